@@ -1,0 +1,36 @@
+# DE Zavu desktop — entry points. See README.md.
+BUILD_DIR ?= build
+NATIVE_BUILD := $(BUILD_DIR)/native
+JOBS ?= $(shell nproc)
+
+.PHONY: setup web native build test test-native test-web test-e2e test-app run fuzz bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+web: setup
+	npm run build
+
+native: web
+	cmake -S native -B $(NATIVE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(NATIVE_BUILD) -j $(JOBS)
+
+build: native
+
+test: build
+	@bash scripts/test-all.sh
+
+test-native: build
+	ctest --test-dir $(NATIVE_BUILD) --output-on-failure -j $(JOBS)
+
+test-web: setup
+	npx vitest run
+
+run: build
+	@bash scripts/run.sh
+
+fuzz: setup
+	@bash scripts/fuzz.sh
+
+clean:
+	rm -rf $(BUILD_DIR) dist-desktop

@@ -1,0 +1,7 @@
+#include "config/commands.hpp"
+
+namespace dezavu::config {
+
+void bind_commands(app::CommandRegistry& registry) {}
+
+}  // namespace dezavu::config

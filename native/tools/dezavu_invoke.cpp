@@ -1,0 +1,141 @@
+// dezavu-invoke: runs native commands through the app's dispatcher without a window.
+//   dezavu-invoke NAME [JSON]
+//   dezavu-invoke --raw NAME [HEADER=VALUE...]     (standard input is the raw body)
+//   dezavu-invoke --repl                           (lines "NAME JSON" or "@raw NAME FILE [HEADER=VALUE...]")
+//   dezavu-invoke --housekeeping
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lan/housekeeping.hpp"
+#include "main/app_handle.hpp"
+#include "main/commands.hpp"
+#include "util/files.hpp"
+#include "util/text.hpp"
+
+using dezavu::app::CommandResult;
+using dezavu::app::Request;
+using nlohmann::json;
+
+namespace {
+
+std::string to_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+CommandResult run(Request& request, dezavu::app::AppHandle& app) {
+  auto result = dezavu::app::dispatch_command(request, app);
+  if (!result) return std::unexpected(dezavu::app::command_not_found_text(request.name));
+  return *result;
+}
+
+std::expected<void, std::string> add_headers(Request& request, const std::vector<std::string>& pairs) {
+  for (const auto& pair : pairs) {
+    const auto eq = pair.find('=');
+    if (eq == std::string::npos || eq == 0) return std::unexpected("header must be NAME=VALUE: " + pair);
+    request.headers[dezavu::util::ascii_lower(pair.substr(0, eq))] = pair.substr(eq + 1);
+  }
+  return {};
+}
+
+std::expected<Request, std::string> json_request(const std::string& name, std::string_view payload_text) {
+  Request request;
+  request.name = name;
+  const auto trimmed = dezavu::util::trim_ws(payload_text);
+  if (trimmed.empty()) {
+    request.payload = json::object();
+    return request;
+  }
+  request.payload = json::parse(trimmed, nullptr, false);
+  if (request.payload.is_discarded()) return std::unexpected("invalid JSON payload for command " + name);
+  return request;
+}
+
+int print_one(const CommandResult& result) {
+  if (result) {
+    std::cout << to_text(*result) << '\n';
+    return 0;
+  }
+  std::cerr << result.error() << '\n';
+  return 1;
+}
+
+std::string repl_answer(const CommandResult& result) {
+  return result ? to_text(json{{"ok", *result}}) : to_text(json{{"error", result.error()}});
+}
+
+int repl(dezavu::app::AppHandle& app) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const auto text = std::string(dezavu::util::trim_ws(line));
+    if (text.empty()) continue;
+    std::istringstream words(text);
+    std::string name;
+    words >> name;
+    CommandResult result;
+    if (name == "@raw") {
+      std::string command, file;
+      words >> command >> file;
+      std::vector<std::string> headers{std::istream_iterator<std::string>(words), {}};
+      Request request;
+      request.name = command;
+      request.raw = true;
+      auto body = dezavu::util::read_file(file);
+      auto ok = add_headers(request, headers);
+      if (!body) result = std::unexpected("cannot read " + file + ": " + body.error());
+      else if (!ok) result = std::unexpected(ok.error());
+      else {
+        request.body = std::move(*body);
+        result = run(request, app);
+      }
+    } else {
+      const std::string rest = text.substr(name.size());
+      auto request = json_request(name, rest);
+      result = request ? run(*request, app) : CommandResult(std::unexpected(request.error()));
+    }
+    std::cout << repl_answer(result) << std::endl;
+  }
+  return 0;
+}
+
+int usage() {
+  std::cerr << "usage: dezavu-invoke NAME [JSON] | --raw NAME [HEADER=VALUE...] | --repl | --housekeeping\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  auto app = dezavu::app::default_app_handle();
+  app.emit = [](const std::string& window, const std::string& event, const json& payload) {
+    std::cerr << "event " << event << ' ' << to_text(payload) << '\n';
+  };
+
+  if (args[0] == "--repl") return repl(app);
+  if (args[0] == "--housekeeping") {
+    dezavu::lan::run_startup_housekeeping(app);
+    return 0;
+  }
+  if (args[0] == "--raw") {
+    if (args.size() < 2) return usage();
+    Request request;
+    request.name = args[1];
+    request.raw = true;
+    if (auto ok = add_headers(request, {args.begin() + 2, args.end()}); !ok) {
+      std::cerr << ok.error() << '\n';
+      return 2;
+    }
+    request.body.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return print_one(run(request, app));
+  }
+  if (args[0].starts_with("--") || args.size() > 2) return usage();
+  auto request = json_request(args[0], args.size() == 2 ? args[1] : "");
+  if (!request) {
+    std::cerr << request.error() << '\n';
+    return 1;
+  }
+  return print_one(run(*request, app));
+}
