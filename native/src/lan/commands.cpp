@@ -2,6 +2,9 @@
 
 namespace dezavu::lan {
 
-void bind_commands(app::CommandRegistry& registry) {}
+void bind_commands(app::CommandRegistry& registry) {
+  bind_server_commands(registry);
+  bind_transfer_commands(registry);
+}
 
 }  // namespace dezavu::lan
