@@ -2,6 +2,7 @@
 // The application's fixed description: identity, the main window record, the update feed,
 // the page grants and the embedded assets. Built once at start-up and never changed.
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <span>
