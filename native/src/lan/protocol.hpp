@@ -1,0 +1,47 @@
+#pragma once
+// The Direct LAN peer protocol, server side: one HTTP/1.1 request per connection.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lan/server.hpp"
+
+namespace dezavu::lan {
+
+struct LanRequest {
+  std::string method;
+  std::string target;
+  std::string path;
+  std::string query;
+  std::string token;
+  std::map<std::string, std::string> headers;  // names trimmed and lower-cased
+};
+
+inline constexpr std::size_t kMaxRequestBytes = 16'384;
+
+// Parses the request head (request line and header lines up to the first empty line).
+LanRequest parse_lan_request(std::string_view text);
+// True once `data` holds a complete head (an empty line after the request line).
+bool lan_request_head_complete(std::string_view data);
+
+// Inclusive byte range of a "bytes=start-end" value, or nothing (the whole file is served then).
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value, std::uint64_t size);
+std::string join_header_lines(const std::vector<std::pair<std::string, std::string>>& headers);
+std::string replace_byte(std::string_view text, char from, char to);
+
+// Writes a JSON reply (envelope `value`); no body for HEAD.
+void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::json& value, bool head);
+nlohmann::json lan_ok_envelope(nlohmann::json data);
+nlohmann::json lan_error_envelope(std::string_view code);
+
+// Serves one request on the accepted socket `fd` and closes it.
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state);
+
+}  // namespace dezavu::lan

@@ -1,0 +1,93 @@
+#pragma once
+// The Direct LAN server: one process-wide state with its offer registry, the listener lifecycle and the status.
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lan/identity.hpp"
+#include "main/app_handle.hpp"
+#include "util/poisonable.hpp"
+
+namespace dezavu::lan {
+
+struct DirectLanOfferEntry {
+  std::string token;
+  std::filesystem::path path;
+  std::string fileName;
+  std::string sha256;
+  std::uint64_t size = 0;
+  std::uint64_t expiresAtMs = 0;
+};
+
+struct DirectLanServerState {
+  std::string bindAddr;
+  std::optional<DeviceIdentity> identity;
+  std::shared_ptr<std::atomic<bool>> stopFlag;
+  std::map<std::string, DirectLanOfferEntry> offers;
+  std::uint16_t port = 0;
+  bool running = false;
+};
+
+using LanServerState = util::Poisonable<DirectLanServerState>;
+
+struct DirectLanStatus {
+  bool ok = true;
+  bool running = false;
+  std::string bindAddr;
+  std::uint16_t port = 0;
+  std::vector<std::string> localIps;
+  std::vector<std::string> healthUrls;
+  std::vector<std::string> presenceUrls;
+  std::vector<std::string> capabilitiesUrls;
+  std::uint64_t offersCount = 0;
+  std::string nativeBridgeVersion;
+  std::optional<std::string> error;
+};
+
+// The one state of this process, created on first use.
+std::shared_ptr<LanServerState> init_lan_server_state();
+
+// Current Unix time in milliseconds (0 before 1970).
+std::uint64_t now_unix_ms();
+
+std::string health_url(std::string_view address, std::uint16_t port);
+std::string presence_url(std::string_view address, std::uint16_t port);
+std::string capabilities_url(std::string_view address, std::uint16_t port);
+
+// Status of `state` (whose lock the caller holds) with the given address list.
+DirectLanStatus build_lan_status(const DirectLanServerState& state, const std::vector<std::string>& local_ips,
+                                 std::optional<std::string> error = std::nullopt);
+// The form the LAN routes answer when the state lock is poisoned.
+DirectLanStatus lock_failure_status(const std::vector<std::string>& local_ips);
+
+// Bridge form (declaration order, error null when absent) and peer form (sorted keys).
+nlohmann::ordered_json status_to_json(const DirectLanStatus& status);
+nlohmann::json p2p_status_to_value(const DirectLanStatus& status);
+
+// Removes entries whose expiry is at or before `now_ms`; their files stay.
+void purge_expired_offers(std::map<std::string, DirectLanOfferEntry>& offers, std::uint64_t now_ms);
+
+// "P2P state lock failed".
+std::string p2p_state_lock_error();
+
+// Starts the listener on 0.0.0.0:`port` (0: any free port) unless one runs; answers the status.
+std::expected<DirectLanStatus, std::string> start_lan_server(const app::AppHandle& app, std::uint16_t port);
+// Bodies of qz_lan_p2p_stop_server, qz_lan_p2p_status and qz_lan_p2p_revoke_offer.
+std::expected<DirectLanStatus, std::string> stop_lan_server();
+std::expected<DirectLanStatus, std::string> lan_server_status(const app::AppHandle& app);
+std::expected<DirectLanStatus, std::string> revoke_lan_offer(std::string_view offer_id);
+
+// Connections being served right now (accepted and not yet closed).
+int lan_active_connections();
+// At most this many connections are served at once; the excess is closed unanswered.
+inline constexpr int kMaxLanConnections = 64;
+
+}  // namespace dezavu::lan
