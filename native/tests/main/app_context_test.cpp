@@ -1,3 +1,4 @@
+#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,14 +59,22 @@ TEST(EmbeddedAssets, LookupIsExact) {
 }
 
 TEST(EmbeddedAssets, DamagedStoredBytesAnswerNotFound) {
-  static const std::uint8_t good_stream[] = {0x0b, 0x01, 0x80, 0x68, 0x69, 0x03};  // brotli of "hi"
-  static const std::uint8_t damaged[] = {0x0b, 0x01, 0x80, 0x68};
-  static const AssetEntry entries[] = {{"/a.txt", good_stream}, {"/b.txt", damaged}};
+  const std::string content(10000, 'x');
+  std::vector<std::uint8_t> stream(BrotliEncoderMaxCompressedSize(content.size()));
+  std::size_t size = stream.size();
+  ASSERT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, content.size(),
+                                    reinterpret_cast<const std::uint8_t*>(content.data()), &size, stream.data()));
+  stream.resize(size);
+  const std::vector<std::uint8_t> truncated(stream.begin(), stream.end() - 1);
+  std::vector<std::uint8_t> trailing = stream;
+  trailing.push_back(0);
+  const AssetEntry entries[] = {{"/a.txt", stream}, {"/b.txt", truncated}, {"/c.txt", trailing}};
   EmbeddedAssets table{entries, {}};
   auto a = lookup_asset(table, "/a.txt");
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->content, "hi");
+  EXPECT_EQ(a->content, content);
   EXPECT_FALSE(lookup_asset(table, "/b.txt"));
+  EXPECT_FALSE(lookup_asset(table, "/c.txt"));
 }
 
 TEST(MediaTypes, ByKind) {
