@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,7 @@ std::string random_hex(std::size_t digits);
 bool constant_time_equals(std::string_view a, std::string_view b);
 
 std::string base64_encode(std::string_view data);
+// Standard base64 with padding; none when the text is not such a form.
+std::optional<std::string> base64_decode(std::string_view text);
 
 }  // namespace dezavu::util

@@ -59,7 +59,12 @@ std::expected<void, std::string> create_dirs(const std::filesystem::path& dir, u
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     if (auto r = create_dirs(dir.parent_path(), mode); !r) return r;
   }
-  if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return std::unexpected(os_error(errno));
+  if (::mkdir(dir.c_str(), mode) != 0) {
+    const int err = errno;
+    // EEXIST also covers a file standing where the folder should be.
+    if (err != EEXIST) return std::unexpected(os_error(err));
+    if (!std::filesystem::is_directory(dir, ec)) return std::unexpected(os_error(ENOTDIR));
+  }
   return {};
 }
 

@@ -14,6 +14,7 @@ std::string fill(std::string_view tpl, std::initializer_list<std::string_view> v
 std::string display_path(const std::filesystem::path& path);
 // Same rule for any byte string.
 std::string lossy_utf8(std::string_view bytes);
+bool is_valid_utf8(std::string_view bytes);
 
 // Trims Unicode White_Space at both ends (UTF-8 input).
 std::string_view trim_ws(std::string_view text);
