@@ -1,7 +1,20 @@
 #include "config/commands.hpp"
 
+#include "config/loading.hpp"
+#include "util/text.hpp"
+
 namespace dezavu::config {
 
-void bind_commands(app::CommandRegistry& registry) {}
+void bind_commands(app::CommandRegistry& registry) {
+  registry.bind("qz_read_app_config", [](app::CommandCall& c) -> app::CommandResult {
+    auto loaded = load_app_config(c.app);
+    if (!loaded) return std::unexpected(loaded.error());
+    std::optional<std::string> source;
+    if (loaded->path) source = util::display_path(*loaded->path);
+    auto view = build_config_view(source, loaded->config);
+    if (!view) return std::unexpected(view.error());
+    return app::json(to_json(*view));
+  });
+}
 
 }  // namespace dezavu::config
