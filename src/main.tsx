@@ -1,4 +1,9 @@
-import { createRoot } from 'react-dom/client';
+// Entry script of the desktop page.
+import './styles/global.css';
+import { applyStoredThemeMode } from './tolvane/ui/theme/appearance';
+import { bootPage } from './desktop/boot/bootPage';
+import { installModuleReloadGuard } from './desktop/boot/reloadGuard';
 
-const root = document.getElementById('root');
-if (root) createRoot(root).render(<div>DE Zavu</div>);
+installModuleReloadGuard();
+applyStoredThemeMode();
+void bootPage();

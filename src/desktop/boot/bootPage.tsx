@@ -1,0 +1,82 @@
+// Starts the page: the shell's bootstrap record decides between the profile screen and the application.
+import { createRoot, type Root } from 'react-dom/client';
+import { Provider } from 'react-redux';
+import { isProfileManagerRequested } from '../profiles/flag';
+import { ProfileManagerScreen } from '../profiles/ProfileManagerScreen';
+import type { DesktopBootstrapResult } from '../profiles/types';
+import { setChatRuntime } from '../runtime/chatRuntime';
+import { TitleBarFrame } from '../titlebar/TitleBarFrame';
+import { ThemeProvider } from '../../tolvane/ui/theme/ThemeProvider';
+import { loadDesktopBootstrap } from './bootstrap';
+import { publishDesktopConfig } from './globals';
+import { invokeNative } from './native';
+
+export const ROOT_ELEMENT_ID = 'DeZavuRoot';
+
+let root: Root | null = null;
+
+function pageRoot(): Root {
+  if (!root) {
+    const element = document.getElementById(ROOT_ELEMENT_ID);
+    if (!element) throw new Error(`#${ROOT_ELEMENT_ID} is missing`);
+    root = createRoot(element);
+  }
+  return root;
+}
+
+function frameProps(record: DesktopBootstrapResult) {
+  return { origin: record.activeProfile?.origin ?? null, fallbackTitle: record.activeProfile?.title ?? null };
+}
+
+export function showProfileManager(record: DesktopBootstrapResult): void {
+  pageRoot().render(
+    <ThemeProvider module="desktop">
+      <TitleBarFrame {...frameProps(record)}>
+        <ProfileManagerScreen
+          initialBootstrap={record}
+          allowContinue={Boolean(record.activeRuntime) && !record.needsProfile}
+          onProfileReady={openChatApplication}
+        />
+      </TitleBarFrame>
+    </ThemeProvider>,
+  );
+}
+
+export async function openChatApplication(record: DesktopBootstrapResult): Promise<void> {
+  if (!record.activeRuntime) {
+    showProfileManager(record);
+    return;
+  }
+  publishDesktopConfig(record);
+  setChatRuntime({ target: 'desktop', ...record.activeRuntime });
+  const [storeModule, appModule] = await Promise.all([
+    import('../../store'),
+    import('../../components/desktop/DesktopApp'),
+  ]);
+  const store = storeModule.default;
+  const DesktopApp = appModule.default;
+  pageRoot().render(
+    <ThemeProvider module="desktop">
+      <TitleBarFrame {...frameProps(record)}>
+        <Provider store={store}>
+          <DesktopApp />
+        </Provider>
+      </TitleBarFrame>
+    </ThemeProvider>,
+  );
+}
+
+export async function bootPage(): Promise<void> {
+  pageRoot();
+  const requested = isProfileManagerRequested();
+  if (!requested) {
+    // The shell has no local API endpoint; the probe's rejection is the normal course.
+    await invokeNative('qz_server_local_api_endpoint').catch(() => undefined);
+  }
+  const record = await loadDesktopBootstrap();
+  if (record.needsProfile || !record.activeRuntime || requested) {
+    showProfileManager(record);
+    return;
+  }
+  await openChatApplication(record);
+}

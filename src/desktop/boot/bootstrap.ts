@@ -1,0 +1,34 @@
+// The bootstrap record of the shell's profile store, or a preview record when there is none.
+import { redeemConfigPairCode } from '../profiles/pairing';
+import type { DesktopBootstrapResult } from '../profiles/types';
+import { CONSOLE } from '../texts';
+import { publishDesktopConfig } from './globals';
+import { failureText, invokeNative } from './native';
+
+export function previewBootstrap(): DesktopBootstrapResult {
+  return {
+    install: { mode: 'browser-preview', configRoot: '', dataRoot: '', cacheRoot: '', profilesRoot: '', sessionsRoot: '' },
+    profiles: [],
+    activeProfileId: null,
+    activeProfile: null,
+    activeRuntime: null,
+    activeConfig: null,
+    source: null,
+    needsProfile: true,
+    legacyMigrated: false,
+  };
+}
+
+/** Never fails: a missing bridge or a rejected command answers the preview record, carrying the failure's text. */
+export async function loadDesktopBootstrap(): Promise<DesktopBootstrapResult> {
+  try {
+    const record = await invokeNative<DesktopBootstrapResult>('qz_desktop_bootstrap');
+    await redeemConfigPairCode(record);
+    window.QZ_DESKTOP_BOOTSTRAP = record;
+    publishDesktopConfig(record);
+    return record;
+  } catch (error) {
+    console.warn(CONSOLE.bootstrapUnavailable, failureText(error));
+    return { ...previewBootstrap(), bootstrapError: failureText(error) };
+  }
+}

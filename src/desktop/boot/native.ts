@@ -1,0 +1,40 @@
+// The page's one way into native commands. The host's page API module is loaded on first use so that
+// a page opened outside the desktop window (a preview in a plain browser) still boots.
+import type { InvokeArgs, InvokeOptions } from '../host/core';
+import { CONSOLE } from '../texts';
+
+export type InvokeFn = <T = unknown>(cmd: string, args?: InvokeArgs, options?: InvokeOptions) => Promise<T>;
+
+/** Answers the host's invoke function, or null when the module cannot be loaded or there is no host bridge. */
+export async function loadInvokeBridge(): Promise<InvokeFn | null> {
+  try {
+    const core = await import('../host/core');
+    if (!core || typeof core.invoke !== 'function' || !core.isDesktopHost()) return null;
+    return core.invoke as InvokeFn;
+  } catch {
+    return null;
+  }
+}
+
+/** Calls a native command; a rejection is the command's error text (a string). */
+export async function invokeNative<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  const invoke = await loadInvokeBridge();
+  if (!invoke) throw new Error(CONSOLE.invokeBridgeMissing);
+  return invoke<T>(cmd, args ?? {});
+}
+
+const MISSING_FEATURE_MARKERS = ['not found', 'unknown command', 'not allowed', 'invoke key'];
+
+/** A rejection that means the shell lacks the command or the page may not call it. */
+export function isMissingFeatureError(error: unknown): boolean {
+  const text = typeof error === 'string' ? error : error instanceof Error ? error.message : '';
+  const lower = text.toLowerCase();
+  return MISSING_FEATURE_MARKERS.some((marker) => lower.includes(marker));
+}
+
+/** Text of a failure for logs and error boxes; never carries request payloads. */
+export function failureText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}

@@ -1,0 +1,72 @@
+// Reloads the page once when a lazily loaded module fails (typically after an update replaced the chunks),
+// but never more than once a minute so that a truly broken build cannot loop.
+import { STORAGE_KEYS } from '../texts';
+
+/** The module loader's cancelable preload-failure event. */
+export const PRELOAD_ERROR_EVENT = 'vite:preloadError';
+const RELOAD_WINDOW_MS = 60_000;
+const MODULE_FAILURE_PATTERNS = [
+  'failed to fetch dynamically imported module',
+  'error loading dynamically imported module',
+  'importing a module script failed',
+  'unable to preload css',
+  'dynamically imported module',
+];
+
+export function failureMessage(reason: unknown): string {
+  if (typeof reason === 'string') return reason;
+  if (reason instanceof Error) return `${reason.name}: ${reason.message}`;
+  if (typeof reason === 'object' && reason !== null && typeof (reason as { message?: unknown }).message === 'string') {
+    return (reason as { message: string }).message;
+  }
+  return '';
+}
+
+export function isModuleLoadFailure(reason: unknown): boolean {
+  const text = failureMessage(reason).toLowerCase();
+  return text !== '' && MODULE_FAILURE_PATTERNS.some((pattern) => text.includes(pattern));
+}
+
+export function reloadAfterModuleFailure(reload: () => void = () => window.location.reload()): void {
+  let storage: Storage;
+  let last: string | null;
+  try {
+    storage = window.sessionStorage;
+    last = storage.getItem(STORAGE_KEYS.chunkReloadAt);
+  } catch {
+    return;
+  }
+  const lastAt = Number(last);
+  const now = Date.now();
+  if (last !== null && Number.isFinite(lastAt) && lastAt > 0 && now < lastAt + RELOAD_WINDOW_MS) return;
+  try {
+    storage.setItem(STORAGE_KEYS.chunkReloadAt, String(now));
+  } catch {
+    return;
+  }
+  reload();
+}
+
+export function installModuleReloadGuard(reload?: () => void): () => void {
+  const gate = () => reloadAfterModuleFailure(reload);
+  const onPreloadError = (event: Event) => {
+    event.preventDefault();
+    gate();
+  };
+  const onRejection = (event: PromiseRejectionEvent) => {
+    if (!isModuleLoadFailure(event.reason)) return;
+    event.preventDefault();
+    gate();
+  };
+  const onError = (event: ErrorEvent) => {
+    if (isModuleLoadFailure(event.error ?? event.message)) gate();
+  };
+  window.addEventListener(PRELOAD_ERROR_EVENT, onPreloadError);
+  window.addEventListener('unhandledrejection', onRejection);
+  window.addEventListener('error', onError);
+  return () => {
+    window.removeEventListener(PRELOAD_ERROR_EVENT, onPreloadError);
+    window.removeEventListener('unhandledrejection', onRejection);
+    window.removeEventListener('error', onError);
+  };
+}

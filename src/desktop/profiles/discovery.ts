@@ -1,0 +1,107 @@
+// Finding a server's configuration from its address: the discovery manifest, the well-known files, qz.cfg.yaml.
+import { isPlainObject } from '../boot/globals';
+import { trimTrailingSlashes } from '../runtime/urls';
+
+export const DISCOVERY_PATH = '/qz/server?controller=Chat';
+export const WELL_KNOWN_JSON = '/.well-known/dezavu-desktop.json';
+export const WELL_KNOWN_YAML = '/.well-known/dezavu-desktop.yaml';
+export const CONFIG_FILE_PATH = '/qz.cfg.yaml';
+export const SERVER_MANIFEST_SCHEMA = 'qz.server.v1';
+export const MAX_CONFIG_CHARS = 512 * 1024;
+const CONFIG_ACCEPT = 'application/x-yaml,text/yaml,application/yaml,application/json,text/plain,*/*';
+
+export interface DiscoveredConfig {
+  sourceUrl: string;
+  content: string;
+}
+
+export function normalizeServerInput(text: string): string {
+  const value = String(text ?? '').trim();
+  if (!value) return '';
+  return /^https?:\/\//i.test(value) ? value : `https://${value}`;
+}
+
+export function serverConfigCandidates(input: string): string[] {
+  const address = normalizeServerInput(input);
+  if (!address) return [];
+  let url: URL;
+  try {
+    url = new URL(address);
+  } catch {
+    return [];
+  }
+  const path = url.pathname.toLowerCase();
+  if (/\.(ya?ml|json)$/.test(path) || path.includes('qz.cfg')) return [address];
+  const origin = trimTrailingSlashes(url.origin);
+  const list = [origin + DISCOVERY_PATH, origin + WELL_KNOWN_JSON, origin + WELL_KNOWN_YAML, origin + CONFIG_FILE_PATH];
+  if (url.pathname && url.pathname !== '/') list.unshift(address);
+  return [...new Set(list)];
+}
+
+function looksLikeHtml(body: string): boolean {
+  const text = body.trim();
+  return text.startsWith('<!') || /^<html(\s|>)/i.test(text);
+}
+
+export async function fetchServerConfig(candidate: string): Promise<DiscoveredConfig | null> {
+  try {
+    const response = await fetch(candidate, { credentials: 'omit', headers: { Accept: CONFIG_ACCEPT } });
+    if (!response.ok) return null;
+    if ((response.headers.get('content-type') ?? '').toLowerCase().includes('text/html')) return null;
+    const body = await response.text();
+    if (!body.trim() || looksLikeHtml(body) || body.length > MAX_CONFIG_CHARS) return null;
+    return { sourceUrl: candidate, content: convertServerManifest(body) ?? body };
+  } catch {
+    return null;
+  }
+}
+
+export async function discoverServerConfig(input: string): Promise<DiscoveredConfig | null> {
+  for (const candidate of serverConfigCandidates(input)) {
+    const found = await fetchServerConfig(candidate);
+    if (found) return found;
+  }
+  return null;
+}
+
+function text(value: unknown): string {
+  if (value === null || value === undefined) return '';
+  return typeof value === 'string' ? value.trim() : String(value).trim();
+}
+
+function obj(value: unknown): Record<string, unknown> {
+  return isPlainObject(value) ? value : {};
+}
+
+/** Turns a discovery manifest into configuration text the shell can read (JSON is valid YAML). */
+export function convertServerManifest(body: string): string | null {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(body);
+  } catch {
+    return null;
+  }
+  const doc = obj(parsed);
+  if (doc.schema !== SERVER_MANIFEST_SCHEMA) return null;
+  const server = obj(doc.server);
+  const runtime = obj(doc.runtime);
+  const host = trimTrailingSlashes(text(obj(runtime.backend).host) || text(server.host));
+  if (!host) return null;
+  const modules = obj(doc.modules);
+  const chatRoutes = 'chat' in modules ? obj(obj(modules.chat).routes) : obj(obj(runtime.chat).routes);
+  const apiPrefix = text(chatRoutes.api_base) || '/api/Chat';
+  const title = text(server.title) || text(server.name) || host;
+  const ws = obj(runtime.ws);
+  const config = {
+    target: 'desktop',
+    profile: { title, name: title },
+    backend: { host, api_prefix: apiPrefix },
+    ws: {
+      path: text(ws.path) || '/ws',
+      transport: text(ws.transport) || 'auto',
+      session_mode: text(ws.session_mode) || 'query',
+    },
+    access: { mode: text(obj(doc.access).mode) || 'open' },
+  };
+  return JSON.stringify(config);
+}
