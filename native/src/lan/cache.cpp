@@ -1,0 +1,181 @@
+#include "lan/cache.hpp"
+
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <cwctype>
+#include <set>
+
+#include "lan/server.hpp"
+#include "util/files.hpp"
+#include "util/text.hpp"
+
+namespace dezavu::lan {
+
+namespace {
+
+// Full lower-casing of UTF-8 text with the C library's Unicode tables; invalid bytes are kept.
+std::string unicode_lower(std::string_view text) {
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      out.push_back(b0 >= 'A' && b0 <= 'Z' ? static_cast<char>(b0 - 'A' + 'a') : static_cast<char>(b0));
+      ++i;
+      continue;
+    }
+    std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
+    const std::string seq = util::lossy_utf8(text.substr(i, std::min(len, text.size() - i)));
+    if (len == 1 || i + len > text.size() || seq.find("\xEF\xBF\xBD") != std::string::npos || !utf8) {
+      out.push_back(text[i]);
+      ++i;
+      continue;
+    }
+    char32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    const auto lower = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), utf8));
+    if (lower < 0x80) out.push_back(static_cast<char>(lower));
+    else if (lower < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
+      out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
+    } else if (lower < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (lower >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((lower >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (lower >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((lower >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((lower >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
+    }
+    i += len;
+  }
+  return out;
+}
+
+struct OwnFolders {
+  std::mutex mutex;
+  std::set<std::filesystem::path> folders;
+};
+
+OwnFolders& own_folders() {
+  static OwnFolders instance;
+  return instance;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> p2p_cache_dir(const app::AppHandle& app) {
+  auto config = app.app_config_dir();
+  if (!config) return std::unexpected(config.error());
+  return *config / kP2pCacheFolder;
+}
+
+std::expected<std::filesystem::path, std::string> p2p_cache_index_path(const app::AppHandle& app) {
+  auto dir = p2p_cache_dir(app);
+  if (!dir) return dir;
+  if (auto made = util::create_dirs(*dir, 0700); !made) return std::unexpected(made.error());
+  return *dir / kP2pCacheIndexFile;
+}
+
+std::mutex& p2p_cache_index_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+nlohmann::json read_p2p_cache_index_file(const std::filesystem::path& index_file) {
+  auto text = util::read_file(index_file);
+  if (!text) return nlohmann::json::object();
+  auto index = nlohmann::json::parse(*text, nullptr, false);
+  if (index.is_discarded() || !index.is_object()) return nlohmann::json::object();
+  return index;
+}
+
+nlohmann::json load_p2p_cache_index(const app::AppHandle& app) {
+  auto dir = p2p_cache_dir(app);
+  if (!dir) return nlohmann::json::object();
+  return read_p2p_cache_index_file(*dir / kP2pCacheIndexFile);
+}
+
+bool write_p2p_cache_index_file(const std::filesystem::path& index_file, const nlohmann::json& index) {
+  const std::string text = index.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return util::write_file_atomic(index_file, text, 0600).has_value();
+}
+
+std::optional<std::string> normalize_cache_key(std::string_view digest) {
+  std::string key = unicode_lower(util::trim_ws(digest));
+  if (key.size() != 64) return std::nullopt;
+  return key;
+}
+
+std::uint64_t cache_entry_at(const nlohmann::json& entry) {
+  if (!entry.is_object()) return 0;
+  const auto it = entry.find("at");
+  if (it == entry.end() || !it->is_number_unsigned()) return 0;
+  return it->get<std::uint64_t>();
+}
+
+std::optional<std::string> oldest_cache_entry(const nlohmann::json& index) {
+  std::optional<std::string> oldest;
+  std::uint64_t oldest_at = 0;
+  for (auto it = index.begin(); it != index.end(); ++it) {
+    const std::uint64_t at = cache_entry_at(it.value());
+    if (!oldest || at < oldest_at) {
+      oldest = it.key();
+      oldest_at = at;
+    }
+  }
+  return oldest;
+}
+
+void add_cache_entry(nlohmann::json& index, const std::string& key, const std::filesystem::path& path,
+                     std::uint64_t size, std::uint64_t at_ms) {
+  index[key] = nlohmann::json{{"path", util::display_path(path)}, {"size", size}, {"at", at_ms}};
+  while (index.size() > kMaxP2pCacheEntries) {
+    const auto oldest = oldest_cache_entry(index);
+    if (!oldest) break;
+    index.erase(*oldest);
+  }
+}
+
+void record_p2p_cache_entry(const app::AppHandle& app, std::string_view digest, std::uint64_t size,
+                            const std::filesystem::path& path) {
+  const auto key = normalize_cache_key(digest);
+  if (!key) return;
+  std::lock_guard lock(p2p_cache_index_mutex());
+  auto index = load_p2p_cache_index(app);
+  add_cache_entry(index, *key, path, size, now_unix_ms());
+  if (auto index_file = p2p_cache_index_path(app)) write_p2p_cache_index_file(*index_file, index);
+}
+
+std::optional<std::string> lookup_p2p_cache(const app::AppHandle& app, std::string_view sha256,
+                                            std::optional<std::uint64_t> size) {
+  const auto key = normalize_cache_key(sha256);
+  if (!key) return std::nullopt;
+  const auto index = load_p2p_cache_index(app);
+  const auto member = index.find(*key);
+  if (member == index.end() || !member->is_object()) return std::nullopt;
+  const auto path = member->find("path");
+  if (path == member->end() || !path->is_string()) return std::nullopt;
+  const std::string& text = path->get_ref<const std::string&>();
+  struct stat st {};
+  if (::stat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (size && *size != 0 && *size != static_cast<std::uint64_t>(st.st_size)) return std::nullopt;
+  return util::display_path(text);
+}
+
+void note_own_download_folder(const std::filesystem::path& folder) {
+  auto& own = own_folders();
+  std::lock_guard lock(own.mutex);
+  own.folders.insert(folder.lexically_normal());
+}
+
+bool is_own_download_folder(const std::filesystem::path& folder) {
+  auto& own = own_folders();
+  std::lock_guard lock(own.mutex);
+  return own.folders.contains(folder.lexically_normal());
+}
+
+}  // namespace dezavu::lan

@@ -1,0 +1,254 @@
+#include "lan/download.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "lan/cache.hpp"
+#include "lan/offers.hpp"
+#include "lan/peer_client.hpp"
+#include "lan/transfer_texts.hpp"
+#include "util/crypto.hpp"
+#include "util/files.hpp"
+#include "util/text.hpp"
+
+namespace dezavu::lan {
+
+namespace {
+
+constexpr std::size_t kReadSize = 65'536;
+constexpr auto kConnectLimit = std::chrono::seconds(3);
+constexpr auto kReadLimit = std::chrono::seconds(30);
+
+std::string percent_encode(std::string_view text) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+        b == '_' || b == '~') {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(digits[b >> 4]);
+      out.push_back(digits[b & 0x0F]);
+    }
+  }
+  return out;
+}
+
+// Content-Length as digits only; anything else counts as absent.
+std::optional<std::uint64_t> parse_content_length(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+// The new download folder and its file; both go again unless the download is kept.
+class DownloadTarget {
+ public:
+  DownloadTarget() = default;
+  DownloadTarget(const DownloadTarget&) = delete;
+  DownloadTarget& operator=(const DownloadTarget&) = delete;
+  ~DownloadTarget() {
+    if (fd >= 0) ::close(fd);
+    if (!kept && !folder.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path file;
+  int fd = -1;
+  bool kept = false;
+};
+
+std::expected<void, std::string> write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(std::string(std::strerror(errno)));
+    }
+    if (n == 0) return std::unexpected(std::string(std::strerror(EIO)));
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// Creates <cache>/<time tag> as a new folder. Two downloads in the same millisecond would get the
+// same tag, so an existing folder makes us wait for the next one.
+std::expected<void, std::string> make_download_folder(const std::filesystem::path& cache_dir, DownloadTarget& target) {
+  if (auto made = util::create_dirs(cache_dir, 0700); !made)
+    return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(cache_dir), made.error()}));
+  for (int attempt = 0;; ++attempt) {
+    const auto folder = cache_dir / time_pid_tag();
+    // Registered before it exists, so a start-up pass never sees it as an empty leftover.
+    note_own_download_folder(folder);
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      target.folder = folder;
+      return {};
+    }
+    const int err = errno;
+    if (err != EEXIST || attempt >= 100)
+      return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(folder), std::strerror(err)}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json download_result_to_json(const DirectLanDownloadResult& r) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["ok"] = r.ok;
+  out["size"] = r.size;
+  out["sha256"] = r.sha256;
+  out["fullPath"] = r.fullPath;
+  out["error"] = r.error ? nlohmann::ordered_json(*r.error) : nlohmann::ordered_json(nullptr);
+  out["latencyMs"] = r.latencyMs ? nlohmann::ordered_json(*r.latencyMs) : nlohmann::ordered_json(nullptr);
+  return out;
+}
+
+std::string choose_download_file_name(const std::optional<std::string>& file_name) {
+  std::string_view name = "file";
+  if (file_name && !util::is_blank(*file_name)) name = util::trim_ws(*file_name);
+  return safe_file_name(name, kMaxDownloadFileNameChars);
+}
+
+std::expected<std::string, std::string> append_token_to_path(std::string path, const std::optional<std::string>& token) {
+  if (path.find("token=") != std::string::npos || !token || util::is_blank(*token)) return path;
+  const std::string_view trimmed = util::trim_ws(*token);
+  // Inner white space or control characters would change the request line; hex tokens never hold them.
+  if (has_control_or_white_space(trimmed)) return std::unexpected(std::string(texts::kBadToken));
+  path += path.find('?') == std::string::npos ? "?" : "&";
+  path += "token=";
+  path += percent_encode(trimmed);
+  return path;
+}
+
+std::expected<DirectLanDownloadResult, std::string> download_lan_offer(const app::AppHandle& app,
+                                                                       const DownloadOfferRequest& request) {
+  auto parts = split_lan_peer_url(request.url);
+  if (!parts) return std::unexpected(parts.error());
+  if (auto target = check_lan_peer_path(parts->path); !target) return std::unexpected(target.error());
+  auto path = append_token_to_path(parts->path, request.token);
+  if (!path) return std::unexpected(path.error());
+  const std::string port_text = std::to_string(parts->port);
+
+  const auto address = resolve_lan_peer(parts->host, parts->port);
+  if (!address) return std::unexpected(util::fill(texts::kDownloadUnresolved, {parts->host, port_text}));
+  auto socket = connect_lan_peer(*address, kConnectLimit);
+  if (!socket)
+    return std::unexpected(util::fill(texts::kDownloadConnectFailed, {parts->host, port_text, socket.error()}));
+  set_socket_timeouts(socket->fd(), kReadLimit, std::chrono::milliseconds(0));
+  const std::string head_out = util::fill("GET {} HTTP/1.1\r\nHost: {}:{}\r\nConnection: close\r\n\r\n",
+                                          {*path, parts->host, port_text});
+  if (auto sent = send_all(socket->fd(), head_out); !sent)
+    return std::unexpected(util::fill(texts::kDownloadSendFailed, {sent.error()}));
+
+  auto config = app.app_config_dir();
+  if (!config) return std::unexpected(util::fill(texts::kNoConfigDir, {config.error()}));
+  DownloadTarget target;
+  if (auto made = make_download_folder(*config / kP2pCacheFolder, target); !made) return std::unexpected(made.error());
+  target.file = target.folder / choose_download_file_name(request.fileName);
+  target.fd = ::open(target.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (target.fd < 0)
+    return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(target.file), std::strerror(errno)}));
+
+  const std::string expected_sha = request.expectedSha256.value_or("");
+  const std::optional<std::uint64_t> expected_size =
+      request.expectedSize && *request.expectedSize != 0 ? request.expectedSize : std::nullopt;
+  util::Sha256 hasher;
+  std::uint64_t count = 0;
+  std::string head_buffer;
+  bool in_body = false;
+  std::string announced_sha;
+  std::optional<std::uint64_t> content_length;
+
+  auto size_error = [&](std::uint64_t expected) {
+    return util::fill(texts::kDownloadSizeMismatch, {std::to_string(expected), std::to_string(count)});
+  };
+  // A body that runs past what was announced or expected is wrong already; stop reading it.
+  auto take_body = [&](const char* data, std::size_t size) -> std::expected<void, std::string> {
+    if (size == 0) return {};
+    count += size;
+    if (expected_size && count > *expected_size) return std::unexpected(size_error(*expected_size));
+    if (content_length && count > *content_length) return std::unexpected(size_error(*content_length));
+    if (auto written = write_all(target.fd, data, size); !written)
+      return std::unexpected(util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), written.error()}));
+    hasher.update(data, size);
+    return {};
+  };
+
+  std::vector<char> buffer(kReadSize);
+  for (;;) {
+    const ssize_t n = ::recv(socket->fd(), buffer.data(), buffer.size(), 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(util::fill(texts::kDownloadReadFailed, {socket_error_text(errno)}));
+    }
+    if (n == 0) break;
+    if (in_body) {
+      if (auto taken = take_body(buffer.data(), static_cast<std::size_t>(n)); !taken) return std::unexpected(taken.error());
+      continue;
+    }
+    const std::size_t search_from = head_buffer.size() >= 3 ? head_buffer.size() - 3 : 0;
+    head_buffer.append(buffer.data(), static_cast<std::size_t>(n));
+    const auto end_of_head = head_buffer.find("\r\n\r\n", search_from);
+    if (end_of_head == std::string::npos) {
+      if (head_buffer.size() > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
+      continue;
+    }
+    if (end_of_head > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
+    const std::string head = util::lossy_utf8(std::string_view(head_buffer).substr(0, end_of_head));
+    std::string_view status_line = std::string_view(head).substr(0, head.find('\n'));
+    if (status_line.ends_with('\r')) status_line.remove_suffix(1);
+    if (status_line.find(" 200 ") == std::string_view::npos && status_line.find(" 206 ") == std::string_view::npos)
+      return std::unexpected(util::fill(texts::kDownloadBadStatus, {status_line}));
+    announced_sha = find_header_value(head, "X-DeZavu-Sha256");
+    if (!expected_sha.empty() && !announced_sha.empty() && !util::iequals_ascii(expected_sha, announced_sha))
+      return std::unexpected(std::string(texts::kDownloadOtherSha));
+    content_length = parse_content_length(find_header_value(head, "Content-Length"));
+    in_body = true;
+    const std::string_view rest = std::string_view(head_buffer).substr(end_of_head + 4);
+    if (auto taken = take_body(rest.data(), rest.size()); !taken) return std::unexpected(taken.error());
+    head_buffer = std::string();
+  }
+  if (!in_body) return std::unexpected(std::string(texts::kDownloadNoHead));
+
+  if (expected_size && count != *expected_size) return std::unexpected(size_error(*expected_size));
+  // The peer's own length and hash are checked as well: a cut or altered stream must never pass.
+  if (content_length && count != *content_length) return std::unexpected(size_error(*content_length));
+  const std::string sha256 = hasher.finish_hex();
+  if (!util::is_blank(expected_sha) && !util::iequals_ascii(expected_sha, sha256))
+    return std::unexpected(std::string(texts::kDownloadShaMismatch));
+  if (!announced_sha.empty() && !util::iequals_ascii(announced_sha, sha256))
+    return std::unexpected(std::string(texts::kDownloadShaMismatch));
+
+  const int fd = target.fd;
+  target.fd = -1;
+  if (::close(fd) != 0)
+    return std::unexpected(util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
+  target.kept = true;
+  record_p2p_cache_entry(app, sha256, count, target.file);
+
+  DirectLanDownloadResult result;
+  result.size = count;
+  result.sha256 = sha256;
+  result.fullPath = util::display_path(target.file);
+  return result;
+}
+
+}  // namespace dezavu::lan
