@@ -57,6 +57,9 @@ std::shared_ptr<LanServerState> init_lan_server_state();
 
 // Current Unix time in milliseconds (0 before 1970).
 std::uint64_t now_unix_ms();
+// Replaces the clock behind now_unix_ms (nullptr: the system clock again), so tests can reach
+// instants that real time only hits by chance.
+void set_lan_clock_for_tests(std::uint64_t (*clock)());
 
 std::string health_url(std::string_view address, std::uint16_t port);
 std::string presence_url(std::string_view address, std::uint16_t port);
