@@ -4,6 +4,8 @@
 
 namespace dezavu::config {
 
+YamlValue YamlValue::null() { return YamlValue(); }
+
 YamlValue YamlValue::of_bool(bool v) {
   YamlValue out;
   out.kind = Kind::Bool;

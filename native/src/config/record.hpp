@@ -22,7 +22,7 @@ struct YamlValue {
   std::vector<YamlValue> items;  // Kind::Seq
   std::vector<YamlEntry> entries;  // Kind::Map, document order, keys unique
 
-  static YamlValue null() { return {}; }
+  static YamlValue null();
   static YamlValue of_bool(bool v);
   static YamlValue of_int(std::int64_t v);
   static YamlValue of_uint(std::uint64_t v);  // stored as Int when it fits
