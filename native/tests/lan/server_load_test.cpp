@@ -1,0 +1,102 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "lan/offers.hpp"
+#include "lan/server.hpp"
+#include "server_test_support.hpp"
+
+namespace dezavu::lan {
+namespace {
+
+using namespace testing;
+
+// Also gives a listener stopped by an earlier test the time to close its socket (it looks every 50 ms).
+bool wait_for_idle(std::chrono::milliseconds limit) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (lan_active_connections() != 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class LanLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_private_tmpdir();
+    ASSERT_TRUE(stop_lan_server());
+  }
+  void TearDown() override { stop_lan_server(); }
+
+  TempDir dir_;
+  app::AppHandle app_ = app_with_config(dir_.path() / "config");
+};
+
+// 2,000 downloads from 50 concurrent clients: every one complete, nothing left open afterwards.
+TEST_F(LanLoad, ServesManyConcurrentDownloads) {
+  std::string content(64 * 1024, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+  auto offer = create_lan_offer_from_bytes(app_, "load.bin", std::vector<std::uint8_t>(content.begin(), content.end()),
+                                           std::nullopt);
+  ASSERT_TRUE(offer) << offer.error();
+  const auto port = lan_server_status(app_)->port;
+  const std::string target = "/dezavu/p2p/file/" + offer->offerId + "?token=" + offer->token;
+  ASSERT_TRUE(wait_for_idle(std::chrono::seconds(5)));
+  const std::size_t fds_before = open_descriptor_count();
+
+  constexpr int kClients = 50, kPerClient = 40;
+  std::atomic<int> good{0}, bad{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kPerClient; ++i) {
+        const bool ranged = (c + i) % 4 == 0;
+        auto r = ranged ? http_request(port, "GET", target, {"Range: bytes=100-"}) : http_request(port, "GET", target);
+        const bool ok = ranged ? r.status_line == "206 Partial Content" && r.body == content.substr(100)
+                               : r.status_line == "200 OK" && r.body == content;
+        (ok ? good : bad).fetch_add(1);
+      }
+    });
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(good.load(), kClients * kPerClient);
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_TRUE(wait_for_idle(std::chrono::seconds(5)));
+  EXPECT_EQ(open_descriptor_count(), fds_before);
+}
+
+// Connections beyond the cap are closed at once; the server serves again when the others are gone.
+TEST_F(LanLoad, ExcessConnectionsAreClosed) {
+  const auto port = start_lan_server(app_, 0)->port;
+  ASSERT_TRUE(wait_for_idle(std::chrono::seconds(5)));
+  const std::size_t fds_before = open_descriptor_count();
+  constexpr int kExtra = 6;
+  std::vector<int> idle;
+  for (int i = 0; i < kMaxLanConnections + kExtra; ++i) {
+    idle.push_back(connect_loopback(port));
+    ASSERT_GE(idle.back(), 0);
+  }
+  int closed_by_server = 0;
+  timeval short_wait{1, 500'000};
+  for (int fd : idle) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &short_wait, sizeof short_wait);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(lan_active_connections(), kMaxLanConnections);
+  for (int fd : idle) {
+    char c;
+    if (::recv(fd, &c, 1, MSG_DONTWAIT) == 0) ++closed_by_server;
+  }
+  EXPECT_EQ(closed_by_server, kExtra);
+  for (int fd : idle) ::close(fd);
+  EXPECT_TRUE(wait_for_idle(std::chrono::seconds(5)));
+  EXPECT_EQ(http_request(port, "GET", "/dezavu/p2p/health").status_line, "200 OK");
+  EXPECT_TRUE(wait_for_idle(std::chrono::seconds(5)));
+  EXPECT_EQ(open_descriptor_count(), fds_before);
+}
+
+}  // namespace
+}  // namespace dezavu::lan
