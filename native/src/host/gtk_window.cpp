@@ -1,0 +1,286 @@
+// One top-level window with its web view, built from a window record.
+#include <cstring>
+
+#include "host/gtk_internal.hpp"
+#include "host/ipc_script.hpp"
+#include "host/texts.hpp"
+#include "util/text.hpp"
+
+namespace dezavu::host {
+
+namespace {
+
+GdkPixbuf* pixbuf_from_rgba(const app::RgbaIcon& icon) {
+  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < size_t(icon.width) * icon.height * 4) return nullptr;
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height),
+                                                int(icon.width) * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+bool is_external_link(std::string_view uri) {
+  return util::istarts_with_ascii(uri, "https://") || util::istarts_with_ascii(uri, "http://") ||
+         util::istarts_with_ascii(uri, "mailto:");
+}
+
+}  // namespace
+
+GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, DownloadHandler downloads)
+    : host_(host), config_(config), downloads_(std::move(downloads)) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* win = GTK_WINDOW(window_);
+  gtk_window_set_title(win, config.title.c_str());
+  gtk_window_set_default_size(win, int(config.width), int(config.height));
+  gtk_window_set_resizable(win, config.resizable);
+  if (config.min_width || config.min_height) {
+    GdkGeometry geometry{};
+    geometry.min_width = int(config.min_width.value_or(0));
+    geometry.min_height = int(config.min_height.value_or(0));
+    gtk_window_set_geometry_hints(win, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+  if (config.center) gtk_window_set_position(win, GTK_WIN_POS_CENTER);
+  if (!config.decorations) {
+    // An empty, hidden title bar: no native title bar or buttons, but GTK still draws the frame's
+    // shadow and resize edges.
+    gtk_window_set_titlebar(win, gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+  }
+  if (config.always_on_top) gtk_window_set_keep_above(win, TRUE);
+  if (config.skip_taskbar) gtk_window_set_skip_taskbar_hint(win, TRUE);
+  if (host.context().default_window_icon) {
+    if (GdkPixbuf* icon = pixbuf_from_rgba(*host.context().default_window_icon)) {
+      gtk_window_set_icon(win, icon);
+      g_object_unref(icon);
+    }
+  }
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_enable_webrtc(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  if (host.options().automation) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string own_pages = std::string(kOrigin) + "/*";
+  const gchar* allow[] = {own_pages.c_str(), nullptr};
+  std::string script = ipc_script(host.ipc_token(), config.label, kOrigin);
+  WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  webkit_user_script_unref(user_script);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.web_context(), "settings", settings,
+                                       "user-content-manager", content, "is-controlled-by-automation",
+                                       gboolean(host.options().automation), nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+}
+
+GtkHostWindow::~GtkHostWindow() = default;
+
+void GtkHostWindow::load_start_page() {
+  std::string url = config_.url;
+  if (url.find("://") == std::string::npos) url = std::string(kOrigin) + "/" + (url.starts_with("/") ? url.substr(1) : url);
+  webkit_web_view_load_uri(view_, url.c_str());
+}
+
+VoidResult GtkHostWindow::show() {
+  gtk_widget_show(window_);
+  return {};
+}
+
+VoidResult GtkHostWindow::hide() {
+  host_.save_window_state();
+  gtk_widget_hide(window_);
+  return {};
+}
+
+VoidResult GtkHostWindow::unminimize() {
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  return {};
+}
+
+VoidResult GtkHostWindow::set_focus() {
+  gtk_window_present_with_time(GTK_WINDOW(window_), GDK_CURRENT_TIME);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  return {};
+}
+
+bool GtkHostWindow::shows_own_page() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  std::string prefix = std::string(kOrigin) + "/";
+  return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
+void GtkHostWindow::deliver(const std::string& event, const json& payload) {
+  if (!shows_own_page() || !subscriptions_.contains(event)) return;
+  // The page re-checks its origin: the main frame may have moved on since the check above.
+  std::string script = "if(window.location.origin===" + json(kOrigin).dump() +
+                       "&&window.__DEZAVU_IPC_DELIVER__)window.__DEZAVU_IPC_DELIVER__(" +
+                       json(event).dump(-1, ' ', false, json::error_handler_t::replace) + "," +
+                       payload.dump(-1, ' ', false, json::error_handler_t::replace) + ");";
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+bool GtkHostWindow::is_maximized() const { return window_state_ & GDK_WINDOW_STATE_MAXIMIZED; }
+bool GtkHostWindow::is_minimized() const { return window_state_ & GDK_WINDOW_STATE_ICONIFIED; }
+
+void GtkHostWindow::toggle_maximize() {
+  if (is_maximized())
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+  else
+    gtk_window_maximize(GTK_WINDOW(window_));
+}
+
+VoidResult GtkHostWindow::start_dragging() {
+  // The move has to start from the press that began it: the page asks right after its mousedown.
+  guint button = last_press_.button ? last_press_.button : 1;
+  double x = last_press_.x_root, y = last_press_.y_root;
+  guint32 time = last_press_.time;
+  if (!last_press_.button) {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    int px = 0, py = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &px, &py);
+    x = px;
+    y = py;
+    time = GDK_CURRENT_TIME;
+  }
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), int(button), int(x), int(y), time);
+  return {};
+}
+
+void GtkHostWindow::request_close() { gtk_window_close(GTK_WINDOW(window_)); }
+
+app::WindowState GtkHostWindow::current_state() const {
+  app::WindowState s;
+  if (have_normal_) {
+    s.width = normal_w_;
+    s.height = normal_h_;
+    s.x = normal_x_;
+    s.y = normal_y_;
+    s.has_size = s.has_position = true;
+  }
+  s.maximized = is_maximized();
+  s.fullscreen = fullscreen_;
+  s.visible = gtk_widget_get_visible(window_);
+  s.decorated = config_.decorations;
+  return s;
+}
+
+void GtkHostWindow::apply_state(const app::WindowState& saved, std::uint32_t flags) {
+  std::vector<app::Rect> monitors;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle r;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
+    monitors.push_back({r.x, r.y, r.width, r.height});
+  }
+  // Decorations are fixed by the window record (no operation changes them), so they are not re-applied.
+  app::RestorePlan plan = app::plan_restore(saved, flags & ~app::kStateVisible, int(config_.min_width.value_or(0)),
+                                            int(config_.min_height.value_or(0)), monitors);
+  GtkWindow* win = GTK_WINDOW(window_);
+  if (plan.size) gtk_window_resize(win, plan.size->first, plan.size->second);
+  if (plan.position) {
+    gtk_window_set_position(win, GTK_WIN_POS_NONE);
+    gtk_window_move(win, plan.position->first, plan.position->second);
+    normal_x_ = plan.position->first;
+    normal_y_ = plan.position->second;
+  }
+  if (plan.size) {
+    normal_w_ = plan.size->first;
+    normal_h_ = plan.size->second;
+    have_normal_ = plan.position.has_value();
+  }
+  if (plan.maximized) gtk_window_maximize(win);
+  if (plan.fullscreen) gtk_window_fullscreen(win);
+}
+
+gboolean GtkHostWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  WindowEvent event{WindowEventKind::CloseRequested};
+  w->host_.window_event(*w, event);
+  return event.prevent_close ? TRUE : FALSE;
+}
+
+gboolean GtkHostWindow::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  int width = 0, height = 0, x = 0, y = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+  if (!w->is_maximized() && !w->fullscreen_) {
+    w->normal_w_ = width;
+    w->normal_h_ = height;
+    w->normal_x_ = x;
+    w->normal_y_ = y;
+    w->have_normal_ = true;
+  }
+  WindowEvent moved{WindowEventKind::Moved};
+  w->host_.window_event(*w, moved);
+  if (width != w->last_w_ || height != w->last_h_) {
+    w->last_w_ = width;
+    w->last_h_ = height;
+    int scale = gtk_widget_get_scale_factor(widget);
+    w->deliver(std::string(texts::kResizedEvent), json{{"width", width * scale}, {"height", height * scale}});
+    WindowEvent resized{WindowEventKind::Resized};
+    w->host_.window_event(*w, resized);
+  }
+  return FALSE;
+}
+
+gboolean GtkHostWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  w->window_state_ = event->new_window_state;
+  w->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) {
+    // The page re-reads isMaximized on every resize notice; send one even when the size did not change.
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(w->window_), &width, &height);
+    int scale = gtk_widget_get_scale_factor(w->window_);
+    w->deliver(std::string(texts::kResizedEvent), json{{"width", width * scale}, {"height", height * scale}});
+    WindowEvent resized{WindowEventKind::Resized};
+    w->host_.window_event(*w, resized);
+  }
+  return FALSE;
+}
+
+gboolean GtkHostWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS) w->last_press_ = {event->button, event->x_root, event->y_root, event->time};
+  return FALSE;
+}
+
+void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (load_event != WEBKIT_LOAD_COMMITTED) return;
+  w->subscriptions_.clear();
+  if (w->on_page_reset) w->on_page_reset();
+}
+
+GtkWidget* GtkHostWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  // No second web view: a link our page opens in a new window goes to the desktop's browser or mail client.
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (uri && w->shows_own_page() && is_external_link(uri))
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  return nullptr;
+}
+
+void GtkHostWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  w->host_.window_destroyed(*w);
+}
+
+}  // namespace dezavu::host

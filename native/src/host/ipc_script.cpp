@@ -1,0 +1,103 @@
+#include "host/ipc_script.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace dezavu::host {
+
+namespace {
+
+// Placeholders are JSON string literals filled in by ipc_script().
+constexpr std::string_view kScript = R"JS((function () {
+  'use strict';
+  const TOKEN = @TOKEN@, LABEL = @LABEL@, ORIGIN = @ORIGIN@;
+  if (window.location.origin !== ORIGIN || window.__DEZAVU_IPC__) return;
+  const listeners = new Map();
+  let nextId = 1;
+
+  async function invoke(name, payload, headers) {
+    const h = new Headers();
+    h.set('x-dezavu-ipc-token', TOKEN);
+    h.set('x-dezavu-ipc-name', encodeURIComponent(String(name)));
+    const own = [];
+    for (const [key, value] of Object.entries(headers || {})) {
+      h.set(key, String(value));
+      own.push(key.toLowerCase());
+    }
+    h.set('x-dezavu-ipc-headers', own.join(','));
+    let body;
+    if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload)) {
+      h.set('x-dezavu-ipc-kind', 'raw');
+      h.set('content-type', 'application/octet-stream');
+      body = payload;
+    } else {
+      h.set('x-dezavu-ipc-kind', 'json');
+      h.set('content-type', 'application/json');
+      body = JSON.stringify(payload === undefined ? {} : payload);
+    }
+    let response;
+    try {
+      response = await fetch(ORIGIN + '/__dezavu_ipc', { method: 'POST', headers: h, body, cache: 'no-store' });
+    } catch (error) {
+      throw 'IPC request failed: ' + ((error && error.message) || String(error));
+    }
+    const text = await response.text();
+    if (!response.ok) throw text;
+    return text === '' ? null : JSON.parse(text);
+  }
+
+  function listen(event, handler) {
+    const id = nextId++;
+    let set = listeners.get(event);
+    if (!set) {
+      set = new Map();
+      listeners.set(event, set);
+      invoke('plugin:event|listen', { event }).catch((error) => console.error('[dezavu] listen', event, error));
+    }
+    set.set(id, handler);
+    return id;
+  }
+
+  function unlisten(event, id) {
+    const set = listeners.get(event);
+    if (!set) return;
+    set.delete(id);
+    if (set.size === 0) {
+      listeners.delete(event);
+      invoke('plugin:event|unlisten', { event }).catch(() => {});
+    }
+  }
+
+  function deliver(event, payload) {
+    const set = listeners.get(event);
+    if (!set) return;
+    for (const [id, handler] of Array.from(set)) {
+      try {
+        handler({ event, payload, id });
+      } catch (error) {
+        console.error('[dezavu] event handler', event, error);
+      }
+    }
+  }
+
+  const ipc = Object.freeze({ invoke, listen, unlisten, windowLabel: LABEL });
+  Object.defineProperty(window, '__DEZAVU_IPC__', { value: ipc, enumerable: false });
+  Object.defineProperty(window, '__DEZAVU_IPC_DELIVER__', { value: deliver, enumerable: false });
+})();
+)JS";
+
+void replace(std::string& text, std::string_view placeholder, std::string_view value) {
+  auto pos = text.find(placeholder);
+  if (pos != std::string::npos) text.replace(pos, placeholder.size(), nlohmann::json(std::string(value)).dump());
+}
+
+}  // namespace
+
+std::string ipc_script(std::string_view token, std::string_view window_label, std::string_view origin) {
+  std::string script(kScript);
+  replace(script, "@TOKEN@", token);
+  replace(script, "@LABEL@", window_label);
+  replace(script, "@ORIGIN@", origin);
+  return script;
+}
+
+}  // namespace dezavu::host
