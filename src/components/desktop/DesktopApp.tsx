@@ -1,11 +1,15 @@
 // Root of the chat application inside the desktop frame.
 import './DesktopApp.css';
 import { getLocationOrigin } from '../../desktop/runtime/chatRuntime';
+import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
 
 export default function DesktopApp() {
   return (
     <main className="qz-desktop-app" data-qzchat-target="desktop-app">
       <p className="qz-desktop-app__placeholder">{getLocationOrigin()}</p>
+      <section className="qz-desktop-app__settings">
+        <ThemeModePicker />
+      </section>
     </main>
   );
 }

@@ -1,0 +1,74 @@
+// One server profile in the list: choose it, refresh its configuration, delete it.
+import { CircleCheck, LoaderCircle, RefreshCw, Server, Trash2 } from 'lucide-react';
+import { PROFILE_TEXTS } from '../texts';
+import { canRefreshProfile, formatProfileTime, profileSourceText } from './actions';
+import type { DiZiritopProfile } from './types';
+
+export type RowBusy = 'select' | 'refreshProfile' | 'delete' | null;
+
+export interface ProfileCardProps {
+  profile: DiZiritopProfile;
+  active: boolean;
+  busy: RowBusy;
+  disabled: boolean;
+  onSelect: () => void;
+  onRefresh: () => void;
+  onDelete: () => void;
+}
+
+function Spinner({ size = 16 }: { size?: number }) {
+  return <LoaderCircle className="qz-spin" size={size} aria-hidden="true" />;
+}
+
+export function ProfileCard({ profile, active, busy, disabled, onSelect, onRefresh, onDelete }: ProfileCardProps) {
+  const name = profile.title || profile.origin;
+  const refreshable = canRefreshProfile(profile);
+  const rowBusy = busy !== null;
+  const lastUser = profile.lastUser?.name
+    ? PROFILE_TEXTS.lastLogin + profile.lastUser.name + (profile.lastUser.role ? ` · ${profile.lastUser.role}` : '')
+    : null;
+  return (
+    <li className={`qz-profile-card${active ? ' qz-profile-card--active' : ''}`} data-profile-id={profile.id}>
+      <button type="button" className="qz-profile-card__main" disabled={rowBusy || disabled} onClick={onSelect}>
+        <span className="qz-profile-card__icon" aria-hidden="true">
+          {active ? <CircleCheck size={20} /> : <Server size={20} />}
+        </span>
+        <span className="qz-profile-card__body">
+          <span className="qz-profile-card__title">{name}</span>
+          <span className="qz-profile-card__origin">{profile.origin}</span>
+          <span className="qz-profile-card__meta">{profileSourceText(profile)}</span>
+          {lastUser ? <span className="qz-profile-card__meta">{lastUser}</span> : null}
+          {profile.updatedAt ? (
+            <span className="qz-profile-card__meta">{PROFILE_TEXTS.updated + formatProfileTime(profile.updatedAt)}</span>
+          ) : null}
+        </span>
+        <span className={`qz-profile-card__action${active ? ' qz-profile-card__action--active' : ''}`}>
+          {busy === 'select' ? <Spinner size={14} /> : null}
+          {active ? PROFILE_TEXTS.active : PROFILE_TEXTS.select}
+        </span>
+      </button>
+      <div className="qz-profile-card__side">
+        <button
+          type="button"
+          className="qz-icon-button"
+          title={refreshable ? PROFILE_TEXTS.refreshProfileTitle : PROFILE_TEXTS.refreshFileProfileTitle}
+          aria-label={PROFILE_TEXTS.refreshProfileLabel + name}
+          disabled={rowBusy || disabled || !refreshable}
+          onClick={onRefresh}
+        >
+          {busy === 'refreshProfile' ? <Spinner /> : <RefreshCw size={16} aria-hidden="true" />}
+        </button>
+        <button
+          type="button"
+          className="qz-icon-button qz-icon-button--danger"
+          title={PROFILE_TEXTS.deleteProfileTitle}
+          aria-label={PROFILE_TEXTS.deleteProfileLabel + name}
+          disabled={rowBusy || disabled}
+          onClick={onDelete}
+        >
+          {busy === 'delete' ? <Spinner /> : <Trash2 size={16} aria-hidden="true" />}
+        </button>
+      </div>
+    </li>
+  );
+}

@@ -1,0 +1,99 @@
+// What the profile screen does: add a server from an address or link, import a file, refresh a profile.
+import { CONSOLE, PROFILE_TEXTS } from '../texts';
+import { isLocalHostUrl } from '../runtime/urls';
+import {
+  createProfileFromConfigContent,
+  createProfileFromUrl,
+  refreshProfileFromConfigContent,
+  setProfileSession,
+} from './commands';
+import { discoverServerConfig, normalizeServerInput } from './discovery';
+import { parseServerLink } from './links';
+import { clearPendingPairing, redeemPairCode, takePendingPairing } from './pairing';
+import type { DiZiritopProfile, ProfileCommandResult } from './types';
+
+/** Raised when the user declined to go on over an unencrypted connection; not an error to show. */
+export class ActionCancelled extends Error {
+  constructor() {
+    super('cancelled');
+    this.name = 'ActionCancelled';
+  }
+}
+
+/** Plain http to anything but this machine sends the pairing code and later the sign-in in clear. */
+export function isInsecureRemote(address: string): boolean {
+  try {
+    const url = new URL(address);
+    if (url.protocol !== 'http:') return false;
+    const host = url.hostname.toLowerCase();
+    return !(isLocalHostUrl(url.origin) || /^127\./.test(host));
+  } catch {
+    return false;
+  }
+}
+
+export interface AddServerOptions {
+  /** Asked before a pairing code is sent over plain http to another machine; false cancels the action. */
+  confirmInsecure?: (origin: string) => Promise<boolean>;
+}
+
+export async function addServerFromLink(input: string, options: AddServerOptions = {}): Promise<ProfileCommandResult> {
+  const link = parseServerLink(input);
+  const address = link ? link.origin : normalizeServerInput(input);
+  if (link?.code && isInsecureRemote(address) && options.confirmInsecure) {
+    if (!(await options.confirmInsecure(new URL(address).origin))) throw new ActionCancelled();
+  }
+  const discovered = await discoverServerConfig(address);
+  let content = discovered?.content ?? null;
+  clearPendingPairing();
+  if (content && link?.code) content = await redeemPairCode(address, link.code, content);
+  const result = await createProfileFromUrl(address, content, discovered?.sourceUrl ?? null);
+  const pending = takePendingPairing();
+  if (pending && result?.profile?.id) {
+    try {
+      await setProfileSession(result.profile.id, pending.credentials, pending.user, { replaceCredentials: true });
+    } catch {
+      console.warn(CONSOLE.pairSessionNotSaved);
+    }
+  }
+  return result;
+}
+
+export async function importConfigFile(file: File): Promise<ProfileCommandResult> {
+  const text = await file.text();
+  return createProfileFromConfigContent(file.name, text);
+}
+
+export function canRefreshProfile(profile: DiZiritopProfile): boolean {
+  return Boolean(profile.source?.url && profile.source.url.trim()) || profile.source?.type === 'url';
+}
+
+export async function refreshProfileConfig(profile: DiZiritopProfile): Promise<ProfileCommandResult> {
+  const discovered = await discoverServerConfig(profile.source?.url || profile.origin);
+  if (!discovered) throw new Error(PROFILE_TEXTS.profileConfigNotFound);
+  return refreshProfileFromConfigContent(profile.id, discovered.content, discovered.sourceUrl);
+}
+
+export function profileSourceText(profile: DiZiritopProfile): string {
+  const source = profile.source;
+  if (source?.type === 'file') return source.fileName || PROFILE_TEXTS.sourceFile;
+  if (source?.type === 'legacy') return source.fileName || PROFILE_TEXTS.sourceLegacy;
+  return source?.url || PROFILE_TEXTS.sourceLink;
+}
+
+export function formatProfileTime(value: string | null | undefined): string {
+  const text = value ?? '';
+  const millis = Number(text);
+  if (!Number.isFinite(millis) || millis <= 0) return text;
+  try {
+    return new Intl.DateTimeFormat('ru-RU', {
+      day: '2-digit',
+      month: '2-digit',
+      year: 'numeric',
+      hour: '2-digit',
+      minute: '2-digit',
+    }).format(new Date(millis));
+  } catch {
+    return text;
+  }
+}
