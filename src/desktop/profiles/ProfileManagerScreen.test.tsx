@@ -1,0 +1,76 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { previewBootstrap } from '../boot/bootstrap';
+import { PROFILE_TEXTS } from '../texts';
+import { ProfileManagerScreen } from './ProfileManagerScreen';
+import type { DesktopBootstrapResult, DiZiritopProfile } from './types';
+
+const profile: DiZiritopProfile = {
+  id: 'p-ui000001',
+  title: 'Офис',
+  origin: 'https://office.example',
+  source: { type: 'file', url: null, fileName: 'office.yaml', lastHash: null },
+  createdAt: '1',
+  updatedAt: null,
+  lastUser: { name: 'Анна', role: null, avatar: null },
+};
+
+function record(patch: Partial<DesktopBootstrapResult>): DesktopBootstrapResult {
+  return { ...previewBootstrap(), ...patch };
+}
+
+afterEach(() => {
+  delete window.__DEZAVU_IPC__;
+  vi.restoreAllMocks();
+});
+
+describe('ProfileManagerScreen', () => {
+  it('offers no continue when the record needs a profile even with a runtime', () => {
+    render(<ProfileManagerScreen initialBootstrap={record({ activeRuntime: {}, needsProfile: true })} allowContinue />);
+    expect(screen.queryByText(PROFILE_TEXTS.continueCurrent)).toBeNull();
+    expect(screen.getByRole('heading', { name: PROFILE_TEXTS.emptyTitle })).toBeTruthy();
+  });
+
+  it('asks for an address when the form is submitted blank', () => {
+    const { container } = render(<ProfileManagerScreen initialBootstrap={record({})} />);
+    fireEvent.change(screen.getByPlaceholderText(PROFILE_TEXTS.inputPlaceholder), { target: { value: '   ' } });
+    fireEvent.submit(container.querySelector('form')!);
+    expect(screen.getByRole('alert').textContent).toBe(PROFILE_TEXTS.emptyInput);
+  });
+
+  it('shows a profile row with its texts and a disabled refresh for a file profile', () => {
+    render(
+      <ProfileManagerScreen
+        initialBootstrap={record({ profiles: [profile], activeProfileId: 'p-ui000001', needsProfile: false })}
+      />,
+    );
+    expect(screen.getByText('office.yaml')).toBeTruthy();
+    expect(screen.getByText('Последний вход: Анна')).toBeTruthy();
+    expect(screen.getByText(PROFILE_TEXTS.active)).toBeTruthy();
+    const refresh = screen.getByRole('button', { name: 'Обновить конфигурацию профиля Офис' }) as HTMLButtonElement;
+    expect(refresh.disabled).toBe(true);
+    expect(refresh.title).toBe(PROFILE_TEXTS.refreshFileProfileTitle);
+  });
+
+  it('a failed selection shows the fixed text and an unusable hand-over stays on the screen', async () => {
+    let reject = true;
+    window.__DEZAVU_IPC__ = {
+      windowLabel: 'main',
+      invoke: async (name) => {
+        if (name === 'qz_profile_set_active' && reject) throw 'Некорректный profileId';
+        return { ...record({ profiles: [profile] }), profile, activeProfileId: profile.id, activeRuntime: null };
+      },
+      listen: () => 0,
+      unlisten: () => undefined,
+    };
+    const ready = vi.fn();
+    render(<ProfileManagerScreen initialBootstrap={record({ profiles: [profile], needsProfile: false })} onProfileReady={ready} />);
+    fireEvent.click(screen.getByText('Офис'));
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(PROFILE_TEXTS.selectFailed));
+    reject = false;
+    fireEvent.click(screen.getByText('Офис'));
+    await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+    await waitFor(() => expect((screen.getByText('Офис').closest('button') as HTMLButtonElement).disabled).toBe(false));
+    expect(ready).not.toHaveBeenCalled();
+  });
+});
