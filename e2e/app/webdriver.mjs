@@ -50,6 +50,7 @@ export class Driver {
   async request(method, path, body) {
     const response = await fetch(this.base + path, {
       method,
+      signal: AbortSignal.timeout(60000),
       headers: body === undefined ? {} : { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
     });
@@ -106,6 +107,10 @@ export class Session {
 
   url() {
     return this.driver.request('GET', this.path('/url'));
+  }
+
+  navigate(url) {
+    return this.driver.request('POST', this.path('/url'), { url });
   }
 
   screenshot() {

@@ -50,6 +50,7 @@ struct Tray {
   std::function<void(const TrayIconEvent&)> on_icon;
   GDBusConnection* bus = nullptr;
   DbusmenuServer* menu = nullptr;
+  bool watcher_seen = false;
 };
 
 GVariant* pixmaps(const Tray& t) {
@@ -200,13 +201,17 @@ VoidResult create_status_notifier_tray(GtkHost& host, const TraySpec& spec,
   g_variant_unref(requested);
   if (auto r = register_with_watcher(*tray); !r) return r;
 
-  // A restarted desktop shell brings a new watcher: register again so the icon comes back.
+  // A restarted desktop shell brings a new watcher: register again so the icon comes back. The first
+  // notice is the watcher we just registered with.
   g_bus_watch_name_on_connection(
       bus, kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
       +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-        (void)register_with_watcher(*static_cast<Tray*>(data));
+        auto* t = static_cast<Tray*>(data);
+        if (t->watcher_seen) (void)register_with_watcher(*t);
+        t->watcher_seen = true;
       },
-      nullptr, tray, nullptr);
+      +[](GDBusConnection*, const gchar*, gpointer data) { static_cast<Tray*>(data)->watcher_seen = true; }, tray,
+      nullptr);
   return {};
 }
 

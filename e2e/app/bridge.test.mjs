@@ -1,0 +1,210 @@
+// The real app under WebKitWebDriver: page from the embedded assets, the command bridge, facility grants,
+// window operations, downloads and the WebSocket facility.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import { after, before, describe, test } from 'node:test';
+import { WebSocketServer } from 'ws';
+import { ORIGIN, closeDriven, launchDriven, tempEnv, windowManagerRunning } from './harness.mjs';
+import { waitFor } from './webdriver.mjs';
+
+describe('driven app', { timeout: 180000 }, () => {
+  let app;
+  let home;
+
+  before(async () => {
+    const t = tempEnv();
+    home = t.home;
+    app = await launchDriven(t.env);
+  });
+  after(async () => {
+    if (app) await closeDriven(app);
+  });
+
+  test('serves index-desktop.html and its assets from the embedded table under our origin', async () => {
+    const s = app.session;
+    assert.equal(await s.url(), `${ORIGIN}/index-desktop.html`);
+    const result = await s.executeAsync(`const done = arguments[0];
+      (async () => {
+        const scripts = [...document.querySelectorAll('script[src]')].map((e) => e.src);
+        const first = scripts.length ? await fetch(scripts[0]) : null;
+        const missing = await fetch('/no-such-asset.js');
+        done({ origin: location.origin, scripts, firstStatus: first && first.status,
+               firstType: first && first.headers.get('content-type'), missing: missing.status,
+               label: window.__DEZAVU_IPC__.windowLabel });
+      })().catch((e) => done({ error: String(e) }));`);
+    assert.equal(result.origin, ORIGIN);
+    assert.ok(result.scripts.length > 0 && result.scripts.every((src) => src.startsWith(`${ORIGIN}/`)));
+    assert.equal(result.firstStatus, 200);
+    assert.match(result.firstType, /javascript/);
+    assert.equal(result.missing, 404);
+    assert.equal(result.label, 'main');
+  });
+
+  test('a command answers its value; unknown and malformed calls reject with a text', async () => {
+    const s = app.session;
+    assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true });
+    const unknown = await s.invoke('qz_server_local_api_endpoint', {});
+    assert.equal(unknown.type, 'string');
+    assert.match(unknown.error, /not found/);
+    const wrongType = await s.invoke('qz_profile_set_active', { profileId: 5 });
+    assert.equal(wrongType.type, 'string');
+    assert.match(wrongType.error, /profileId/);
+    const caseDiffers = await s.invoke('QZ_FILE_DRAG_AVAILABLE', {});
+    assert.match(caseDiffers.error, /not found/);
+  });
+
+  test('the raw form carries the body and the page headers to the command', async () => {
+    const s = app.session;
+    const begin = await s.invoke('qz_stage_file_begin', { fileName: 'raw.bin' });
+    assert.equal(typeof begin.ok, 'string', JSON.stringify(begin));
+    const bytes = [0, 1, 2, 250, 255, 10, 13];
+    const appended = await s.invoke('qz_stage_file_append_raw', { __bytes: bytes }, { 'qz-stage-id': begin.ok });
+    assert.ok(!('error' in appended), JSON.stringify(appended));
+    const staged = await s.invoke('qz_stage_file_path', { id: begin.ok });
+    assert.deepEqual([...fs.readFileSync(staged.ok)], bytes);
+  });
+
+  test('commands run one at a time in the order the page sent them', async () => {
+    const s = app.session;
+    const order = await s.executeAsync(`const done = arguments[0];
+      const ipc = window.__DEZAVU_IPC__;
+      (async () => {
+        const id = await ipc.invoke('qz_stage_file_begin', { fileName: 'order.bin' });
+        const calls = [];
+        for (let i = 0; i < 20; i++)
+          calls.push(ipc.invoke('qz_stage_file_append_raw', new Uint8Array([i]), { 'qz-stage-id': id }));
+        await Promise.all(calls);
+        done(await ipc.invoke('qz_stage_file_path', { id }));
+      })().catch((e) => done('error: ' + e));`);
+    assert.deepEqual([...fs.readFileSync(order)], [...Array(20).keys()]);
+  });
+
+  test('facility operations outside the grants or without the page token are refused', async () => {
+    const s = app.session;
+    for (const op of ['plugin:window|set_size', 'plugin:window|hide', 'plugin:window|maximize', 'plugin:shell|open']) {
+      const r = await s.invoke(op, {});
+      assert.match(r.error, /not allowed/, op);
+    }
+    const forged = await s.executeAsync(`const done = arguments[0];
+      fetch('/__dezavu_ipc', { method: 'POST', headers: { 'x-dezavu-ipc-name': 'qz_file_drag_available' }, body: '{}' })
+        .then(async (r) => done({ status: r.status, text: await r.text() }), (e) => done({ error: String(e) }));`);
+    assert.equal(forged.status, 422);
+    assert.match(forged.text, /not allowed/);
+  });
+
+  test('window operations and the resize event', async () => {
+    const s = app.session;
+    assert.deepEqual(await s.invoke('plugin:window|is_maximized', {}), { ok: false });
+    await s.invoke('plugin:window|set_title', { value: 'Проверка' });
+    assert.deepEqual(await s.invoke('plugin:window|title', {}), { ok: 'Проверка' });
+    const size = await s.invoke('plugin:window|inner_size', {});
+    assert.deepEqual(size.ok, { width: 1440, height: 900 });
+    for (const op of ['minimize', 'unminimize', 'show', 'set_focus']) {
+      assert.deepEqual(await s.invoke(`plugin:window|${op}`, {}), { ok: null }, op);
+    }
+    assert.deepEqual(await s.invoke('plugin:window|is_visible', {}), { ok: true });
+    // Maximising is the window manager's job: checked only where one runs.
+    if (!(await windowManagerRunning())) return;
+    await s.execute(`window.__resized = []; window.__DEZAVU_IPC__.listen('dezavu://resize', (e) => window.__resized.push(e.payload));`);
+    await s.invoke('plugin:window|toggle_maximize', {});
+    await waitFor(async () => (await s.invoke('plugin:window|is_maximized', {})).ok === true, { what: 'maximised' });
+    await waitFor(() => s.execute('return window.__resized.length > 0'), { what: 'resize event' });
+    await s.invoke('plugin:window|internal_toggle_maximize', {});
+    await waitFor(async () => (await s.invoke('plugin:window|is_maximized', {})).ok === false, { what: 'restored' });
+  });
+
+  test('a download reports started and finished with sorted keys', async () => {
+    const s = app.session;
+    const events = await s.executeAsync(`const done = arguments[0];
+      const events = [];
+      const ipc = window.__DEZAVU_IPC__;
+      ipc.listen('qz-chat-download', (e) => {
+        events.push(JSON.stringify(e.payload));
+        if (events.length === 2) done(events);
+      });
+      setTimeout(() => {
+        const url = URL.createObjectURL(new Blob(['downloaded by the test'], { type: 'text/plain' }));
+        const a = document.createElement('a');
+        a.href = url;
+        a.download = 'dezavu-test.txt';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+      }, 300);`);
+    const [started, finished] = events.map((e) => JSON.parse(e));
+    assert.match(events[0], /^\{"phase":"started","url":"blob:dezavu:\/\/dezavu\.localhost\/[^"]+"\}$/);
+    assert.deepEqual(Object.keys(finished), ['path', 'phase', 'success', 'url']);
+    assert.equal(finished.phase, 'finished');
+    assert.equal(finished.success, true);
+    assert.equal(finished.url, started.url);
+    assert.ok(finished.path.startsWith(home), finished.path);
+    assert.equal(fs.readFileSync(finished.path, 'utf8'), 'downloaded by the test');
+  });
+
+  test('WebSocket facility: custom headers, frames both ways, close', async () => {
+    const received = [];
+    const server = new WebSocketServer({
+      host: '127.0.0.1',
+      port: 0,
+      verifyClient: (info) => info.req.headers['x-qz-session'] === 'session-42',
+    });
+    server.on('connection', (socket) => {
+      socket.send('hello from the server');
+      socket.on('message', (data) => {
+        received.push(String(data));
+        socket.send(`echo:${data}`);
+      });
+    });
+    await new Promise((r) => server.once('listening', r));
+    const url = `ws://127.0.0.1:${server.address().port}/ws`;
+    try {
+      const s = app.session;
+      const refused = await s.invoke('plugin:websocket|connect', { url, headers: [], event: 'dezavu://ws/refused' });
+      assert.equal(typeof refused.error, 'string');
+
+      await s.execute(`window.__frames = []; window.__DEZAVU_IPC__.listen('dezavu://ws/t1', (e) => window.__frames.push(e.payload));`);
+      const connected = await s.invoke('plugin:websocket|connect', {
+        url, headers: [['X-QZ-Session', 'session-42']], event: 'dezavu://ws/t1',
+      });
+      assert.equal(typeof connected.ok, 'number', JSON.stringify(connected));
+      await waitFor(() => s.execute('return window.__frames.length >= 1'), { what: 'first frame' });
+      assert.deepEqual((await s.execute('return window.__frames'))[0], { type: 'Text', data: 'hello from the server' });
+
+      assert.deepEqual(await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Text', data: 'ping' } }), { ok: null });
+      await waitFor(() => s.execute('return window.__frames.length >= 2'), { what: 'echo' });
+      assert.deepEqual(received, ['ping']);
+      assert.deepEqual((await s.execute('return window.__frames'))[1], { type: 'Text', data: 'echo:ping' });
+
+      await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Close', data: { code: 1000, reason: '' } } });
+      await waitFor(() => s.execute('return window.__frames.some((f) => f.type === "Close")'), { what: 'close frame' });
+      const afterClose = await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Text', data: 'late' } });
+      assert.equal(typeof afterClose.error, 'string');
+    } finally {
+      server.close();
+    }
+  });
+
+  test('a page of another origin gets no bridge', async () => {
+    const server = http.createServer((req, res) => {
+      res.writeHead(200, { 'content-type': 'text/html' });
+      res.end('<!doctype html><title>elsewhere</title><p>elsewhere</p>');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const s = app.session;
+    try {
+      await s.navigate(`http://127.0.0.1:${server.address().port}/`);
+      const probe = await s.executeAsync(`const done = arguments[0];
+        fetch('${ORIGIN}/__dezavu_ipc', { method: 'POST', headers: { 'x-dezavu-ipc-name': 'qz_file_drag_available' }, body: '{}' })
+          .then(async (r) => done({ bridge: typeof window.__DEZAVU_IPC__, status: r.status, text: await r.text() }),
+                (e) => done({ bridge: typeof window.__DEZAVU_IPC__, failed: String(e) }));`);
+      assert.equal(probe.bridge, 'undefined');
+      assert.ok(probe.failed || probe.status !== 200, JSON.stringify(probe));
+    } finally {
+      server.close();
+      await s.navigate(`${ORIGIN}/index-desktop.html`);
+      await waitFor(() => s.execute('return !!window.__DEZAVU_IPC__'), { what: 'our page again' });
+    }
+    assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true });
+  });
+});

@@ -1,0 +1,116 @@
+// Shared helpers of the whole-app tests: temporary homes, launching the real executable (directly or
+// through WebKitWebDriver), the test tray watcher, X window state and D-Bus calls.
+import { execFile, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { Driver, waitFor } from './webdriver.mjs';
+
+const run = promisify(execFile);
+export const repoRoot = path.resolve(import.meta.dirname, '../..');
+export const binary = process.env.DEZAVU_BIN || path.join(repoRoot, process.env.BUILD_DIR || 'build', 'native', 'dezavu');
+export const trayWatcherBinary = path.join(path.dirname(binary), 'dezavu-test-tray-watcher');
+export const ORIGIN = 'dezavu://dezavu.localhost';
+
+// A private home: the user's data is never touched.
+export function tempEnv(extra = {}) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'dezavu-app-test-'));
+  const dirs = {
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    XDG_DOWNLOAD_DIR: path.join(home, 'Downloads'),
+    DEZAVU_HOME: path.join(home, 'dezavu-home'),
+    TMPDIR: path.join(home, 'tmp'),
+  };
+  for (const dir of Object.values(dirs)) fs.mkdirSync(dir, { recursive: true });
+  const env = { ...process.env, ...dirs, ...extra };
+  delete env.DEZAVU_CFG;
+  return { home, env };
+}
+
+// Starts the app through WebKitWebDriver. `recordExit` runs it through a wrapper that writes its exit code.
+export async function launchDriven(env, { binaryPath = binary, recordExit } = {}) {
+  const driver = await Driver.start(recordExit ? { ...env, DEZAVU_REAL_BIN: binaryPath, DEZAVU_EXIT_FILE: recordExit } : env);
+  try {
+    const session = await driver.newSession(recordExit ? path.join(import.meta.dirname, 'record-exit.sh') : binaryPath);
+    await session.setTimeouts(30000);
+    await waitFor(() => session.execute('return document.readyState === "complete" && !!window.__DEZAVU_IPC__'), {
+      what: 'the page and its bridge',
+    });
+    return { driver, session };
+  } catch (error) {
+    driver.stop();
+    throw new Error(`${error.message}\n${driver.log}`);
+  }
+}
+
+export async function closeDriven({ driver, session }) {
+  await session.close();
+  driver.stop();
+}
+
+// Starts the executable itself (single instance, tray): answers the child and a promise of its exit.
+export function spawnApp(env, args = []) {
+  const child = spawn(binary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const out = { stdout: '', stderr: '' };
+  child.stdout.on('data', (d) => (out.stdout += d));
+  child.stderr.on('data', (d) => (out.stderr += d));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, ...out })));
+  return { child, out, exited };
+}
+
+export async function startTrayWatcher(env) {
+  const child = spawn(trayWatcherBinary, [], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = [];
+  child.stdout.on('data', (d) => lines.push(...String(d).split('\n').filter(Boolean)));
+  await waitFor(() => lines.includes('ready'), { what: 'the tray watcher' });
+  return {
+    child,
+    items: () => lines.filter((l) => l !== 'ready'),
+    stop: () => child.kill('SIGTERM'),
+  };
+}
+
+export async function gdbus(...args) {
+  const { stdout } = await run('gdbus', ['call', '--session', ...args], { timeout: 10000 });
+  return stdout;
+}
+
+// Menu items of a tray icon, in order: [{id, label}].
+export async function trayMenu(service) {
+  const layout = await gdbus('--dest', service, '--object-path', '/MenuBar', '--method',
+    'com.canonical.dbusmenu.GetLayout', '--', '0', '-1', '[]');
+  return [...layout.matchAll(/<\((\d+), \{[^}]*'label': <'([^']*)'>/g)].map((m) => ({ id: Number(m[1]), label: m[2] }));
+}
+
+export async function clickTrayItem(service, label) {
+  const item = (await trayMenu(service)).find((i) => i.label === label);
+  if (!item) throw new Error(`no tray item ${label}`);
+  await gdbus('--dest', service, '--object-path', '/MenuBar', '--method', 'com.canonical.dbusmenu.Event',
+    '--', String(item.id), 'clicked', '<0>', '0');
+}
+
+// Top-level X windows of our program with their map state.
+export async function appWindows() {
+  const { stdout } = await run('xwininfo', ['-root', '-children'], { timeout: 10000 });
+  const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) .*\("dezavu" "Dezavu"\)/gim)].map((m) => m[1]);
+  const windows = [];
+  for (const id of ids) {
+    const info = await run('xwininfo', ['-id', id], { timeout: 10000 }).then((r) => r.stdout, () => '');
+    const state = /Map State: (\w+)/.exec(info)?.[1];
+    if (state) windows.push({ id, state });
+  }
+  return windows;
+}
+
+export async function viewableWindows() {
+  return (await appWindows()).filter((w) => w.state === 'IsViewable');
+}
+
+export async function windowManagerRunning() {
+  const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: 10000 }).catch(() => ({ stdout: '' }));
+  return /window id/.test(stdout);
+}
