@@ -120,6 +120,27 @@ std::string syntax_error(const yaml_parser_t& p, std::string_view text) {
   return out;
 }
 
+// Key path of the next child of the innermost open container, as the reader would show it.
+std::string open_path(const std::vector<Node>& nodes, const std::vector<int>& open) {
+  std::string path;
+  for (std::size_t level = 0; level < open.size(); ++level) {
+    const Node& c = nodes[open[level]];
+    // Inner levels: the child is the container's last entry; innermost: the entry being added.
+    const bool innermost = level + 1 == open.size();
+    const std::size_t n = innermost ? c.children.size() : c.children.size() - 1;
+    if (c.kind == Node::Kind::Seq) {
+      path += "[" + std::to_string(n) + "]";
+      continue;
+    }
+    if (n % 2 == 0) continue;  // the child is a key: keys share their mapping's path
+    const Node* key = &nodes[c.children[n - 1]];
+    if (key->kind == Node::Kind::Alias) key = &nodes[key->target];
+    const std::string part = key->kind == Node::Kind::Scalar ? key->value : "?";
+    path = path.empty() ? part : path + "." + part;
+  }
+  return path;
+}
+
 std::expected<Loaded, std::string> load(std::string_view text) {
   yaml_parser_t parser;
   if (!yaml_parser_initialize(&parser)) return std::unexpected(std::string("out of memory"));
@@ -143,21 +164,29 @@ std::expected<Loaded, std::string> load(std::string_view text) {
     return idx;
   };
 
+  bool explicit_end = false;
   for (;;) {
     yaml_event_t event;
-    if (!yaml_parser_parse(&parser, &event)) return std::unexpected(syntax_error(parser, text));
+    if (!yaml_parser_parse(&parser, &event)) {
+      // libyaml refuses a bare document after "..." as a syntax error; it is a second document.
+      if (explicit_end && parser.problem && std::strcmp(parser.problem, "did not find expected <document start>") == 0)
+        return std::unexpected(std::string(texts::kYamlMoreThanOneDocument));
+      return std::unexpected(syntax_error(parser, text));
+    }
     std::unique_ptr<yaml_event_t, void (*)(yaml_event_t*)> event_guard(&event, yaml_event_delete);
-    const bool building = out.documents <= 1;
     switch (event.type) {
       case YAML_STREAM_END_EVENT:
-        if (out.documents > 1) return std::unexpected(std::string(texts::kYamlMoreThanOneDocument));
         if (alias_error) return std::unexpected(*alias_error);
         return out;
       case YAML_DOCUMENT_START_EVENT:
-        ++out.documents;
+        // Stop at once: nothing in a second document can change the outcome.
+        if (++out.documents > 1) return std::unexpected(std::string(texts::kYamlMoreThanOneDocument));
+        break;
+      case YAML_DOCUMENT_END_EVENT:
+        explicit_end = !event.data.document_end.implicit;
         break;
       case YAML_SCALAR_EVENT:
-        if (building) {
+        {
           Node n;
           n.kind = Node::Kind::Scalar;
           n.start = mark_of(event.start_mark);
@@ -168,22 +197,28 @@ std::expected<Loaded, std::string> load(std::string_view text) {
         }
         break;
       case YAML_SEQUENCE_START_EVENT:
-      case YAML_MAPPING_START_EVENT:
-        if (building) {
-          const bool seq = event.type == YAML_SEQUENCE_START_EVENT;
-          Node n;
-          n.kind = seq ? Node::Kind::Seq : Node::Kind::Map;
-          n.start = mark_of(event.start_mark);
-          const yaml_char_t* anchor = seq ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
-          open.push_back(add(std::move(n), anchor));
+      case YAML_MAPPING_START_EVENT: {
+        const bool seq = event.type == YAML_SEQUENCE_START_EVENT;
+        Node n;
+        n.kind = seq ? Node::Kind::Seq : Node::Kind::Map;
+        n.start = mark_of(event.start_mark);
+        // Refused here, before libyaml goes on: its scanner slows down quadratically with the
+        // number of open flow collections.
+        if (open.size() >= static_cast<std::size_t>(kMaxDepth)) {
+          const std::string path = open_path(out.nodes, open);
+          return std::unexpected((path.empty() ? std::string() : path + ": ") + "recursion limit exceeded" +
+                                 position(n.start));
         }
+        const yaml_char_t* anchor = seq ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
+        open.push_back(add(std::move(n), anchor));
         break;
+      }
       case YAML_SEQUENCE_END_EVENT:
       case YAML_MAPPING_END_EVENT:
-        if (building && !open.empty()) open.pop_back();
+        if (!open.empty()) open.pop_back();
         break;
       case YAML_ALIAS_EVENT:
-        if (building) {
+        {
           Node n;
           n.kind = Node::Kind::Alias;
           n.start = mark_of(event.start_mark);

@@ -246,7 +246,11 @@ std::expected<std::string, std::string> config_to_yaml(const DiZiritopConfig& c)
   em.document_end();
   em.stream_end();
   if (em.failed()) return std::unexpected(em.error());
-  return std::move(em.output());
+  // libyaml closes the stream with "..." after a block scalar that keeps its trailing line breaks;
+  // with a single document the marker is not needed and the text carries no document markers.
+  std::string out = std::move(em.output());
+  if (out.ends_with("\n...\n")) out.resize(out.size() - 4);
+  return out;
 }
 
 }  // namespace dezavu::config
