@@ -170,11 +170,16 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
   struct stat st{};
   if (::stat(entry->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
-  const int file = ::open(entry->path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking open: a path swapped for a FIFO after the check must not hang this thread.
+  const int file = ::open(entry->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0)
     return write_lan_json_reply(fd, texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
-
-  const std::uint64_t size = ::fstat(file, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : entry->size;
+  const bool have_stat = ::fstat(file, &st) == 0;
+  if (have_stat && !S_ISREG(st.st_mode)) {
+    ::close(file);
+    return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
+  }
+  const std::uint64_t size = have_stat ? static_cast<std::uint64_t>(st.st_size) : entry->size;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> span = range ? parse_range_header(*range, size) : std::nullopt;
   const std::uint64_t start = span ? span->first : 0;
   const std::uint64_t end = span ? span->second : (size == 0 ? 0 : size - 1);
