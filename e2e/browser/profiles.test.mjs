@@ -185,8 +185,9 @@ test('title bar buttons call the window operations and the maximise label follow
     assert.equal(host.maximized, true);
     await page.setViewportSize({ width: 1400, height: 880 });
     await bar.getByRole('button', { name: 'Восстановить' }).waitFor();
+    // A restore made outside the page arrives as the host's resize event.
     host.maximized = false;
-    await page.setViewportSize({ width: 1440, height: 900 });
+    await page.evaluate(() => window.__fakeHostEmit('dezavu://resize', { width: 1440, height: 900 }));
     await bar.getByRole('button', { name: 'Развернуть' }).waitFor();
     await page.locator('.qz-titlebar__title').dblclick();
     await eventually(() => assert.ok(host.callsOf('plugin:window|internal_toggle_maximize').length === 1));

@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
-# Browser end-to-end tests: the built page in Debian's Chromium with a fake shell bridge and the fake chat backend.
+# End-to-end tests of the web UI:
+#  - browser: the built page in Debian's Chromium with a fake shell bridge and the fake chat backend;
+#  - whole app: the real dezavu under WebKitWebDriver (Xvfb + a session bus) against the fake backend.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -f dist-desktop/index-desktop.html ] || npm run build
-exec timeout --kill-after=10 600 node e2e/run.mjs
+timeout --kill-after=10 600 node e2e/run.mjs
+
+export DEZAVU_BIN=${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}
+if [ ! -x "$DEZAVU_BIN" ]; then
+  echo "e2e: $DEZAVU_BIN is missing (build the native app first)" >&2
+  exit 1
+fi
+DEZAVU_BIN=$(realpath "$DEZAVU_BIN") timeout --kill-after=10 300 xvfb-run -a dbus-run-session -- \
+  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/ 2>&1 |
+  grep -v -e 'Failed to set fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry daemon'
+exit "${PIPESTATUS[0]}"

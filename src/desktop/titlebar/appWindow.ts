@@ -14,6 +14,8 @@ export interface AppWindow {
   internalToggleMaximize(): Promise<void>;
 }
 
+export const RESIZED_EVENT = 'dezavu://resize';
+
 function windowCall<T>(operation: string, args: Record<string, unknown> = {}): Promise<T> {
   const ipc = hostIpc();
   return ipc.invoke(`plugin:window|${operation}`, { label: ipc.windowLabel, ...args }) as Promise<T>;
@@ -22,11 +24,16 @@ function windowCall<T>(operation: string, args: Record<string, unknown> = {}): P
 function createAppWindow(): AppWindow {
   return {
     isMaximized: () => windowCall<boolean>('is_maximized').then(Boolean),
-    // A native resize resizes the web view too, so the page's own resize event follows every
-    // maximise and restore, including those made outside the page.
+    // The host reports every size or maximised-state change of the window, also those made outside the
+    // page; the page's own resize event covers a host that cannot deliver events.
     onResized: async (handler) => {
+      const ipc = hostIpc();
+      const id = ipc.listen(RESIZED_EVENT, () => handler());
       window.addEventListener('resize', handler);
-      return () => window.removeEventListener('resize', handler);
+      return () => {
+        ipc.unlisten(RESIZED_EVENT, id);
+        window.removeEventListener('resize', handler);
+      };
     },
     setTitle: (title) => windowCall<void>('set_title', { value: title }),
     minimize: () => windowCall<void>('minimize'),
