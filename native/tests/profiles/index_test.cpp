@@ -215,7 +215,9 @@ TEST(ProfileIndex, ValidateProfileId) {
     SCOPED_TRACE(id);
     auto r = validate_profile_id(id);
     EXPECT_EQ(r.has_value(), ok);
-    if (!r) EXPECT_EQ(r.error(), texts::kBadProfileId);
+    if (!r) {
+      EXPECT_EQ(r.error(), texts::kBadProfileId);
+    }
   }
 }
 
@@ -252,6 +254,7 @@ TEST(ProfileIndex, KilledWriterLeavesAReadableIndex) {
     second.profiles.push_back(sample_profile("second_" + std::to_string(i)));
   }
   ASSERT_TRUE(save_profile_index(storage.layout, first));
+  int interrupted = 0;  // temporary files left behind: kills that landed before a rename
   for (int round = 0; round < 12; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -266,6 +269,9 @@ TEST(ProfileIndex, KilledWriterLeavesAReadableIndex) {
     ASSERT_TRUE(index) << "round " << round << ": " << index.error();
     EXPECT_TRUE(*index == first || *index == second) << "round " << round;
   }
+  for (const auto& entry : fs::directory_iterator(storage.layout.profiles_dir))
+    if (entry.path().filename().string().starts_with(".index.json.tmp-")) ++interrupted;
+  RecordProperty("interrupted_writes", interrupted);
 }
 
 }  // namespace
