@@ -49,6 +49,8 @@ test('adding the fake server discovers its manifest and creates the profile from
       access: { mode: 'open' },
     });
     assert.equal(await page.evaluate((flag) => localStorage.getItem(flag), FLAG), null);
+    // The opened application's title bar shows the new server's branding.
+    await page.locator('.qz-titlebar__title', { hasText: 'Тестовый сервер' }).waitFor();
   });
 });
 

@@ -25,7 +25,10 @@ function pageRoot(): Root {
 }
 
 function frameProps(record: DesktopBootstrapResult) {
-  return { origin: record.activeProfile?.origin ?? null, fallbackTitle: record.activeProfile?.title ?? null };
+  // The profile commands' answers carry no `activeProfile`; the active one is then found in the list.
+  const active =
+    record.activeProfile ?? record.profiles?.find((profile) => profile.id === record.activeProfileId) ?? null;
+  return { origin: active?.origin ?? null, fallbackTitle: active?.title ?? null };
 }
 
 export function showProfileManager(record: DesktopBootstrapResult): void {
