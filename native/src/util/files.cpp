@@ -69,6 +69,9 @@ std::expected<void, std::string> create_dirs(const std::filesystem::path& dir, u
 }
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+  // A folder opens as a stream that reads nothing; it must not pass for an empty file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::unexpected(os_error(EISDIR));
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected(os_error(errno ? errno : ENOENT));
   std::ostringstream ss;
