@@ -13,7 +13,7 @@ void bind_commands(app::CommandRegistry& registry) {
     if (loaded->path) source = util::display_path(*loaded->path);
     auto view = build_config_view(source, loaded->config);
     if (!view) return std::unexpected(view.error());
-    return app::json(to_json(*view));
+    return app::Value(to_json(*view));
   });
 }
 

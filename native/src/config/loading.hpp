@@ -13,6 +13,7 @@
 
 #include "config/record.hpp"
 #include "config/runtime.hpp"
+#include "config/yaml.hpp"
 #include "main/app_handle.hpp"
 
 namespace dezavu::config {
