@@ -1,4 +1,6 @@
 // One top-level window with its web view, built from a window record.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/gtk_internal.hpp"
@@ -261,8 +263,29 @@ gboolean GtkHostWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpoin
   return FALSE;
 }
 
+// bench/startup: with DEZAVU_BENCH_FIRST_FRAME set, the first frame painted after the start page finished
+// loading is reported on standard error.
+static void report_first_frame(GtkWidget* window) {
+  static bool reported = false;
+  if (reported || !std::getenv("DEZAVU_BENCH_FIRST_FRAME")) return;
+  reported = true;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+  if (!clock) return;
+  g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer) {
+                     static bool once = false;
+                     if (once) return;
+                     once = true;
+                     std::fprintf(stderr, "dezavu-bench first-frame\n");
+                     std::fflush(stderr);
+                     (void)c;
+                   }),
+                   nullptr);
+  gtk_widget_queue_draw(window);
+}
+
 void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
   auto* w = static_cast<GtkHostWindow*>(self);
+  if (load_event == WEBKIT_LOAD_FINISHED) report_first_frame(w->window_);
   if (load_event != WEBKIT_LOAD_COMMITTED) return;
   w->subscriptions_.clear();
   if (w->on_page_reset) w->on_page_reset();
