@@ -185,7 +185,6 @@ test('title bar buttons call the window operations and the maximise label follow
       ),
     );
     assert.equal(host.maximized, true);
-    await page.setViewportSize({ width: 1400, height: 880 });
     await bar.getByRole('button', { name: 'Восстановить' }).waitFor();
     // A restore made outside the page arrives as the host's resize event.
     host.maximized = false;

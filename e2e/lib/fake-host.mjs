@@ -211,6 +211,10 @@ export const BRIDGE_SCRIPT = `(() => {
       return window.__fakeHostInvoke(JSON.stringify({ name, payload: payload ?? null, headers: headers ?? null })).then((answer) => {
         const parsed = JSON.parse(answer);
         if (!parsed.ok) throw parsed.error;
+        // Like the real host: a maximise or restore is reported as a resize of the window.
+        if (/^plugin:window\|(internal_)?toggle_maximize$/.test(name)) {
+          setTimeout(() => window.__fakeHostEmit('dezavu://resize', { width: innerWidth, height: innerHeight }), 0);
+        }
         return parsed.value;
       });
     },

@@ -1,8 +1,8 @@
 // The page's own title bar: drag area with the server's icon and title, and the three window buttons.
 import { MessageCircle } from 'lucide-react';
-import { useEffect, useState, type MouseEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { TITLEBAR_TEXTS } from '../texts';
-import { getCurrentAppWindow, type AppWindow } from './appWindow';
+import { attachWindowDragRegion, getCurrentAppWindow, type AppWindow } from './appWindow';
 import { useServerBranding } from './branding';
 import './titlebar.css';
 
@@ -81,23 +81,26 @@ export function TitleBar({ origin = null, fallbackTitle = null }: TitleBarProps)
     withWindow((win) => win.setTitle(branding.title));
   }, [branding.title]);
 
-  const onDragMouseDown = (event: MouseEvent<HTMLDivElement>) => {
-    if (event.button !== 0 || event.detail > 1) return;
-    const target = event.target as HTMLElement;
-    if (!target.closest(`[${DRAG_REGION_ATTRIBUTE}]`)) return;
-    withWindow((win) => win.startDragging());
-  };
-  const onDragDoubleClick = () => withWindow((win) => win.internalToggleMaximize());
+  const dragArea = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    let detach: (() => void) | null = null;
+    let active = true;
+    if (dragArea.current) {
+      void attachWindowDragRegion(dragArea.current).then((remove) => {
+        if (active) detach = remove;
+        else remove?.();
+      });
+    }
+    return () => {
+      active = false;
+      detach?.();
+    };
+  }, []);
 
   const maximizeLabel = maximized ? TITLEBAR_TEXTS.restore : TITLEBAR_TEXTS.maximize;
   return (
     <header className="qz-titlebar" data-qzchat-titlebar="true">
-      <div
-        className="qz-titlebar__drag"
-        {...{ [DRAG_REGION_ATTRIBUTE]: '' }}
-        onMouseDown={onDragMouseDown}
-        onDoubleClick={onDragDoubleClick}
-      >
+      <div className="qz-titlebar__drag" ref={dragArea} {...{ [DRAG_REGION_ATTRIBUTE]: '' }}>
         <BrandIcon key={branding.iconUrl ?? ''} iconUrl={branding.iconUrl} />
         <span className="qz-titlebar__title" {...{ [DRAG_REGION_ATTRIBUTE]: '' }}>
           {branding.title}
