@@ -22,7 +22,10 @@ using nlohmann::json;
 
 namespace {
 
-std::string to_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+template <class Json>
+std::string to_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 CommandResult run(Request& request, dezavu::app::AppHandle& app) {
   auto result = dezavu::app::dispatch_command(request, app);
@@ -62,7 +65,8 @@ int print_one(const CommandResult& result) {
 }
 
 std::string repl_answer(const CommandResult& result) {
-  return result ? to_text(json{{"ok", *result}}) : to_text(json{{"error", result.error()}});
+  using dezavu::app::Value;
+  return result ? to_text(Value{{"ok", *result}}) : to_text(Value{{"error", result.error()}});
 }
 
 int repl(dezavu::app::AppHandle& app) {

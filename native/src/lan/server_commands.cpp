@@ -13,12 +13,12 @@ namespace {
 
 using app::CommandCall;
 using app::CommandResult;
-using app::json;
+using app::Value;
 
 template <class T, class F>
 CommandResult answer(std::expected<T, std::string> result, F&& to_value) {
   if (!result) return std::unexpected(result.error());
-  return json(to_value(*result));
+  return Value(to_value(*result));
 }
 
 CommandResult identity_body(CommandCall& c) { return answer(qz_lan_get_device_identity(c.app), identity_to_json); }
@@ -29,7 +29,7 @@ CommandResult status_answer(std::expected<DirectLanStatus, std::string> status) 
 
 CommandResult done(std::expected<void, std::string> result) {
   if (!result) return std::unexpected(result.error());
-  return json(nullptr);
+  return Value(nullptr);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void bind_server_commands(app::CommandRegistry& r) {
   r.bind("qz_lan_get_machine_id", identity_body);
   r.bind("qz_lan_get_device_identity", identity_body);
   r.bind("qz_lan_native_capabilities",
-         [](CommandCall&) -> CommandResult { return json(capabilities_to_json(qz_lan_native_capabilities())); });
+         [](CommandCall&) -> CommandResult { return Value(capabilities_to_json(qz_lan_native_capabilities())); });
 
   r.bind("qz_lan_p2p_start_server", [](CommandCall& c) -> CommandResult {
     return status_answer(start_lan_server(c.app, c.args.opt_u16("port").value_or(0)));
@@ -72,7 +72,7 @@ void bind_server_commands(app::CommandRegistry& r) {
   });
   r.bind("qz_file_read_chunk", [](CommandCall& c) -> CommandResult {
     return answer(qz_file_read_chunk(c.args.text("path"), c.args.u64("offset"), c.args.u64("length")),
-                  [](const std::vector<std::uint8_t>& bytes) { return json(bytes); });
+                  [](const std::vector<std::uint8_t>& bytes) { return Value(bytes); });
   });
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 using app::CommandCall;
 using app::CommandResult;
-using app::json;
+using app::Value;
+using json = app::Value;
 
 json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
 

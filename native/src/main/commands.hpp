@@ -16,7 +16,10 @@
 namespace dezavu::app {
 
 using json = nlohmann::json;
-using CommandResult = std::expected<json, std::string>;
+// Answers keep their members in the order they were built: records in declaration order,
+// sorted JSON values (built as `json`) in ascending order.
+using Value = nlohmann::ordered_json;
+using CommandResult = std::expected<Value, std::string>;
 
 enum class ArgKind { Text, OptText, U64, OptU64, OptU16, OptBool, TextList, ByteList, ValueList, Value, OptValue, OptUser };
 

@@ -14,7 +14,7 @@ using app::CommandResult;
 
 CommandResult answer(std::expected<ojson, std::string> result) {
   if (!result) return std::unexpected(result.error());
-  return app::json(std::move(*result));
+  return app::Value(std::move(*result));
 }
 
 std::optional<DiZiritopProfileLastUser> user_arg(const CommandCall& c) {
@@ -65,7 +65,7 @@ void bind_commands(app::CommandRegistry& registry) {
     return with_storage(c, [&](const ProfileStorage& s) -> CommandResult {
       auto session = get_session(s, c.args.text("profileId"));
       if (!session) return std::unexpected(session.error());
-      return *session ? app::json(to_json(**session)) : app::json(nullptr);
+      return *session ? app::Value(to_json(**session)) : app::Value(nullptr);
     });
   });
   registry.bind("qz_profile_set_session", [](CommandCall& c) -> CommandResult {
@@ -79,13 +79,13 @@ void bind_commands(app::CommandRegistry& registry) {
       request.user = user_arg(c);
       auto session = set_session(s, request);
       if (!session) return std::unexpected(session.error());
-      return app::json(to_json(*session));
+      return app::Value(to_json(*session));
     });
   });
   registry.bind("qz_profile_clear_session", [](CommandCall& c) -> CommandResult {
     return with_storage(c, [&](const ProfileStorage& s) -> CommandResult {
       if (auto cleared = clear_session(s, c.args.text("profileId")); !cleared) return std::unexpected(cleared.error());
-      return app::json(nullptr);
+      return app::Value(nullptr);
     });
   });
   registry.bind("qz_profile_update_last_user", [](CommandCall& c) -> CommandResult {

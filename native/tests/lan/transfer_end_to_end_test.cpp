@@ -26,7 +26,7 @@ struct EndToEnd : ::testing::Test {
   nlohmann::json ok(app::AppHandle& app, const app::Request& request) {
     auto answer = app::dispatch_command(request, app);
     EXPECT_TRUE(answer && *answer) << request.name << ": " << (answer && !*answer ? answer->error() : "");
-    return answer && *answer ? **answer : nlohmann::json();
+    return answer && *answer ? nlohmann::json(**answer) : nlohmann::json();
   }
 };
 
