@@ -39,7 +39,8 @@ struct YamlEntry {
 };
 
 using Text = std::optional<std::string>;
-// Unknown keys in ascending byte order (std::string compares bytes as unsigned char).
+// Unknown keys in ascending byte order (std::string compares bytes as unsigned char). A key never
+// equals a declared key or alias of the same record: the writer would produce that key twice.
 using Extra = std::map<std::string, YamlValue>;
 
 struct QzAppSection {
