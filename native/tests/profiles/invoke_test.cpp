@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "profiles/texts.hpp"
 #include "profiles_support.hpp"
 #include "support/invoke.hpp"
@@ -29,6 +31,16 @@ struct Env {
     auto r = run_invoke({name, args.dump()}, vars);
     EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
     return r.exit_code == 0 ? json::parse(r.out) : json();
+  }
+  // Member names of the answer, in the order they were written.
+  std::vector<std::string> keys(const std::string& name, const json& args = json::object(), const char* member = nullptr) {
+    auto r = run_invoke({name, args.dump()}, vars);
+    EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
+    auto value = nlohmann::ordered_json::parse(r.exit_code == 0 ? r.out : "{}");
+    if (member) value = value[member];
+    std::vector<std::string> names;
+    for (auto it = value.begin(); it != value.end(); ++it) names.push_back(it.key());
+    return names;
   }
   std::string error(const std::string& name, const json& args) {
     auto r = run_invoke({name, args.dump()}, vars);
@@ -78,6 +90,22 @@ TEST(ProfileCommands, CreateSetSessionAndBootstrap) {
   for (const std::string& secret : {token, authorization, std::string("refresh-token-92be41")}) {
     EXPECT_EQ(files_containing(env.dir.path(), secret), std::vector<fs::path>{}) << secret;
   }
+
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(env.keys("qz_profile_set_active", {{"profileId", id}}),
+            (Names{"install", "profile", "profiles", "activeProfileId", "activeRuntime", "activeConfig", "source"}));
+  EXPECT_EQ(env.keys("qz_profile_set_active", {{"profileId", id}}, "profile"),
+            (Names{"id", "title", "origin", "source", "createdAt", "updatedAt", "lastUser"}));
+  EXPECT_EQ(env.keys("qz_profile_set_active", {{"profileId", id}}, "activeConfig"),
+            (Names{"source", "runtime", "app", "telephony", "raw"}));
+  EXPECT_EQ(env.keys("qz_desktop_bootstrap"),
+            (Names{"install", "profiles", "activeProfileId", "activeProfile", "activeRuntime", "activeConfig", "source",
+                   "needsProfile", "legacyMigrated"}));
+  EXPECT_EQ(env.keys("qz_profile_get_session", {{"profileId", id}}),
+            (Names{"schemaVersion", "profileId", "sessionToken", "authorizationToken", "refreshToken", "user", "updatedAt",
+                   "expiresAt"}));
+  const auto runtime_keys = env.keys("qz_desktop_bootstrap", json::object(), "activeRuntime");
+  EXPECT_TRUE(std::is_sorted(runtime_keys.begin(), runtime_keys.end()));
 
   const json boot = env.ok("qz_desktop_bootstrap");
   EXPECT_EQ(boot["activeProfileId"], id);
