@@ -52,6 +52,14 @@ describe('driven app', { timeout: 180000 }, () => {
     assert.match(wrongType.error, /profileId/);
     const caseDiffers = await s.invoke('QZ_FILE_DRAG_AVAILABLE', {});
     assert.match(caseDiffers.error, /not found/);
+    const notAnObject = await s.invoke('qz_profile_set_active', 'profile');
+    assert.equal(notAnObject.type, 'string');
+    const notJson = await s.executeAsync(`const done = arguments[0];
+      window.__DEZAVU_IPC__.invoke('qz_profile_set_active', { profileId: 1n }).then(
+        (ok) => done({ ok }), (error) => done({ error, type: typeof error }));`);
+    assert.equal(notJson.type, 'string');
+    assert.match(notJson.error, /not JSON/);
+    assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true }, 'the bridge still answers');
   });
 
   test('the raw form carries the body and the page headers to the command', async () => {
@@ -63,6 +71,19 @@ describe('driven app', { timeout: 180000 }, () => {
     assert.ok(!('error' in appended), JSON.stringify(appended));
     const staged = await s.invoke('qz_stage_file_path', { id: begin.ok });
     assert.deepEqual([...fs.readFileSync(staged.ok)], bytes);
+
+    // A large slice goes through the same way.
+    const big = await s.executeAsync(`const done = arguments[0];
+      const ipc = window.__DEZAVU_IPC__;
+      (async () => {
+        const id = await ipc.invoke('qz_stage_file_begin', { fileName: 'big.bin' });
+        const slice = new Uint8Array(3 * 1024 * 1024).map((_, i) => i % 251);
+        await ipc.invoke('qz_stage_file_append_raw', slice, { 'qz-stage-id': id });
+        done(await ipc.invoke('qz_stage_file_path', { id }));
+      })().catch((e) => done('error: ' + e));`);
+    const content = fs.readFileSync(big);
+    assert.equal(content.length, 3 * 1024 * 1024);
+    assert.equal(content[1000], 1000 % 251);
   });
 
   test('commands run one at a time in the order the page sent them', async () => {
@@ -112,6 +133,24 @@ describe('driven app', { timeout: 180000 }, () => {
     await waitFor(() => s.execute('return window.__resized.length > 0'), { what: 'resize event' });
     await s.invoke('plugin:window|internal_toggle_maximize', {});
     await waitFor(async () => (await s.invoke('plugin:window|is_maximized', {})).ok === false, { what: 'restored' });
+  });
+
+  test('microphone capture works in our page', async () => {
+    // WebDriver sessions let every capture request through on their own, so only the grant is visible here;
+    // what the hook refuses (camera, other origins) cannot be observed under automation.
+    const s = app.session;
+    const microphone = await s.executeAsync(`const done = arguments[0];
+      navigator.mediaDevices.getUserMedia({ audio: true }).then(
+        (stream) => { stream.getTracks().forEach((t) => t.stop()); done('granted'); }, (e) => done(e.name));`);
+    assert.equal(microphone, 'granted');
+  });
+
+  test('notifications: permission granted, notify answers', async () => {
+    const s = app.session;
+    assert.deepEqual(await s.invoke('plugin:notification|is_permission_granted', {}), { ok: true });
+    assert.deepEqual(await s.invoke('plugin:notification|request_permission', {}), { ok: 'granted' });
+    assert.deepEqual(await s.invoke('plugin:notification|notify', { options: { title: 'DE Zavu', body: 'Новое сообщение' } }), { ok: null });
+    assert.match((await s.invoke('plugin:notification|notify', { options: {} })).error, /title/);
   });
 
   test('a download reports started and finished with sorted keys', async () => {

@@ -54,16 +54,28 @@ describe('lifecycle', { timeout: 240000 }, () => {
     }
   });
 
-  test('without a tray, closing the window ends the program with 0', async () => {
+  test('without a tray, closing the window ends the program with 0; window state is kept without visibility', async () => {
     const { env, home } = tempEnv();
     const exitFile = path.join(home, 'exit-code');
+    const stateFile = path.join(env.XDG_CONFIG_HOME, 'com.tolvane.dezavu', '.window-state.json');
+    fs.mkdirSync(path.dirname(stateFile), { recursive: true });
+    fs.writeFileSync(stateFile, JSON.stringify({
+      main: { width: 1100, height: 700, x: 40, y: 50, maximized: false, visible: false, decorated: false, fullscreen: false },
+    }));
     const app = await launchDriven(env, { recordExit: exitFile });
     try {
+      assert.deepEqual(await app.session.invoke('plugin:window|inner_size', {}), { ok: { width: 1100, height: 700 } });
+      assert.deepEqual(await app.session.invoke('plugin:window|is_visible', {}), { ok: true });
       // The process ends with the close: the call's answer never comes back.
       await app.session.execute(`setTimeout(() => window.__DEZAVU_IPC__.invoke('plugin:window|close', {}), 300); return true;`);
       await waitFor(() => fs.existsSync(exitFile), { what: 'exit' });
       assert.equal(fs.readFileSync(exitFile, 'utf8').trim(), '0');
       assert.match(app.driver.log, /DE Zavu tray is not available: /);
+      const saved = JSON.parse(fs.readFileSync(stateFile, 'utf8')).main;
+      assert.equal(saved.width, 1100);
+      assert.equal(saved.height, 700);
+      assert.equal(saved.maximized, false);
+      assert.equal('visible' in saved, false);
     } finally {
       await closeDriven(app);
     }

@@ -32,7 +32,11 @@ constexpr std::string_view kScript = R"JS((function () {
     } else {
       h.set('x-dezavu-ipc-kind', 'json');
       h.set('content-type', 'application/json');
-      body = JSON.stringify(payload === undefined ? {} : payload);
+      try {
+        body = JSON.stringify(payload === undefined ? {} : payload);
+      } catch (error) {
+        throw 'arguments of ' + name + ' are not JSON: ' + ((error && error.message) || String(error));
+      }
     }
     let response;
     try {
