@@ -147,6 +147,13 @@ bool GtkHost::facility_registered(Facility f) const {
 }
 
 int GtkHost::run(int argc, char** argv) {
+  // Registering first turns a missing session bus into a start-up error instead of a silent exit.
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(app_), nullptr, &error)) {
+    fatal_ = error ? error->message : "the application cannot be registered";
+    g_clear_error(&error);
+    return 101;
+  }
   int status = g_application_run(G_APPLICATION(app_), argc, argv);
   if (fatal_) return 101;
   if (!restart_executable_.empty()) {
