@@ -112,6 +112,12 @@ describe('driven app', { timeout: 180000 }, () => {
         .then(async (r) => done({ status: r.status, text: await r.text() }), (e) => done({ error: String(e) }));`);
     assert.equal(forged.status, 422);
     assert.match(forged.text, /not allowed/);
+    // Arguments of the wrong shape are rejected with a text, and the host keeps answering.
+    for (const [op, args] of [['plugin:websocket|send', { id: 1, message: { type: 5 } }], ['plugin:window|set_title', { value: 7 }],
+      ['plugin:event|listen', { event: 'bad name with spaces' }], ['plugin:updater|download_and_install', { rid: 'x' }]]) {
+      const r = await s.invoke(op, args);
+      assert.equal(typeof r.error, 'string', op);
+    }
   });
 
   test('window operations and the resize event', async () => {

@@ -317,8 +317,19 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
     auto it = facilities_.find(name);
     if (it == facilities_.end())
       return reply(std::unexpected(util::fill("{} is not supported by this desktop host", {name})));
-    FacilityCall call{*this, *window, std::move(payload), reply};
-    it->second(call);
+    // A facility answers once; an argument of an unexpected shape must not take the host down.
+    auto answered = std::make_shared<bool>(false);
+    auto once = [reply, answered](const app::CommandResult& r) {
+      if (*answered) return;
+      *answered = true;
+      reply(r);
+    };
+    FacilityCall call{*this, *window, std::move(payload), once};
+    try {
+      it->second(call);
+    } catch (const std::exception& e) {
+      once(std::unexpected(util::fill("{} failed: {}", {name, e.what()})));
+    }
     return;
   }
 
@@ -345,7 +356,12 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
     req.payload = std::move(payload);
   }
   commands_.post([this, req = std::move(req), reply]() {
-    std::optional<app::CommandResult> result = parts_.dispatcher ? parts_.dispatcher(req, handle_) : std::nullopt;
+    std::optional<app::CommandResult> result;
+    try {
+      result = parts_.dispatcher ? parts_.dispatcher(req, handle_) : std::nullopt;
+    } catch (const std::exception& e) {
+      result = app::CommandResult(std::unexpected(util::fill("command {} failed: {}", {req.name, e.what()})));
+    }
     app::CommandResult r = result ? std::move(*result) : app::CommandResult(std::unexpected(app::command_not_found_text(req.name)));
     post_to_main([reply, r = std::move(r)] { reply(r); });
   });
