@@ -207,6 +207,10 @@ describe('driven app', { timeout: 180000 }, () => {
       const s = app.session;
       const refused = await s.invoke('plugin:websocket|connect', { url, headers: [], event: 'dezavu://ws/refused' });
       assert.equal(typeof refused.error, 'string');
+      const smuggled = await s.invoke('plugin:websocket|connect', {
+        url, headers: [['X-QZ-Session', 'x\r\nX-QZ-Session: session-42']], event: 'dezavu://ws/refused',
+      });
+      assert.match(smuggled.error, /invalid header/);
 
       await s.execute(`window.__frames = []; window.__DEZAVU_IPC__.listen('dezavu://ws/t1', (e) => window.__frames.push(e.payload));`);
       const connected = await s.invoke('plugin:websocket|connect', {

@@ -95,9 +95,17 @@ void register_websocket_facility(FacilityTable& t) {
 
     // headers: [[name, value], …] or {name: value}
     SoupMessageHeaders* request_headers = soup_message_get_request_headers(msg);
+    bool bad_header = false;
     auto add = [&](const json& name, const json& value) {
-      if (name.is_string() && value.is_string())
-        soup_message_headers_replace(request_headers, name.get<std::string>().c_str(), value.get<std::string>().c_str());
+      if (!name.is_string() || !value.is_string()) return;
+      const std::string& n = name.get_ref<const std::string&>();
+      const std::string& v = value.get_ref<const std::string&>();
+      // A line break would smuggle further header lines into the handshake.
+      if (n.empty() || n.find_first_of("\r\n:\0 ", 0, 5) != std::string::npos || v.find_first_of("\r\n\0", 0, 3) != std::string::npos) {
+        bad_header = true;
+        return;
+      }
+      soup_message_headers_replace(request_headers, n.c_str(), v.c_str());
     };
     if (auto h = c.args.find("headers"); h != c.args.end()) {
       if (h->is_array()) {
@@ -106,6 +114,11 @@ void register_websocket_facility(FacilityTable& t) {
       } else if (h->is_object()) {
         for (auto& [k, v] : h->items()) add(json(k), v);
       }
+    }
+
+    if (bad_header) {
+      g_object_unref(msg);
+      return c.reply(std::unexpected("plugin:websocket|connect: invalid header name or value"));
     }
 
     struct Pending {
