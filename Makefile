@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 NATIVE_BUILD := $(BUILD_DIR)/native
 JOBS ?= $(shell nproc)
 
-.PHONY: setup web native build test test-native test-web test-e2e test-app run fuzz bench clean
+.PHONY: setup web native build test test-native test-web test-e2e test-app run fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -25,6 +25,12 @@ test-native: build
 
 test-web: setup
 	npx vitest run
+
+test-e2e: build
+	@bash scripts/test-suites/e2e.sh
+
+test-app: build
+	@bash scripts/test-suites/app.sh
 
 run: build
 	@bash scripts/run.sh
