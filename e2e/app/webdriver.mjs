@@ -71,6 +71,10 @@ export class Driver {
 
   stop() {
     this.process.kill('SIGTERM');
+    // The browser it started inherits these pipes; a browser slow to exit must not keep the test process alive.
+    this.process.stdout.destroy();
+    this.process.stderr.destroy();
+    this.process.unref();
   }
 }
 
