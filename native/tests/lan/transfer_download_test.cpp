@@ -215,8 +215,8 @@ TEST_F(DownloadFixture, RefusedBeforeAnyRequest) {
       {{.url = "https://127.0.0.1/dezavu/p2p/file/a"}, std::string(texts::kOnlyHttpUrls)},
       {{.url = peer.url("/admin")}, std::string(texts::kBadUrlPath)},
       {{.url = peer.url("/dezavu/p2p/file/a"), .token = "x y"}, std::string(texts::kBadToken)},
-      {{.url = "http://no-such-host.invalid:81/dezavu/p2p/file/a"},
-       "Не удалось разобрать адрес Direct LAN peer no-such-host.invalid:81"},
+      {{.url = "http://" + std::string(testing::kUnresolvableHost) + ":81/dezavu/p2p/file/a"},
+       "Не удалось разобрать адрес Direct LAN peer " + std::string(testing::kUnresolvableHost) + ":81"},
   };
   for (const auto& [request, error] : cases) {
     auto result = download_lan_offer(app, request);

@@ -12,6 +12,7 @@ namespace {
 using testing::closed_port;
 using testing::FakePeer;
 using testing::json_reply;
+using testing::kUnresolvableHost;
 
 TEST(SplitLanPeerUrl, AcceptsAndSplits) {
   struct Case {
@@ -202,7 +203,7 @@ TEST(PresenceProbe, ConnectionAndUrlFailures) {
   const auto outside = probe_lan_peer("http://127.0.0.1:631/", 0);
   EXPECT_EQ(outside.error.value_or(""), texts::kBadUrlPath);
 
-  const auto unresolved = probe_lan_peer("http://no-such-host.invalid/dezavu/presence", 0);
+  const auto unresolved = probe_lan_peer("http://" + std::string(kUnresolvableHost) + "/dezavu/presence", 0);
   EXPECT_EQ(unresolved.error.value_or(""), texts::kProbeUnresolved);
 }
 

@@ -131,6 +131,9 @@ inline std::uint16_t closed_port() {
   return ntohs(addr.sin_port);
 }
 
+// A host name the resolver refuses by itself (an empty label), so no query leaves this machine.
+inline constexpr std::string_view kUnresolvableHost = "no-such-host..invalid";
+
 // A file reply head as the peer protocol writes it.
 inline std::string file_reply(std::string_view body, std::string_view sha256, std::string_view status = "200 OK",
                               std::optional<std::size_t> content_length = std::nullopt) {
