@@ -96,6 +96,8 @@ test('a dezavu: link with a code signs in through pairing and replaces the crede
       replaceCredentials: true,
       user: { name: 'Оператор Пар', avatar: '', role: null },
     });
+    // The application opens signed in with the paired session, not only after a restart.
+    assert.equal(await page.evaluate(() => window.QZ_CHAT_RUNTIME.sessionToken), 'PAIRsession000000000001');
   });
 });
 

@@ -3,7 +3,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { isProfileManagerRequested } from '../profiles/flag';
 import { ProfileManagerScreen } from '../profiles/ProfileManagerScreen';
-import type { DesktopBootstrapResult } from '../profiles/types';
+import { activeProfileOf, type DesktopBootstrapResult } from '../profiles/types';
 import { setChatRuntime } from '../runtime/chatRuntime';
 import { TitleBarFrame } from '../titlebar/TitleBarFrame';
 import { ThemeProvider } from '../../tolvane/ui/theme/ThemeProvider';
@@ -25,9 +25,7 @@ function pageRoot(): Root {
 }
 
 function frameProps(record: DesktopBootstrapResult) {
-  // The profile commands' answers carry no `activeProfile`; the active one is then found in the list.
-  const active =
-    record.activeProfile ?? record.profiles?.find((profile) => profile.id === record.activeProfileId) ?? null;
+  const active = activeProfileOf(record);
   return { origin: active?.origin ?? null, fallbackTitle: active?.title ?? null };
 }
 

@@ -22,8 +22,7 @@ export function previewBootstrap(): DesktopBootstrapResult {
 /** Never fails: a missing bridge or a rejected command answers the preview record, carrying the failure's text. */
 export async function loadDesktopBootstrap(): Promise<DesktopBootstrapResult> {
   try {
-    const record = await invokeNative<DesktopBootstrapResult>('qz_desktop_bootstrap');
-    await redeemConfigPairCode(record);
+    const record = await redeemConfigPairCode(await invokeNative<DesktopBootstrapResult>('qz_desktop_bootstrap'));
     window.QZ_DESKTOP_BOOTSTRAP = record;
     publishDesktopConfig(record);
     return record;

@@ -9,8 +9,8 @@ import {
 } from './commands';
 import { discoverServerConfig, normalizeServerInput } from './discovery';
 import { parseServerLink } from './links';
-import { clearPendingPairing, redeemPairCode, takePendingPairing } from './pairing';
-import type { DiZiritopProfile, ProfileCommandResult } from './types';
+import { clearPendingPairing, redeemConfigPairCode, redeemPairCode, takePendingPairing } from './pairing';
+import { withSavedSession, type DiZiritopProfile, type ProfileCommandResult } from './types';
 
 /** Raised when the user declined to go on over an unencrypted connection; not an error to show. */
 export class ActionCancelled extends Error {
@@ -51,7 +51,9 @@ export async function addServerFromLink(input: string, options: AddServerOptions
   const pending = takePendingPairing();
   if (pending && result?.profile?.id) {
     try {
-      await setProfileSession(result.profile.id, pending.credentials, pending.user, { replaceCredentials: true });
+      const saved = await setProfileSession(result.profile.id, pending.credentials, pending.user, { replaceCredentials: true });
+      // The answer was built before the session existed; the application must open signed in.
+      return withSavedSession(result, saved);
     } catch {
       console.warn(CONSOLE.pairSessionNotSaved);
     }
@@ -59,9 +61,10 @@ export async function addServerFromLink(input: string, options: AddServerOptions
   return result;
 }
 
+/** Imports a configuration file; a pairing code in it is redeemed now, not only at the next start. */
 export async function importConfigFile(file: File): Promise<ProfileCommandResult> {
   const text = await file.text();
-  return createProfileFromConfigContent(file.name, text);
+  return redeemConfigPairCode(await createProfileFromConfigContent(file.name, text));
 }
 
 export function canRefreshProfile(profile: DiZiritopProfile): boolean {

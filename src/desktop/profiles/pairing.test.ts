@@ -1,7 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { previewBootstrap } from '../boot/bootstrap';
 import { CONSOLE, PROFILE_TEXTS } from '../texts';
-import { addServerFromLink, formatProfileTime, isInsecureRemote, profileSourceText, refreshProfileConfig } from './actions';
+import {
+  addServerFromLink,
+  formatProfileTime,
+  importConfigFile,
+  isInsecureRemote,
+  profileSourceText,
+  refreshProfileConfig,
+} from './actions';
 import { redeemConfigPairCode, redeemPairCode, takePendingPairing } from './pairing';
 import type { DesktopBootstrapResult, DiZiritopProfile } from './types';
 
@@ -87,6 +94,17 @@ describe('addServerFromLink', () => {
     ]);
   });
 
+  it('answers the created profile with the paired session in its runtime', async () => {
+    backend({
+      '/qz/server?controller=Chat': json({ schema: 'qz.server.v1', server: { host: 'https://h.example' } }),
+      '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { sessid: 'PAIRsession000000000001' } } }),
+    });
+    const created = { profile: { id: 'p-1234' }, activeRuntime: { profileId: 'p-1234', wsPath: '/ws' } };
+    host((name, payload) => (name === 'qz_profile_set_session' ? { ...payload, schemaVersion: 2 } : created));
+    const answer = await addServerFromLink('dezavu:x?host=h.example&code=ABCD2345');
+    expect(answer.activeRuntime).toEqual({ profileId: 'p-1234', wsPath: '/ws', sessionToken: 'PAIRsession000000000001' });
+  });
+
   it('a failing session save only warns', async () => {
     backend({
       '/qz/server?controller=Chat': json({ schema: 'qz.server.v1', server: { host: 'https://h.example' } }),
@@ -148,6 +166,41 @@ describe('redeemConfigPairCode', () => {
     expect(fetchSpy).toHaveBeenCalledTimes(1);
   });
 
+  it('answers the record with the saved tokens, so the application opens signed in', async () => {
+    backend({ '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { transport: 'session', sessid: 'PAIRsession000000000001' } } }) });
+    host((name, payload) => (name === 'qz_profile_set_session' ? { ...payload, schemaVersion: 2 } : null));
+    const runtime = { profileId: 'p-cfg0001', apiBaseUrl: 'https://h.example', authorizationToken: 'dzat_old' };
+    const answer = await redeemConfigPairCode({ ...record('CODE-4'), activeRuntime: runtime });
+    expect(answer.activeRuntime).toEqual({ profileId: 'p-cfg0001', apiBaseUrl: 'https://h.example', sessionToken: 'PAIRsession000000000001' });
+  });
+
+  it('imports a configuration file and redeems its code at once', async () => {
+    backend({ '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { authorization_token: 'dzat_file' } } }) });
+    const created = {
+      profile: { ...profile, id: 'p-file0001' },
+      profiles: [{ ...profile, id: 'p-file0001' }],
+      activeProfileId: 'p-file0001',
+      activeRuntime: { profileId: 'p-file0001' },
+      activeConfig: { source: null, runtime: {}, app: {}, telephony: null, raw: { profile: { pair_code: 'FILE2345' } } },
+    };
+    host((name, payload) => (name === 'qz_profile_set_session' ? payload : name === 'qz_profile_get_session' ? null : created));
+    const answer = await importConfigFile(new File(['backend:\n  host: https://h.example\n'], 'qz.cfg.yaml'));
+    expect(calls.map((call) => call.name)).toEqual([
+      'qz_profile_create_from_config_content',
+      'qz_profile_get_session',
+      'qz_profile_set_session',
+    ]);
+    expect(answer.activeRuntime).toEqual({ profileId: 'p-file0001', authorizationToken: 'dzat_file' });
+  });
+
+  it('never redeems for an unusable active profile (the bootstrap names none)', async () => {
+    const fetchSpy = backend({});
+    host(() => null);
+    await redeemConfigPairCode({ ...record('CODE-5'), activeProfile: null, profiles: [profile], activeProfileId: profile.id });
+    expect(fetchSpy).not.toHaveBeenCalled();
+    expect(calls).toEqual([]);
+  });
+
   it('skips a profile that already has a session and never fails', async () => {
     const fetchSpy = backend({});
     host((name) => (name === 'qz_profile_get_session' ? { sessionToken: 'S' } : null));
@@ -156,7 +209,8 @@ describe('redeemConfigPairCode', () => {
     vi.spyOn(globalThis, 'fetch').mockRejectedValue(new TypeError('offline'));
     host(() => null);
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    await expect(redeemConfigPairCode(record('CODE-3'))).resolves.toBeUndefined();
+    const given = record('CODE-3');
+    await expect(redeemConfigPairCode(given)).resolves.toBe(given);
     expect(warn.mock.calls[0][0]).toBe(CONSOLE.configPairCodeFailed);
   });
 });

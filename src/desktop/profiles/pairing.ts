@@ -5,7 +5,10 @@ import { extractAuthCredentials } from '../runtime/credentials';
 import { trimTrailingSlashes } from '../runtime/urls';
 import { CONSOLE, STORAGE_KEYS } from '../texts';
 import { getProfileSession, setProfileSession } from './commands';
-import type { AuthCredentials, DesktopBootstrapResult, ProfileUser } from './types';
+import { activeProfileOf, withSavedSession, type AuthCredentials, type ProfileRecord, type ProfileUser } from './types';
+
+/** What the configuration pairing reads: the bootstrap record or a profile command's answer. */
+export type PairingRecord = Pick<ProfileRecord, 'activeProfile' | 'profiles' | 'activeProfileId' | 'activeRuntime' | 'activeConfig'>;
 
 export const PAIR_REDEEM_PATH = '/api/Chat/appPairRedeem';
 export const DEFAULT_ACCESS_HEADER = 'X-QZ-Server-Key';
@@ -111,23 +114,24 @@ function markConsumed(profileId: string, code: string): void {
 }
 
 /**
- * Redeems the pairing code of the active profile's configuration. A code is used at most once per profile:
- * once a session exists or the server has answered, the code is marked consumed, so that signing out
- * does not sign the user straight back in at the next start. Never fails.
+ * Redeems the pairing code of the active profile's configuration and answers the record, its runtime carrying
+ * the credentials when a session was saved (so the application opens signed in, not only after a restart).
+ * A code is used at most once per profile: once a session exists or the server has answered, the code is
+ * marked consumed, so that signing out does not sign the user straight back in at the next start. Never fails.
  */
-export async function redeemConfigPairCode(record: DesktopBootstrapResult | null | undefined): Promise<void> {
+export async function redeemConfigPairCode<T extends PairingRecord>(record: T): Promise<T> {
   try {
-    const profile = record?.activeProfile;
-    if (!profile?.id || !profile.origin) return;
-    const raw = record?.activeConfig?.raw;
+    const profile = activeProfileOf(record);
+    if (!profile?.id || !profile.origin) return record;
+    const raw = record.activeConfig?.raw;
     const profileSection = isPlainObject(raw) && isPlainObject(raw.profile) ? raw.profile : null;
     const code = profileSection && typeof profileSection.pair_code === 'string' ? profileSection.pair_code.trim() : '';
-    if (!code || wasConsumed(profile.id, code)) return;
+    if (!code || wasConsumed(profile.id, code)) return record;
     try {
       const session = await getProfileSession(profile.id);
       if (session && (session.sessionToken || session.authorizationToken)) {
         markConsumed(profile.id, code);
-        return;
+        return record;
       }
     } catch {
       /* go on with the redemption */
@@ -136,9 +140,11 @@ export async function redeemConfigPairCode(record: DesktopBootstrapResult | null
     markConsumed(profile.id, code);
     const data = isPlainObject(body.data) ? body.data : {};
     const credentials = extractAuthCredentials(data.auth);
-    if (!body.success || !hasToken(credentials)) return;
-    await setProfileSession(profile.id, credentials, pairingUser(data.auth), { replaceCredentials: true });
+    if (!body.success || !hasToken(credentials)) return record;
+    const saved = await setProfileSession(profile.id, credentials, pairingUser(data.auth), { replaceCredentials: true });
+    return withSavedSession(record, saved);
   } catch (error) {
     console.warn(CONSOLE.configPairCodeFailed, failureText(error));
+    return record;
   }
 }

@@ -89,3 +89,30 @@ export interface AuthCredentials {
   sessionToken: string | null;
   refreshToken: string | null;
 }
+
+/**
+ * The active profile of either answer. The bootstrap names it (null when it is unusable, for instance a local
+ * host); the profile commands' answers carry no `activeProfile`, so there it is looked up in the list.
+ */
+export function activeProfileOf(
+  record: Pick<ProfileRecord, 'activeProfile' | 'profiles' | 'activeProfileId'> | null | undefined,
+): DiZiritopProfile | null {
+  if (!record) return null;
+  if (record.activeProfile !== undefined) return record.activeProfile;
+  return record.profiles?.find((profile) => profile.id === record.activeProfileId) ?? null;
+}
+
+/** The record with its active runtime carrying the tokens of a session just saved, as the shell's next answer would. */
+export function withSavedSession<T extends Pick<ProfileRecord, 'activeRuntime'>>(
+  record: T,
+  session: ProfileSession | null | undefined,
+): T {
+  const runtime = record.activeRuntime;
+  if (!session || !runtime || typeof runtime !== 'object' || runtime.profileId !== session.profileId) return record;
+  const next: DesktopRuntime = { ...runtime };
+  delete next.sessionToken;
+  delete next.authorizationToken;
+  if (session.sessionToken) next.sessionToken = session.sessionToken;
+  if (session.authorizationToken) next.authorizationToken = session.authorizationToken;
+  return { ...record, activeRuntime: next };
+}
