@@ -64,6 +64,20 @@ test('a failed bootstrap shows its error on the profile screen and warns once', 
   });
 });
 
+test('on a short window the bootstrap error is scrolled into sight', async () => {
+  await withWorld(
+    { host: { bootstrapError: 'Не удалось прочитать /cfg/profiles/index.json: Permission denied' }, browser: { viewport: { width: 900, height: 600 } } },
+    async ({ page, site }) => {
+      await page.goto(site.url);
+      const alert = page.getByRole('alert');
+      await alert.waitFor();
+      await eventually(async () =>
+        assert.ok(await alert.evaluate((el) => el.getBoundingClientRect().bottom <= window.innerHeight), 'the error box is below the fold'),
+      );
+    },
+  );
+});
+
 test('two failed module loads within a minute reload the page exactly once', async () => {
   await withWorld(
     {

@@ -1,6 +1,6 @@
 // The server profile screen: add a server, choose, refresh or delete profiles, continue into the chat.
 import { LoaderCircle, Plus, RefreshCw, Server, ShieldAlert, Upload } from 'lucide-react';
-import { useRef, useState, type ChangeEvent, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
 import { loadDesktopBootstrap } from '../boot/bootstrap';
 import { PROFILE_TEXTS } from '../texts';
 import { ActionCancelled, addServerFromLink, importConfigFile, refreshProfileConfig } from './actions';
@@ -33,6 +33,22 @@ function initialError(record: DesktopBootstrapResult): string | null {
   return record.bootstrapError ? PROFILE_TEXTS.bootstrapFailed + record.bootstrapError : null;
 }
 
+function CardHeader({ id, icon, title, hint }: { id: string; icon: ReactNode; title: string; hint: string | null }) {
+  return (
+    <div className="qz-card__header">
+      <span className="qz-card__icon" aria-hidden="true">
+        {icon}
+      </span>
+      <div>
+        <h2 className="qz-card__title" id={id}>
+          {title}
+        </h2>
+        {hint ? <p className="qz-card__hint">{hint}</p> : null}
+      </div>
+    </div>
+  );
+}
+
 interface InsecurePrompt {
   origin: string;
   resolve: (proceed: boolean) => void;
@@ -45,6 +61,12 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
   const [error, setError] = useState<string | null>(() => initialError(initialBootstrap));
   const [insecure, setInsecure] = useState<InsecurePrompt | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
+  const errorBox = useRef<HTMLDivElement>(null);
+
+  // The error box sits below the cards; on a short window it would otherwise stay out of sight.
+  useEffect(() => {
+    if (error) errorBox.current?.scrollIntoView?.({ block: 'nearest' });
+  }, [error]);
 
   const isBusy = busy.type !== 'idle';
   const profiles = record.profiles ?? [];
@@ -189,7 +211,12 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
               </p>
               <p className="qz-notice__text">{PROFILE_TEXTS.insecureText.replace('{origin}', insecure.origin)}</p>
               <div className="qz-notice__actions">
-                <button type="button" className="qz-button qz-button--secondary" onClick={() => insecure.resolve(false)}>
+                <button
+                  type="button"
+                  className="qz-button qz-button--secondary"
+                  autoFocus
+                  onClick={() => insecure.resolve(false)}
+                >
                   {PROFILE_TEXTS.insecureCancel}
                 </button>
                 <button type="button" className="qz-button qz-button--warning" onClick={() => insecure.resolve(true)}>
@@ -201,17 +228,7 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
         ) : null}
         <div className={`qz-profiles__grid${isBusy ? ' qz-profiles__grid--busy' : ''}`} aria-busy={isBusy}>
           <section className="qz-card" aria-labelledby="qz-profiles-add">
-            <div className="qz-card__header">
-              <span className="qz-card__icon" aria-hidden="true">
-                <Plus size={18} />
-              </span>
-              <div>
-                <h2 className="qz-card__title" id="qz-profiles-add">
-                  {PROFILE_TEXTS.addCardTitle}
-                </h2>
-                <p className="qz-card__hint">{PROFILE_TEXTS.addCardHint}</p>
-              </div>
-            </div>
+            <CardHeader id="qz-profiles-add" icon={<Plus size={18} />} title={PROFILE_TEXTS.addCardTitle} hint={PROFILE_TEXTS.addCardHint} />
             <form className="qz-profiles__form" onSubmit={submit}>
               <input
                 className="qz-input"
@@ -253,17 +270,12 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
           </section>
 
           <section className="qz-card" aria-labelledby="qz-profiles-list">
-            <div className="qz-card__header">
-              <span className="qz-card__icon" aria-hidden="true">
-                <Server size={18} />
-              </span>
-              <div>
-                <h2 className="qz-card__title" id="qz-profiles-list">
-                  {profiles.length ? PROFILE_TEXTS.listTitle : PROFILE_TEXTS.emptyTitle}
-                </h2>
-                {profiles.length ? null : <p className="qz-card__hint">{PROFILE_TEXTS.emptyHint}</p>}
-              </div>
-            </div>
+            <CardHeader
+              id="qz-profiles-list"
+              icon={<Server size={18} />}
+              title={profiles.length ? PROFILE_TEXTS.listTitle : PROFILE_TEXTS.emptyTitle}
+              hint={profiles.length ? null : PROFILE_TEXTS.emptyHint}
+            />
             {profiles.length ? (
               <ul className="qz-profiles__list">
                 {profiles.map((profile) => (
@@ -292,7 +304,7 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
         </div>
 
         {error ? (
-          <div className="qz-error" role="alert">
+          <div className="qz-error" role="alert" ref={errorBox}>
             {error}
           </div>
         ) : null}
