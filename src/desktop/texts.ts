@@ -15,7 +15,7 @@ export const STORAGE_KEYS = {
   chunkReloadAt: 'dezavu:chunk-reload-at',
   profileManagerRequested: 'dezavu.desktop.profileManagerRequested.v1',
   brandingPrefix: 'dezavu.desktop.branding.v1:',
-  /** Per profile id: the SHA-256 of the configuration pairing code already redeemed. */
+  /** Per profile id: a marker (a short hash, not the code) of the configuration pairing code already redeemed. */
   redeemedPairCodePrefix: 'dezavu.desktop.pairCodeRedeemed.v1:',
   theme: 'theme',
   themeUserChoice: 'qz.theme.mode.user-choice.v1',

@@ -23,15 +23,6 @@ export async function invokeNative<T = unknown>(cmd: string, args?: Record<strin
   return invoke<T>(cmd, args ?? {});
 }
 
-const MISSING_FEATURE_MARKERS = ['not found', 'unknown command', 'not allowed', 'invoke key'];
-
-/** A rejection that means the shell lacks the command or the page may not call it. */
-export function isMissingFeatureError(error: unknown): boolean {
-  const text = typeof error === 'string' ? error : error instanceof Error ? error.message : '';
-  const lower = text.toLowerCase();
-  return MISSING_FEATURE_MARKERS.some((marker) => lower.includes(marker));
-}
-
 /** Text of a failure for logs and error boxes; never carries request payloads. */
 export function failureText(error: unknown): string {
   if (typeof error === 'string') return error;

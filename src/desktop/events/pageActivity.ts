@@ -16,6 +16,7 @@ function documentVisible(): boolean {
 
 export function isPageActive(): boolean {
   if (typeof document === 'undefined') return false;
+  install();
   return documentVisible() && shown;
 }
 

@@ -446,7 +446,7 @@ export interface ClearCarrierOptions {
 
 export function clearStaleSessionCarriers(options: ClearCarrierOptions = {}): void {
   if (options.clearDesktopProfileFallback) {
-    const profileId = (cachedRuntime ?? getChatRuntime()).profileId;
+    const profileId = getChatRuntime().profileId;
     if (profileId) profileSessionMirror.delete(profileId);
   }
   let removedUrlSession = false;

@@ -3,8 +3,10 @@ import { createContext, useCallback, useContext, useEffect, useLayoutEffect, use
 import {
   applyBaseColorVariables,
   applyThemeVariables,
+  asRequestedMode,
   DARK_SCHEME_QUERY,
   markThemeRoot,
+  modeFromAttributes,
   normalizeTheme,
   resolveThemeMode,
   targetElement,
@@ -30,25 +32,11 @@ export function useThemeContext(): ThemeContextValue | null {
   return useContext(ThemeContext);
 }
 
-function asRequested(value: string | null | undefined): RequestedThemeMode | null {
-  return value === 'light' || value === 'dark' || value === 'auto' ? value : null;
-}
-
 function modeWrittenOn(element: HTMLElement | null): RequestedThemeMode | null {
   if (!element) return null;
   return (
-    asRequested(element.getAttribute('data-qz-theme')) ??
-    asRequested(element.getAttribute('data-theme')) ??
-    (element.classList.contains('dark') ? 'dark' : null)
-  );
-}
-
-/** The mode the appearance attributes state: `data-theme-mode` first, then `data-theme`, then the class. */
-export function modeFromAttributes(element: HTMLElement | null): RequestedThemeMode | null {
-  if (!element) return null;
-  return (
-    asRequested(element.getAttribute('data-theme-mode')) ??
-    asRequested(element.getAttribute('data-theme')) ??
+    asRequestedMode(element.getAttribute('data-qz-theme')) ??
+    asRequestedMode(element.getAttribute('data-theme')) ??
     (element.classList.contains('dark') ? 'dark' : null)
   );
 }
@@ -64,7 +52,7 @@ export interface ThemeProviderProps {
 export function ThemeProvider({ children, theme, defaultMode = 'light', module = 'app', target }: ThemeProviderProps) {
   const element = targetElement(target);
   const [requestedMode, setRequestedMode] = useState<RequestedThemeMode>(
-    () => asRequested(theme?.mode) ?? modeWrittenOn(element) ?? defaultMode ?? 'light',
+    () => asRequestedMode(theme?.mode) ?? modeWrittenOn(element) ?? defaultMode ?? 'light',
   );
   const [systemTick, setSystemTick] = useState(0);
   const [root, setRoot] = useState<HTMLElement | null>(null);

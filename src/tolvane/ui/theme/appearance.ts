@@ -1,6 +1,6 @@
 // The user's appearance mode: stored, applied to the document element, and applied again at start.
 import { STORAGE_KEYS } from '../../../desktop/texts';
-import { DARK_SCHEME_QUERY, resolveThemeMode, type RequestedThemeMode } from './theme';
+import { asRequestedMode, DARK_SCHEME_QUERY, modeFromAttributes, resolveThemeMode, type RequestedThemeMode } from './theme';
 
 function isFramed(): boolean {
   try {
@@ -14,25 +14,16 @@ export function themeModeStorageKey(): string {
   return isFramed() ? STORAGE_KEYS.framedTheme : STORAGE_KEYS.theme;
 }
 
-function asMode(value: unknown): RequestedThemeMode | null {
-  return value === 'light' || value === 'dark' || value === 'auto' ? value : null;
-}
-
 export function readStoredThemeMode(): RequestedThemeMode | null {
   try {
-    return asMode(window.localStorage.getItem(themeModeStorageKey()));
+    return asRequestedMode(window.localStorage.getItem(themeModeStorageKey()));
   } catch {
     return null;
   }
 }
 
 export function readDocumentThemeMode(): RequestedThemeMode | null {
-  const element = document.documentElement;
-  return (
-    asMode(element.getAttribute('data-theme-mode')) ??
-    asMode(element.getAttribute('data-theme')) ??
-    (element.classList.contains('dark') ? 'dark' : null)
-  );
+  return modeFromAttributes(document.documentElement);
 }
 
 export function applyThemeMode(mode: RequestedThemeMode): void {

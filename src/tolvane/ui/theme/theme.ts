@@ -38,6 +38,20 @@ export function systemPrefersDark(): boolean {
   }
 }
 
+export function asRequestedMode(value: unknown): RequestedThemeMode | null {
+  return value === 'light' || value === 'dark' || value === 'auto' ? value : null;
+}
+
+/** The mode the appearance attributes state: `data-theme-mode` first, then `data-theme`, then the class "dark". */
+export function modeFromAttributes(element: Element | null): RequestedThemeMode | null {
+  if (!element) return null;
+  return (
+    asRequestedMode(element.getAttribute('data-theme-mode')) ??
+    asRequestedMode(element.getAttribute('data-theme')) ??
+    (element.classList.contains('dark') ? 'dark' : null)
+  );
+}
+
 export function resolveThemeMode(mode: unknown): ThemeMode {
   if (mode === 'light' || mode === 'dark') return mode;
   return systemPrefersDark() ? 'dark' : 'light';
