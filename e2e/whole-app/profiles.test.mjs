@@ -98,3 +98,29 @@ test('added servers are listed, one is chosen and stays active after a restart',
     await second.close();
   }
 });
+
+test('a link with a pairing code opens the application signed in, and the session survives a restart', async () => {
+  const backend = await startFakeBackend();
+  const { env } = tempEnv();
+  const SESSION = 'PAIRsession000000000001';
+  try {
+    let app = await launchDriven(env);
+    try {
+      await waitForSelector(app.session, SCREEN, 'the profile screen');
+      await addServer(app.session, `dezavu://connect?host=${encodeURIComponent(backend.origin)}&code=abcd-2345`);
+      await waitForSelector(app.session, APP, 'the application after pairing');
+      assert.equal((await app.session.execute('return window.QZ_CHAT_RUNTIME')).sessionToken, SESSION);
+    } finally {
+      await closeDriven(app);
+    }
+    app = await launchDriven(env);
+    try {
+      await waitForSelector(app.session, APP, 'the application after a restart');
+      assert.equal((await app.session.execute('return window.QZ_CHAT_RUNTIME')).sessionToken, SESSION);
+    } finally {
+      await closeDriven(app);
+    }
+  } finally {
+    await backend.close();
+  }
+});
