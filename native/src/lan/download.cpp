@@ -45,13 +45,8 @@ std::string percent_encode(std::string_view text) {
 
 // Content-Length as digits only; anything else counts as absent.
 std::optional<std::uint64_t> parse_content_length(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
+  if (text.starts_with('+')) return std::nullopt;
+  return util::parse_decimal_u64(text);
 }
 
 // The new download folder and its file; both go again unless the download is kept.
@@ -159,7 +154,7 @@ std::expected<DirectLanDownloadResult, std::string> download_lan_offer(const app
     return std::unexpected(util::fill(texts::kDownloadSendFailed, {sent.error()}));
 
   auto config = app.app_config_dir();
-  if (!config) return std::unexpected(util::fill(texts::kNoConfigDir, {config.error()}));
+  if (!config) return std::unexpected(util::fill(texts::kConfigDirFailed, {config.error()}));
   DownloadTarget target;
   if (auto made = make_download_folder(*config / kP2pCacheFolder, target); !made) return std::unexpected(made.error());
   target.file = target.folder / choose_download_file_name(request.fileName);

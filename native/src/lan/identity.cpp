@@ -20,11 +20,9 @@ std::optional<std::string> env_text(const char* name) {
   const char* v = std::getenv(name);
   if (!v) return std::nullopt;
   std::string s(v);
-  if (util::lossy_utf8(s) != s) return std::nullopt;
+  if (!util::is_valid_utf8(s)) return std::nullopt;
   return s;
 }
-
-bool valid_utf8(std::string_view s) { return util::lossy_utf8(s) == s; }
 
 }  // namespace
 
@@ -68,7 +66,7 @@ std::expected<std::string, std::string> load_or_create_device_id(const app::AppH
   if (std::filesystem::is_regular_file(path, ec)) {
     auto content = util::read_file(path);
     if (!content) return std::unexpected(util::fill(texts::kReadFailed, {shown, content.error()}));
-    if (!valid_utf8(*content)) return std::unexpected(util::fill(texts::kReadFailed, {shown, texts::kInvalidUtf8}));
+    if (!util::is_valid_utf8(*content)) return std::unexpected(util::fill(texts::kReadFailed, {shown, texts::kInvalidUtf8}));
     const auto trimmed = util::trim_ws(*content);
     if (!trimmed.empty()) return std::string(trimmed);
   }

@@ -60,6 +60,17 @@ bool lies_within(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// The canonical path of `path` and of the offers folder, when the first lies strictly inside the second.
+// Compared as canonical paths, so neither ".." nor a link can lead outside the offers folder.
+std::optional<std::pair<fs::path, fs::path>> canonical_offer_file(const fs::path& path) {
+  std::error_code ec;
+  fs::path folder = fs::canonical(temp_offers_dir(), ec);
+  if (ec) return std::nullopt;
+  fs::path real = fs::weakly_canonical(path, ec);
+  if (ec || real == folder || !lies_within(real, folder)) return std::nullopt;
+  return std::pair{std::move(real), std::move(folder)};
+}
+
 fs::path user_temp_root() { return platform::temp_dir() / ("dezavu-" + std::to_string(::getuid())); }
 
 }  // namespace
@@ -143,22 +154,13 @@ std::expected<fs::path, std::string> create_temp_offer_subdir() {
   }
 }
 
-bool is_temp_offer_file(const fs::path& path) {
-  std::error_code ec;
-  const fs::path folder = fs::canonical(temp_offers_dir(), ec);
-  if (ec) return false;
-  const fs::path real = fs::weakly_canonical(path, ec);
-  if (ec || real == folder) return false;
-  return lies_within(real, folder);
-}
+bool is_temp_offer_file(const fs::path& path) { return canonical_offer_file(path).has_value(); }
 
 void remove_temp_offer_file(const fs::path& path) {
-  // Compared as canonical paths, so neither ".." nor a link can lead outside the offers folder.
+  const auto found = canonical_offer_file(path);
+  if (!found) return;
+  const auto& [real, folder] = *found;
   std::error_code ec;
-  const fs::path folder = fs::canonical(temp_offers_dir(), ec);
-  if (ec) return;
-  const fs::path real = fs::weakly_canonical(path, ec);
-  if (ec || real == folder || !lies_within(real, folder)) return;
   if (fs::is_directory(fs::symlink_status(real, ec))) return;
   fs::remove(real, ec);
   const fs::path parent = real.parent_path();

@@ -55,32 +55,11 @@ bool is_control_seq(std::string_view seq) {
   return seq.size() == 2 && b0 == 0xC2 && static_cast<unsigned char>(seq[1]) <= 0x9F;
 }
 
-std::vector<std::string_view> split_white_space(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = std::string_view::npos;
-  for_each_code_point(text, [&](std::string_view seq, std::size_t at) {
-    if (is_white_space_seq(seq)) {
-      if (start != std::string_view::npos) pieces.push_back(text.substr(start, at - start));
-      start = std::string_view::npos;
-    } else if (start == std::string_view::npos) {
-      start = at;
-    }
-  });
-  if (start != std::string_view::npos) pieces.push_back(text.substr(start));
-  return pieces;
-}
-
 // Digits only, optionally one leading '+', at most 65,535.
 std::optional<std::uint16_t> parse_u16(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > 65535) return std::nullopt;
-  }
-  return static_cast<std::uint16_t>(value);
+  const auto value = util::parse_decimal_u64(text);
+  if (!value || *value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(*value);
 }
 
 std::uint64_t elapsed_ms(Clock::time_point start) {
@@ -155,7 +134,7 @@ std::string find_header_value(std::string_view head, std::string_view name) {
 }
 
 std::uint16_t parse_status_code(std::string_view line) {
-  const auto pieces = split_white_space(line);
+  const auto pieces = util::split_ws(line);
   if (pieces.size() < 2) return 0;
   return parse_u16(pieces[1]).value_or(0);
 }

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <limits>
 
 #include "lan/addresses.hpp"
 #include "lan/texts.hpp"
@@ -26,20 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kReceiveTimeoutMs = 8'000;
 constexpr int kSendTimeoutSec = 30;
 constexpr std::size_t kStreamBuffer = 262'144;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::vector<std::string_view> split_ws(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && is_space(s[i])) ++i;
-    const std::size_t start = i;
-    while (i < s.size() && !is_space(s[i])) ++i;
-    if (i > start) out.push_back(s.substr(start, i - start));
-  }
-  return out;
-}
 
 // Writes everything; interrupted writes are retried, any other failure gives up.
 bool write_all(int fd, const char* data, std::size_t size, int flags = 0) {
@@ -91,20 +76,6 @@ void close_gracefully(int fd) {
     drained += static_cast<std::size_t>(n);
   }
   ::close(fd);
-}
-
-// Decimal u64 with at most one leading '+'.
-std::optional<std::uint64_t> parse_u64(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
-    v = v * 10 + d;
-  }
-  return v;
 }
 
 DirectLanStatus current_status(const std::shared_ptr<LanServerState>& shared, std::optional<DeviceIdentity>* identity) {
@@ -225,7 +196,7 @@ LanRequest parse_lan_request(std::string_view text) {
   const auto first_nl = text.find('\n');
   std::string_view line = text.substr(0, first_nl);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const auto tokens = split_ws(line);
+  const auto tokens = util::split_ws(line);
   if (!tokens.empty()) req.method = tokens[0];
   if (tokens.size() > 1) req.target = tokens[1];
 
@@ -268,11 +239,11 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::s
   const auto dash = v.find('-');
   const auto start_text = util::trim_ws(v.substr(0, dash));
   const auto end_text = dash == std::string_view::npos ? std::string_view{} : util::trim_ws(v.substr(dash + 1));
-  const auto start = parse_u64(start_text);
+  const auto start = util::parse_decimal_u64(start_text);
   if (!start || *start >= size) return std::nullopt;
   std::uint64_t end = size - 1;
   if (!end_text.empty()) {
-    const auto e = parse_u64(end_text);
+    const auto e = util::parse_decimal_u64(end_text);
     if (!e) return std::nullopt;
     end = std::min(*e, size - 1);
   }

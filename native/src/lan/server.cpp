@@ -26,11 +26,21 @@ std::atomic<int> g_active_connections{0};
 
 std::string os_error(int err) { return std::strerror(err); }
 
-std::vector<std::string> urls_for(std::string_view tpl, const std::vector<std::string>& ips, std::uint16_t port) {
+std::vector<std::string> urls_for(std::string (*url)(std::string_view, std::uint16_t),
+                                  const std::vector<std::string>& ips, std::uint16_t port) {
   std::vector<std::string> out;
-  const std::string p = std::to_string(port);
-  for (const auto& ip : ips) out.push_back(util::fill(tpl, {ip, p}));
+  for (const auto& ip : ips) out.push_back(url(ip, port));
   return out;
+}
+
+// Marks the listener on `port` as gone, unless a newer listener owns the state by now.
+void release_listener_state(LanServerState& shared, std::uint16_t port) {
+  auto state = shared.lock();
+  if (state.poisoned() || state->port != port) return;
+  state->running = false;
+  state->bindAddr.clear();
+  state->port = 0;
+  state->stopFlag.reset();
 }
 
 std::expected<DirectLanStatus, std::string> locked_status(const std::shared_ptr<LanServerState>& shared,
@@ -75,16 +85,7 @@ void run_lan_accept_loop(std::shared_ptr<std::atomic<bool>> stop, int listener, 
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
   }
-  {
-    auto state = shared->lock();
-    // A newer listener may own the state by now; only our own port is cleared.
-    if (!state.poisoned() && state->port == port) {
-      state->running = false;
-      state->bindAddr.clear();
-      state->port = 0;
-      state->stopFlag.reset();
-    }
-  }
+  release_listener_state(*shared, port);
   ::close(listener);
 }
 
@@ -126,9 +127,9 @@ DirectLanStatus build_lan_status(const DirectLanServerState& state, const std::v
   s.running = state.running;
   s.localIps = local_ips;
   if (state.running && state.port != 0) {
-    s.healthUrls = urls_for(texts::kHealthUrl, local_ips, state.port);
-    s.presenceUrls = urls_for(texts::kPresenceUrl, local_ips, state.port);
-    s.capabilitiesUrls = urls_for(texts::kCapabilitiesUrl, local_ips, state.port);
+    s.healthUrls = urls_for(health_url, local_ips, state.port);
+    s.presenceUrls = urls_for(presence_url, local_ips, state.port);
+    s.capabilitiesUrls = urls_for(capabilities_url, local_ips, state.port);
   }
   s.offersCount = state.offers.size();
   s.nativeBridgeVersion = std::string(kNativeBridgeVersion);
@@ -223,15 +224,7 @@ std::expected<DirectLanStatus, std::string> start_lan_server(const app::AppHandl
   try {
     std::thread(run_lan_accept_loop, stop, listener, actual, shared).detach();
   } catch (const std::system_error& e) {
-    {
-      auto state = shared->lock();
-      if (!state.poisoned() && state->port == actual) {
-        state->running = false;
-        state->bindAddr.clear();
-        state->port = 0;
-        state->stopFlag.reset();
-      }
-    }
+    release_listener_state(*shared, actual);
     ::close(listener);
     return std::unexpected(util::fill(texts::kListenerStartFailed, {e.what()}));
   }

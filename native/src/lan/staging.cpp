@@ -90,7 +90,7 @@ std::expected<std::uint64_t, std::string> stage_file_append_raw(StagingRegistry&
   if (!request.raw) return std::unexpected(std::string(texts::kStageExpectedRaw));
 
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(util::fill(texts::kStageOpenFailed, {util::display_path(path), std::strerror(errno)}));
+  if (fd < 0) return std::unexpected(util::fill(texts::kOpenFailed, {util::display_path(path), std::strerror(errno)}));
   auto written = append_all(fd, request.body);
   ::close(fd);
   if (!written) return std::unexpected(util::fill(texts::kStageAppendFailed, {util::display_path(path), written.error()}));

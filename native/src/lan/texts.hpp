@@ -26,7 +26,6 @@ inline constexpr std::string_view kSourceNotFound = "Исходный файл �
 inline constexpr std::string_view kTempFileWriteFailed = "Не удалось сохранить временный P2P файл {}: {}";
 inline constexpr std::string_view kOfferUrl = "http://{}:{}/dezavu/p2p/file/{}?token={}";
 inline constexpr std::string_view kOffersFolderName = "dezavu-p2p-offers";
-inline constexpr std::string_view kUnsafeOffersFolder = "папка не принадлежит пользователю";
 
 // Local files
 inline constexpr std::string_view kOpenFailed = "Не удалось открыть {}: {}";

@@ -1,7 +1,9 @@
 #pragma once
 // Exact texts of staging, presence probes, offer downloads and the received-file cache,
-// shared by the code and its tests.
+// shared by the code and its tests. Texts the server side uses as well live in texts.hpp.
 #include <string_view>
+
+#include "lan/texts.hpp"
 
 namespace dezavu::lan::texts {
 
@@ -27,8 +29,6 @@ inline constexpr std::string_view kProbeHttpStatus = "http_status_{}";
 inline constexpr std::string_view kDownloadUnresolved = "Не удалось разобрать адрес Direct LAN peer {}:{}";
 inline constexpr std::string_view kDownloadConnectFailed = "Не удалось подключиться к Direct LAN peer {}:{}: {}";
 inline constexpr std::string_view kDownloadSendFailed = "Не удалось отправить Direct LAN request: {}";
-inline constexpr std::string_view kNoConfigDir = "Не удалось получить app_config_dir: {}";
-inline constexpr std::string_view kCreateFailed = "Не удалось создать {}: {}";
 inline constexpr std::string_view kDownloadReadFailed = "Ошибка чтения Direct LAN response: {}";
 inline constexpr std::string_view kDownloadBadStatus = "Direct LAN peer вернул {}";
 inline constexpr std::string_view kDownloadOtherSha = "Direct LAN peer вернул другой sha256";
@@ -41,7 +41,6 @@ inline constexpr std::string_view kDownloadShaMismatch = "sha256 Direct LAN фа
 inline constexpr std::string_view kStageIdMissing = "Не передан идентификатор складываемого файла";
 inline constexpr std::string_view kStageIdUnknown = "Неизвестный идентификатор складываемого файла";
 inline constexpr std::string_view kStageExpectedRaw = "Ожидались сырые байты";
-inline constexpr std::string_view kStageOpenFailed = "Не удалось открыть {}: {}";
 inline constexpr std::string_view kStageAppendFailed = "Не удалось дописать {}: {}";
 // Our own: the registry is unusable, so an id could not be registered.
 inline constexpr std::string_view kStageRegistryFailed = "Реестр складываемых файлов недоступен";

@@ -1,9 +1,12 @@
 #pragma once
 // Small text helpers shared by every area.
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dezavu::util {
 
@@ -19,6 +22,11 @@ bool is_valid_utf8(std::string_view bytes);
 // Trims Unicode White_Space at both ends (UTF-8 input).
 std::string_view trim_ws(std::string_view text);
 bool is_blank(std::string_view text);
+// The pieces between runs of Unicode White_Space (UTF-8 input; an invalid byte is no white space).
+std::vector<std::string_view> split_ws(std::string_view text);
+
+// Decimal digits with at most one leading '+', fitting in 64 bits; nothing otherwise (empty text included).
+std::optional<std::uint64_t> parse_decimal_u64(std::string_view text);
 
 // ASCII-only case folding.
 std::string ascii_lower(std::string_view text);

@@ -98,7 +98,9 @@ TEST_F(LanServer, OldListenerLeavesANewerOneAlone) {
   EXPECT_TRUE(status->running);
   EXPECT_EQ(status->port, second.port);
   EXPECT_EQ(http_request(second.port, "GET", "/dezavu/p2p/health").status_line, "200 OK");
-  if (first.port != second.port) EXPECT_LT(connect_loopback(first.port), 0);
+  if (first.port != second.port) {
+    EXPECT_LT(connect_loopback(first.port), 0);
+  }
 }
 
 TEST_F(LanServer, RevokeTrimsTheIdAndIgnoresUnknownOnes) {

@@ -61,7 +61,9 @@ TEST_F(LanProtocol, JsonRoutesAndErrors) {
     EXPECT_EQ(r.headers["Content-Type"], "application/json; charset=utf-8");
     EXPECT_EQ(r.headers["Connection"], "close");
     EXPECT_EQ(r.headers["Content-Length"], std::to_string(r.body.size()));
-    if (!c.err.empty()) EXPECT_EQ(r.body, R"({"err":")" + c.err + R"(","success":false})");
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.body, R"({"err":")" + c.err + R"(","success":false})");
+    }
   }
 }
 
@@ -129,6 +131,10 @@ TEST_F(LanProtocol, ParsesRequestHeads) {
   EXPECT_EQ(r.token, "abc");
   EXPECT_EQ(r.headers, (std::map<std::string, std::string>{{"range", "bytes=3-4"}}));
   EXPECT_EQ(parse_lan_request("GET /p?token").token, "");
+  // The request line splits at any Unicode white space (here a no-break space and an ideographic space).
+  auto unicode = parse_lan_request("GET\u00A0/dezavu/p2p/health\u3000HTTP/1.1");
+  EXPECT_EQ(unicode.method, "GET");
+  EXPECT_EQ(unicode.path, "/dezavu/p2p/health");
   EXPECT_EQ(parse_lan_request("").method, "");
   EXPECT_TRUE(lan_request_head_complete("GET / HTTP/1.1\r\nA: b\r\n\r\n"));
   EXPECT_TRUE(lan_request_head_complete("GET / HTTP/1.1\n\n"));
@@ -153,7 +159,9 @@ TEST_F(LanProtocol, TokenChecks) {
   for (const auto& c : cases) {
     auto r = http_request(port_, "GET", base + c.query);
     EXPECT_EQ(r.status_line, c.status) << c.query;
-    if (c.status != "200 OK") EXPECT_EQ(err_of(r), "bad_token") << c.query;
+    if (c.status != "200 OK") {
+      EXPECT_EQ(err_of(r), "bad_token") << c.query;
+    }
   }
 }
 
@@ -186,7 +194,9 @@ TEST_F(LanProtocol, WholeAndRangedFile) {
     EXPECT_EQ(r.body, c.body);
     EXPECT_EQ(r.headers["Content-Length"], std::to_string(c.body.size()));
     EXPECT_EQ(r.headers.count("Content-Range") ? r.headers["Content-Range"] : "", c.content_range);
-    if (!c.content_range.empty()) EXPECT_EQ(r.header_order.back(), "Content-Range");
+    if (!c.content_range.empty()) {
+      EXPECT_EQ(r.header_order.back(), "Content-Range");
+    }
   }
 
   auto head = http_request(port_, "HEAD", file_target(offer), {"Range: bytes=5-"});
