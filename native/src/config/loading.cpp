@@ -1,7 +1,5 @@
 #include "config/loading.hpp"
 
-#include <unistd.h>
-
 #include "config/json_forms.hpp"
 #include "config/storage.hpp"
 #include "config/texts.hpp"
@@ -43,11 +41,11 @@ bool is_existing_file(const fs::path& p) {
 nlohmann::ordered_json to_json(const DesktopConfigView& view) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["source"] = view.source ? nlohmann::ordered_json(*view.source) : nlohmann::ordered_json(nullptr);
-  // runtime and raw are sorted objects; copying member by member keeps that order.
-  out["runtime"] = nlohmann::ordered_json::parse(view.runtime.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // runtime and raw are sorted objects; the copies keep that order.
+  out["runtime"] = nlohmann::ordered_json(view.runtime);
   out["app"] = view.app;
   out["telephony"] = view.telephony;
-  out["raw"] = nlohmann::ordered_json::parse(view.raw.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  out["raw"] = nlohmann::ordered_json(view.raw);
   return out;
 }
 
@@ -82,9 +80,8 @@ std::expected<LoadedAppConfig, std::string> load_config_from(const std::vector<f
   for (const auto& candidate : candidates) {
     if (!is_existing_file(candidate)) continue;
     const std::string shown = util::display_path(candidate);
-    auto text = util::read_file(candidate);
+    auto text = util::read_text_file(candidate);
     if (!text) return std::unexpected(util::fill(texts::kReadFailed, {shown, text.error()}));
-    if (util::lossy_utf8(*text) != *text) return std::unexpected(util::fill(texts::kReadFailed, {shown, texts::kNotUtf8}));
     auto config = parse_config_yaml(*text);
     if (!config) return std::unexpected(util::fill(texts::kParseFailed, {shown, config.error()}));
     return LoadedAppConfig{candidate, std::move(*config)};

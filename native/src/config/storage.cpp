@@ -25,7 +25,7 @@ std::optional<std::string> env_setting(const char* name) {
   const char* raw = std::getenv(name);
   if (!raw) return std::nullopt;
   const std::string_view value(raw);
-  if (util::lossy_utf8(value) != value) return std::nullopt;
+  if (!util::is_valid_utf8(value)) return std::nullopt;
   const auto trimmed = util::trim_ws(value);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);

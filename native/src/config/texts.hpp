@@ -73,6 +73,5 @@ inline constexpr std::string_view kParseFailed = "Не удалось разоб
 inline constexpr std::string_view kContentTooLarge = "Файл конфигурации слишком большой";
 inline constexpr std::string_view kContentParseFailed = "Не удалось разобрать конфигурацию: {}";
 inline constexpr std::string_view kSerializeFailed = "Не удалось сериализовать qz.cfg.yaml: {}";
-inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
 }  // namespace dezavu::config::texts

@@ -90,8 +90,7 @@ std::expected<ActiveProfileView, std::string> materialize_active_profile(const P
 
   const fs::path path = profile_config_path(storage.layout.profiles_dir, profile.id);
   const std::string source = util::display_path(path);
-  auto text = util::read_file(path);
-  if (text && !util::is_valid_utf8(*text)) text = std::unexpected(std::string("stream did not contain valid UTF-8"));
+  auto text = util::read_text_file(path);
   if (!text) return std::unexpected(util::fill(texts::kReadFailed, {source, text.error()}));
   auto parsed = config::parse_config_yaml(*text);
   if (!parsed) return std::unexpected(util::fill(texts::kParseFailed, {source, parsed.error()}));
@@ -169,8 +168,7 @@ std::expected<ojson, std::string> desktop_bootstrap(const ProfileStorage& storag
         source.type = std::string(texts::kSourceLegacy);
         const std::string name = legacy->path->filename().native();
         if (!name.empty() && util::is_valid_utf8(name)) source.file_name = name;
-        if (auto text = util::read_file(*legacy->path); text && util::is_valid_utf8(*text))
-          source.last_hash = content_hash(*text);
+        if (auto text = util::read_text_file(*legacy->path)) source.last_hash = content_hash(*text);
         auto profile = upsert_profile(storage.layout.profiles_dir, *index, *origin, legacy->config, source);
         if (!profile) return std::unexpected(profile.error());
         if (auto saved = save_profile_index(storage.layout, *index); !saved) return std::unexpected(saved.error());

@@ -47,11 +47,8 @@ std::expected<DiZiritopProfileIndex, std::string> load_profile_index(const confi
   const fs::path path = profile_index_path(layout);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return DiZiritopProfileIndex{};
-  auto text = util::read_file(path);
+  auto text = util::read_text_file(path);
   if (!text) return std::unexpected(util::fill(texts::kReadFailed, {util::display_path(path), text.error()}));
-  if (!util::is_valid_utf8(*text))
-    return std::unexpected(
-        util::fill(texts::kReadFailed, {util::display_path(path), "stream did not contain valid UTF-8"}));
   auto index = parse_profile_index(*text);
   if (!index) return std::unexpected(util::fill(texts::kParseFailed, {util::display_path(path), index.error()}));
   if (index->schema_version == 0) index->schema_version = 1;

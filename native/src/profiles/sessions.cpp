@@ -66,11 +66,8 @@ std::expected<std::optional<DiZiritopProfileSession>, std::string> load_profile_
   std::error_code ec;
   if (!fs::is_regular_file(*path, ec)) return std::optional<DiZiritopProfileSession>{};
 
-  auto text = util::read_file(*path);
+  auto text = util::read_text_file(*path);
   if (!text) return std::unexpected(util::fill(texts::kReadFailed, {util::display_path(*path), text.error()}));
-  if (!util::is_valid_utf8(*text))
-    return std::unexpected(
-        util::fill(texts::kReadFailed, {util::display_path(*path), "stream did not contain valid UTF-8"}));
   auto parsed = parse_profile_session(*text);
   if (!parsed) return std::unexpected(util::fill(texts::kParseFailed, {util::display_path(*path), parsed.error()}));
   DiZiritopProfileSession session = std::move(*parsed);

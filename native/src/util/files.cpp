@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "util/crypto.hpp"
+#include "util/text.hpp"
 
 namespace dezavu::util {
 
@@ -78,6 +79,12 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
   ss << in.rdbuf();
   if (in.bad()) return std::unexpected(std::string("read error"));
   return ss.str();
+}
+
+std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
+  auto text = read_file(path);
+  if (text && !is_valid_utf8(*text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+  return text;
 }
 
 }  // namespace dezavu::util

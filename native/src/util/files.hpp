@@ -17,5 +17,7 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
 std::expected<void, std::string> create_dirs(const std::filesystem::path& dir, unsigned mode = 0755);
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+// read_file for files that must hold UTF-8 text: other bytes are a read failure.
+std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path);
 
 }  // namespace dezavu::util
