@@ -11,27 +11,6 @@ namespace {
 using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-// Copies a JSON value between the sorted and the ordered flavours (members keep their order).
-template <class To, class From>
-To convert(const From& v) {
-  if (v.is_object()) {
-    To out = To::object();
-    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = convert<To>(it.value());
-    return out;
-  }
-  if (v.is_array()) {
-    To out = To::array();
-    for (const auto& item : v) out.push_back(convert<To>(item));
-    return out;
-  }
-  if (v.is_string()) return To(v.template get_ref<const std::string&>());
-  if (v.is_boolean()) return To(v.template get<bool>());
-  if (v.is_number_unsigned()) return To(v.template get<std::uint64_t>());
-  if (v.is_number_integer()) return To(v.template get<std::int64_t>());
-  if (v.is_number_float()) return To(v.template get<double>());
-  return To(nullptr);
-}
-
 template <class J>
 J text_or_null(const Text& t) {
   return t ? J(*t) : J(nullptr);
@@ -77,11 +56,7 @@ std::expected<J, std::string> to_json_value(const YamlValue& v) {
         if (!j) return std::unexpected(j.error());
         sorted[*name] = std::move(*j);
       }
-      if constexpr (std::is_same_v<J, json>) {
-        return sorted;
-      } else {
-        return convert<J>(sorted);
-      }
+      return J(std::move(sorted));
     }
   }
   return J(nullptr);
@@ -98,10 +73,6 @@ std::expected<void, std::string> add_extra(J& object, const Extra& extra) {
 }
 
 }  // namespace
-
-std::expected<nlohmann::json, std::string> yaml_value_to_json(const YamlValue& value) {
-  return to_json_value<json>(value);
-}
 
 std::expected<nlohmann::json, std::string> config_to_json_value(const DiZiritopConfig& c) {
   json app = {{"name", text_or_null<json>(c.app.name)}, {"environment", text_or_null<json>(c.app.environment)}};
@@ -151,7 +122,7 @@ std::expected<nlohmann::json, std::string> config_to_json_value(const DiZiritopC
   root["profile"] = std::move(profile);
   root["ws"] = std::move(ws);
   root["desktop"] = std::move(desktop);
-  root["telephony"] = convert<json>(*telephony);
+  root["telephony"] = json(std::move(*telephony));
   if (auto r = add_extra(root, c.extra); !r) return std::unexpected(r.error());
   return root;
 }

@@ -13,7 +13,6 @@ namespace dezavu::config {
 // object in ascending byte order. Fails when a kept mapping has a key with no JSON member name
 // (null, list or mapping keys); numbers and booleans used as keys become their text.
 std::expected<nlohmann::json, std::string> config_to_json_value(const DiZiritopConfig& config);
-std::expected<nlohmann::json, std::string> yaml_value_to_json(const YamlValue& value);
 
 // Sections written directly: declared keys in declaration order, then the kept keys sorted.
 std::expected<nlohmann::ordered_json, std::string> app_section_json(const QzAppSection& app);
