@@ -5,6 +5,7 @@
 #include "config/endpoints.hpp"
 #include "config/links.hpp"
 #include "config/loading.hpp"
+#include "config/texts.hpp"
 #include "profiles/sessions.hpp"
 #include "profiles/texts.hpp"
 #include "profiles/upsert.hpp"
@@ -36,9 +37,9 @@ config::DiZiritopConfig default_profile_config(std::string_view origin) {
   c.app.name = std::string(texts::kDefaultAppName);
   c.app.environment = std::string(texts::kDefaultEnvironment);
   c.backend.host = std::string(origin);
-  c.backend.api_prefix = std::string(texts::kDefaultApiPrefix);
+  c.backend.api_prefix = std::string(config::texts::kDefaultApiPrefix);
   c.profile.title = config::link_host_key(origin);
-  c.ws.path = std::string(texts::kDefaultWsPath);
+  c.ws.path = std::string(config::texts::kDefaultWsPath);
   c.ws.transport = std::string(texts::kDefaultWsTransport);
   c.ws.session_mode = std::string(texts::kDefaultWsSessionMode);
   return c;

@@ -6,7 +6,6 @@ namespace dezavu::profiles::texts {
 
 // Files and folders
 inline constexpr std::string_view kIndexFile = "index.json";
-inline constexpr std::string_view kConfigFile = "qz.cfg.yaml";
 inline constexpr std::string_view kSessionSuffix = ".json";
 
 // Shared templates
@@ -49,7 +48,6 @@ inline constexpr std::string_view kNoBackendInConfig =
     "В конфигурации не найден backend.host / backend.api_base_url / chat.api_base_url";
 inline constexpr std::string_view kRefreshChangesHost =
     "Обновлённая конфигурация меняет host профиля: ожидался {}, получено {}";
-inline constexpr std::string_view kConfigSerializeFailed = "Не удалось сериализовать qz.cfg.yaml: {}";
 inline constexpr std::string_view kHashPrefix = "sha256:";
 inline constexpr std::string_view kProfileIdPrefix = "p_";
 inline constexpr std::string_view kStorageNamespacePrefix = "profile.";
@@ -57,8 +55,6 @@ inline constexpr std::string_view kStorageNamespacePrefix = "profile.";
 // Default configuration of a profile created from a link alone
 inline constexpr std::string_view kDefaultAppName = "DE Zavu";
 inline constexpr std::string_view kDefaultEnvironment = "production";
-inline constexpr std::string_view kDefaultApiPrefix = "/api/Chat";
-inline constexpr std::string_view kDefaultWsPath = "/ws";
 inline constexpr std::string_view kDefaultWsTransport = "auto";
 inline constexpr std::string_view kDefaultWsSessionMode = "query";
 

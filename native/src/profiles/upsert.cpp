@@ -2,6 +2,7 @@
 
 #include "config/endpoints.hpp"
 #include "config/links.hpp"
+#include "config/texts.hpp"
 #include "config/yaml.hpp"
 #include "profiles/index.hpp"
 #include "profiles/texts.hpp"
@@ -26,7 +27,7 @@ std::string profile_id_digest(std::string_view text) { return util::sha256_hex(t
 std::string content_hash(std::string_view text) { return std::string(texts::kHashPrefix) + util::sha256_hex(text); }
 
 fs::path profile_config_path(const fs::path& profiles_dir, std::string_view id) {
-  return profiles_dir / std::string(id) / std::string(texts::kConfigFile);
+  return profiles_dir / std::string(id) / std::string(config::texts::kConfigFileName);
 }
 
 std::expected<fs::path, std::string> write_profile_config(const fs::path& profiles_dir, std::string_view id,
@@ -36,8 +37,8 @@ std::expected<fs::path, std::string> write_profile_config(const fs::path& profil
   if (auto made = util::create_dirs(dir, kProfileDirMode); !made)
     return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(dir), made.error()}));
   auto yaml = config::config_to_yaml(config);
-  if (!yaml) return std::unexpected(util::fill(texts::kConfigSerializeFailed, {yaml.error()}));
-  const fs::path path = dir / std::string(texts::kConfigFile);
+  if (!yaml) return std::unexpected(util::fill(config::texts::kSerializeFailed, {yaml.error()}));
+  const fs::path path = profile_config_path(profiles_dir, id);
   if (auto written = util::write_file_atomic(path, *yaml, kProfileConfigMode); !written)
     return std::unexpected(util::fill(texts::kWriteFailed, {util::display_path(path), written.error()}));
   return path;
