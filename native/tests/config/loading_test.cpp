@@ -172,6 +172,19 @@ TEST_F(ReadAppConfigCommand, NoConfigurationAnywhere) {
   EXPECT_EQ(view["app"], json::parse(R"({"name":null,"environment":null})"));
   EXPECT_EQ(view["telephony"], json::parse(R"({"enabled":null,"host":null,"api_prefix":null,"ws_path":null})"));
   EXPECT_EQ(view["raw"], config_to_json_value({}).value());
+  // Member order as written: the view and its sections in declaration order, runtime and raw sorted.
+  EXPECT_EQ(o.out,
+            R"({"source":null,"runtime":{"target":"desktop","wsSessionMode":"query","wsTransport":"auto"},)"
+            R"("app":{"name":null,"environment":null},)"
+            R"("telephony":{"enabled":null,"host":null,"api_prefix":null,"ws_path":null},)"
+            R"("raw":{"app":{"environment":null,"name":null},)"
+            R"("backend":{"api_base_url":null,"api_prefix":null,"chat_api_base_url":null,"host":null,)"
+            R"("ws_base_url":null,"ws_path":null,"ws_url":null},)"
+            R"("chat":{"api_base_url":null,"api_prefix":null,"chat_api_base_url":null,"routes":{"api_base":null},)"
+            R"("session_token":null},"desktop":{"ws_transport":null},"profile":{"name":null,"server_id":null,"title":null},)"
+            R"("telephony":{"api_prefix":null,"enabled":null,"host":null,"ws_path":null},)"
+            R"("ws":{"base_url":null,"headers":{},"origin":null,"path":null,"session_mode":null,"transport":null,"url":null}}})"
+            "\n");
 }
 
 TEST_F(ReadAppConfigCommand, FileNamedByEnvironmentVariable) {

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -5,11 +6,30 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "config/yaml.hpp"
 #include "profiles/index.hpp"
+#include "profiles/sessions.hpp"
 #include "profiles/texts.hpp"
+#include "profiles/upsert.hpp"
 #include "profiles_support.hpp"
+
+namespace {
+
+// When set (in a forked child), the process dies the moment it would rename a file over a target
+// whose name ends with this text: the new content is complete on disk, the old file untouched.
+const char* g_die_before_rename_to = nullptr;
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  if (g_die_before_rename_to && std::string_view(to).ends_with(g_die_before_rename_to)) ::raise(SIGKILL);
+  using Rename = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+  return real(from, to);
+}
 
 namespace {
 
@@ -272,6 +292,68 @@ TEST(ProfileIndex, KilledWriterLeavesAReadableIndex) {
   for (const auto& entry : fs::directory_iterator(storage.layout.profiles_dir))
     if (entry.path().filename().string().starts_with(".index.json.tmp-")) ++interrupted;
   RecordProperty("interrupted_writes", interrupted);
+}
+
+// A crash between writing a record file and renaming it into place keeps the previous content.
+TEST(ProfileIndex, CrashBeforeRenameKeepsThePreviousRecordFiles) {
+  TempDir dir;
+  auto storage = make_storage(dir);
+  DiZiritopProfileIndex old_index, new_index;
+  old_index.profiles.push_back(sample_profile("first_1"));
+  new_index.profiles = {sample_profile("first_1"), sample_profile("second_1")};
+  auto old_session = dezavu::profiles::new_profile_session("first_1");
+  old_session.updated_at = "1";
+  auto new_session = old_session;
+  new_session.updated_at = "2";
+  dezavu::config::DiZiritopConfig old_config, new_config;
+  old_config.app.name = "old";
+  new_config.app.name = "new";
+  ASSERT_TRUE(save_profile_index(storage.layout, old_index));
+  ASSERT_TRUE(save_profile_session(storage, old_session));
+  ASSERT_TRUE(write_profile_config(storage.layout.profiles_dir, "first_1", old_config));
+
+  const auto session_path = storage.layout.sessions_dir / "first_1.json";
+  const auto config_path = profile_config_path(storage.layout.profiles_dir, "first_1");
+  struct Case {
+    const char* target;
+    fs::path path;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"/index.json", profile_index_path(storage.layout), [&] { (void)save_profile_index(storage.layout, new_index); }},
+      {"/first_1.json", session_path, [&] { (void)save_profile_session(storage, new_session); }},
+      {"/qz.cfg.yaml", config_path,
+       [&] { (void)write_profile_config(storage.layout.profiles_dir, "first_1", new_config); }},
+  };
+  for (const auto& c : cases) {
+    const std::string before = slurp(c.path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_die_before_rename_to = c.target;
+      c.write();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.target << ": the write never renamed";
+    EXPECT_EQ(slurp(c.path), before) << c.target;
+    int complete_copies = 0;  // the abandoned temporary file holds the whole new text
+    for (const auto& entry : fs::directory_iterator(c.path.parent_path()))
+      if (entry.path().filename().string().starts_with("." + c.path.filename().string() + ".tmp-"))
+        complete_copies += slurp(entry.path()).size() > 0;
+    EXPECT_EQ(complete_copies, 1) << c.target;
+  }
+  auto index = load_profile_index(storage.layout);
+  ASSERT_TRUE(index) << index.error();
+  EXPECT_EQ(*index, old_index);
+  auto session = load_profile_session(storage, "first_1");
+  ASSERT_TRUE(session && *session);
+  EXPECT_EQ((*session)->updated_at, "1");
+  EXPECT_EQ(dezavu::config::parse_config_yaml(slurp(config_path)).value(), old_config);
+
+  ASSERT_TRUE(save_profile_index(storage.layout, new_index));
+  EXPECT_EQ(load_profile_index(storage.layout).value(), new_index);
 }
 
 }  // namespace
