@@ -52,6 +52,15 @@ TEST(LocalFiles, ExistsReportsOtherFailures) {
   EXPECT_EQ(r.error(), "Не удалось проверить сохранённый файл: Permission denied");
 }
 
+TEST(LocalFiles, ExistsReportsALinkLoopAsAFailure) {
+  TempDir dir;
+  const auto loop = dir.path() / "loop";
+  fs::create_symlink(loop, loop);
+  auto r = qz_local_file_exists(loop.string());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Не удалось проверить сохранённый файл: Too many levels of symbolic links");
+}
+
 TEST(LocalFiles, HashesStreamedContent) {
   TempDir dir;
   write_file(dir.path() / "empty", "");
