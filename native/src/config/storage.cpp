@@ -33,17 +33,22 @@ std::optional<std::string> env_setting(const char* name) {
 
 namespace {
 
-DesktopStorageLayout rooted_layout(const fs::path& root, std::string mode) {
+DesktopStorageLayout make_layout(std::string mode, const fs::path& config, const fs::path& data, const fs::path& cache,
+                                 fs::path profiles, fs::path sessions) {
   DesktopStorageLayout layout;
   layout.mode = std::move(mode);
-  layout.config_root = util::display_path(root);
-  layout.data_root = layout.config_root;
-  layout.cache_root = util::display_path(root / "cache");
-  layout.profiles_dir = root / "profiles";
-  layout.sessions_dir = root / "sessions";
-  layout.profiles_root = util::display_path(layout.profiles_dir);
-  layout.sessions_root = util::display_path(layout.sessions_dir);
+  layout.config_root = util::display_path(config);
+  layout.data_root = util::display_path(data);
+  layout.cache_root = util::display_path(cache);
+  layout.profiles_root = util::display_path(profiles);
+  layout.sessions_root = util::display_path(sessions);
+  layout.profiles_dir = std::move(profiles);
+  layout.sessions_dir = std::move(sessions);
   return layout;
+}
+
+DesktopStorageLayout rooted_layout(const fs::path& root, std::string mode) {
+  return make_layout(std::move(mode), root, root, root / "cache", root / "profiles", root / "sessions");
 }
 
 std::optional<fs::path> executable_folder(const StorageSources& sources) {
@@ -64,17 +69,8 @@ std::expected<DesktopStorageLayout, std::string> installed_layout(const StorageS
   fs::path cache = data / "cache";
   if (sources.app_cache_dir)
     if (auto c = sources.app_cache_dir()) cache = *c;
-
-  DesktopStorageLayout layout;
-  layout.mode = mode ? *mode : std::string(texts::kModeInstalled);
-  layout.config_root = util::display_path(*config);
-  layout.data_root = util::display_path(data);
-  layout.cache_root = util::display_path(cache);
-  layout.profiles_dir = *config / "profiles";
-  layout.sessions_dir = data / "sessions";
-  layout.profiles_root = util::display_path(layout.profiles_dir);
-  layout.sessions_root = util::display_path(layout.sessions_dir);
-  return layout;
+  return make_layout(mode.value_or(std::string(texts::kModeInstalled)), *config, data, cache, *config / "profiles",
+                     data / "sessions");
 }
 
 }  // namespace
@@ -99,7 +95,7 @@ std::expected<DesktopStorageLayout, std::string> resolve_storage_layout(const St
   if (sources.env) {
     if (auto m = sources.env(texts::kEnvInstallMode.data())) mode = util::ascii_lower(*m);
     if (auto home = sources.env(texts::kEnvHome.data()))
-      return rooted_layout(fs::path(*home), mode ? *mode : std::string(texts::kModePortable));
+      return rooted_layout(fs::path(*home), mode.value_or(std::string(texts::kModePortable)));
   }
 
   if (mode == texts::kModePortable) {
