@@ -15,17 +15,7 @@ namespace {
 
 using namespace testing;
 
-class Offers : public ::testing::Test {
- protected:
-  void SetUp() override {
-    use_private_tmpdir();
-    ASSERT_TRUE(stop_lan_server());
-  }
-  void TearDown() override { stop_lan_server(); }
-
-  TempDir dir_;
-  app::AppHandle app_ = app_with_config(dir_.path() / "config");
-};
+using Offers = StoppedLanServerTest;
 
 TEST(SafeFileName, Table) {
   struct Case { std::string name; std::size_t max; std::string expected; };

@@ -13,22 +13,13 @@ namespace {
 
 using namespace testing;
 
-class LanServer : public ::testing::Test {
+class LanServer : public StoppedLanServerTest {
  protected:
-  void SetUp() override {
-    use_private_tmpdir();
-    ASSERT_TRUE(stop_lan_server());
-  }
-  void TearDown() override { stop_lan_server(); }
-
   DirectLanStatus start(std::uint16_t port = 0) {
     auto s = start_lan_server(app_, port);
     EXPECT_TRUE(s) << s.error();
     return s.value_or(DirectLanStatus{});
   }
-
-  TempDir dir_;
-  app::AppHandle app_ = app_with_config(dir_.path() / "config");
 };
 
 TEST_F(LanServer, StartsOnceOnAnyFreePort) {

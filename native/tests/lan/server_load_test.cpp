@@ -23,17 +23,7 @@ bool wait_for_idle(std::chrono::milliseconds limit) {
   return true;
 }
 
-class LanLoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    use_private_tmpdir();
-    ASSERT_TRUE(stop_lan_server());
-  }
-  void TearDown() override { stop_lan_server(); }
-
-  TempDir dir_;
-  app::AppHandle app_ = app_with_config(dir_.path() / "config");
-};
+using LanLoad = StoppedLanServerTest;
 
 // 2,000 downloads from 50 concurrent clients: every one complete, nothing left open afterwards.
 TEST_F(LanLoad, ServesManyConcurrentDownloads) {

@@ -13,16 +13,14 @@ namespace {
 using namespace testing;
 using nlohmann::json;
 
-class LanProtocol : public ::testing::Test {
+class LanProtocol : public StoppedLanServerTest {
  protected:
   void SetUp() override {
-    use_private_tmpdir();
-    ASSERT_TRUE(stop_lan_server());
+    StoppedLanServerTest::SetUp();
     auto s = start_lan_server(app_, 0);
     ASSERT_TRUE(s) << s.error();
     port_ = s->port;
   }
-  void TearDown() override { stop_lan_server(); }
 
   DirectLanOffer offer_bytes(const std::string& content, const std::string& name = "data.bin") {
     auto offer = create_lan_offer_from_bytes(app_, name, std::vector<std::uint8_t>(content.begin(), content.end()),
@@ -33,8 +31,6 @@ class LanProtocol : public ::testing::Test {
   std::string file_target(const DirectLanOffer& o) { return "/dezavu/p2p/file/" + o.offerId + "?token=" + o.token; }
   static std::string err_of(const HttpReply& r) { return json::parse(r.body, nullptr, false).value("err", ""); }
 
-  TempDir dir_;
-  app::AppHandle app_ = app_with_config(dir_.path() / "config");
   std::uint16_t port_ = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lan/server.hpp"
 #include "main/app_handle.hpp"
 #include "util/text.hpp"
 
@@ -166,5 +167,19 @@ inline const fs::path& use_private_tmpdir() {
   } holder;
   return holder.path;
 }
+
+// Each test starts with the server stopped, its own configuration folder and the private temporary
+// folder; the server is stopped again afterwards.
+class StoppedLanServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_private_tmpdir();
+    ASSERT_TRUE(stop_lan_server());
+  }
+  void TearDown() override { stop_lan_server(); }
+
+  TempDir dir_;
+  app::AppHandle app_ = app_with_config(dir_.path() / "config");
+};
 
 }  // namespace dezavu::lan::testing
