@@ -150,8 +150,8 @@ void record_p2p_cache_entry(const app::AppHandle& app, std::string_view digest, 
   if (auto index_file = p2p_cache_index_path(app)) write_p2p_cache_index_file(*index_file, index);
 }
 
-std::optional<std::string> lookup_p2p_cache(const app::AppHandle& app, std::string_view sha256,
-                                            std::optional<std::uint64_t> size) {
+std::optional<std::string> qz_lan_cache_lookup(const app::AppHandle& app, std::string_view sha256,
+                                               std::optional<std::uint64_t> size) {
   const auto key = normalize_cache_key(sha256);
   if (!key) return std::nullopt;
   const auto index = load_p2p_cache_index(app);

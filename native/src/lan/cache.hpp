@@ -47,10 +47,10 @@ void add_cache_entry(nlohmann::json& index, const std::string& key, const std::f
 // Files a received file under its SHA-256; failures are silent.
 void record_p2p_cache_entry(const app::AppHandle& app, std::string_view digest, std::uint64_t size,
                             const std::filesystem::path& path);
-// Body of qz_lan_cache_lookup: the cached file's path when the index names an existing regular file
+// The cached file's path when the index names an existing regular file
 // (of length `size` when it is given and not 0), otherwise nothing.
-std::optional<std::string> lookup_p2p_cache(const app::AppHandle& app, std::string_view sha256,
-                                            std::optional<std::uint64_t> size);
+std::optional<std::string> qz_lan_cache_lookup(const app::AppHandle& app, std::string_view sha256,
+                                               std::optional<std::uint64_t> size);
 
 // Download folders made by this process. The start-up passes leave them alone, so they never
 // race a download that is still writing.

@@ -133,8 +133,8 @@ std::expected<std::string, std::string> append_token_to_path(std::string path, c
   return path;
 }
 
-std::expected<DirectLanDownloadResult, std::string> download_lan_offer(const app::AppHandle& app,
-                                                                       const DownloadOfferRequest& request) {
+std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(const app::AppHandle& app,
+                                                                              const DownloadOfferRequest& request) {
   auto parts = split_lan_peer_url(request.url);
   if (!parts) return std::unexpected(parts.error());
   if (auto target = check_lan_peer_path(parts->path); !target) return std::unexpected(target.error());

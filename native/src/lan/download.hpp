@@ -43,8 +43,8 @@ std::string choose_download_file_name(const std::optional<std::string>& file_nam
 // refused.
 std::expected<std::string, std::string> append_token_to_path(std::string path, const std::optional<std::string>& token);
 
-// Body of qz_lan_p2p_download_offer. A failed download leaves no file or folder behind.
-std::expected<DirectLanDownloadResult, std::string> download_lan_offer(const app::AppHandle& app,
-                                                                       const DownloadOfferRequest& request);
+// A failed download leaves no file or folder behind.
+std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(const app::AppHandle& app,
+                                                                              const DownloadOfferRequest& request);
 
 }  // namespace dezavu::lan

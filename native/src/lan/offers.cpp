@@ -215,10 +215,10 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
   return offer;
 }
 
-std::expected<DirectLanOffer, std::string> create_lan_offer_from_bytes(const app::AppHandle& app,
-                                                                       std::string_view file_name,
-                                                                       const std::vector<std::uint8_t>& bytes,
-                                                                       std::optional<std::uint64_t> ttl_seconds) {
+std::expected<DirectLanOffer, std::string> qz_lan_p2p_create_offer_from_bytes(const app::AppHandle& app,
+                                                                              std::string_view file_name,
+                                                                              const std::vector<std::uint8_t>& bytes,
+                                                                              std::optional<std::uint64_t> ttl_seconds) {
   const std::string name = safe_file_name(file_name, 160);
   auto folder = create_temp_offer_subdir();
   if (!folder) return std::unexpected(folder.error());

@@ -60,10 +60,10 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
                                                             const std::optional<std::string>& file_name,
                                                             std::optional<std::uint64_t> ttl_seconds);
 // Writes `bytes` to a new temporary offer file and offers it.
-std::expected<DirectLanOffer, std::string> create_lan_offer_from_bytes(const app::AppHandle& app,
-                                                                       std::string_view file_name,
-                                                                       const std::vector<std::uint8_t>& bytes,
-                                                                       std::optional<std::uint64_t> ttl_seconds);
+std::expected<DirectLanOffer, std::string> qz_lan_p2p_create_offer_from_bytes(const app::AppHandle& app,
+                                                                              std::string_view file_name,
+                                                                              const std::vector<std::uint8_t>& bytes,
+                                                                              std::optional<std::uint64_t> ttl_seconds);
 
 // Offer lifetime in milliseconds: ttl clamped to 60..86400 s, 15 minutes without one.
 std::uint64_t offer_lifetime_ms(std::optional<std::uint64_t> ttl_seconds);

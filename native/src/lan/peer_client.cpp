@@ -271,7 +271,7 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   return result;
 }
 
-std::vector<PresenceProbeResult> probe_lan_peers(const std::vector<std::string>& urls, std::uint64_t timeout_ms) {
+std::vector<PresenceProbeResult> qz_lan_presence_probe_many(const std::vector<std::string>& urls, std::uint64_t timeout_ms) {
   auto items = trimmed_non_empty_urls(urls);
   if (items.size() > kMaxProbedUrls) items.resize(kMaxProbedUrls);
   std::vector<PresenceProbeResult> results;

@@ -231,7 +231,7 @@ std::expected<DirectLanStatus, std::string> start_lan_server(const app::AppHandl
   return locked_status(shared, ips);
 }
 
-std::expected<DirectLanStatus, std::string> stop_lan_server() {
+std::expected<DirectLanStatus, std::string> qz_lan_p2p_stop_server() {
   auto shared = init_lan_server_state();
   std::shared_ptr<std::atomic<bool>> stop;
   std::map<std::string, DirectLanOfferEntry> removed;
@@ -250,7 +250,7 @@ std::expected<DirectLanStatus, std::string> stop_lan_server() {
   return locked_status(shared, local_ipv4_addresses());
 }
 
-std::expected<DirectLanStatus, std::string> lan_server_status(const app::AppHandle& app) {
+std::expected<DirectLanStatus, std::string> qz_lan_p2p_status(const app::AppHandle& app) {
   auto identity = qz_lan_get_device_identity(app);
   const auto ips = local_ipv4_addresses();
   auto shared = init_lan_server_state();
@@ -261,7 +261,7 @@ std::expected<DirectLanStatus, std::string> lan_server_status(const app::AppHand
   return build_lan_status(*state, ips);
 }
 
-std::expected<DirectLanStatus, std::string> revoke_lan_offer(std::string_view offer_id) {
+std::expected<DirectLanStatus, std::string> qz_lan_p2p_revoke_offer(std::string_view offer_id) {
   auto shared = init_lan_server_state();
   std::optional<DirectLanOfferEntry> removed;
   {

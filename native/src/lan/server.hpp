@@ -83,10 +83,10 @@ std::string p2p_state_lock_error();
 
 // Starts the listener on 0.0.0.0:`port` (0: any free port) unless one runs; answers the status.
 std::expected<DirectLanStatus, std::string> start_lan_server(const app::AppHandle& app, std::uint16_t port);
-// Bodies of qz_lan_p2p_stop_server, qz_lan_p2p_status and qz_lan_p2p_revoke_offer.
-std::expected<DirectLanStatus, std::string> stop_lan_server();
-std::expected<DirectLanStatus, std::string> lan_server_status(const app::AppHandle& app);
-std::expected<DirectLanStatus, std::string> revoke_lan_offer(std::string_view offer_id);
+// Stop removes every offer (deleting the temporary copies); revoke removes one; status purges expired offers.
+std::expected<DirectLanStatus, std::string> qz_lan_p2p_stop_server();
+std::expected<DirectLanStatus, std::string> qz_lan_p2p_status(const app::AppHandle& app);
+std::expected<DirectLanStatus, std::string> qz_lan_p2p_revoke_offer(std::string_view offer_id);
 
 // Connections being served right now (accepted and not yet closed).
 int lan_active_connections();

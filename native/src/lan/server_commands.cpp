@@ -43,10 +43,10 @@ void bind_server_commands(app::CommandRegistry& r) {
   r.bind("qz_lan_p2p_start_server", [](CommandCall& c) -> CommandResult {
     return status_answer(start_lan_server(c.app, c.args.opt_u16("port").value_or(0)));
   });
-  r.bind("qz_lan_p2p_stop_server", [](CommandCall&) -> CommandResult { return status_answer(stop_lan_server()); });
-  r.bind("qz_lan_p2p_status", [](CommandCall& c) -> CommandResult { return status_answer(lan_server_status(c.app)); });
+  r.bind("qz_lan_p2p_stop_server", [](CommandCall&) -> CommandResult { return status_answer(qz_lan_p2p_stop_server()); });
+  r.bind("qz_lan_p2p_status", [](CommandCall& c) -> CommandResult { return status_answer(qz_lan_p2p_status(c.app)); });
   r.bind("qz_lan_p2p_revoke_offer",
-         [](CommandCall& c) -> CommandResult { return status_answer(revoke_lan_offer(c.args.text("offerId"))); });
+         [](CommandCall& c) -> CommandResult { return status_answer(qz_lan_p2p_revoke_offer(c.args.text("offerId"))); });
 
   r.bind("qz_lan_p2p_create_offer", [](CommandCall& c) -> CommandResult {
     const std::filesystem::path path(std::string(util::trim_ws(c.args.text("sourcePath"))));
@@ -54,8 +54,8 @@ void bind_server_commands(app::CommandRegistry& r) {
                   offer_to_json);
   });
   r.bind("qz_lan_p2p_create_offer_from_bytes", [](CommandCall& c) -> CommandResult {
-    return answer(create_lan_offer_from_bytes(c.app, c.args.text("fileName"), c.args.bytes("bytes"),
-                                              c.args.opt_u64("ttlSeconds")),
+    return answer(qz_lan_p2p_create_offer_from_bytes(c.app, c.args.text("fileName"), c.args.bytes("bytes"),
+                                                     c.args.opt_u64("ttlSeconds")),
                   offer_to_json);
   });
 

@@ -52,7 +52,7 @@ void purge_stale_stages(StagingMap& stages, std::uint64_t now_ms) {
   });
 }
 
-std::expected<std::string, std::string> stage_file_begin(StagingRegistry& registry, std::string_view file_name) {
+std::expected<std::string, std::string> qz_stage_file_begin(StagingRegistry& registry, std::string_view file_name) {
   const std::string name = safe_file_name(file_name, kStageFileNameChars);
   auto folder = create_temp_offer_subdir();
   if (!folder) return std::unexpected(folder.error());
@@ -75,7 +75,7 @@ std::expected<std::string, std::string> stage_file_begin(StagingRegistry& regist
   return id;
 }
 
-std::expected<std::uint64_t, std::string> stage_file_append_raw(StagingRegistry& registry, const app::Request& request) {
+std::expected<std::uint64_t, std::string> qz_stage_file_append_raw(StagingRegistry& registry, const app::Request& request) {
   const auto header = request.header(texts::kStageIdHeader);
   if (!header || !is_visible_header_value(*header)) return std::unexpected(std::string(texts::kStageIdMissing));
   const std::string id(util::trim_ws(*header));
@@ -99,7 +99,7 @@ std::expected<std::uint64_t, std::string> stage_file_append_raw(StagingRegistry&
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::optional<std::string> stage_file_path(StagingRegistry& registry, std::string_view id) {
+std::optional<std::string> qz_stage_file_path(StagingRegistry& registry, std::string_view id) {
   auto stages = registry.lock();
   if (stages.poisoned()) return std::nullopt;
   const auto it = stages->find(std::string(util::trim_ws(id)));

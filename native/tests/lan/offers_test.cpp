@@ -78,7 +78,7 @@ TEST_F(Offers, OfferRecordAndRegistration) {
   EXPECT_LE(offer->expiresAtMs, after + 60'000);
   EXPECT_EQ(offer->localPath, (dir_.path() / "a.txt").string());
 
-  auto status = lan_server_status(app_);
+  auto status = qz_lan_p2p_status(app_);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->running);  // the offer started the server
   std::vector<std::string> urls;
@@ -90,7 +90,7 @@ TEST_F(Offers, OfferRecordAndRegistration) {
   ASSERT_TRUE(again);
   EXPECT_NE(again->offerId, offer->offerId);
   EXPECT_NE(again->token, offer->token);
-  EXPECT_EQ(lan_server_status(app_)->offersCount, 2u);
+  EXPECT_EQ(qz_lan_p2p_status(app_)->offersCount, 2u);
 
   EXPECT_EQ(offer_to_json(*offer).begin().key(), "offerId");
   EXPECT_EQ(std::prev(offer_to_json(*offer).end()).key(), "localPath");
@@ -102,11 +102,11 @@ TEST_F(Offers, MissingSourceDoesNotStartTheServer) {
     ASSERT_FALSE(offer);
     EXPECT_EQ(offer.error(), "Исходный файл не найден: " + p.string());
   }
-  EXPECT_FALSE(lan_server_status(app_)->running);
+  EXPECT_FALSE(qz_lan_p2p_status(app_)->running);
 }
 
 TEST_F(Offers, FromBytesWritesAPrivateTemporaryCopy) {
-  auto offer = create_lan_offer_from_bytes(app_, "photo.jpg", {1, 2, 3}, std::nullopt);
+  auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "photo.jpg", {1, 2, 3}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();
   const fs::path path = offer->localPath;
   EXPECT_EQ(offer->fileName, "photo.jpg");
@@ -117,24 +117,24 @@ TEST_F(Offers, FromBytesWritesAPrivateTemporaryCopy) {
   for (const auto& folder : {temp_offers_dir(), temp_offers_dir().parent_path(), path.parent_path()})
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
 
-  auto empty = create_lan_offer_from_bytes(app_, "   ", {}, std::nullopt);
+  auto empty = qz_lan_p2p_create_offer_from_bytes(app_, "   ", {}, std::nullopt);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->fileName, "file");
   EXPECT_EQ(empty->size, 0u);
   EXPECT_EQ(empty->sha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 
   // Two offers in one millisecond never share (and overwrite) one folder.
-  auto a = create_lan_offer_from_bytes(app_, "same.txt", {'a'}, std::nullopt);
-  auto b = create_lan_offer_from_bytes(app_, "same.txt", {'b'}, std::nullopt);
+  auto a = qz_lan_p2p_create_offer_from_bytes(app_, "same.txt", {'a'}, std::nullopt);
+  auto b = qz_lan_p2p_create_offer_from_bytes(app_, "same.txt", {'b'}, std::nullopt);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->localPath, b->localPath);
   EXPECT_EQ(read_text(a->localPath), "a");
 }
 
 TEST_F(Offers, RevokeAndStopDeleteOnlyTheirOwnCopies) {
-  auto temp = create_lan_offer_from_bytes(app_, "t.txt", {'t'}, std::nullopt);
+  auto temp = qz_lan_p2p_create_offer_from_bytes(app_, "t.txt", {'t'}, std::nullopt);
   ASSERT_TRUE(temp);
-  ASSERT_TRUE(revoke_lan_offer(temp->offerId));
+  ASSERT_TRUE(qz_lan_p2p_revoke_offer(temp->offerId));
   EXPECT_FALSE(fs::exists(temp->localPath));
   EXPECT_FALSE(fs::exists(fs::path(temp->localPath).parent_path()));  // emptied folder goes too
 
@@ -149,10 +149,10 @@ TEST_F(Offers, RevokeAndStopDeleteOnlyTheirOwnCopies) {
   fs::create_symlink(dir_.path() / "keep2.txt", *sub / "link.txt");
   auto outside = create_lan_offer(app_, climbing, std::nullopt, std::nullopt);
   auto linked = create_lan_offer(app_, *sub / "link.txt", std::nullopt, std::nullopt);
-  auto second_temp = create_lan_offer_from_bytes(app_, "u.txt", {'u'}, std::nullopt);
+  auto second_temp = qz_lan_p2p_create_offer_from_bytes(app_, "u.txt", {'u'}, std::nullopt);
   ASSERT_TRUE(outside && linked && second_temp);
-  ASSERT_TRUE(revoke_lan_offer(outside->offerId));
-  ASSERT_TRUE(stop_lan_server());
+  ASSERT_TRUE(qz_lan_p2p_revoke_offer(outside->offerId));
+  ASSERT_TRUE(qz_lan_p2p_stop_server());
   EXPECT_EQ(read_text(dir_.path() / "keep.txt"), "keep");
   EXPECT_EQ(read_text(dir_.path() / "keep2.txt"), "keep2");
   EXPECT_FALSE(fs::exists(second_temp->localPath));
@@ -170,7 +170,7 @@ TEST_F(Offers, OffersFolderRefusesLinksAndNarrowsItsMode) {
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().starts_with("Не удалось создать " + root.string() + ": ")) << refused.error();
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
-  auto from_bytes = create_lan_offer_from_bytes(app_, "x", {'x'}, std::nullopt);
+  auto from_bytes = qz_lan_p2p_create_offer_from_bytes(app_, "x", {'x'}, std::nullopt);
   ASSERT_FALSE(from_bytes);
   EXPECT_TRUE(from_bytes.error().starts_with("Не удалось создать "));
 

@@ -56,7 +56,7 @@ TEST_F(LanServer, BusyPortAnswersTheBindError) {
   ::close(holder);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Не удалось запустить Direct LAN listener: Address already in use");
-  auto status = lan_server_status(app_);
+  auto status = qz_lan_p2p_status(app_);
   ASSERT_TRUE(status);
   EXPECT_FALSE(status->running);
 }
@@ -65,7 +65,7 @@ TEST_F(LanServer, StopClearsOffersAndKeepsAddresses) {
   start();
   write_file(dir_.path() / "own.txt", "mine");
   ASSERT_TRUE(create_lan_offer(app_, dir_.path() / "own.txt", std::nullopt, std::nullopt));
-  auto stopped = stop_lan_server();
+  auto stopped = qz_lan_p2p_stop_server();
   ASSERT_TRUE(stopped);
   EXPECT_TRUE(stopped->ok);
   EXPECT_FALSE(stopped->running);
@@ -76,15 +76,15 @@ TEST_F(LanServer, StopClearsOffersAndKeepsAddresses) {
   EXPECT_EQ(stopped->localIps, local_ipv4_addresses());
   EXPECT_TRUE(fs::exists(dir_.path() / "own.txt"));  // offered from its own place: never deleted
   // Stopping again is no error.
-  EXPECT_TRUE(stop_lan_server());
+  EXPECT_TRUE(qz_lan_p2p_stop_server());
 }
 
 TEST_F(LanServer, OldListenerLeavesANewerOneAlone) {
   const auto first = start();
-  ASSERT_TRUE(stop_lan_server());
+  ASSERT_TRUE(qz_lan_p2p_stop_server());
   const auto second = start();  // the old thread may not have seen its flag yet
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  auto status = lan_server_status(app_);
+  auto status = qz_lan_p2p_status(app_);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->running);
   EXPECT_EQ(status->port, second.port);
@@ -98,11 +98,11 @@ TEST_F(LanServer, RevokeTrimsTheIdAndIgnoresUnknownOnes) {
   write_file(dir_.path() / "a.txt", "a");
   auto offer = create_lan_offer(app_, dir_.path() / "a.txt", std::nullopt, std::nullopt);
   ASSERT_TRUE(offer);
-  auto unknown = revoke_lan_offer("nope");
+  auto unknown = qz_lan_p2p_revoke_offer("nope");
   ASSERT_TRUE(unknown);
   EXPECT_TRUE(unknown->ok);
   EXPECT_EQ(unknown->offersCount, 1u);
-  auto revoked = revoke_lan_offer("  " + offer->offerId + "\n");
+  auto revoked = qz_lan_p2p_revoke_offer("  " + offer->offerId + "\n");
   ASSERT_TRUE(revoked);
   EXPECT_EQ(revoked->offersCount, 0u);
 }
@@ -115,7 +115,7 @@ TEST_F(LanServer, StatusPurgesAnOfferExpiringThisMillisecond) {
     auto state = init_lan_server_state()->lock();
     state->offers.at(offer->offerId).expiresAtMs = now_unix_ms();
   }
-  auto status = lan_server_status(app_);
+  auto status = qz_lan_p2p_status(app_);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->offersCount, 0u);
 }

@@ -29,10 +29,9 @@ using LanLoad = StoppedLanServerTest;
 TEST_F(LanLoad, ServesManyConcurrentDownloads) {
   std::string content(64 * 1024, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
-  auto offer = create_lan_offer_from_bytes(app_, "load.bin", std::vector<std::uint8_t>(content.begin(), content.end()),
-                                           std::nullopt);
+  auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "load.bin", {content.begin(), content.end()}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();
-  const auto port = lan_server_status(app_)->port;
+  const auto port = qz_lan_p2p_status(app_)->port;
   const std::string target = "/dezavu/p2p/file/" + offer->offerId + "?token=" + offer->token;
   ASSERT_TRUE(wait_for_idle(std::chrono::seconds(5)));
   const std::size_t fds_before = open_descriptor_count();

@@ -21,7 +21,7 @@ int poisoned_state_checks() {
   write_file(dir.path() / "a.txt", "abc");
   auto offer = create_lan_offer(app, dir.path() / "a.txt", std::nullopt, std::nullopt);
   if (!offer) return 10;
-  const auto port = lan_server_status(app)->port;
+  const auto port = qz_lan_p2p_status(app)->port;
 
   try {
     auto state = init_lan_server_state()->lock();
@@ -38,11 +38,11 @@ int poisoned_state_checks() {
   };
   const std::string lock_error = "P2P state lock failed";
   expect(start_lan_server(app, 0).error() == lock_error, "start");
-  expect(stop_lan_server().error() == lock_error, "stop");
-  expect(lan_server_status(app).error() == lock_error, "status");
-  expect(revoke_lan_offer(offer->offerId).error() == lock_error, "revoke");
+  expect(qz_lan_p2p_stop_server().error() == lock_error, "stop");
+  expect(qz_lan_p2p_status(app).error() == lock_error, "status");
+  expect(qz_lan_p2p_revoke_offer(offer->offerId).error() == lock_error, "revoke");
   expect(create_lan_offer(app, dir.path() / "a.txt", std::nullopt, std::nullopt).error() == lock_error, "offer");
-  auto from_bytes = create_lan_offer_from_bytes(app, "b.txt", {'b'}, std::nullopt);
+  auto from_bytes = qz_lan_p2p_create_offer_from_bytes(app, "b.txt", {'b'}, std::nullopt);
   expect(!from_bytes && from_bytes.error() == lock_error, "offer from bytes");
 
   app::Request request;

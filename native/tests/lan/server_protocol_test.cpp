@@ -23,8 +23,7 @@ class LanProtocol : public StoppedLanServerTest {
   }
 
   DirectLanOffer offer_bytes(const std::string& content, const std::string& name = "data.bin") {
-    auto offer = create_lan_offer_from_bytes(app_, name, std::vector<std::uint8_t>(content.begin(), content.end()),
-                                             std::nullopt);
+    auto offer = qz_lan_p2p_create_offer_from_bytes(app_, name, {content.begin(), content.end()}, std::nullopt);
     EXPECT_TRUE(offer) << offer.error();
     return offer.value_or(DirectLanOffer{});
   }
@@ -258,9 +257,9 @@ TEST_F(LanProtocol, RevokeDuringADownloadDoesNotCutIt) {
     ASSERT_GT(n, 0);
     raw.append(buf.data(), n);
   }
-  ASSERT_TRUE(revoke_lan_offer(offer->offerId));
+  ASSERT_TRUE(qz_lan_p2p_revoke_offer(offer->offerId));
   EXPECT_EQ(err_of(http_request(port_, "GET", file_target(*offer))), "offer_not_found");
-  ASSERT_TRUE(stop_lan_server());
+  ASSERT_TRUE(qz_lan_p2p_stop_server());
   std::size_t total = raw.size();
   ssize_t n;
   while ((n = ::recv(fd, buf.data(), buf.size(), 0)) > 0) total += n;

@@ -174,9 +174,9 @@ class StoppedLanServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     use_private_tmpdir();
-    ASSERT_TRUE(stop_lan_server());
+    ASSERT_TRUE(qz_lan_p2p_stop_server());
   }
-  void TearDown() override { stop_lan_server(); }
+  void TearDown() override { qz_lan_p2p_stop_server(); }
 
   TempDir dir_;
   app::AppHandle app_ = app_with_config(dir_.path() / "config");

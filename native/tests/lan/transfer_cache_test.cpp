@@ -70,23 +70,23 @@ TEST_F(CacheFixture, LookupRules) {
   const auto file = make_file("x.bin", "12345");
   record_p2p_cache_entry(app, kKey, 5, file);
   const std::string upper(64, 'A');
-  EXPECT_EQ(lookup_p2p_cache(app, " " + upper + " ", std::nullopt), file.string());
-  EXPECT_EQ(lookup_p2p_cache(app, kKey, 0), file.string());
-  EXPECT_EQ(lookup_p2p_cache(app, kKey, 5), file.string());
-  EXPECT_FALSE(lookup_p2p_cache(app, kKey, 6));
-  EXPECT_FALSE(lookup_p2p_cache(app, std::string(63, 'a'), std::nullopt));
-  EXPECT_FALSE(lookup_p2p_cache(app, std::string(64, 'b'), std::nullopt));
+  EXPECT_EQ(qz_lan_cache_lookup(app, " " + upper + " ", std::nullopt), file.string());
+  EXPECT_EQ(qz_lan_cache_lookup(app, kKey, 0), file.string());
+  EXPECT_EQ(qz_lan_cache_lookup(app, kKey, 5), file.string());
+  EXPECT_FALSE(qz_lan_cache_lookup(app, kKey, 6));
+  EXPECT_FALSE(qz_lan_cache_lookup(app, std::string(63, 'a'), std::nullopt));
+  EXPECT_FALSE(qz_lan_cache_lookup(app, std::string(64, 'b'), std::nullopt));
 
   const std::string before = testing::read_text(index_file);
   fs::remove(file);
-  EXPECT_FALSE(lookup_p2p_cache(app, kKey, std::nullopt));
+  EXPECT_FALSE(qz_lan_cache_lookup(app, kKey, std::nullopt));
   EXPECT_EQ(testing::read_text(index_file), before);  // the lookup changes nothing
 
   // A member that names a folder, or has no string path, is no hit.
   fs::create_directories(file);
-  EXPECT_FALSE(lookup_p2p_cache(app, kKey, std::nullopt));
+  EXPECT_FALSE(qz_lan_cache_lookup(app, kKey, std::nullopt));
   testing::write_file(index_file, R"({")" + kKey + R"(":{"path":5}})");
-  EXPECT_FALSE(lookup_p2p_cache(app, kKey, std::nullopt));
+  EXPECT_FALSE(qz_lan_cache_lookup(app, kKey, std::nullopt));
 }
 
 TEST_F(CacheFixture, LookupThroughTheBridge) {

@@ -68,7 +68,7 @@ struct DownloadFixture : ::testing::Test {
 
   std::expected<DirectLanDownloadResult, std::string> download(const FakePeer& peer, DownloadOfferRequest request) {
     if (request.url.empty()) request.url = peer.url(kPath);
-    return download_lan_offer(app, request);
+    return qz_lan_p2p_download_offer(app, request);
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(DownloadFixture, VerifiedDownloadLandsInTheCacheAndIsFound) {
   EXPECT_EQ(peer.requests().at(0), "GET /dezavu/p2p/file/abc?token=t1 HTTP/1.1\r\nHost: 127.0.0.1:" +
                                         std::to_string(peer.port()) + "\r\nConnection: close\r\n\r\n");
 
-  EXPECT_EQ(lookup_p2p_cache(app, kSha, kBody.size()), result->fullPath);
+  EXPECT_EQ(qz_lan_cache_lookup(app, kSha, kBody.size()), result->fullPath);
   EXPECT_EQ(download_result_to_json(*result).dump(),
             R"({"ok":true,"size":11,"sha256":")" + kSha + R"(","fullPath":")" + result->fullPath +
                 R"(","error":null,"latencyMs":null})");
@@ -219,14 +219,14 @@ TEST_F(DownloadFixture, RefusedBeforeAnyRequest) {
        "Не удалось разобрать адрес Direct LAN peer " + std::string(testing::kUnresolvableHost) + ":81"},
   };
   for (const auto& [request, error] : cases) {
-    auto result = download_lan_offer(app, request);
+    auto result = qz_lan_p2p_download_offer(app, request);
     ASSERT_FALSE(result) << request.url;
     EXPECT_EQ(result.error(), error);
   }
   EXPECT_TRUE(peer.requests().empty());
 
   const auto port = std::to_string(testing::closed_port());
-  auto closed = download_lan_offer(app, {.url = "http://127.0.0.1:" + port + "/dezavu/p2p/file/a"});
+  auto closed = qz_lan_p2p_download_offer(app, {.url = "http://127.0.0.1:" + port + "/dezavu/p2p/file/a"});
   ASSERT_FALSE(closed);
   EXPECT_TRUE(closed.error().starts_with("Не удалось подключиться к Direct LAN peer 127.0.0.1:" + port + ": "))
       << closed.error();

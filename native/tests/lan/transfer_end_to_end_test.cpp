@@ -17,7 +17,7 @@ using testing::raw_request;
 
 struct EndToEnd : ::testing::Test {
   void SetUp() override { testing::use_private_tmpdir(); }
-  void TearDown() override { stop_lan_server(); }
+  void TearDown() override { qz_lan_p2p_stop_server(); }
 
   testing::TempDir sender_dir, receiver_dir;
   app::AppHandle sender = testing::app_with_config(sender_dir.path());

@@ -222,11 +222,11 @@ TEST(PresenceProbeMany, FirstEightyNonBlankAndDuplicatesOnce) {
     // Items 10..19 repeat items 0..9 (with blanks around), so the first 80 hold 10 duplicates.
     urls.push_back(" " + base + std::to_string(i >= 10 && i < 20 ? i - 10 : i) + " ");
   }
-  const auto results = probe_lan_peers(urls, 300);
+  const auto results = qz_lan_presence_probe_many(urls, 300);
   ASSERT_EQ(results.size(), 70u);
   EXPECT_EQ(results.front().url, base + "0");
   EXPECT_EQ(results.back().url, base + "79");
-  EXPECT_TRUE(probe_lan_peers({"", " "}, 300).empty());
+  EXPECT_TRUE(qz_lan_presence_probe_many({"", " "}, 300).empty());
 }
 
 TEST(PresenceProbeCommands, BridgeForms) {

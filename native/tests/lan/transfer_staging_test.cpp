@@ -106,7 +106,7 @@ TEST(StagingRegistryRules, BeginRegistersFreshEntriesAndPurgesOldOnes) {
   testing::use_private_tmpdir();
   StagingRegistry registry;
   registry.lock()->emplace("stale", StagedFile{"/nowhere", 1});
-  auto id = stage_file_begin(registry, "n.txt");
+  auto id = qz_stage_file_begin(registry, "n.txt");
   ASSERT_TRUE(id) << id.error();
   auto stages = registry.lock();
   EXPECT_FALSE(stages->contains("stale"));
@@ -117,21 +117,21 @@ TEST(StagingRegistryRules, BeginRegistersFreshEntriesAndPurgesOldOnes) {
 TEST(StagingRegistryRules, UnusableRegistryAnswersErrorsNotPhantomIds) {
   testing::use_private_tmpdir();
   StagingRegistry registry;
-  auto id = stage_file_begin(registry, "p.txt");
+  auto id = qz_stage_file_begin(registry, "p.txt");
   ASSERT_TRUE(id);
   try {
     auto guard = registry.lock();
     throw std::runtime_error("holder failed");
   } catch (const std::runtime_error&) {
   }
-  auto begun = stage_file_begin(registry, "q.txt");
+  auto begun = qz_stage_file_begin(registry, "q.txt");
   ASSERT_FALSE(begun);
   EXPECT_EQ(begun.error(), texts::kStageRegistryFailed);
 
-  auto appended = stage_file_append_raw(registry, raw_request("qz_stage_file_append_raw", "x", {{"qz-stage-id", *id}}));
+  auto appended = qz_stage_file_append_raw(registry, raw_request("qz_stage_file_append_raw", "x", {{"qz-stage-id", *id}}));
   ASSERT_FALSE(appended);
   EXPECT_EQ(appended.error(), texts::kStageIdUnknown);
-  EXPECT_FALSE(stage_file_path(registry, *id));
+  EXPECT_FALSE(qz_stage_file_path(registry, *id));
 }
 
 }  // namespace
