@@ -225,12 +225,41 @@ describe('driven app', { timeout: 180000 }, () => {
       assert.deepEqual(received, ['ping']);
       assert.deepEqual((await s.execute('return window.__frames'))[1], { type: 'Text', data: 'echo:ping' });
 
+      const reserved = await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Close', data: { code: 1006, reason: '' } } });
+      assert.match(reserved.error, /close code/);
       await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Close', data: { code: 1000, reason: '' } } });
       await waitFor(() => s.execute('return window.__frames.some((f) => f.type === "Close")'), { what: 'close frame' });
       const afterClose = await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Text', data: 'late' } });
       assert.equal(typeof afterClose.error, 'string');
     } finally {
       server.close();
+    }
+  });
+
+  test('a WebSocket connection that completes after its page was replaced is closed', async () => {
+    let opened = 0;
+    let closed = 0;
+    const server = new WebSocketServer({
+      host: '127.0.0.1',
+      port: 0,
+      // Hold the handshake until the page has reloaded.
+      verifyClient: (_info, done) => setTimeout(() => done(true), 1500),
+    });
+    server.on('connection', (socket) => {
+      opened += 1;
+      socket.on('close', () => (closed += 1));
+    });
+    await new Promise((r) => server.once('listening', r));
+    const s = app.session;
+    try {
+      await s.execute(`window.__DEZAVU_IPC__.invoke('plugin:websocket|connect',
+        { url: 'ws://127.0.0.1:${server.address().port}/ws', headers: [], event: 'dezavu://ws/gone' }).catch(() => {});
+        setTimeout(() => location.reload(), 100); return true;`);
+      await waitFor(() => opened === 1, { what: 'the handshake', timeout: 10000 });
+      await waitFor(() => closed === 1, { what: 'the orphaned connection closed', timeout: 10000 });
+    } finally {
+      server.close();
+      await waitFor(() => s.execute('return !!window.__DEZAVU_IPC__ && document.readyState === "complete"'), { what: 'our page again' });
     }
   });
 

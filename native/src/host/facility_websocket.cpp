@@ -124,10 +124,11 @@ void register_websocket_facility(FacilityTable& t) {
     struct Pending {
       GtkHost* host;
       std::string window;
+      std::uint64_t page;
       std::string event;
       std::function<void(app::CommandResult)> reply;
     };
-    auto* pending = new Pending{&c.host, c.window.label(), event, c.reply};
+    auto* pending = new Pending{&c.host, c.window.label(), c.window.page_generation(), event, c.reply};
     GtkHostWindow& window = c.window;
     if (!window.on_page_reset) {
       // A new page in the window drops the connections the old page opened.
@@ -146,6 +147,15 @@ void register_websocket_facility(FacilityTable& t) {
             std::string message = error ? error->message : "connection failed";
             g_clear_error(&error);
             p->reply(std::unexpected(message));
+            delete p;
+            return;
+          }
+          // The page that asked may have been replaced meanwhile; its connection must not outlive it.
+          GtkHostWindow* window = p->host->host_window(p->window);
+          if (!window || window->page_generation() != p->page) {
+            soup_websocket_connection_close(ws, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
+            g_object_unref(ws);
+            p->reply(std::unexpected("the page that opened the WebSocket connection is gone"));
             delete p;
             return;
           }
@@ -183,7 +193,11 @@ void register_websocket_facility(FacilityTable& t) {
     if (type == "Text" || type == "text") {
       if (!message.contains("data") || !message["data"].is_string())
         return c.reply(std::unexpected("plugin:websocket|send: Text data must be a string"));
-      soup_websocket_connection_send_text(ws, message["data"].get<std::string>().c_str());
+      // As bytes: a text frame may carry U+0000.
+      const auto& text = message["data"].get_ref<const std::string&>();
+      GBytes* bytes = g_bytes_new(text.data(), text.size());
+      soup_websocket_connection_send_message(ws, SOUP_WEBSOCKET_DATA_TEXT, bytes);
+      g_bytes_unref(bytes);
     } else if (type == "Binary" || type == "binary") {
       std::vector<unsigned char> bytes;
       if (message.contains("data") && message["data"].is_array())
@@ -195,7 +209,13 @@ void register_websocket_facility(FacilityTable& t) {
       std::string reason;
       if (message.contains("data") && message["data"].is_object()) {
         const json& d = message["data"];
-        if (d.contains("code") && d["code"].is_number_unsigned()) code = d["code"].get<gushort>();
+        if (d.contains("code")) {
+          // What a page may send itself: normal closure or an application code.
+          const std::uint64_t v = d["code"].is_number_unsigned() ? d["code"].get<std::uint64_t>() : 0;
+          if (v != 1000 && (v < 3000 || v > 4999))
+            return c.reply(std::unexpected("plugin:websocket|send: close code must be 1000 or in 3000-4999"));
+          code = gushort(v);
+        }
         if (d.contains("reason") && d["reason"].is_string()) reason = d["reason"].get<std::string>();
       }
       soup_websocket_connection_close(ws, code, reason.empty() ? nullptr : reason.c_str());

@@ -61,6 +61,8 @@ class GtkHostWindow final : public Window {
   bool shows_own_page() const;
   // Page-side event subscriptions (plugin:event|listen); cleared when a new page loads.
   std::set<std::string>& subscriptions() { return subscriptions_; }
+  // Counts the pages committed in this window, so late answers can tell that their page is gone.
+  std::uint64_t page_generation() const { return page_generation_; }
   void deliver(const std::string& event, const json& payload);
 
   bool is_maximized() const;
@@ -95,6 +97,7 @@ class GtkHostWindow final : public Window {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::set<std::string> subscriptions_;
+  std::uint64_t page_generation_ = 0;
   GdkWindowState window_state_ = GdkWindowState(0);
   bool fullscreen_ = false;
   int normal_x_ = 0, normal_y_ = 0, normal_w_ = 0, normal_h_ = 0;

@@ -287,6 +287,7 @@ void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, 
   auto* w = static_cast<GtkHostWindow*>(self);
   if (load_event == WEBKIT_LOAD_FINISHED) report_first_frame(w->window_);
   if (load_event != WEBKIT_LOAD_COMMITTED) return;
+  ++w->page_generation_;
   w->subscriptions_.clear();
   if (w->on_page_reset) w->on_page_reset();
 }
