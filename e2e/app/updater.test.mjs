@@ -94,3 +94,31 @@ test('self-update: older refused, tampered refused, signed newer installed', { t
     server.close();
   }
 });
+
+test('self-update: a feed redirected off the accepted transport is refused', { timeout: 120000 }, async () => {
+  const { env } = tempEnv();
+  const key = makeKey();
+  // 127.0.0.2 is loopback too, but not one of the hosts the test feed may use over plain http.
+  const elsewhere = http.createServer((req, res) => {
+    res.writeHead(200, { 'content-type': 'application/json' });
+    res.end(JSON.stringify({ version: '0.9.0', url: 'https://example.invalid/dezavu', signature: 'x' }));
+  });
+  const server = http.createServer((req, res) => {
+    res.writeHead(302, { location: `http://127.0.0.2:${elsewhere.address().port}/latest.json` }).end();
+  });
+  await new Promise((r) => elsewhere.listen(0, '127.0.0.2', r));
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  let app;
+  try {
+    app = await launchDriven({
+      ...env,
+      DEZAVU_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${server.address().port}/latest.json`,
+      DEZAVU_TEST_UPDATE_PUBKEY: key.pubkey,
+    });
+    assert.match((await app.session.invoke('plugin:updater|check', {})).error, /only https/);
+  } finally {
+    if (app) await closeDriven(app);
+    server.close();
+    elsewhere.close();
+  }
+});

@@ -86,18 +86,31 @@ void reply_on_main(std::function<void(app::CommandResult)> reply, app::CommandRe
   post_to_main([reply = std::move(reply), result = std::move(result)] { reply(result); });
 }
 
-std::expected<std::string, std::string> fetch_text(SoupSession* session, const std::string& url) {
+// A redirect must not lead the request off the accepted transport.
+std::expected<void, std::string> check_final_url(SoupMessage* msg, bool allow_loopback_http) {
+  char* final_url = g_uri_to_string(soup_message_get_uri(msg));
+  auto ok = app::check_update_url(final_url ? final_url : "", allow_loopback_http);
+  g_free(final_url);
+  return ok;
+}
+
+std::expected<std::string, std::string> fetch_text(SoupSession* session, const std::string& url, bool allow_loopback_http) {
   SoupMessage* msg = soup_message_new("GET", url.c_str());
   if (!msg) return std::unexpected(util::fill("invalid update URL {}", {url}));
   soup_message_headers_replace(soup_message_get_request_headers(msg), "Accept", "application/json");
   GError* error = nullptr;
   GBytes* body = soup_session_send_and_read(session, msg, nullptr, &error);
   guint status = soup_message_get_status(msg);
+  auto transport = check_final_url(msg, allow_loopback_http);
   g_object_unref(msg);
   if (!body) {
     std::string message = error ? error->message : "request failed";
     g_clear_error(&error);
     return std::unexpected(message);
+  }
+  if (!transport) {
+    g_bytes_unref(body);
+    return std::unexpected(transport.error());
   }
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
@@ -118,7 +131,7 @@ app::CommandResult check(const Settings& settings, const std::string& current_ve
       last_error = ok.error();
       continue;
     }
-    auto text = fetch_text(session, endpoint);
+    auto text = fetch_text(session, endpoint, settings.allow_loopback_http);
     if (!text) {
       last_error = text.error();
       continue;
@@ -193,6 +206,10 @@ std::expected<std::string, std::string> download(GtkHost& host, const Settings& 
     g_clear_error(&error);
     cleanup();
     return fail(message);
+  }
+  if (auto transport = check_final_url(msg, settings.allow_loopback_http); !transport) {
+    cleanup();
+    return fail(transport.error());
   }
   goffset length = soup_message_headers_get_content_length(soup_message_get_response_headers(msg));
   if (!event.empty())
