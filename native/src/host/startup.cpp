@@ -13,9 +13,11 @@ namespace dezavu::host {
 
 namespace {
 
+// One write, so the line cannot be split by another process writing to the same stream.
 void print_error_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
