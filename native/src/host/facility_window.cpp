@@ -60,12 +60,7 @@ void register_window_facility(FacilityTable& t) {
   on_window(t, "scale_factor", [](GtkHostWindow& w, const json&) -> Result {
     return json(gtk_widget_get_scale_factor(GTK_WIDGET(w.gtk_window())));
   });
-  on_window(t, "inner_size", [](GtkHostWindow& w, const json&) -> Result {
-    int width = 0, height = 0;
-    gtk_window_get_size(w.gtk_window(), &width, &height);
-    int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w.gtk_window()));
-    return json{{"width", width * scale}, {"height", height * scale}};
-  });
+  on_window(t, "inner_size", [](GtkHostWindow& w, const json&) -> Result { return w.inner_size(); });
   on_window(t, "minimize", [](GtkHostWindow& w, const json&) -> Result {
     gtk_window_iconify(w.gtk_window());
     return json(nullptr);

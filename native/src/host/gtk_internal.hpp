@@ -65,6 +65,8 @@ class GtkHostWindow final : public Window {
   std::uint64_t page_generation() const { return page_generation_; }
   void deliver(const std::string& event, const json& payload);
 
+  // Physical pixels, as the page's resize event carries them.
+  json inner_size() const;
   bool is_maximized() const;
   bool is_minimized() const;
   bool is_fullscreen() const { return fullscreen_; }
@@ -83,6 +85,7 @@ class GtkHostWindow final : public Window {
   std::function<void()> on_page_reset;
 
  private:
+  void notify_resized();
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);

@@ -135,6 +135,19 @@ void GtkHostWindow::deliver(const std::string& event, const json& payload) {
                                       nullptr);
 }
 
+json GtkHostWindow::inner_size() const {
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  int scale = gtk_widget_get_scale_factor(window_);
+  return json{{"width", width * scale}, {"height", height * scale}};
+}
+
+void GtkHostWindow::notify_resized() {
+  deliver(std::string(texts::kResizedEvent), inner_size());
+  WindowEvent resized{WindowEventKind::Resized};
+  host_.window_event(*this, resized);
+}
+
 bool GtkHostWindow::is_maximized() const { return window_state_ & GDK_WINDOW_STATE_MAXIMIZED; }
 bool GtkHostWindow::is_minimized() const { return window_state_ & GDK_WINDOW_STATE_ICONIFIED; }
 
@@ -233,10 +246,7 @@ gboolean GtkHostWindow::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
   if (width != w->last_w_ || height != w->last_h_) {
     w->last_w_ = width;
     w->last_h_ = height;
-    int scale = gtk_widget_get_scale_factor(widget);
-    w->deliver(std::string(texts::kResizedEvent), json{{"width", width * scale}, {"height", height * scale}});
-    WindowEvent resized{WindowEventKind::Resized};
-    w->host_.window_event(*w, resized);
+    w->notify_resized();
   }
   return FALSE;
 }
@@ -245,15 +255,8 @@ gboolean GtkHostWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, 
   auto* w = static_cast<GtkHostWindow*>(self);
   w->window_state_ = event->new_window_state;
   w->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
-  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) {
-    // The page re-reads isMaximized on every resize notice; send one even when the size did not change.
-    int width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(w->window_), &width, &height);
-    int scale = gtk_widget_get_scale_factor(w->window_);
-    w->deliver(std::string(texts::kResizedEvent), json{{"width", width * scale}, {"height", height * scale}});
-    WindowEvent resized{WindowEventKind::Resized};
-    w->host_.window_event(*w, resized);
-  }
+  // The page re-reads isMaximized on every resize notice; send one even when the size did not change.
+  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) w->notify_resized();
   return FALSE;
 }
 
