@@ -22,6 +22,8 @@ function profile(origin, id, extra = {}) {
 
 async function requestScreen(page, site) {
   await page.goto(site.url);
+  // Let the first boot finish (its bootstrap call included) before asking for the screen.
+  await page.waitForSelector(`${SCREEN}, ${APP}`);
   await page.evaluate((flag) => localStorage.setItem(flag, '1'), FLAG);
   await page.reload();
   await page.waitForSelector(SCREEN);
