@@ -260,3 +260,16 @@ test('screenshots of the profile screen in light and dark themes', async () => {
     await page.screenshot({ path: artifactPath('profile-screen-empty.png') });
   });
 });
+
+test('"Сменить сервер" in the application brings the profile screen back', async () => {
+  await withWorld(
+    { host: (origin) => ({ profiles: [profile(origin, 'p-back0001')], activeProfileId: 'p-back0001' }) },
+    async ({ page, site }) => {
+      await page.goto(site.url);
+      await page.waitForSelector(APP);
+      await page.getByRole('button', { name: 'Сменить сервер' }).click();
+      await page.waitForSelector(SCREEN);
+      await page.getByRole('button', { name: 'Продолжить с текущим' }).waitFor();
+    },
+  );
+});
