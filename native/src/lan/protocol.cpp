@@ -282,7 +282,7 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
   if (!head) write_all(fd, body.data(), body.size());
 }
 
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state) {
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   timeval send_timeout{kSendTimeoutSec, 0};
@@ -292,6 +292,7 @@ void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state) {
 
   const std::string raw = read_request(fd);
   if (raw.empty()) {
+    if (replied) replied();
     ::close(fd);
     return;
   }
@@ -315,6 +316,7 @@ void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state) {
   } catch (const std::exception&) {
     // A failure while serving one peer (out of memory, say) must not take the process down.
   }
+  if (replied) replied();
   close_gracefully(fd);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Direct LAN peer protocol, server side: one HTTP/1.1 request per connection.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,7 +42,8 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
 nlohmann::json lan_ok_envelope(nlohmann::json data);
 nlohmann::json lan_error_envelope(std::string_view code);
 
-// Serves one request on the accepted socket `fd` and closes it.
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state);
+// Serves one request on the accepted socket `fd` and closes it. `replied` (when given) runs once the reply
+// is complete, before the peer can see its end: the close handshake after it may take a while longer.
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {});
 
 }  // namespace dezavu::lan

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "lan/addresses.hpp"
 #include "lan/offers.hpp"
@@ -22,7 +23,8 @@ namespace dezavu::lan {
 
 namespace {
 
-std::atomic<int> g_active_connections{0};
+std::atomic<int> g_active_connections{0};   // accepted and not yet closed
+std::atomic<int> g_unanswered_connections{0};  // accepted and not yet answered: what the cap counts
 
 std::string os_error(int err) { return std::strerror(err); }
 
@@ -51,20 +53,29 @@ std::expected<DirectLanStatus, std::string> locked_status(const std::shared_ptr<
 }
 
 // Serves one accepted connection on its own thread; a connection beyond the cap is closed at once.
+// A connection leaves the cap when its reply is complete, before the peer sees the end of it: a peer that
+// reconnects right away must not find the slot of its previous, still closing connection taken.
 void dispatch_connection(int fd, const std::shared_ptr<LanServerState>& shared) {
-  if (g_active_connections.fetch_add(1) >= kMaxLanConnections) {
-    g_active_connections.fetch_sub(1);
+  if (g_unanswered_connections.fetch_add(1) >= kMaxLanConnections) {
+    g_unanswered_connections.fetch_sub(1);
     ::close(fd);
     return;
   }
+  g_active_connections.fetch_add(1);
   try {
     std::thread([fd, shared] {
-      handle_lan_connection(fd, shared);
+      bool answered = false;
+      const auto leave_cap = [&answered] {
+        if (!std::exchange(answered, true)) g_unanswered_connections.fetch_sub(1);
+      };
+      handle_lan_connection(fd, shared, leave_cap);
+      leave_cap();
       g_active_connections.fetch_sub(1);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to serve it: drop this connection, keep listening.
     ::close(fd);
+    g_unanswered_connections.fetch_sub(1);
     g_active_connections.fetch_sub(1);
   }
 }

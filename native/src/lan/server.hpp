@@ -90,7 +90,8 @@ std::expected<DirectLanStatus, std::string> qz_lan_p2p_revoke_offer(std::string_
 
 // Connections being served right now (accepted and not yet closed).
 int lan_active_connections();
-// At most this many connections are served at once; the excess is closed unanswered.
+// At most this many connections are served at once; the excess is closed unanswered. A connection stops
+// counting here once its reply is complete, while its close may still be under way.
 inline constexpr int kMaxLanConnections = 64;
 
 }  // namespace dezavu::lan

@@ -68,17 +68,22 @@ TEST_F(LanLoad, ExcessConnectionsAreClosed) {
     idle.push_back(connect_loopback(port));
     ASSERT_GE(idle.back(), 0);
   }
+  // The listener takes them one by one: wait (generously, for a busy machine) until it has taken them all.
+  std::vector<bool> closed(idle.size(), false);
   int closed_by_server = 0;
-  timeval short_wait{1, 500'000};
-  for (int fd : idle) {
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &short_wait, sizeof short_wait);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  while (std::chrono::steady_clock::now() < until) {
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+      char c;
+      if (!closed[i] && ::recv(idle[i], &c, 1, MSG_DONTWAIT) == 0) {
+        closed[i] = true;
+        ++closed_by_server;
+      }
+    }
+    if (closed_by_server >= kExtra && lan_active_connections() == kMaxLanConnections) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(lan_active_connections(), kMaxLanConnections);
-  for (int fd : idle) {
-    char c;
-    if (::recv(fd, &c, 1, MSG_DONTWAIT) == 0) ++closed_by_server;
-  }
   EXPECT_EQ(closed_by_server, kExtra);
   for (int fd : idle) ::close(fd);
   EXPECT_TRUE(wait_for_idle(std::chrono::seconds(5)));
