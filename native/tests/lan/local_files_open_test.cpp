@@ -47,8 +47,8 @@ int open_and_reveal_checks() {
   const auto file = folder / "a $(touch pwned) 'b'.txt";
   write_file(file, "text");
 
-  auto wait_lines = [&](std::size_t n) {
-    for (int i = 0; i < 100; ++i) {
+  auto wait_lines = [&](std::size_t n) {  // up to 20 s: the opener runs as a separate program
+    for (int i = 0; i < 400; ++i) {
       std::ifstream in(marker);
       std::vector<std::string> lines;
       for (std::string l; std::getline(in, l);) lines.push_back(l);

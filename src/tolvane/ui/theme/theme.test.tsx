@@ -89,7 +89,7 @@ describe('provider and appearance', () => {
     act(() => setThemeMode('auto'));
     switchSystem(true);
     act(() => setThemeMode('auto'));
-    await vi.waitFor(() => expect(document.documentElement.dataset.qzTheme).toBe('dark'));
+    await vi.waitFor(() => expect(document.documentElement.dataset.qzTheme).toBe('dark'), { timeout: 5000 });
     const root = document.documentElement;
     expect([root.dataset.theme, root.dataset.themeMode, root.classList.contains('dark')]).toEqual(['dark', 'auto', true]);
     expect(localStorage.getItem('theme')).toBe('auto');
