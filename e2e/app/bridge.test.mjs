@@ -239,11 +239,12 @@ describe('driven app', { timeout: 180000 }, () => {
   test('a WebSocket connection that completes after its page was replaced is closed', async () => {
     let opened = 0;
     let closed = 0;
+    let release = null;
     const server = new WebSocketServer({
       host: '127.0.0.1',
       port: 0,
       // Hold the handshake until the page has reloaded.
-      verifyClient: (_info, done) => setTimeout(() => done(true), 1500),
+      verifyClient: (_info, done) => (release = () => done(true)),
     });
     server.on('connection', (socket) => {
       opened += 1;
@@ -252,11 +253,19 @@ describe('driven app', { timeout: 180000 }, () => {
     await new Promise((r) => server.once('listening', r));
     const s = app.session;
     try {
-      await s.execute(`window.__DEZAVU_IPC__.invoke('plugin:websocket|connect',
+      await s.execute(`window.__replacedPage = true;
+        window.__DEZAVU_IPC__.invoke('plugin:websocket|connect',
         { url: 'ws://127.0.0.1:${server.address().port}/ws', headers: [], event: 'dezavu://ws/gone' }).catch(() => {});
-        setTimeout(() => location.reload(), 100); return true;`);
-      await waitFor(() => opened === 1, { what: 'the handshake', timeout: 10000 });
-      await waitFor(() => closed === 1, { what: 'the orphaned connection closed', timeout: 10000 });
+        return true;`);
+      await waitFor(() => release !== null, { what: 'the handshake to reach the server', timeout: 30000 });
+      await s.execute('setTimeout(() => location.reload(), 0); return true;');
+      await waitFor(
+        () => s.execute('return !window.__replacedPage && !!window.__DEZAVU_IPC__ && document.readyState === "complete"'),
+        { what: 'the reloaded page', timeout: 30000 },
+      );
+      release();
+      await waitFor(() => opened === 1, { what: 'the handshake', timeout: 30000 });
+      await waitFor(() => closed === 1, { what: 'the orphaned connection closed', timeout: 30000 });
     } finally {
       server.close();
       await waitFor(() => s.execute('return !!window.__DEZAVU_IPC__ && document.readyState === "complete"'), { what: 'our page again' });

@@ -39,6 +39,7 @@ export async function launchDriven(env, { binaryPath = binary, recordExit } = {}
     await session.setTimeouts(30000);
     await waitFor(() => session.execute('return document.readyState === "complete" && !!window.__DEZAVU_IPC__'), {
       what: 'the page and its bridge',
+      timeout: 60000,
     });
     return { driver, session };
   } catch (error) {

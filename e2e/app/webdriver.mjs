@@ -38,13 +38,22 @@ export class Driver {
   }
 
   static async start(env) {
-    const port = await freePort();
-    const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-    const driver = new Driver(port, child);
-    child.stdout.on('data', (d) => (driver.log += d));
-    child.stderr.on('data', (d) => (driver.log += d));
-    await waitFor(() => fetch(`${driver.base}/status`).then((r) => r.ok), { what: 'WebKitWebDriver' });
-    return driver;
+    // The port is only free when picked: another process may take it before the driver binds it, and then
+    // the driver exits at once. Such a start is tried again on another port.
+    for (let attempt = 1; ; attempt += 1) {
+      const port = await freePort();
+      const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+      const driver = new Driver(port, child);
+      child.stdout.on('data', (d) => (driver.log += d));
+      child.stderr.on('data', (d) => (driver.log += d));
+      const up = await waitFor(
+        async () => child.exitCode !== null || child.signalCode !== null || (await fetch(`${driver.base}/status`).then((r) => r.ok)),
+        { what: 'WebKitWebDriver', timeout: 60000 },
+      );
+      if (up && child.exitCode === null && child.signalCode === null) return driver;
+      driver.stop();
+      if (attempt === 3) throw new Error(`WebKitWebDriver ended at start-up:\n${driver.log}`);
+    }
   }
 
   async request(method, path, body) {

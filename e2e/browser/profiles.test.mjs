@@ -208,7 +208,8 @@ test('the dark theme survives a reload', async () => {
       await page.goto(site.url);
       await page.waitForSelector(APP);
       await page.getByRole('button', { name: 'Тёмная' }).click();
-      assert.equal(await page.evaluate(() => document.documentElement.dataset.qzTheme), 'dark');
+      // The provider follows the document's attributes through an observer, a render later.
+      await eventually(async () => assert.equal(await page.evaluate(() => document.documentElement.dataset.qzTheme), 'dark'));
       await page.reload();
       await page.waitForSelector(APP);
       const marks = await page.evaluate(() => ({

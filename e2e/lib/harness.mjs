@@ -35,7 +35,7 @@ export function artifactPath(name) {
 }
 
 /** Polls until the check passes or the deadline is reached (then the last assertion error is thrown). */
-export async function eventually(check, { timeout = 5000, interval = 50 } = {}) {
+export async function eventually(check, { timeout = 15000, interval = 50 } = {}) {
   const deadline = Date.now() + timeout;
   for (;;) {
     try {

@@ -14,7 +14,7 @@ const text = (session, selector) =>
   session.execute('const el = document.querySelector(arguments[0]); return el ? el.innerText : null;', [selector]);
 
 async function waitForSelector(session, selector, what) {
-  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), { timeout: 20000, what });
+  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), { timeout: 60000, what });
 }
 
 async function addServer(session, address) {
