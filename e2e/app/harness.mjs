@@ -48,8 +48,55 @@ export async function launchDriven(env, { binaryPath = binary, recordExit } = {}
   }
 }
 
+// Processes below `pid`, from /proc: the app the driver started and the app's own helpers.
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  for (const queue = [pid]; queue.length; ) {
+    for (const child of children.get(queue.shift()) ?? []) {
+      found.push(child);
+      queue.push(child);
+    }
+  }
+  return found;
+}
+
+function running(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+// Ends the session and waits for the app to be gone before the driver goes: a driver stopped while the
+// app still closes can leave the app running, with its window, tray icon and bus name, into the next test.
 export async function closeDriven({ driver, session }) {
+  const started = descendants(driver.process.pid);
   await session.close();
+  try {
+    await waitFor(() => started.every((pid) => !running(pid)), { what: 'the app to exit', timeout: 20000 });
+  } catch {
+    for (const pid of started.filter(running)) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+  }
   driver.stop();
 }
 
