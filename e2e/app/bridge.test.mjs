@@ -113,8 +113,12 @@ describe('driven app', { timeout: 180000 }, () => {
     assert.equal(forged.status, 422);
     assert.match(forged.text, /not allowed/);
     // Arguments of the wrong shape are rejected with a text, and the host keeps answering.
-    for (const [op, args] of [['plugin:websocket|send', { id: 1, message: { type: 5 } }], ['plugin:window|set_title', { value: 7 }],
-      ['plugin:event|listen', { event: 'bad name with spaces' }], ['plugin:updater|download_and_install', { rid: 'x' }]]) {
+    for (const [op, args] of [
+      ['plugin:websocket|send', { id: 1, message: { type: 5 } }],
+      ['plugin:window|set_title', { value: 7 }],
+      ['plugin:event|listen', { event: 'bad name with spaces' }],
+      ['plugin:updater|download_and_install', { rid: 'x' }],
+    ]) {
       const r = await s.invoke(op, args);
       assert.equal(typeof r.error, 'string', op);
     }
@@ -133,7 +137,9 @@ describe('driven app', { timeout: 180000 }, () => {
     assert.deepEqual(await s.invoke('plugin:window|is_visible', {}), { ok: true });
     // Maximising is the window manager's job: checked only where one runs.
     if (!(await windowManagerRunning())) return;
-    await s.execute(`window.__resized = []; window.__DEZAVU_IPC__.listen('dezavu://resize', (e) => window.__resized.push(e.payload));`);
+    await s.execute(
+      `window.__resized = []; window.__DEZAVU_IPC__.listen('dezavu://resize', (e) => window.__resized.push(e.payload));`,
+    );
     await s.invoke('plugin:window|toggle_maximize', {});
     await waitFor(async () => (await s.invoke('plugin:window|is_maximized', {})).ok === true, { what: 'maximised' });
     await waitFor(() => s.execute('return window.__resized.length > 0'), { what: 'resize event' });
@@ -155,7 +161,10 @@ describe('driven app', { timeout: 180000 }, () => {
     const s = app.session;
     assert.deepEqual(await s.invoke('plugin:notification|is_permission_granted', {}), { ok: true });
     assert.deepEqual(await s.invoke('plugin:notification|request_permission', {}), { ok: 'granted' });
-    assert.deepEqual(await s.invoke('plugin:notification|notify', { options: { title: 'DE Zavu', body: 'Новое сообщение' } }), { ok: null });
+    assert.deepEqual(
+      await s.invoke('plugin:notification|notify', { options: { title: 'DE Zavu', body: 'Новое сообщение' } }),
+      { ok: null },
+    );
     assert.match((await s.invoke('plugin:notification|notify', { options: {} })).error, /title/);
   });
 
@@ -208,28 +217,46 @@ describe('driven app', { timeout: 180000 }, () => {
       const refused = await s.invoke('plugin:websocket|connect', { url, headers: [], event: 'dezavu://ws/refused' });
       assert.equal(typeof refused.error, 'string');
       const smuggled = await s.invoke('plugin:websocket|connect', {
-        url, headers: [['X-QZ-Session', 'x\r\nX-QZ-Session: session-42']], event: 'dezavu://ws/refused',
+        url,
+        headers: [['X-QZ-Session', 'x\r\nX-QZ-Session: session-42']],
+        event: 'dezavu://ws/refused',
       });
       assert.match(smuggled.error, /invalid header/);
 
-      await s.execute(`window.__frames = []; window.__DEZAVU_IPC__.listen('dezavu://ws/t1', (e) => window.__frames.push(e.payload));`);
+      await s.execute(
+        `window.__frames = []; window.__DEZAVU_IPC__.listen('dezavu://ws/t1', (e) => window.__frames.push(e.payload));`,
+      );
       const connected = await s.invoke('plugin:websocket|connect', {
-        url, headers: [['X-QZ-Session', 'session-42']], event: 'dezavu://ws/t1',
+        url,
+        headers: [['X-QZ-Session', 'session-42']],
+        event: 'dezavu://ws/t1',
       });
       assert.equal(typeof connected.ok, 'number', JSON.stringify(connected));
       await waitFor(() => s.execute('return window.__frames.length >= 1'), { what: 'first frame' });
       assert.deepEqual((await s.execute('return window.__frames'))[0], { type: 'Text', data: 'hello from the server' });
 
-      assert.deepEqual(await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Text', data: 'ping' } }), { ok: null });
+      assert.deepEqual(
+        await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Text', data: 'ping' } }),
+        { ok: null },
+      );
       await waitFor(() => s.execute('return window.__frames.length >= 2'), { what: 'echo' });
       assert.deepEqual(received, ['ping']);
       assert.deepEqual((await s.execute('return window.__frames'))[1], { type: 'Text', data: 'echo:ping' });
 
-      const reserved = await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Close', data: { code: 1006, reason: '' } } });
+      const reserved = await s.invoke('plugin:websocket|send', {
+        id: connected.ok,
+        message: { type: 'Close', data: { code: 1006, reason: '' } },
+      });
       assert.match(reserved.error, /close code/);
-      await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Close', data: { code: 1000, reason: '' } } });
+      await s.invoke('plugin:websocket|send', {
+        id: connected.ok,
+        message: { type: 'Close', data: { code: 1000, reason: '' } },
+      });
       await waitFor(() => s.execute('return window.__frames.some((f) => f.type === "Close")'), { what: 'close frame' });
-      const afterClose = await s.invoke('plugin:websocket|send', { id: connected.ok, message: { type: 'Text', data: 'late' } });
+      const afterClose = await s.invoke('plugin:websocket|send', {
+        id: connected.ok,
+        message: { type: 'Text', data: 'late' },
+      });
       assert.equal(typeof afterClose.error, 'string');
     } finally {
       server.close();
@@ -260,7 +287,8 @@ describe('driven app', { timeout: 180000 }, () => {
       await waitFor(() => release !== null, { what: 'the handshake to reach the server', timeout: 30000 });
       await s.execute('setTimeout(() => location.reload(), 0); return true;');
       await waitFor(
-        () => s.execute('return !window.__replacedPage && !!window.__DEZAVU_IPC__ && document.readyState === "complete"'),
+        () =>
+          s.execute('return !window.__replacedPage && !!window.__DEZAVU_IPC__ && document.readyState === "complete"'),
         { what: 'the reloaded page', timeout: 30000 },
       );
       release();
@@ -268,7 +296,9 @@ describe('driven app', { timeout: 180000 }, () => {
       await waitFor(() => closed === 1, { what: 'the orphaned connection closed', timeout: 30000 });
     } finally {
       server.close();
-      await waitFor(() => s.execute('return !!window.__DEZAVU_IPC__ && document.readyState === "complete"'), { what: 'our page again' });
+      await waitFor(() => s.execute('return !!window.__DEZAVU_IPC__ && document.readyState === "complete"'), {
+        what: 'our page again',
+      });
     }
   });
 

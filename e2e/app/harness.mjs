@@ -9,7 +9,8 @@ import { Driver, waitFor } from './webdriver.mjs';
 
 const run = promisify(execFile);
 export const repoRoot = path.resolve(import.meta.dirname, '../..');
-export const binary = process.env.DEZAVU_BIN || path.join(repoRoot, process.env.BUILD_DIR || 'build', 'native', 'dezavu');
+export const binary =
+  process.env.DEZAVU_BIN || path.join(repoRoot, process.env.BUILD_DIR || 'build', 'native', 'dezavu');
 export const trayWatcherBinary = path.join(path.dirname(binary), 'dezavu-test-tray-watcher');
 export const ORIGIN = 'dezavu://dezavu.localhost';
 
@@ -33,7 +34,9 @@ export function tempEnv(extra = {}) {
 
 // Starts the app through WebKitWebDriver. `recordExit` runs it through a wrapper that writes its exit code.
 export async function launchDriven(env, { binaryPath = binary, recordExit } = {}) {
-  const driver = await Driver.start(recordExit ? { ...env, DEZAVU_REAL_BIN: binaryPath, DEZAVU_EXIT_FILE: recordExit } : env);
+  const driver = await Driver.start(
+    recordExit ? { ...env, DEZAVU_REAL_BIN: binaryPath, DEZAVU_EXIT_FILE: recordExit } : env,
+  );
   try {
     const session = await driver.newSession(recordExit ? path.join(import.meta.dirname, 'record-exit.sh') : binaryPath);
     await session.setTimeouts(30000);
@@ -63,7 +66,7 @@ function descendants(pid) {
     }
   }
   const found = [];
-  for (const queue = [pid]; queue.length; ) {
+  for (const queue = [pid]; queue.length;) {
     for (const child of children.get(queue.shift()) ?? []) {
       found.push(child);
       queue.push(child);
@@ -129,16 +132,37 @@ export async function gdbus(...args) {
 
 // Menu items of a tray icon, in order: [{id, label}].
 export async function trayMenu(service) {
-  const layout = await gdbus('--dest', service, '--object-path', '/MenuBar', '--method',
-    'com.canonical.dbusmenu.GetLayout', '--', '0', '-1', '[]');
+  const layout = await gdbus(
+    '--dest',
+    service,
+    '--object-path',
+    '/MenuBar',
+    '--method',
+    'com.canonical.dbusmenu.GetLayout',
+    '--',
+    '0',
+    '-1',
+    '[]',
+  );
   return [...layout.matchAll(/<\((\d+), \{[^}]*'label': <'([^']*)'>/g)].map((m) => ({ id: Number(m[1]), label: m[2] }));
 }
 
 export async function clickTrayItem(service, label) {
   const item = (await trayMenu(service)).find((i) => i.label === label);
   if (!item) throw new Error(`no tray item ${label}`);
-  await gdbus('--dest', service, '--object-path', '/MenuBar', '--method', 'com.canonical.dbusmenu.Event',
-    '--', String(item.id), 'clicked', '<0>', '0');
+  await gdbus(
+    '--dest',
+    service,
+    '--object-path',
+    '/MenuBar',
+    '--method',
+    'com.canonical.dbusmenu.Event',
+    '--',
+    String(item.id),
+    'clicked',
+    '<0>',
+    '0',
+  );
 }
 
 // Top-level X windows of our program with their map state.
@@ -147,7 +171,10 @@ export async function appWindows() {
   const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) .*\("dezavu" "Dezavu"\)/gim)].map((m) => m[1]);
   const windows = [];
   for (const id of ids) {
-    const info = await run('xwininfo', ['-id', id], { timeout: 10000 }).then((r) => r.stdout, () => '');
+    const info = await run('xwininfo', ['-id', id], { timeout: 10000 }).then(
+      (r) => r.stdout,
+      () => '',
+    );
     const state = /Map State: (\w+)/.exec(info)?.[1];
     if (state) windows.push({ id, state });
   }
@@ -159,6 +186,8 @@ export async function viewableWindows() {
 }
 
 export async function windowManagerRunning() {
-  const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: 10000 }).catch(() => ({ stdout: '' }));
+  const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { timeout: 10000 }).catch(() => ({
+    stdout: '',
+  }));
   return /window id/.test(stdout);
 }

@@ -4,7 +4,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  appWindows, clickTrayItem, closeDriven, gdbus, launchDriven, spawnApp, startTrayWatcher, tempEnv, trayMenu,
+  appWindows,
+  clickTrayItem,
+  closeDriven,
+  gdbus,
+  launchDriven,
+  spawnApp,
+  startTrayWatcher,
+  tempEnv,
+  trayMenu,
   viewableWindows,
 } from './harness.mjs';
 import { waitFor } from './webdriver.mjs';
@@ -21,9 +29,20 @@ describe('lifecycle', { timeout: 240000 }, () => {
       const s = app.session;
       await waitFor(() => watcher.items().length > 0, { what: 'tray registration' });
       const service = watcher.items()[0];
-      assert.deepEqual((await trayMenu(service)).map((i) => i.label), ['Показать DE Zavu', 'Скрыть окно', 'Выход']);
-      const tooltip = await gdbus('--dest', service, '--object-path', '/StatusNotifierItem', '--method',
-        'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'ToolTip');
+      assert.deepEqual(
+        (await trayMenu(service)).map((i) => i.label),
+        ['Показать DE Zavu', 'Скрыть окно', 'Выход'],
+      );
+      const tooltip = await gdbus(
+        '--dest',
+        service,
+        '--object-path',
+        '/StatusNotifierItem',
+        '--method',
+        'org.freedesktop.DBus.Properties.Get',
+        'org.kde.StatusNotifierItem',
+        'ToolTip',
+      );
       assert.match(tooltip, /'DE Zavu'/);
 
       assert.deepEqual(await s.invoke('plugin:window|close', {}), { ok: null });
@@ -35,12 +54,30 @@ describe('lifecycle', { timeout: 240000 }, () => {
       await waitFor(async () => (await visible(s)) === false, { what: 'hidden from the menu' });
       // Middle and right clicks leave it hidden; the left click (Activate) shows it.
       for (const method of ['SecondaryActivate', 'ContextMenu']) {
-        await gdbus('--dest', service, '--object-path', '/StatusNotifierItem', '--method',
-          `org.kde.StatusNotifierItem.${method}`, '--', '10', '10');
+        await gdbus(
+          '--dest',
+          service,
+          '--object-path',
+          '/StatusNotifierItem',
+          '--method',
+          `org.kde.StatusNotifierItem.${method}`,
+          '--',
+          '10',
+          '10',
+        );
       }
       assert.equal(await visible(s), false);
-      await gdbus('--dest', service, '--object-path', '/StatusNotifierItem', '--method',
-        'org.kde.StatusNotifierItem.Activate', '--', '10', '10');
+      await gdbus(
+        '--dest',
+        service,
+        '--object-path',
+        '/StatusNotifierItem',
+        '--method',
+        'org.kde.StatusNotifierItem.Activate',
+        '--',
+        '10',
+        '10',
+      );
       await waitFor(() => visible(s), { what: 'shown by a left click' });
 
       await clickTrayItem(service, 'Скрыть окно');
@@ -59,15 +96,29 @@ describe('lifecycle', { timeout: 240000 }, () => {
     const exitFile = path.join(home, 'exit-code');
     const stateFile = path.join(env.XDG_CONFIG_HOME, 'com.tolvane.dezavu', '.window-state.json');
     fs.mkdirSync(path.dirname(stateFile), { recursive: true });
-    fs.writeFileSync(stateFile, JSON.stringify({
-      main: { width: 1100, height: 700, x: 40, y: 50, maximized: false, visible: false, decorated: false, fullscreen: false },
-    }));
+    fs.writeFileSync(
+      stateFile,
+      JSON.stringify({
+        main: {
+          width: 1100,
+          height: 700,
+          x: 40,
+          y: 50,
+          maximized: false,
+          visible: false,
+          decorated: false,
+          fullscreen: false,
+        },
+      }),
+    );
     const app = await launchDriven(env, { recordExit: exitFile });
     try {
       assert.deepEqual(await app.session.invoke('plugin:window|inner_size', {}), { ok: { width: 1100, height: 700 } });
       assert.deepEqual(await app.session.invoke('plugin:window|is_visible', {}), { ok: true });
       // The process ends with the close: the call's answer never comes back.
-      await app.session.execute(`setTimeout(() => window.__DEZAVU_IPC__.invoke('plugin:window|close', {}), 300); return true;`);
+      await app.session.execute(
+        `setTimeout(() => window.__DEZAVU_IPC__.invoke('plugin:window|close', {}), 300); return true;`,
+      );
       await waitFor(() => fs.existsSync(exitFile), { what: 'exit' });
       assert.equal(fs.readFileSync(exitFile, 'utf8').trim(), '0');
       assert.match(app.driver.log, /DE Zavu tray is not available: /);

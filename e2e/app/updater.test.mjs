@@ -47,7 +47,13 @@ test('self-update: older refused, tampered refused, signed newer installed', { t
   );
   const s = app.session;
   try {
-    feed = { version: '0.1.0', notes: 'old', pub_date: '2020-01-01T00:00:00Z', url: `${base}/dezavu-next`, signature: sign(key, payload) };
+    feed = {
+      version: '0.1.0',
+      notes: 'old',
+      pub_date: '2020-01-01T00:00:00Z',
+      url: `${base}/dezavu-next`,
+      signature: sign(key, payload),
+    };
     assert.deepEqual(await s.invoke('plugin:updater|check', {}), { ok: null });
     feed = { ...feed, version: '0.1.69' };
     assert.deepEqual(await s.invoke('plugin:updater|check', {}), { ok: null }, 'the running version is not an update');
@@ -75,12 +81,15 @@ test('self-update: older refused, tampered refused, signed newer installed', { t
 
     feed.platforms['linux-x86_64'].signature = sign(key, payload);
     const good = await s.invoke('plugin:updater|check', {});
-    const progress = await s.executeAsync(`const [rid, done] = arguments;
+    const progress = await s.executeAsync(
+      `const [rid, done] = arguments;
       const events = [];
       const ipc = window.__DEZAVU_IPC__;
       ipc.listen('dezavu://updater/test', (e) => events.push(e.payload));
       ipc.invoke('plugin:updater|download_and_install', { rid, onEvent: 'dezavu://updater/test' })
-        .then((ok) => done({ ok, events }), (error) => done({ error, events }));`, [good.ok.rid]);
+        .then((ok) => done({ ok, events }), (error) => done({ error, events }));`,
+      [good.ok.rid],
+    );
     assert.equal(progress.ok, null, JSON.stringify(progress));
     assert.deepEqual(progress.events[0], { event: 'Started', data: { contentLength: payload.length } });
     assert.deepEqual(progress.events.at(-1), { event: 'Finished' });

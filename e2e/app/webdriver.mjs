@@ -47,7 +47,10 @@ export class Driver {
       child.stdout.on('data', (d) => (driver.log += d));
       child.stderr.on('data', (d) => (driver.log += d));
       const up = await waitFor(
-        async () => child.exitCode !== null || child.signalCode !== null || (await fetch(`${driver.base}/status`).then((r) => r.ok)),
+        async () =>
+          child.exitCode !== null ||
+          child.signalCode !== null ||
+          (await fetch(`${driver.base}/status`).then((r) => r.ok)),
         { what: 'WebKitWebDriver', timeout: 60000 },
       );
       if (up && child.exitCode === null && child.signalCode === null) return driver;

@@ -7,7 +7,15 @@ const PROFILE_SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const APP = '[data-qzchat-target="desktop-app"]';
 
 function profileFor(origin, id = 'p-fake0001') {
-  return { id, title: 'Fake', origin, source: { type: 'url', url: origin, fileName: null, lastHash: null }, createdAt: '1', updatedAt: '1', lastUser: null };
+  return {
+    id,
+    title: 'Fake',
+    origin,
+    source: { type: 'url', url: origin, fileName: null, lastHash: null },
+    createdAt: '1',
+    updatedAt: '1',
+    lastUser: null,
+  };
 }
 
 test('with no profile the profile screen shows and the companion probe is made', async () => {
@@ -46,33 +54,45 @@ test('a usable active profile opens the application with the resolved runtime', 
       assert.equal(await page.evaluate(() => window.QZ_SESSION), SESSION);
       // The shell's saved token fills the empty in-page mirror and goes back to the shell as a merge.
       await eventually(() =>
-        assert.deepEqual(host.callsOf('qz_profile_set_session').map((call) => call.payload), [
-          { profileId: 'p-fake0001', sessionToken: SESSION, user: null },
-        ]),
+        assert.deepEqual(
+          host.callsOf('qz_profile_set_session').map((call) => call.payload),
+          [{ profileId: 'p-fake0001', sessionToken: SESSION, user: null }],
+        ),
       );
     },
   );
 });
 
 test('a failed bootstrap shows its error on the profile screen and warns once', async () => {
-  await withWorld({ host: { bootstrapError: 'Не удалось прочитать /cfg/profiles/index.json: Permission denied' } }, async ({ page, site, consoleMessages }) => {
-    await page.goto(site.url);
-    await page.waitForSelector(PROFILE_SCREEN);
-    await page.getByText('Permission denied', { exact: false }).waitFor();
-    const warnings = consoleMessages.filter((m) => m.text.startsWith('DE Zavu desktop profile bootstrap is not available:'));
-    assert.equal(warnings.length, 1);
-  });
+  await withWorld(
+    { host: { bootstrapError: 'Не удалось прочитать /cfg/profiles/index.json: Permission denied' } },
+    async ({ page, site, consoleMessages }) => {
+      await page.goto(site.url);
+      await page.waitForSelector(PROFILE_SCREEN);
+      await page.getByText('Permission denied', { exact: false }).waitFor();
+      const warnings = consoleMessages.filter((m) =>
+        m.text.startsWith('DE Zavu desktop profile bootstrap is not available:'),
+      );
+      assert.equal(warnings.length, 1);
+    },
+  );
 });
 
 test('on a short window the bootstrap error is scrolled into sight', async () => {
   await withWorld(
-    { host: { bootstrapError: 'Не удалось прочитать /cfg/profiles/index.json: Permission denied' }, browser: { viewport: { width: 900, height: 600 } } },
+    {
+      host: { bootstrapError: 'Не удалось прочитать /cfg/profiles/index.json: Permission denied' },
+      browser: { viewport: { width: 900, height: 600 } },
+    },
     async ({ page, site }) => {
       await page.goto(site.url);
       const alert = page.getByRole('alert');
       await alert.waitFor();
       await eventually(async () =>
-        assert.ok(await alert.evaluate((el) => el.getBoundingClientRect().bottom <= window.innerHeight), 'the error box is below the fold'),
+        assert.ok(
+          await alert.evaluate((el) => el.getBoundingClientRect().bottom <= window.innerHeight),
+          'the error box is below the fold',
+        ),
       );
     },
   );

@@ -30,7 +30,9 @@ async function requestScreen(page, site) {
 }
 
 const discoveryPaths = (calls) =>
-  calls.filter((call) => call.method === 'GET').map((call) => call.path + (call.path === '/qz/server' ? call.query : ''));
+  calls
+    .filter((call) => call.method === 'GET')
+    .map((call) => call.path + (call.path === '/qz/server' ? call.query : ''));
 
 test('adding the fake server discovers its manifest and creates the profile from it', async () => {
   await withWorld({}, async ({ page, host, backend, control, site }) => {
@@ -58,9 +60,25 @@ test('adding the fake server discovers its manifest and creates the profile from
 
 test('discovery goes in order and skips HTML answers, 404s and oversized bodies', async () => {
   await withWorld({}, async ({ page, host, backend, control, site }) => {
-    await control.override({ path: '/qz/server', status: 200, contentType: 'text/html; charset=utf-8', body: '{"schema":"x"}' });
-    await control.override({ path: '/.well-known/dezavu-desktop.json', status: 200, contentType: 'text/plain', body: '  <!doctype html><html></html>' });
-    await control.override({ path: '/.well-known/dezavu-desktop.yaml', status: 200, contentType: 'application/yaml', body: 'a', repeat: 524_289 });
+    await control.override({
+      path: '/qz/server',
+      status: 200,
+      contentType: 'text/html; charset=utf-8',
+      body: '{"schema":"x"}',
+    });
+    await control.override({
+      path: '/.well-known/dezavu-desktop.json',
+      status: 200,
+      contentType: 'text/plain',
+      body: '  <!doctype html><html></html>',
+    });
+    await control.override({
+      path: '/.well-known/dezavu-desktop.yaml',
+      status: 200,
+      contentType: 'application/yaml',
+      body: 'a',
+      repeat: 524_289,
+    });
     await page.goto(site.url);
     await page.waitForSelector(SCREEN);
     await page.getByPlaceholder('https://chat.example.com').fill(backend.origin.replace('http://', 'HTTP://'));
@@ -82,7 +100,9 @@ test('a dezavu: link with a code signs in through pairing and replaces the crede
   await withWorld({}, async ({ page, host, backend, control, site }) => {
     await page.goto(site.url);
     await page.waitForSelector(SCREEN);
-    await page.getByPlaceholder('https://chat.example.com').fill(`dezavu://connect?host=${encodeURIComponent(backend.origin)}&code=abcd-2345`);
+    await page
+      .getByPlaceholder('https://chat.example.com')
+      .fill(`dezavu://connect?host=${encodeURIComponent(backend.origin)}&code=abcd-2345`);
     await page.getByRole('button', { name: 'Подключить' }).click();
     await page.waitForSelector(APP);
     const redeem = (await control.calls()).find((call) => call.path === '/api/Chat/appPairRedeem');
@@ -164,7 +184,10 @@ test('deleting the last profile leaves the screen on the empty state and purges 
       await page.getByRole('button', { name: /^Удалить профиль / }).click();
       await page.getByRole('heading', { name: 'Профилей пока нет' }).waitFor();
       await page.getByText('Нет сохранённых конфигураций').waitFor();
-      assert.deepEqual(host.callsOf('qz_profile_delete').map((call) => call.payload), [{ profileId: 'p-gone0001' }]);
+      assert.deepEqual(
+        host.callsOf('qz_profile_delete').map((call) => call.payload),
+        [{ profileId: 'p-gone0001' }],
+      );
       assert.deepEqual(
         await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('dezavu.profile.'))),
         ['dezavu.profile.profile.p-gone00012.layout.v1'],
@@ -197,7 +220,10 @@ test('title bar buttons call the window operations and the maximise label follow
     await page.locator('.qz-titlebar__title').dblclick();
     await eventually(() => assert.ok(host.callsOf('plugin:window|internal_toggle_maximize').length === 1));
     assert.equal(await bar.locator('.qz-titlebar__title').innerText(), 'Корпоративный чат');
-    assert.deepEqual(host.callsOf('plugin:window|set_title').at(-1).payload, { label: 'main', value: 'Корпоративный чат' });
+    assert.deepEqual(host.callsOf('plugin:window|set_title').at(-1).payload, {
+      label: 'main',
+      value: 'Корпоративный чат',
+    });
   });
 });
 
@@ -209,7 +235,9 @@ test('the dark theme survives a reload', async () => {
       await page.waitForSelector(APP);
       await page.getByRole('button', { name: 'Тёмная' }).click();
       // The provider follows the document's attributes through an observer, a render later.
-      await eventually(async () => assert.equal(await page.evaluate(() => document.documentElement.dataset.qzTheme), 'dark'));
+      await eventually(async () =>
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.qzTheme), 'dark'),
+      );
       await page.reload();
       await page.waitForSelector(APP);
       const marks = await page.evaluate(() => ({
@@ -220,7 +248,14 @@ test('the dark theme survives a reload', async () => {
         pressed: document.querySelector('[aria-pressed="true"]')?.textContent,
         canvas: getComputedStyle(document.documentElement).getPropertyValue('--qz-color-bg-canvas').trim(),
       }));
-      assert.deepEqual(marks, { theme: 'dark', qz: 'dark', stored: 'dark', choice: '1', pressed: 'Тёмная', canvas: '#0b1120' });
+      assert.deepEqual(marks, {
+        theme: 'dark',
+        qz: 'dark',
+        stored: 'dark',
+        choice: '1',
+        pressed: 'Тёмная',
+        canvas: '#0b1120',
+      });
     },
   );
 });
@@ -237,17 +272,23 @@ test('screenshots of the profile screen in light and dark themes', async () => {
         title: 'Поддержка',
         source: { type: 'file', url: null, fileName: 'qz.cfg.yaml', lastHash: null },
       }),
-      profile('https://sales.example.org', 'p-shot0003', { title: null, source: { type: 'legacy', url: null, fileName: null, lastHash: null } }),
+      profile('https://sales.example.org', 'p-shot0003', {
+        title: null,
+        source: { type: 'legacy', url: null, fileName: null, lastHash: null },
+      }),
     ],
     activeProfileId: 'p-shot0001',
   });
   for (const mode of ['light', 'dark']) {
     await withWorld({ host: world, browser: { colorScheme: mode } }, async ({ page, site }) => {
       await page.goto(site.url);
-      await page.evaluate(([flag, theme]) => {
-        localStorage.setItem(flag, '1');
-        localStorage.setItem('theme', theme);
-      }, [FLAG, mode]);
+      await page.evaluate(
+        ([flag, theme]) => {
+          localStorage.setItem(flag, '1');
+          localStorage.setItem('theme', theme);
+        },
+        [FLAG, mode],
+      );
       await page.reload();
       await page.waitForSelector(SCREEN);
       await page.getByPlaceholder('https://chat.example.com').fill('chat.example.org');

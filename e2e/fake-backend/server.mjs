@@ -157,7 +157,9 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     const override = takeOverride(req.method, path + url.search) ?? takeOverride(req.method, path);
     if (override) {
       if (override.destroy) return req.socket.destroy();
-      const overrideBody = override.repeat ? String(override.body ?? 'x').repeat(override.repeat) : override.body ?? '';
+      const overrideBody = override.repeat
+        ? String(override.body ?? 'x').repeat(override.repeat)
+        : (override.body ?? '');
       return send(res, override.status ?? 200, overrideBody, override.contentType ?? 'text/plain; charset=utf-8');
     }
 
@@ -168,10 +170,14 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       return state.wellKnownJson ? send(res, 200, state.wellKnownJson) : send(res, 404, 'not found', 'text/plain');
     }
     if (req.method === 'GET' && path === '/.well-known/dezavu-desktop.yaml') {
-      return state.wellKnownYaml ? send(res, 200, state.wellKnownYaml, 'application/yaml') : send(res, 404, 'not found', 'text/plain');
+      return state.wellKnownYaml
+        ? send(res, 200, state.wellKnownYaml, 'application/yaml')
+        : send(res, 404, 'not found', 'text/plain');
     }
     if (req.method === 'GET' && path === '/qz.cfg.yaml') {
-      return state.configYaml ? send(res, 200, state.configYaml, 'application/yaml') : send(res, 404, 'not found', 'text/plain');
+      return state.configYaml
+        ? send(res, 200, state.configYaml, 'application/yaml')
+        : send(res, 404, 'not found', 'text/plain');
     }
     if (req.method === 'POST' && path === '/api/Chat/appPairRedeem') {
       let code = '';
@@ -186,7 +192,9 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     }
     if (req.method === 'GET' && path === '/api/User/me') {
       const user = currentUser(req, url);
-      return user ? send(res, 200, { success: true, data: user }) : send(res, 401, { success: false, err: 'unauthorized' });
+      return user
+        ? send(res, 200, { success: true, data: user })
+        : send(res, 401, { success: false, err: 'unauthorized' });
     }
     if (req.method === 'POST' && path === '/api/Websocket/ticket') {
       return send(res, 200, { success: true, data: { ticket: `ticket-${calls.length}` } });
@@ -227,7 +235,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
 
 /** Control client for tests. */
 export function controlClient(origin) {
-  const post = async (path, body) => (await fetch(origin + path, { method: 'POST', body: JSON.stringify(body ?? {}) })).json();
+  const post = async (path, body) =>
+    (await fetch(origin + path, { method: 'POST', body: JSON.stringify(body ?? {}) })).json();
   return {
     calls: async () => (await fetch(`${origin}/__control/calls`)).json(),
     reset: () => post('/__control/reset'),

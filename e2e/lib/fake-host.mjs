@@ -71,18 +71,39 @@ export class FakeHost {
     return {
       activeProfile: profile,
       activeRuntime: this.runtimeOf(profile),
-      activeConfig: { source: `${install.profilesRoot}/${profile.id}/qz.cfg.yaml`, runtime: this.runtimeOf(profile), app: {}, telephony: null, raw: config },
+      activeConfig: {
+        source: `${install.profilesRoot}/${profile.id}/qz.cfg.yaml`,
+        runtime: this.runtimeOf(profile),
+        app: {},
+        telephony: null,
+        raw: config,
+      },
       source: `${install.profilesRoot}/${profile.id}/qz.cfg.yaml`,
     };
   }
 
   bootstrap() {
-    return { install, profiles: this.profiles, activeProfileId: this.activeProfileId, ...this.view(), needsProfile: this.profiles.length === 0, legacyMigrated: false };
+    return {
+      install,
+      profiles: this.profiles,
+      activeProfileId: this.activeProfileId,
+      ...this.view(),
+      needsProfile: this.profiles.length === 0,
+      legacyMigrated: false,
+    };
   }
 
   profileResult(profile) {
     const { activeRuntime, activeConfig, source } = this.view();
-    return { install, profile, profiles: this.profiles, activeProfileId: this.activeProfileId, activeRuntime, activeConfig, source };
+    return {
+      install,
+      profile,
+      profiles: this.profiles,
+      activeProfileId: this.activeProfileId,
+      activeRuntime,
+      activeConfig,
+      source,
+    };
   }
 
   upsert(origin, source, configContent) {
@@ -124,7 +145,12 @@ export class FakeHost {
         if (/localhost|127\.0\.0\.1/.test(origin)) throw 'Локальный адрес не может быть сервером';
         const created = this.upsert(
           origin,
-          { type: payload.configContent ? 'url-config' : 'url', url: payload.sourceUrl ?? payload.url, fileName: null, lastHash: null },
+          {
+            type: payload.configContent ? 'url-config' : 'url',
+            url: payload.sourceUrl ?? payload.url,
+            fileName: null,
+            lastHash: null,
+          },
           payload.configContent,
         );
         this.activeProfileId = created.id;
@@ -133,7 +159,11 @@ export class FakeHost {
       case 'qz_profile_create_from_config_content': {
         const host = hostFromConfig(payload.configContent);
         if (!host) throw 'В конфигурации не найден backend.host / backend.api_base_url / chat.api_base_url';
-        const created = this.upsert(originOf(host), { type: 'file', url: null, fileName: payload.sourceName.trim(), lastHash: null }, payload.configContent);
+        const created = this.upsert(
+          originOf(host),
+          { type: 'file', url: null, fileName: payload.sourceName.trim(), lastHash: null },
+          payload.configContent,
+        );
         this.activeProfileId = created.id;
         return this.profileResult(created);
       }
@@ -159,13 +189,14 @@ export class FakeHost {
         return this.sessions[payload.profileId] ?? null;
       case 'qz_profile_set_session': {
         const found = profile(payload.profileId);
-        const former = payload.replaceCredentials ? {} : this.sessions[payload.profileId] ?? {};
+        const former = payload.replaceCredentials ? {} : (this.sessions[payload.profileId] ?? {});
         const session = {
           schemaVersion: 2,
           profileId: payload.profileId,
-          sessionToken: payload.sessionToken ?? (payload.replaceCredentials ? null : former.sessionToken ?? null),
-          authorizationToken: payload.authorizationToken ?? (payload.replaceCredentials ? null : former.authorizationToken ?? null),
-          refreshToken: payload.refreshToken ?? (payload.replaceCredentials ? null : former.refreshToken ?? null),
+          sessionToken: payload.sessionToken ?? (payload.replaceCredentials ? null : (former.sessionToken ?? null)),
+          authorizationToken:
+            payload.authorizationToken ?? (payload.replaceCredentials ? null : (former.authorizationToken ?? null)),
+          refreshToken: payload.refreshToken ?? (payload.replaceCredentials ? null : (former.refreshToken ?? null)),
           user: payload.user ?? former.user ?? null,
           updatedAt: String(this.clock),
           expiresAt: null,

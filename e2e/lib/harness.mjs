@@ -14,14 +14,22 @@ export const ARTIFACTS = join(ROOT, 'e2e', 'artifacts');
 export async function withWorld(options, body) {
   const backend = await startFakeBackend();
   const site = await startStaticServer(DIST, options.static ?? {});
-  const host = new FakeHost(typeof options.host === 'function' ? options.host(backend.origin) : options.host ?? {});
+  const host = new FakeHost(typeof options.host === 'function' ? options.host(backend.origin) : (options.host ?? {}));
   const browser = await openBrowser(options.browser ?? {});
   const consoleMessages = [];
   try {
     if (options.bridge !== false) await attachFakeHost(browser.context, host);
     const page = await browser.context.newPage();
     page.on('console', (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
-    await body({ page, host, backend, control: controlClient(backend.origin), site, consoleMessages, context: browser.context });
+    await body({
+      page,
+      host,
+      backend,
+      control: controlClient(backend.origin),
+      site,
+      consoleMessages,
+      context: browser.context,
+    });
   } finally {
     await browser.close();
     await site.close();

@@ -14,7 +14,10 @@ const text = (session, selector) =>
   session.execute('const el = document.querySelector(arguments[0]); return el ? el.innerText : null;', [selector]);
 
 async function waitForSelector(session, selector, what) {
-  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), { timeout: 60000, what });
+  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
+    timeout: 60000,
+    what,
+  });
 }
 
 async function addServer(session, address) {
@@ -89,7 +92,10 @@ test('added servers are listed, one is chosen and stays active after a restart',
       await waitForSelector(app.session, APP, 'the application after a restart');
       const runtime = await app.session.execute('return window.QZ_CHAT_RUNTIME');
       assert.equal(runtime.apiBaseUrl, first.origin);
-      assert.equal((await app.session.execute('return window.QZ_DESKTOP_BOOTSTRAP')).activeProfile.origin, first.origin);
+      assert.equal(
+        (await app.session.execute('return window.QZ_DESKTOP_BOOTSTRAP')).activeProfile.origin,
+        first.origin,
+      );
     } finally {
       await closeDriven(app);
     }

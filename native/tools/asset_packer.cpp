@@ -56,12 +56,14 @@ bool is_script(const std::string& path) { return path.ends_with(".js") || path.e
 std::string cpp_string(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
-    if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
+    if (c == '"' || c == '\\')
+      out += '\\', out += static_cast<char>(c);
     else if (c < 0x20 || c >= 0x7f) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\%03o", c);
       out += buf;
-    } else out += static_cast<char>(c);
+    } else
+      out += static_cast<char>(c);
   }
   return out + "\"";
 }
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
   const fs::path dist = argv[1];
   const fs::path output = argv[2];
   if (!fs::is_directory(dist) || !fs::exists(dist / "index-desktop.html")) {
-    std::cerr << "dezavu-asset-packer: " << dist << " has no index-desktop.html; build the web UI first (npm run build)\n";
+    std::cerr << "dezavu-asset-packer: " << dist
+              << " has no index-desktop.html; build the web UI first (npm run build)\n";
     return 1;
   }
 
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
   code << "};\nconst std::string_view script_hashes[] = {\n";
   for (const auto& h : hashes) code << "  " << cpp_string(h) << ",\n";
   if (hashes.empty()) code << "  \"\",\n";
-  code << "};\nconst EmbeddedAssets assets{entries, std::span<const std::string_view>(script_hashes, "
-       << hashes.size() << ")};\n}  // namespace\n\nconst EmbeddedAssets& embedded_assets() { return assets; }\n\n"
+  code << "};\nconst EmbeddedAssets assets{entries, std::span<const std::string_view>(script_hashes, " << hashes.size()
+       << ")};\n}  // namespace\n\nconst EmbeddedAssets& embedded_assets() { return assets; }\n\n"
           "}  // namespace dezavu::app\n";
 
   const std::string text = code.str();

@@ -87,8 +87,10 @@ int repl(dezavu::app::AppHandle& app) {
       request.raw = true;
       auto body = dezavu::util::read_file(file);
       auto ok = add_headers(request, headers);
-      if (!body) result = std::unexpected("cannot read " + file + ": " + body.error());
-      else if (!ok) result = std::unexpected(ok.error());
+      if (!body)
+        result = std::unexpected("cannot read " + file + ": " + body.error());
+      else if (!ok)
+        result = std::unexpected(ok.error());
       else {
         request.body = std::move(*body);
         result = run(request, app);

@@ -18,12 +18,18 @@ J text_or_null(const Text& t) {
 
 std::expected<std::string, std::string> member_name(const YamlValue& key) {
   switch (key.kind) {
-    case YamlValue::Kind::String: return key.text;
-    case YamlValue::Kind::Bool: return std::string(key.boolean ? "true" : "false");
-    case YamlValue::Kind::Int: return std::to_string(key.integer);
-    case YamlValue::Kind::UInt: return std::to_string(key.uinteger);
-    case YamlValue::Kind::Float: return yaml_scalars::format_float(key.number);
-    default: return std::unexpected(std::string("key must be a string"));
+    case YamlValue::Kind::String:
+      return key.text;
+    case YamlValue::Kind::Bool:
+      return std::string(key.boolean ? "true" : "false");
+    case YamlValue::Kind::Int:
+      return std::to_string(key.integer);
+    case YamlValue::Kind::UInt:
+      return std::to_string(key.uinteger);
+    case YamlValue::Kind::Float:
+      return yaml_scalars::format_float(key.number);
+    default:
+      return std::unexpected(std::string("key must be a string"));
   }
 }
 
@@ -31,12 +37,18 @@ std::expected<std::string, std::string> member_name(const YamlValue& key) {
 template <class J>
 std::expected<J, std::string> to_json_value(const YamlValue& v) {
   switch (v.kind) {
-    case YamlValue::Kind::Null: return J(nullptr);
-    case YamlValue::Kind::Bool: return J(v.boolean);
-    case YamlValue::Kind::Int: return J(v.integer);
-    case YamlValue::Kind::UInt: return J(v.uinteger);
-    case YamlValue::Kind::Float: return std::isfinite(v.number) ? J(v.number) : J(nullptr);
-    case YamlValue::Kind::String: return J(v.text);
+    case YamlValue::Kind::Null:
+      return J(nullptr);
+    case YamlValue::Kind::Bool:
+      return J(v.boolean);
+    case YamlValue::Kind::Int:
+      return J(v.integer);
+    case YamlValue::Kind::UInt:
+      return J(v.uinteger);
+    case YamlValue::Kind::Float:
+      return std::isfinite(v.number) ? J(v.number) : J(nullptr);
+    case YamlValue::Kind::String:
+      return J(v.text);
     case YamlValue::Kind::Seq: {
       J out = J::array();
       for (const auto& item : v.items) {

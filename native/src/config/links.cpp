@@ -47,9 +47,12 @@ std::expected<NormalizedLink, std::string> normalize_link(std::string_view link)
   if (has_nul_or_space(trimmed)) return std::unexpected(std::string(texts::kLinkBadChars));
   std::string text = contains(trimmed, "://") ? std::string(trimmed) : "https://" + std::string(trimmed);
   std::string scheme;
-  if (util::istarts_with_ascii(text, "https://")) scheme = "https";
-  else if (util::istarts_with_ascii(text, "http://")) scheme = "http";
-  else return std::unexpected(std::string(texts::kLinkOnlyHttp));
+  if (util::istarts_with_ascii(text, "https://"))
+    scheme = "https";
+  else if (util::istarts_with_ascii(text, "http://"))
+    scheme = "http";
+  else
+    return std::unexpected(std::string(texts::kLinkOnlyHttp));
   const std::string_view after = std::string_view(text).substr(scheme.size() + 3);
   const auto authority = after.substr(0, after.find_first_of("/?#"));
   if (authority.empty()) return std::unexpected(std::string(texts::kLinkNoHost));
@@ -169,7 +172,8 @@ std::optional<std::string> url_path_and_query(std::string_view url) {
   std::size_t start = 0;
   for (;;) {
     const auto amp = query.find('&', start);
-    const std::string_view piece = std::string_view(query).substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    const std::string_view piece =
+        std::string_view(query).substr(start, amp == std::string::npos ? std::string::npos : amp - start);
     if (!trim_ws(piece).empty()) {
       const auto name = trim_ws(piece.substr(0, piece.find('=')));
       if (!util::iequals_ascii(name, "qz_session") && !util::iequals_ascii(name, "sessid")) {

@@ -12,7 +12,7 @@
 namespace dezavu::config {
 
 struct NormalizedLink {
-  std::string link;  // trimmed, "https://" added when the text had no "://"
+  std::string link;    // trimmed, "https://" added when the text had no "://"
   std::string origin;  // lower-case scheme + "://" + authority, never ending with "/"
   bool operator==(const NormalizedLink&) const = default;
 };
@@ -43,7 +43,8 @@ std::optional<std::string> normalize_ws_session_mode(const std::optional<std::st
 // The first value that is non-empty after trimming, trimmed.
 std::optional<std::string> first_non_empty(std::initializer_list<std::optional<std::string>> values);
 std::optional<std::string> non_empty_trimmed(const std::optional<std::string>& text);
-std::optional<std::string> pick_backend_origin(const DiZiritopConfig& config, const std::optional<std::string>& fallback);
+std::optional<std::string> pick_backend_origin(const DiZiritopConfig& config,
+                                               const std::optional<std::string>& fallback);
 std::string profile_title_for(const DiZiritopConfig& config, std::string_view link);
 
 }  // namespace dezavu::config

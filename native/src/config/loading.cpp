@@ -65,7 +65,8 @@ std::vector<fs::path> config_candidates(const app::AppHandle& app) {
     push_unique_path(list, cwd / texts::kConfigFileName);
     if (cwd.has_relative_path()) push_unique_path(list, cwd.parent_path() / texts::kConfigFileName);
   }
-  if (auto exe = platform::executable_dir(); exe && !exe->empty()) push_unique_path(list, *exe / texts::kConfigFileName);
+  if (auto exe = platform::executable_dir(); exe && !exe->empty())
+    push_unique_path(list, *exe / texts::kConfigFileName);
   if (app.app_config_dir)
     if (auto dir = app.app_config_dir()) push_unique_path(list, *dir / texts::kConfigFileName);
   if (app.resource_dir)
@@ -101,7 +102,7 @@ std::expected<DiZiritopConfig, std::string> parse_config_content(std::string_vie
 }
 
 std::expected<DesktopConfigView, std::string> build_config_view(const std::optional<std::string>& source,
-                                                                 const DiZiritopConfig& config) {
+                                                                const DiZiritopConfig& config) {
   auto raw = config_to_json_value(config);
   if (!raw) return std::unexpected(util::fill(texts::kSerializeFailed, {raw.error()}));
   auto app = app_section_json(config.app);

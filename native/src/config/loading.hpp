@@ -50,6 +50,6 @@ std::expected<LoadedAppConfig, std::string> load_config_from(const std::vector<s
 std::expected<DiZiritopConfig, std::string> parse_config_content(std::string_view text);
 
 std::expected<DesktopConfigView, std::string> build_config_view(const std::optional<std::string>& source,
-                                                                 const DiZiritopConfig& config);
+                                                                const DiZiritopConfig& config);
 
 }  // namespace dezavu::config

@@ -46,15 +46,23 @@ YamlValue YamlValue::of_string(std::string v) {
 bool YamlValue::operator==(const YamlValue& other) const {
   if (kind != other.kind) return false;
   switch (kind) {
-    case Kind::Null: return true;
-    case Kind::Bool: return boolean == other.boolean;
-    case Kind::Int: return integer == other.integer;
-    case Kind::UInt: return uinteger == other.uinteger;
+    case Kind::Null:
+      return true;
+    case Kind::Bool:
+      return boolean == other.boolean;
+    case Kind::Int:
+      return integer == other.integer;
+    case Kind::UInt:
+      return uinteger == other.uinteger;
     // NaN equals NaN here: a kept value compares equal to itself after a round trip.
-    case Kind::Float: return number == other.number || (number != number && other.number != other.number);
-    case Kind::String: return text == other.text;
-    case Kind::Seq: return items == other.items;
-    case Kind::Map: return entries == other.entries;
+    case Kind::Float:
+      return number == other.number || (number != number && other.number != other.number);
+    case Kind::String:
+      return text == other.text;
+    case Kind::Seq:
+      return items == other.items;
+    case Kind::Map:
+      return entries == other.entries;
   }
   return false;
 }

@@ -15,11 +15,11 @@ struct YamlValue {
   enum class Kind { Null, Bool, Int, UInt, Float, String, Seq, Map };
   Kind kind = Kind::Null;
   bool boolean = false;
-  std::int64_t integer = 0;  // Kind::Int
-  std::uint64_t uinteger = 0;  // Kind::UInt: only values above INT64_MAX
-  double number = 0;  // Kind::Float
-  std::string text;  // Kind::String
-  std::vector<YamlValue> items;  // Kind::Seq
+  std::int64_t integer = 0;        // Kind::Int
+  std::uint64_t uinteger = 0;      // Kind::UInt: only values above INT64_MAX
+  double number = 0;               // Kind::Float
+  std::string text;                // Kind::String
+  std::vector<YamlValue> items;    // Kind::Seq
   std::vector<YamlEntry> entries;  // Kind::Map, document order, keys unique
 
   static YamlValue null();

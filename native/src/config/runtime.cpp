@@ -20,7 +20,8 @@ DesktopRuntime build_chat_runtime(const DiZiritopConfig& c) {
   if (ws_base) out["wsBaseUrl"] = *ws_base;
   if (auto v = first_non_empty({c.ws.path, c.backend.ws_path})) out["wsPath"] = *v;
   if (auto v = first_non_empty({c.ws.url, c.backend.ws_url})) out["wsUrl"] = *v;
-  out["wsTransport"] = normalize_ws_transport(first_non_empty({c.desktop.ws_transport, c.ws.transport})).value_or("auto");
+  out["wsTransport"] =
+      normalize_ws_transport(first_non_empty({c.desktop.ws_transport, c.ws.transport})).value_or("auto");
   out["wsSessionMode"] = normalize_ws_session_mode(c.ws.session_mode).value_or("query");
 
   std::map<std::string, std::string> headers = c.ws.headers;

@@ -60,8 +60,8 @@ std::optional<fs::path> executable_folder(const StorageSources& sources) {
 
 std::expected<DesktopStorageLayout, std::string> installed_layout(const StorageSources& sources,
                                                                   const std::optional<std::string>& mode) {
-  auto config = sources.app_config_dir ? sources.app_config_dir()
-                                       : app::PathResult(std::unexpected(std::string("unavailable")));
+  auto config =
+      sources.app_config_dir ? sources.app_config_dir() : app::PathResult(std::unexpected(std::string("unavailable")));
   if (!config) return std::unexpected(util::fill(texts::kAppConfigDirFailed, {config.error()}));
   fs::path data = *config;
   if (sources.app_data_dir)

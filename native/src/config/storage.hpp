@@ -17,7 +17,7 @@
 namespace dezavu::config {
 
 struct DesktopStorageLayout {
-  std::string mode;  // "portable", "installed" or the lower-cased DEZAVU_INSTALL_MODE
+  std::string mode;         // "portable", "installed" or the lower-cased DEZAVU_INSTALL_MODE
   std::string config_root;  // display forms of the paths
   std::string data_root;
   std::string cache_root;
@@ -40,8 +40,8 @@ struct StorageSources {
   std::function<std::optional<std::string>(const char* name)> env;  // as env_setting
   std::function<app::PathResult()> executable_dir;
   std::function<app::PathResult()> app_config_dir;  // per-user (roaming) configuration folder
-  std::function<app::PathResult()> app_data_dir;  // per-user data folder (the configuration folder here)
-  std::function<app::PathResult()> app_cache_dir;  // per-user (local) cache folder
+  std::function<app::PathResult()> app_data_dir;    // per-user data folder (the configuration folder here)
+  std::function<app::PathResult()> app_cache_dir;   // per-user (local) cache folder
   // Whether a file or folder of this path exists; failures count as absent.
   std::function<bool(const std::filesystem::path&)> exists;
 };

@@ -43,7 +43,7 @@ struct Node {
   bool plain = false;
   std::string tag;
   std::vector<int> children;  // sequence items, or mapping key, value, key, value...
-  int target = -1;  // alias: the anchored node
+  int target = -1;            // alias: the anchored node
 };
 
 struct ReadError {
@@ -64,12 +64,24 @@ std::string debug_quoted(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           static constexpr char hex[] = "0123456789abcdef";
@@ -185,17 +197,15 @@ std::expected<Loaded, std::string> load(std::string_view text) {
       case YAML_DOCUMENT_END_EVENT:
         explicit_end = !event.data.document_end.implicit;
         break;
-      case YAML_SCALAR_EVENT:
-        {
-          Node n;
-          n.kind = Node::Kind::Scalar;
-          n.start = mark_of(event.start_mark);
-          n.value.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
-          n.plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-          if (event.data.scalar.tag) n.tag = reinterpret_cast<const char*>(event.data.scalar.tag);
-          add(std::move(n), event.data.scalar.anchor);
-        }
-        break;
+      case YAML_SCALAR_EVENT: {
+        Node n;
+        n.kind = Node::Kind::Scalar;
+        n.start = mark_of(event.start_mark);
+        n.value.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
+        n.plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+        if (event.data.scalar.tag) n.tag = reinterpret_cast<const char*>(event.data.scalar.tag);
+        add(std::move(n), event.data.scalar.anchor);
+      } break;
       case YAML_SEQUENCE_START_EVENT:
       case YAML_MAPPING_START_EVENT: {
         const bool seq = event.type == YAML_SEQUENCE_START_EVENT;
@@ -217,24 +227,22 @@ std::expected<Loaded, std::string> load(std::string_view text) {
       case YAML_MAPPING_END_EVENT:
         if (!open.empty()) open.pop_back();
         break;
-      case YAML_ALIAS_EVENT:
-        {
-          Node n;
-          n.kind = Node::Kind::Alias;
-          n.start = mark_of(event.start_mark);
-          const auto it = anchors.find(reinterpret_cast<const char*>(event.data.alias.anchor));
-          if (it == anchors.end()) {
-            if (!alias_error) alias_error = "unknown anchor" + position(n.start);
-            // Stand in an empty scalar so the arena stays well-formed until the error is reported.
-            n.kind = Node::Kind::Scalar;
-            n.plain = true;
-            add(std::move(n), nullptr);
-          } else {
-            n.target = it->second;
-            add(std::move(n), nullptr);
-          }
+      case YAML_ALIAS_EVENT: {
+        Node n;
+        n.kind = Node::Kind::Alias;
+        n.start = mark_of(event.start_mark);
+        const auto it = anchors.find(reinterpret_cast<const char*>(event.data.alias.anchor));
+        if (it == anchors.end()) {
+          if (!alias_error) alias_error = "unknown anchor" + position(n.start);
+          // Stand in an empty scalar so the arena stays well-formed until the error is reported.
+          n.kind = Node::Kind::Scalar;
+          n.plain = true;
+          add(std::move(n), nullptr);
+        } else {
+          n.target = it->second;
+          add(std::move(n), nullptr);
         }
-        break;
+      } break;
       default:
         break;
     }
@@ -250,20 +258,30 @@ std::string join_key(const std::string& path, std::string_view key) {
 
 std::string describe(const YamlValue& v) {
   switch (v.kind) {
-    case YamlValue::Kind::Null: return "unit value";
-    case YamlValue::Kind::Bool: return std::string("boolean `") + (v.boolean ? "true" : "false") + "`";
-    case YamlValue::Kind::Int: return "integer `" + std::to_string(v.integer) + "`";
-    case YamlValue::Kind::UInt: return "integer `" + std::to_string(v.uinteger) + "`";
+    case YamlValue::Kind::Null:
+      return "unit value";
+    case YamlValue::Kind::Bool:
+      return std::string("boolean `") + (v.boolean ? "true" : "false") + "`";
+    case YamlValue::Kind::Int:
+      return "integer `" + std::to_string(v.integer) + "`";
+    case YamlValue::Kind::UInt:
+      return "integer `" + std::to_string(v.uinteger) + "`";
     case YamlValue::Kind::Float: {
       std::string f = ys::format_float(v.number);
-      if (f == ".nan") f = "NaN";
-      else if (f == ".inf") f = "inf";
-      else if (f == "-.inf") f = "-inf";
+      if (f == ".nan")
+        f = "NaN";
+      else if (f == ".inf")
+        f = "inf";
+      else if (f == "-.inf")
+        f = "-inf";
       return "floating point `" + f + "`";
     }
-    case YamlValue::Kind::String: return "string " + debug_quoted(v.text);
-    case YamlValue::Kind::Seq: return "sequence";
-    case YamlValue::Kind::Map: return "map";
+    case YamlValue::Kind::String:
+      return "string " + debug_quoted(v.text);
+    case YamlValue::Kind::Seq:
+      return "sequence";
+    case YamlValue::Kind::Map:
+      return "map";
   }
   return "value";
 }
@@ -271,29 +289,42 @@ std::string describe(const YamlValue& v) {
 // Key used to find repeated keys of a kept mapping quickly; complex keys are compared directly.
 std::optional<std::string> scalar_identity(const YamlValue& v) {
   switch (v.kind) {
-    case YamlValue::Kind::Null: return "n";
-    case YamlValue::Kind::Bool: return v.boolean ? "b1" : "b0";
-    case YamlValue::Kind::Int: return "i" + std::to_string(v.integer);
-    case YamlValue::Kind::UInt: return "u" + std::to_string(v.uinteger);
+    case YamlValue::Kind::Null:
+      return "n";
+    case YamlValue::Kind::Bool:
+      return v.boolean ? "b1" : "b0";
+    case YamlValue::Kind::Int:
+      return "i" + std::to_string(v.integer);
+    case YamlValue::Kind::UInt:
+      return "u" + std::to_string(v.uinteger);
     case YamlValue::Kind::Float:
       if (v.number != v.number) return "fnan";
       if (v.number == 0) return "f0";
       return "f" + ys::format_float(v.number);
-    case YamlValue::Kind::String: return "s" + v.text;
-    default: return std::nullopt;
+    case YamlValue::Kind::String:
+      return "s" + v.text;
+    default:
+      return std::nullopt;
   }
 }
 
 std::string duplicate_entry_text(const YamlValue& key) {
   std::string out = "duplicate entry ";
   switch (key.kind) {
-    case YamlValue::Kind::Null: return out + "with null key";
-    case YamlValue::Kind::Bool: return out + "with key `" + (key.boolean ? "true" : "false") + "`";
-    case YamlValue::Kind::Int: return out + "with key " + std::to_string(key.integer);
-    case YamlValue::Kind::UInt: return out + "with key " + std::to_string(key.uinteger);
-    case YamlValue::Kind::Float: return out + "with key " + ys::format_float(key.number);
-    case YamlValue::Kind::String: return out + "with key " + debug_quoted(key.text);
-    default: return out + "in YAML map";
+    case YamlValue::Kind::Null:
+      return out + "with null key";
+    case YamlValue::Kind::Bool:
+      return out + "with key `" + (key.boolean ? "true" : "false") + "`";
+    case YamlValue::Kind::Int:
+      return out + "with key " + std::to_string(key.integer);
+    case YamlValue::Kind::UInt:
+      return out + "with key " + std::to_string(key.uinteger);
+    case YamlValue::Kind::Float:
+      return out + "with key " + ys::format_float(key.number);
+    case YamlValue::Kind::String:
+      return out + "with key " + debug_quoted(key.text);
+    default:
+      return out + "in YAML map";
   }
 }
 
@@ -305,24 +336,23 @@ struct Field {
 
 class Reader {
  public:
-  explicit Reader(const Loaded& loaded)
-      : nodes_(loaded.nodes), visit_limit_(10 * loaded.nodes.size() + 10000) {}
+  explicit Reader(const Loaded& loaded) : nodes_(loaded.nodes), visit_limit_(10 * loaded.nodes.size() + 10000) {}
 
   DiZiritopConfig read_root(int root) {
     DiZiritopConfig c;
     if (root < 0) return c;
-    read_record(root, "", 1, texts::kStructConfig,
-                {
-                    {"app", "", [&](int n, const std::string& p, int d) { read_app(n, p, d, c.app); }},
-                    {"backend", "", [&](int n, const std::string& p, int d) { read_backend(n, p, d, c.backend); }},
-                    {"chat", "", [&](int n, const std::string& p, int d) { read_chat(n, p, d, c.chat); }},
-                    {"profile", "", [&](int n, const std::string& p, int d) { read_profile(n, p, d, c.profile); }},
-                    {"ws", "", [&](int n, const std::string& p, int d) { read_ws(n, p, d, c.ws); }},
-                    {"desktop", "", [&](int n, const std::string& p, int d) { read_desktop(n, p, d, c.desktop); }},
-                    {"telephony", "",
-                     [&](int n, const std::string& p, int d) { read_telephony(n, p, d, c.telephony); }},
-                },
-                &c.extra);
+    read_record(
+        root, "", 1, texts::kStructConfig,
+        {
+            {"app", "", [&](int n, const std::string& p, int d) { read_app(n, p, d, c.app); }},
+            {"backend", "", [&](int n, const std::string& p, int d) { read_backend(n, p, d, c.backend); }},
+            {"chat", "", [&](int n, const std::string& p, int d) { read_chat(n, p, d, c.chat); }},
+            {"profile", "", [&](int n, const std::string& p, int d) { read_profile(n, p, d, c.profile); }},
+            {"ws", "", [&](int n, const std::string& p, int d) { read_ws(n, p, d, c.ws); }},
+            {"desktop", "", [&](int n, const std::string& p, int d) { read_desktop(n, p, d, c.desktop); }},
+            {"telephony", "", [&](int n, const std::string& p, int d) { read_telephony(n, p, d, c.telephony); }},
+        },
+        &c.extra);
     return c;
   }
 
@@ -402,7 +432,8 @@ class Reader {
       if (key.kind != Node::Kind::Scalar) invalid_type(key, path, texts::kExpectedFieldIdentifier);
       const std::string child_path = join_key(path, key.value);
       std::size_t f = 0;
-      while (f < fields.size() && key.value != fields[f].key && (fields[f].alias.empty() || key.value != fields[f].alias))
+      while (f < fields.size() && key.value != fields[f].key &&
+             (fields[f].alias.empty() || key.value != fields[f].alias))
         ++f;
       if (f < fields.size()) {
         if (seen[f]) fail(path, "duplicate field `" + std::string(fields[f].key) + "`", n.start);
@@ -488,8 +519,7 @@ class Reader {
           if (e.key == key) repeated = true;
       }
       if (repeated) fail(path, duplicate_entry_text(key), n.start);
-      const std::string child_path =
-          identity ? join_key(path, nodes_key_text(n.children[i])) : join_key(path, "?");
+      const std::string child_path = identity ? join_key(path, nodes_key_text(n.children[i])) : join_key(path, "?");
       YamlValue value = read_kept(n.children[i + 1], child_path, depth + 1);
       out.entries.push_back(YamlEntry{std::move(key), std::move(value)});
     }
@@ -582,10 +612,10 @@ class Reader {
   }
 
   void read_desktop(int idx, const std::string& path, int depth, DiZiritopSection& s) {
-    read_record(idx, path, depth, texts::kStructDesktop,
-                {{"ws_transport", "wsTransport",
-                  [&](int n, const std::string& p, int) { read_text(n, p, s.ws_transport); }}},
-                &s.extra);
+    read_record(
+        idx, path, depth, texts::kStructDesktop,
+        {{"ws_transport", "wsTransport", [&](int n, const std::string& p, int) { read_text(n, p, s.ws_transport); }}},
+        &s.extra);
   }
 
   void read_telephony(int idx, const std::string& path, int depth, QzTelephonySection& s) {

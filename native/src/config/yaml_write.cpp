@@ -41,47 +41,61 @@ class Emitter {
 
   void stream_start() {
     yaml_event_t e;
-    if (ok_ && yaml_stream_start_event_initialize(&e, YAML_UTF8_ENCODING)) emit(e);
-    else ok_ = false;
+    if (ok_ && yaml_stream_start_event_initialize(&e, YAML_UTF8_ENCODING))
+      emit(e);
+    else
+      ok_ = false;
   }
   void stream_end() {
     yaml_event_t e;
-    if (ok_ && yaml_stream_end_event_initialize(&e)) emit(e);
-    else ok_ = false;
+    if (ok_ && yaml_stream_end_event_initialize(&e))
+      emit(e);
+    else
+      ok_ = false;
   }
   void document_start() {
     yaml_event_t e;
-    if (ok_ && yaml_document_start_event_initialize(&e, nullptr, nullptr, nullptr, 1)) emit(e);
-    else ok_ = false;
+    if (ok_ && yaml_document_start_event_initialize(&e, nullptr, nullptr, nullptr, 1))
+      emit(e);
+    else
+      ok_ = false;
   }
   void document_end() {
     yaml_event_t e;
-    if (ok_ && yaml_document_end_event_initialize(&e, 1)) emit(e);
-    else ok_ = false;
+    if (ok_ && yaml_document_end_event_initialize(&e, 1))
+      emit(e);
+    else
+      ok_ = false;
   }
   void mapping_start(bool flow) {
     yaml_event_t e;
     if (ok_ && yaml_mapping_start_event_initialize(&e, nullptr, nullptr, 1,
                                                    flow ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE))
       emit(e);
-    else ok_ = false;
+    else
+      ok_ = false;
   }
   void mapping_end() {
     yaml_event_t e;
-    if (ok_ && yaml_mapping_end_event_initialize(&e)) emit(e);
-    else ok_ = false;
+    if (ok_ && yaml_mapping_end_event_initialize(&e))
+      emit(e);
+    else
+      ok_ = false;
   }
   void sequence_start(bool flow) {
     yaml_event_t e;
     if (ok_ && yaml_sequence_start_event_initialize(&e, nullptr, nullptr, 1,
                                                     flow ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE))
       emit(e);
-    else ok_ = false;
+    else
+      ok_ = false;
   }
   void sequence_end() {
     yaml_event_t e;
-    if (ok_ && yaml_sequence_end_event_initialize(&e)) emit(e);
-    else ok_ = false;
+    if (ok_ && yaml_sequence_end_event_initialize(&e))
+      emit(e);
+    else
+      ok_ = false;
   }
   // A scalar written in plain style (null, booleans, numbers).
   void plain(std::string_view text) { scalar(text, YAML_PLAIN_SCALAR_STYLE); }
@@ -89,13 +103,17 @@ class Emitter {
   // holds a line break (libyaml falls back to double quotes where neither is possible).
   void text(std::string_view value, bool allow_block = true) {
     yaml_scalar_style_t style = YAML_PLAIN_SCALAR_STYLE;
-    if (ys::needs_quotes(value)) style = YAML_SINGLE_QUOTED_SCALAR_STYLE;
-    else if (allow_block && value.find('\n') != std::string_view::npos) style = YAML_LITERAL_SCALAR_STYLE;
+    if (ys::needs_quotes(value))
+      style = YAML_SINGLE_QUOTED_SCALAR_STYLE;
+    else if (allow_block && value.find('\n') != std::string_view::npos)
+      style = YAML_LITERAL_SCALAR_STYLE;
     scalar(value, style);
   }
   void optional_text(const Text& value) {
-    if (value) text(*value);
-    else plain("null");
+    if (value)
+      text(*value);
+    else
+      plain("null");
   }
 
  private:
@@ -110,7 +128,8 @@ class Emitter {
                                             reinterpret_cast<yaml_char_t*>(const_cast<char*>(text.data())),
                                             static_cast<int>(text.size()), 1, 1, style))
       emit(e);
-    else ok_ = false;
+    else
+      ok_ = false;
   }
 
   void emit(yaml_event_t& e) {
@@ -124,12 +143,24 @@ class Emitter {
 
 void write_value(Emitter& em, const YamlValue& v) {
   switch (v.kind) {
-    case YamlValue::Kind::Null: em.plain("null"); break;
-    case YamlValue::Kind::Bool: em.plain(v.boolean ? "true" : "false"); break;
-    case YamlValue::Kind::Int: em.plain(std::to_string(v.integer)); break;
-    case YamlValue::Kind::UInt: em.plain(std::to_string(v.uinteger)); break;
-    case YamlValue::Kind::Float: em.plain(ys::format_float(v.number)); break;
-    case YamlValue::Kind::String: em.text(v.text); break;
+    case YamlValue::Kind::Null:
+      em.plain("null");
+      break;
+    case YamlValue::Kind::Bool:
+      em.plain(v.boolean ? "true" : "false");
+      break;
+    case YamlValue::Kind::Int:
+      em.plain(std::to_string(v.integer));
+      break;
+    case YamlValue::Kind::UInt:
+      em.plain(std::to_string(v.uinteger));
+      break;
+    case YamlValue::Kind::Float:
+      em.plain(ys::format_float(v.number));
+      break;
+    case YamlValue::Kind::String:
+      em.text(v.text);
+      break;
     case YamlValue::Kind::Seq:
       em.sequence_start(v.items.empty());
       for (const auto& item : v.items) write_value(em, item);
@@ -139,8 +170,10 @@ void write_value(Emitter& em, const YamlValue& v) {
       em.mapping_start(v.entries.empty());
       for (const auto& entry : v.entries) {
         // Keys are simple scalars where possible: never a literal block.
-        if (entry.key.kind == YamlValue::Kind::String) em.text(entry.key.text, false);
-        else write_value(em, entry.key);
+        if (entry.key.kind == YamlValue::Kind::String)
+          em.text(entry.key.text, false);
+        else
+          write_value(em, entry.key);
         write_value(em, entry.value);
       }
       em.mapping_end();

@@ -94,7 +94,8 @@ std::expected<void, std::string> check_final_url(SoupMessage* msg, bool allow_lo
   return ok;
 }
 
-std::expected<std::string, std::string> fetch_text(SoupSession* session, const std::string& url, bool allow_loopback_http) {
+std::expected<std::string, std::string> fetch_text(SoupSession* session, const std::string& url,
+                                                   bool allow_loopback_http) {
   SoupMessage* msg = soup_message_new("GET", url.c_str());
   if (!msg) return std::unexpected(util::fill("invalid update URL {}", {url}));
   soup_message_headers_replace(soup_message_get_request_headers(msg), "Accept", "application/json");
@@ -171,12 +172,14 @@ std::expected<std::string, std::string> download(GtkHost& host, const Settings& 
                                                  const std::string& window, const std::string& event) {
   auto key = app::decode_minisign_public_key(settings.pubkey);
   if (!key) return std::unexpected(key.error());
-  if (auto ok = app::check_update_url(release.url, settings.allow_loopback_http); !ok) return std::unexpected(ok.error());
+  if (auto ok = app::check_update_url(release.url, settings.allow_loopback_http); !ok)
+    return std::unexpected(ok.error());
   auto exe = executable_path();
   if (!exe) return std::unexpected(exe.error());
   fs::path dir = exe->parent_path();
   if (access(dir.c_str(), W_OK) != 0)
-    return std::unexpected(util::fill("the program folder {} is not writable: {}", {util::display_path(dir), std::strerror(errno)}));
+    return std::unexpected(
+        util::fill("the program folder {} is not writable: {}", {util::display_path(dir), std::strerror(errno)}));
 
   std::string temp = (dir / ".dezavu-update-XXXXXX").string();
   int fd = g_mkstemp_full(temp.data(), O_RDWR | O_CLOEXEC, 0600);
@@ -202,7 +205,8 @@ std::expected<std::string, std::string> download(GtkHost& host, const Settings& 
     g_object_unref(session);
   };
   if (!stream || status < 200 || status >= 300) {
-    std::string message = error ? error->message : util::fill("the update download answered HTTP {}", {std::to_string(status)});
+    std::string message =
+        error ? error->message : util::fill("the update download answered HTTP {}", {std::to_string(status)});
     g_clear_error(&error);
     cleanup();
     return fail(message);
@@ -213,7 +217,8 @@ std::expected<std::string, std::string> download(GtkHost& host, const Settings& 
   }
   goffset length = soup_message_headers_get_content_length(soup_message_get_response_headers(msg));
   if (!event.empty())
-    host.emit(window, event, json{{"event", "Started"}, {"data", {{"contentLength", length > 0 ? json(length) : json(nullptr)}}}});
+    host.emit(window, event,
+              json{{"event", "Started"}, {"data", {{"contentLength", length > 0 ? json(length) : json(nullptr)}}}});
 
   std::string data;
   char buffer[65536];
@@ -246,7 +251,8 @@ std::expected<std::string, std::string> download(GtkHost& host, const Settings& 
     }
     off += size_t(n);
   }
-  if (fchmod(fd, 0755) != 0 || fsync(fd) != 0) return fail(util::fill("cannot write the update file: {}", {std::strerror(errno)}));
+  if (fchmod(fd, 0755) != 0 || fsync(fd) != 0)
+    return fail(util::fill("cannot write the update file: {}", {std::strerror(errno)}));
   close(fd);
   return temp;
 }

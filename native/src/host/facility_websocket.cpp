@@ -55,7 +55,8 @@ void on_message(SoupWebsocketConnection*, gint type, GBytes* message, gpointer d
   const auto* bytes = static_cast<const unsigned char*>(g_bytes_get_data(message, &size));
   json frame;
   if (type == SOUP_WEBSOCKET_DATA_TEXT) {
-    frame = {{"type", "Text"}, {"data", util::lossy_utf8(std::string_view(reinterpret_cast<const char*>(bytes), size))}};
+    frame = {{"type", "Text"},
+             {"data", util::lossy_utf8(std::string_view(reinterpret_cast<const char*>(bytes), size))}};
   } else {
     frame = {{"type", "Binary"}, {"data", std::vector<unsigned char>(bytes, bytes + size)}};
   }
@@ -101,7 +102,8 @@ void register_websocket_facility(FacilityTable& t) {
       const std::string& n = name.get_ref<const std::string&>();
       const std::string& v = value.get_ref<const std::string&>();
       // A line break would smuggle further header lines into the handshake.
-      if (n.empty() || n.find_first_of("\r\n:\0 ", 0, 5) != std::string::npos || v.find_first_of("\r\n\0", 0, 3) != std::string::npos) {
+      if (n.empty() || n.find_first_of("\r\n:\0 ", 0, 5) != std::string::npos ||
+          v.find_first_of("\r\n\0", 0, 3) != std::string::npos) {
         bad_header = true;
         return;
       }

@@ -139,8 +139,7 @@ void register_window_state_facility(FacilityTable& t) {
     if (w) c.host.restore_window_state(*w);
     c.reply(json(nullptr));
   });
-  t.emplace("plugin:window-state|filename",
-            [](FacilityCall& c) { c.reply(json(std::string(app::kWindowStateFile))); });
+  t.emplace("plugin:window-state|filename", [](FacilityCall& c) { c.reply(json(std::string(app::kWindowStateFile))); });
 }
 
 }  // namespace dezavu::host

@@ -233,8 +233,8 @@ void GtkHost::on_automation_started(WebKitWebContext*, WebKitAutomationSession* 
   auto* host = static_cast<GtkHost*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, host->context_.product_name.c_str());
-  webkit_application_info_set_version(info, host->context_.package.version.major,
-                                      host->context_.package.version.minor, host->context_.package.version.patch);
+  webkit_application_info_set_version(info, host->context_.package.version.major, host->context_.package.version.minor,
+                                      host->context_.package.version.patch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), self);
@@ -313,7 +313,8 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
   }
 
   if (name.starts_with("plugin:")) {
-    if (auto allowed = app::check_call(context_.grants, name, caller); !allowed) return reply(std::unexpected(allowed.error()));
+    if (auto allowed = app::check_call(context_.grants, name, caller); !allowed)
+      return reply(std::unexpected(allowed.error()));
     auto it = facilities_.find(name);
     if (it == facilities_.end())
       return reply(std::unexpected(util::fill("{} is not supported by this desktop host", {name})));
@@ -362,7 +363,8 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
     } catch (const std::exception& e) {
       result = app::CommandResult(std::unexpected(util::fill("command {} failed: {}", {req.name, e.what()})));
     }
-    app::CommandResult r = result ? std::move(*result) : app::CommandResult(std::unexpected(app::command_not_found_text(req.name)));
+    app::CommandResult r =
+        result ? std::move(*result) : app::CommandResult(std::unexpected(app::command_not_found_text(req.name)));
     post_to_main([reply, r = std::move(r)] { reply(r); });
   });
 }
@@ -375,7 +377,8 @@ GtkHostWindow* GtkHost::host_window(std::string_view label) {
 }
 
 std::expected<Window*, std::string> GtkHost::create_window(const app::WindowConfig& config, DownloadHandler downloads) {
-  if (windows_.contains(config.label)) return std::unexpected(util::fill("a window labelled {} already exists", {config.label}));
+  if (windows_.contains(config.label))
+    return std::unexpected(util::fill("a window labelled {} already exists", {config.label}));
   if (!web_context_) return std::unexpected("the web context is not ready");
   auto window = std::make_unique<GtkHostWindow>(*this, config, std::move(downloads));
   GtkHostWindow* raw = window.get();
@@ -438,8 +441,9 @@ void GtkHost::download_started(WebKitDownload* download) {
   std::string label = window->label();
   g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
   auto* ctx = new DownloadContext{this, label, started.url};
-  g_signal_connect_data(download, "finished", G_CALLBACK(on_download_finished), ctx,
-                        [](gpointer data, GClosure*) { delete static_cast<DownloadContext*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      download, "finished", G_CALLBACK(on_download_finished), ctx,
+      [](gpointer data, GClosure*) { delete static_cast<DownloadContext*>(data); }, GConnectFlags(0));
 }
 
 void GtkHost::on_download_failed(WebKitDownload* d, GError*, gpointer) {

@@ -148,7 +148,8 @@ class GtkHost final : public Application {
   const app::AppContext& context() const override { return context_; }
   StateRegistry& state() override { return state_; }
   Window* window(std::string_view label) override;
-  std::expected<Window*, std::string> create_window(const app::WindowConfig& config, DownloadHandler downloads) override;
+  std::expected<Window*, std::string> create_window(const app::WindowConfig& config,
+                                                    DownloadHandler downloads) override;
   VoidResult with_web_view(Window& window, std::function<void(NativeWebView)> fn) override;
   VoidResult register_window_state(app::WindowStateFlags flags) override;
   VoidResult create_tray(const TraySpec& spec, std::function<void(Application&, const std::string&)> on_menu,

@@ -166,13 +166,12 @@ VoidResult create_status_notifier_tray(GtkHost& host, const TraySpec& spec,
       Tray* tray;
       std::string id;
     };
-    g_signal_connect_data(entry, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                          G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer data) {
-                            auto* c = static_cast<Ctx*>(data);
-                            if (c->tray->on_menu) c->tray->on_menu(c->id);
-                          }),
-                          new Ctx{tray, item.id}, [](gpointer data, GClosure*) { delete static_cast<Ctx*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        entry, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer data) {
+          auto* c = static_cast<Ctx*>(data);
+          if (c->tray->on_menu) c->tray->on_menu(c->id);
+        }),
+        new Ctx{tray, item.id}, [](gpointer data, GClosure*) { delete static_cast<Ctx*>(data); }, GConnectFlags(0));
     dbusmenu_menuitem_child_append(root, entry);
     g_object_unref(entry);
   }
@@ -181,18 +180,18 @@ VoidResult create_status_notifier_tray(GtkHost& host, const TraySpec& spec,
 
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
   static const GDBusInterfaceVTable vtable = {method_call, get_property, nullptr, {}};
-  guint registration = g_dbus_connection_register_object(bus, kItemPath, node->interfaces[0], &vtable, tray, nullptr,
-                                                         &error);
+  guint registration =
+      g_dbus_connection_register_object(bus, kItemPath, node->interfaces[0], &vtable, tray, nullptr, &error);
   g_dbus_node_info_unref(node);
   if (!registration) {
     std::string message = error ? error->message : "cannot export the tray icon";
     g_clear_error(&error);
     return std::unexpected(message);
   }
-  GVariant* requested = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", tray->bus_name.c_str(), 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  GVariant* requested =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "RequestName", g_variant_new("(su)", tray->bus_name.c_str(), 4u /* do not queue */),
+                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (!requested) {
     std::string message = error ? error->message : "cannot own the tray icon's bus name";
     g_clear_error(&error);

@@ -92,7 +92,8 @@ GtkHostWindow::~GtkHostWindow() = default;
 
 void GtkHostWindow::load_start_page() {
   std::string url = config_.url;
-  if (url.find("://") == std::string::npos) url = std::string(kOrigin) + "/" + (url.starts_with("/") ? url.substr(1) : url);
+  if (url.find("://") == std::string::npos)
+    url = std::string(kOrigin) + "/" + (url.starts_with("/") ? url.substr(1) : url);
   webkit_web_view_load_uri(view_, url.c_str());
 }
 
@@ -300,8 +301,7 @@ GtkWidget* GtkHostWindow::on_create(WebKitWebView*, WebKitNavigationAction* acti
   // No second web view: a link our page opens in a new window goes to the desktop's browser or mail client.
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri && w->shows_own_page() && is_external_link(uri))
-    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  if (uri && w->shows_own_page() && is_external_link(uri)) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
   return nullptr;
 }
 

@@ -46,7 +46,7 @@ struct DownloadEvent {
   Kind kind = Kind::Requested;
   std::string url;
   std::optional<std::string> path;  // finished: the saved file, when the web view reports one
-  bool success = false;  // finished: the web view reports the download as completed
+  bool success = false;             // finished: the web view reports the download as completed
 };
 
 class Window {
@@ -118,7 +118,8 @@ class Application {
 
   virtual Window* window(std::string_view label) = 0;
   // Builds a window and its web view from the record, with the download handler attached.
-  virtual std::expected<Window*, std::string> create_window(const app::WindowConfig& config, DownloadHandler downloads) = 0;
+  virtual std::expected<Window*, std::string> create_window(const app::WindowConfig& config,
+                                                            DownloadHandler downloads) = 0;
   // Runs `fn` on the main thread with the window's native web view.
   virtual VoidResult with_web_view(Window& window, std::function<void(NativeWebView)> fn) = 0;
 
@@ -134,7 +135,8 @@ class Application {
 
 using SetupHook = std::function<VoidResult(Application&)>;
 using WindowEventHook = std::function<void(Window&, WindowEvent&)>;
-using SecondInstanceHook = std::function<void(Application&, const std::vector<std::string>& args, const std::string& cwd)>;
+using SecondInstanceHook =
+    std::function<void(Application&, const std::vector<std::string>& args, const std::string& cwd)>;
 using Dispatcher = std::function<std::optional<app::CommandResult>(const app::Request&, app::AppHandle&)>;
 
 enum class Facility { Notifications, Updater, WebSocket };

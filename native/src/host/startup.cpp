@@ -140,16 +140,14 @@ VoidResult setup_app(Application& app) {
   const app::WindowConfig* config = app.context().window(kMainWindowLabel);
   if (!config) return std::unexpected(std::string(texts::kMainWindowMissing));
   // 6.
-  auto window = app.create_window(*config, [&app](Window& w, const DownloadEvent& e) {
-    return handle_download_event(app, w, e);
-  });
+  auto window = app.create_window(
+      *config, [&app](Window& w, const DownloadEvent& e) { return handle_download_event(app, w, e); });
   if (!window) return std::unexpected(window.error());
   // 7.
   if (Window* main = app.window(kMainWindowLabel)) {
     VoidResult installed;
-    auto scheduled = app.with_web_view(*main, [&installed](NativeWebView view) {
-      installed = install_microphone_permission_handler(view);
-    });
+    auto scheduled = app.with_web_view(
+        *main, [&installed](NativeWebView view) { installed = install_microphone_permission_handler(view); });
     if (!scheduled)
       print_error_line(util::fill(texts::kMicrophoneNotInstalled, {scheduled.error()}));
     else if (!installed)

@@ -36,7 +36,8 @@ std::string unicode_lower(std::string_view text) {
     char32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
     for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     const auto lower = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), utf8));
-    if (lower < 0x80) out.push_back(static_cast<char>(lower));
+    if (lower < 0x80)
+      out.push_back(static_cast<char>(lower));
     else if (lower < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
       out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));

@@ -122,7 +122,8 @@ std::string choose_download_file_name(const std::optional<std::string>& file_nam
   return safe_file_name(name, kMaxDownloadFileNameChars);
 }
 
-std::expected<std::string, std::string> append_token_to_path(std::string path, const std::optional<std::string>& token) {
+std::expected<std::string, std::string> append_token_to_path(std::string path,
+                                                             const std::optional<std::string>& token) {
   if (path.find("token=") != std::string::npos || !token || util::is_blank(*token)) return path;
   const std::string_view trimmed = util::trim_ws(*token);
   // Inner white space or control characters would change the request line; hex tokens never hold them.
@@ -148,8 +149,8 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   if (!socket)
     return std::unexpected(util::fill(texts::kDownloadConnectFailed, {parts->host, port_text, socket.error()}));
   set_socket_timeouts(socket->fd(), kReadLimit, std::chrono::milliseconds(0));
-  const std::string head_out = util::fill("GET {} HTTP/1.1\r\nHost: {}:{}\r\nConnection: close\r\n\r\n",
-                                          {*path, parts->host, port_text});
+  const std::string head_out =
+      util::fill("GET {} HTTP/1.1\r\nHost: {}:{}\r\nConnection: close\r\n\r\n", {*path, parts->host, port_text});
   if (auto sent = send_all(socket->fd(), head_out); !sent)
     return std::unexpected(util::fill(texts::kDownloadSendFailed, {sent.error()}));
 
@@ -182,7 +183,8 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     if (expected_size && count > *expected_size) return std::unexpected(size_error(*expected_size));
     if (content_length && count > *content_length) return std::unexpected(size_error(*content_length));
     if (auto written = write_all(target.fd, data, size); !written)
-      return std::unexpected(util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), written.error()}));
+      return std::unexpected(
+          util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), written.error()}));
     hasher.update(data, size);
     return {};
   };
@@ -196,7 +198,8 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     }
     if (n == 0) break;
     if (in_body) {
-      if (auto taken = take_body(buffer.data(), static_cast<std::size_t>(n)); !taken) return std::unexpected(taken.error());
+      if (auto taken = take_body(buffer.data(), static_cast<std::size_t>(n)); !taken)
+        return std::unexpected(taken.error());
       continue;
     }
     const std::size_t search_from = head_buffer.size() >= 3 ? head_buffer.size() - 3 : 0;
@@ -235,7 +238,8 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   const int fd = target.fd;
   target.fd = -1;
   if (::close(fd) != 0)
-    return std::unexpected(util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
+    return std::unexpected(
+        util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
   target.kept = true;
   record_p2p_cache_entry(app, sha256, count, target.file);
 

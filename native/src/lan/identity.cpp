@@ -28,10 +28,12 @@ std::optional<std::string> env_text(const char* name) {
 
 const std::vector<std::string>& lan_capability_names() {
   static const std::vector<std::string> names = {
-      "qz_lan_get_machine_id",      "qz_lan_get_device_identity",         "qz_lan_native_capabilities",
-      "qz_lan_p2p_start_server",    "qz_lan_p2p_stop_server",             "qz_lan_p2p_status",
-      "qz_lan_presence_probe",      "qz_lan_presence_probe_many",         "qz_lan_p2p_create_offer",
-      "qz_lan_p2p_create_offer_from_bytes", "qz_lan_p2p_revoke_offer", "qz_lan_p2p_download_offer",
+      "qz_lan_get_machine_id",      "qz_lan_get_device_identity",
+      "qz_lan_native_capabilities", "qz_lan_p2p_start_server",
+      "qz_lan_p2p_stop_server",     "qz_lan_p2p_status",
+      "qz_lan_presence_probe",      "qz_lan_presence_probe_many",
+      "qz_lan_p2p_create_offer",    "qz_lan_p2p_create_offer_from_bytes",
+      "qz_lan_p2p_revoke_offer",    "qz_lan_p2p_download_offer",
   };
   return names;
 }
@@ -66,7 +68,8 @@ std::expected<std::string, std::string> load_or_create_device_id(const app::AppH
   if (std::filesystem::is_regular_file(path, ec)) {
     auto content = util::read_file(path);
     if (!content) return std::unexpected(util::fill(texts::kReadFailed, {shown, content.error()}));
-    if (!util::is_valid_utf8(*content)) return std::unexpected(util::fill(texts::kReadFailed, {shown, texts::kInvalidUtf8}));
+    if (!util::is_valid_utf8(*content))
+      return std::unexpected(util::fill(texts::kReadFailed, {shown, texts::kInvalidUtf8}));
     const auto trimmed = util::trim_ws(*content);
     if (!trimmed.empty()) return std::string(trimmed);
   }
@@ -101,9 +104,7 @@ std::expected<DeviceIdentity, std::string> qz_lan_get_device_identity(const app:
   return identity;
 }
 
-NativeCapabilities qz_lan_native_capabilities() {
-  return {std::string(kNativeBridgeVersion), lan_capability_names()};
-}
+NativeCapabilities qz_lan_native_capabilities() { return {std::string(kNativeBridgeVersion), lan_capability_names()}; }
 
 nlohmann::ordered_json identity_to_json(const DeviceIdentity& i) {
   nlohmann::ordered_json j;

@@ -26,7 +26,7 @@ std::string os_error(int err) { return std::strerror(err); }
 fs::path trimmed_path(std::string_view text) { return fs::path(std::string(util::trim_ws(text))); }
 
 bool is_existing_file(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -78,7 +78,7 @@ nlohmann::ordered_json file_stat_to_json(const FileStat& stat) {
 }
 
 std::expected<bool, std::string> qz_local_file_exists(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(std::string(path).c_str(), &st) == 0) return S_ISREG(st.st_mode);
   if (errno == ENOENT || errno == ENOTDIR) return false;
   return std::unexpected(util::fill(texts::kExistsCheckFailed, {os_error(errno)}));
@@ -87,7 +87,7 @@ std::expected<bool, std::string> qz_local_file_exists(std::string_view path) {
 std::expected<FileStat, std::string> qz_file_stat(std::string_view text) {
   const fs::path path = trimmed_path(text);
   const std::string shown = util::display_path(path);
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::unexpected(util::fill(texts::kStatFailed, {shown, os_error(errno)}));
   if (!S_ISREG(st.st_mode)) return std::unexpected(util::fill(texts::kNotAFile, {shown}));
   FileStat out;

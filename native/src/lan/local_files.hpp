@@ -12,7 +12,7 @@
 namespace dezavu::lan {
 
 struct FileHash {
-  std::string sha256;  // 64 lower-case hex digits
+  std::string sha256;      // 64 lower-case hex digits
   std::uint64_t size = 0;  // bytes read
 };
 

@@ -70,9 +70,9 @@ void remove_dir_with_retries(const fs::path& path) {
 std::uint64_t entry_age_seconds(const fs::path& path, std::chrono::system_clock::time_point now) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
-  const auto modified = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  const auto modified =
+      std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
   if (modified > now) return 0;
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now - modified).count());
 }
@@ -84,13 +84,16 @@ std::uint64_t directory_size(const fs::path& path) {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) total += directory_size(it->path());
-    else total += static_cast<std::uint64_t>(st.st_size);
+    if (S_ISDIR(st.st_mode))
+      total += directory_size(it->path());
+    else
+      total += static_cast<std::uint64_t>(st.st_size);
   }
   return total;
 }
 
-std::vector<CacheFolderEntry> list_p2p_cache_entries(const fs::path& cache_dir, std::chrono::system_clock::time_point now) {
+std::vector<CacheFolderEntry> list_p2p_cache_entries(const fs::path& cache_dir,
+                                                     std::chrono::system_clock::time_point now) {
   std::vector<CacheFolderEntry> out;
   for (const auto& path : list_entries(cache_dir))
     out.push_back({path, entry_age_seconds(path, now), directory_size(path)});

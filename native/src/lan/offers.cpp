@@ -39,7 +39,7 @@ std::expected<int, int> open_private_dir(int parent_fd, const char* name) {
   if (::mkdirat(parent_fd, name, 0700) != 0 && errno != EEXIST) return std::unexpected(errno);
   const int fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::unexpected(errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
     ::close(fd);
     return std::unexpected(EPERM);
@@ -129,10 +129,12 @@ std::expected<fs::path, std::string> ensure_temp_offers_dir() {
   const fs::path root = user_temp_root();
   const fs::path offers = temp_offers_dir();
   const int base_fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (base_fd < 0) return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(offers), os_error(errno)}));
+  if (base_fd < 0)
+    return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(offers), os_error(errno)}));
   auto root_fd = open_private_dir(base_fd, root.filename().c_str());
   ::close(base_fd);
-  if (!root_fd) return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(root), os_error(root_fd.error())}));
+  if (!root_fd)
+    return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(root), os_error(root_fd.error())}));
   auto offers_fd = open_private_dir(*root_fd, offers.filename().c_str());
   ::close(*root_fd);
   if (!offers_fd)
@@ -185,10 +187,12 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
   if (!hash) return std::unexpected(hash.error());
 
   std::string announced;
-  if (file_name && !util::trim_ws(*file_name).empty()) announced = *file_name;
+  if (file_name && !util::trim_ws(*file_name).empty())
+    announced = *file_name;
   else if (path.has_filename() && util::lossy_utf8(path.filename().string()) == path.filename().string())
     announced = path.filename().string();
-  else announced = "file";
+  else
+    announced = "file";
 
   DirectLanOffer offer;
   offer.fileName = safe_file_name(announced, 160);
@@ -210,21 +214,22 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
     state->offers.insert_or_assign(offer.offerId, DirectLanOfferEntry{offer.token, path, offer.fileName, offer.sha256,
                                                                       offer.size, offer.expiresAtMs});
   }
-  for (const auto& ip : local_ipv4_addresses()) offer.urls.push_back(offer_file_url(ip, port, offer.offerId, offer.token));
+  for (const auto& ip : local_ipv4_addresses())
+    offer.urls.push_back(offer_file_url(ip, port, offer.offerId, offer.token));
   offer.localPath = util::display_path(path);
   return offer;
 }
 
-std::expected<DirectLanOffer, std::string> qz_lan_p2p_create_offer_from_bytes(const app::AppHandle& app,
-                                                                              std::string_view file_name,
-                                                                              const std::vector<std::uint8_t>& bytes,
-                                                                              std::optional<std::uint64_t> ttl_seconds) {
+std::expected<DirectLanOffer, std::string> qz_lan_p2p_create_offer_from_bytes(
+    const app::AppHandle& app, std::string_view file_name, const std::vector<std::uint8_t>& bytes,
+    std::optional<std::uint64_t> ttl_seconds) {
   const std::string name = safe_file_name(file_name, 160);
   auto folder = create_temp_offer_subdir();
   if (!folder) return std::unexpected(folder.error());
   const fs::path path = *folder / name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(util::fill(texts::kTempFileWriteFailed, {util::display_path(path), os_error(errno)}));
+  if (fd < 0)
+    return std::unexpected(util::fill(texts::kTempFileWriteFailed, {util::display_path(path), os_error(errno)}));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -56,7 +56,8 @@ bool is_temp_offer_file(const std::filesystem::path& path);
 void remove_temp_offer_file(const std::filesystem::path& path);
 
 // Offers `path` (starting the server when none runs).
-std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle& app, const std::filesystem::path& path,
+std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle& app,
+                                                            const std::filesystem::path& path,
                                                             const std::optional<std::string>& file_name,
                                                             std::optional<std::uint64_t> ttl_seconds);
 // Writes `bytes` to a new temporary offer file and offers it.

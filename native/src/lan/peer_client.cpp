@@ -27,9 +27,12 @@ using Clock = std::chrono::steady_clock;
 std::size_t sequence_length(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   std::size_t len = 1;
-  if (lead >= 0xC0 && lead < 0xE0) len = 2;
-  else if (lead >= 0xE0 && lead < 0xF0) len = 3;
-  else if (lead >= 0xF0 && lead < 0xF8) len = 4;
+  if (lead >= 0xC0 && lead < 0xE0)
+    len = 2;
+  else if (lead >= 0xE0 && lead < 0xF0)
+    len = 3;
+  else if (lead >= 0xF0 && lead < 0xF8)
+    len = 4;
   if (i + len > text.size()) return 1;
   for (std::size_t k = 1; k < len; ++k)
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
@@ -253,8 +256,7 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   if (!body.empty()) {
     const auto document = nlohmann::json::parse(body, nullptr, false);
     if (!document.is_discarded()) {
-      const nlohmann::json& data =
-          document.is_object() && document.contains("data") ? document.at("data") : document;
+      const nlohmann::json& data = document.is_object() && document.contains("data") ? document.at("data") : document;
       const nlohmann::json& identity = data.is_object() && data.contains("identity") ? data.at("identity") : data;
       result.machineId = json_trimmed_string(identity, "machine_id");
       result.installId = json_trimmed_string(identity, "install_id");
@@ -271,7 +273,8 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   return result;
 }
 
-std::vector<PresenceProbeResult> qz_lan_presence_probe_many(const std::vector<std::string>& urls, std::uint64_t timeout_ms) {
+std::vector<PresenceProbeResult> qz_lan_presence_probe_many(const std::vector<std::string>& urls,
+                                                            std::uint64_t timeout_ms) {
   auto items = trimmed_non_empty_urls(urls);
   if (items.size() > kMaxProbedUrls) items.resize(kMaxProbedUrls);
   std::vector<PresenceProbeResult> results;

@@ -69,7 +69,8 @@ inline constexpr std::size_t kMaxProbedUrls = 80;
 // One GET over a fresh connection; every failure is reported inside the record.
 PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_ms);
 // The first 80 non-blank URLs, duplicates probed once, in order.
-std::vector<PresenceProbeResult> qz_lan_presence_probe_many(const std::vector<std::string>& urls, std::uint64_t timeout_ms);
+std::vector<PresenceProbeResult> qz_lan_presence_probe_many(const std::vector<std::string>& urls,
+                                                            std::uint64_t timeout_ms);
 
 // ---- sockets shared with the download ----
 

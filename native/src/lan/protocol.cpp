@@ -138,13 +138,12 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
     return write_lan_json_reply(fd, texts::kStatus410, lan_error_envelope(texts::kErrOfferExpired), head);
   if (util::trim_ws(req.token).empty() || !util::constant_time_equals(req.token, entry->token))
     return write_lan_json_reply(fd, texts::kStatus403, lan_error_envelope(texts::kErrBadToken), head);
-  struct stat st{};
+  struct stat st {};
   if (::stat(entry->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
   // Non-blocking open: a path swapped for a FIFO after the check must not hang this thread.
   const int file = ::open(entry->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0)
-    return write_lan_json_reply(fd, texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
+  if (file < 0) return write_lan_json_reply(fd, texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
   const bool have_stat = ::fstat(file, &st) == 0;
   if (have_stat && !S_ISREG(st.st_mode)) {
     ::close(file);
@@ -166,7 +165,7 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
   };
   if (span)
     headers.emplace_back("Content-Range", util::fill("bytes {}-{}/{}", {std::to_string(start), std::to_string(end),
-                                                                       std::to_string(size)}));
+                                                                        std::to_string(size)}));
   const std::string status(span ? texts::kStatus206 : texts::kStatus200);
   const std::string head_text = "HTTP/1.1 " + status + "\r\n" + join_header_lines(headers) + "\r\n";
   const bool body = !head && length > 0;
@@ -210,7 +209,8 @@ LanRequest parse_lan_request(std::string_view text) {
       if (h.empty()) break;
       const auto colon = h.find(':');
       if (colon == std::string_view::npos) continue;
-      req.headers[util::ascii_lower(util::trim_ws(h.substr(0, colon)))] = std::string(util::trim_ws(h.substr(colon + 1)));
+      req.headers[util::ascii_lower(util::trim_ws(h.substr(0, colon)))] =
+          std::string(util::trim_ws(h.substr(colon + 1)));
     }
   }
 
@@ -264,7 +264,9 @@ std::string replace_byte(std::string_view text, char from, char to) {
   return out;
 }
 
-nlohmann::json lan_ok_envelope(nlohmann::json data) { return nlohmann::json{{"data", std::move(data)}, {"success", true}}; }
+nlohmann::json lan_ok_envelope(nlohmann::json data) {
+  return nlohmann::json{{"data", std::move(data)}, {"success", true}};
+}
 
 nlohmann::json lan_error_envelope(std::string_view code) { return nlohmann::json{{"err", code}, {"success", false}}; }
 

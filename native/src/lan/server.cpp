@@ -23,7 +23,7 @@ namespace dezavu::lan {
 
 namespace {
 
-std::atomic<int> g_active_connections{0};   // accepted and not yet closed
+std::atomic<int> g_active_connections{0};      // accepted and not yet closed
 std::atomic<int> g_unanswered_connections{0};  // accepted and not yet answered: what the cap counts
 
 std::string os_error(int err) { return std::strerror(err); }

@@ -43,10 +43,12 @@ void bind_server_commands(app::CommandRegistry& r) {
   r.bind("qz_lan_p2p_start_server", [](CommandCall& c) -> CommandResult {
     return status_answer(start_lan_server(c.app, c.args.opt_u16("port").value_or(0)));
   });
-  r.bind("qz_lan_p2p_stop_server", [](CommandCall&) -> CommandResult { return status_answer(qz_lan_p2p_stop_server()); });
+  r.bind("qz_lan_p2p_stop_server",
+         [](CommandCall&) -> CommandResult { return status_answer(qz_lan_p2p_stop_server()); });
   r.bind("qz_lan_p2p_status", [](CommandCall& c) -> CommandResult { return status_answer(qz_lan_p2p_status(c.app)); });
-  r.bind("qz_lan_p2p_revoke_offer",
-         [](CommandCall& c) -> CommandResult { return status_answer(qz_lan_p2p_revoke_offer(c.args.text("offerId"))); });
+  r.bind("qz_lan_p2p_revoke_offer", [](CommandCall& c) -> CommandResult {
+    return status_answer(qz_lan_p2p_revoke_offer(c.args.text("offerId")));
+  });
 
   r.bind("qz_lan_p2p_create_offer", [](CommandCall& c) -> CommandResult {
     const std::filesystem::path path(std::string(util::trim_ws(c.args.text("sourcePath"))));
@@ -59,7 +61,8 @@ void bind_server_commands(app::CommandRegistry& r) {
                   offer_to_json);
   });
 
-  r.bind("qz_open_local_file", [](CommandCall& c) -> CommandResult { return done(qz_open_local_file(c.args.text("path"))); });
+  r.bind("qz_open_local_file",
+         [](CommandCall& c) -> CommandResult { return done(qz_open_local_file(c.args.text("path"))); });
   r.bind("qz_reveal_local_file",
          [](CommandCall& c) -> CommandResult { return done(qz_reveal_local_file(c.args.text("path"))); });
   r.bind("qz_local_file_exists", [](CommandCall& c) -> CommandResult {

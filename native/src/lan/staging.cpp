@@ -58,7 +58,8 @@ std::expected<std::string, std::string> qz_stage_file_begin(StagingRegistry& reg
   if (!folder) return std::unexpected(folder.error());
   const std::filesystem::path path = *folder / name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(path), std::strerror(errno)}));
+  if (fd < 0)
+    return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(path), std::strerror(errno)}));
   ::close(fd);
   const std::string id = sha256_hex_prefix(util::fill("stage:{}:{}", {util::display_path(path), time_pid_tag()}), 32);
 
@@ -75,7 +76,8 @@ std::expected<std::string, std::string> qz_stage_file_begin(StagingRegistry& reg
   return id;
 }
 
-std::expected<std::uint64_t, std::string> qz_stage_file_append_raw(StagingRegistry& registry, const app::Request& request) {
+std::expected<std::uint64_t, std::string> qz_stage_file_append_raw(StagingRegistry& registry,
+                                                                   const app::Request& request) {
   const auto header = request.header(texts::kStageIdHeader);
   if (!header || !is_visible_header_value(*header)) return std::unexpected(std::string(texts::kStageIdMissing));
   const std::string id(util::trim_ws(*header));
@@ -93,7 +95,8 @@ std::expected<std::uint64_t, std::string> qz_stage_file_append_raw(StagingRegist
   if (fd < 0) return std::unexpected(util::fill(texts::kOpenFailed, {util::display_path(path), std::strerror(errno)}));
   auto written = append_all(fd, request.body);
   ::close(fd);
-  if (!written) return std::unexpected(util::fill(texts::kStageAppendFailed, {util::display_path(path), written.error()}));
+  if (!written)
+    return std::unexpected(util::fill(texts::kStageAppendFailed, {util::display_path(path), written.error()}));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);

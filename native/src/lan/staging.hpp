@@ -34,7 +34,8 @@ void purge_stale_stages(StagingMap& stages, std::uint64_t now_ms);
 // Creates an empty file <offers folder>/<time tag>/<safe name> and registers it; answers its id.
 std::expected<std::string, std::string> qz_stage_file_begin(StagingRegistry& registry, std::string_view file_name);
 // Appends the raw body of `request` to the file named by its qz-stage-id header; answers the new length.
-std::expected<std::uint64_t, std::string> qz_stage_file_append_raw(StagingRegistry& registry, const app::Request& request);
+std::expected<std::uint64_t, std::string> qz_stage_file_append_raw(StagingRegistry& registry,
+                                                                   const app::Request& request);
 // The staged file's path, or nothing when the id is unknown or the registry unusable.
 std::optional<std::string> qz_stage_file_path(StagingRegistry& registry, std::string_view id);
 

@@ -37,12 +37,13 @@ void bind_transfer_commands(app::CommandRegistry& r) {
   r.bind("qz_lan_presence_probe", [](CommandCall& c) -> CommandResult {
     const std::string& url = c.args.text("url");
     if (util::is_blank(url)) return std::unexpected(std::string(texts::kUrlMissing));
-    return json(probe_result_to_json(probe_lan_peer(url, c.args.opt_u64("timeoutMs").value_or(kDefaultProbeTimeoutMs))));
+    return json(
+        probe_result_to_json(probe_lan_peer(url, c.args.opt_u64("timeoutMs").value_or(kDefaultProbeTimeoutMs))));
   });
   r.bind("qz_lan_presence_probe_many", [](CommandCall& c) -> CommandResult {
     json out = json::array();
-    for (const auto& result :
-         qz_lan_presence_probe_many(c.args.text_list("urls"), c.args.opt_u64("timeoutMs").value_or(kDefaultProbeTimeoutMs)))
+    for (const auto& result : qz_lan_presence_probe_many(c.args.text_list("urls"),
+                                                         c.args.opt_u64("timeoutMs").value_or(kDefaultProbeTimeoutMs)))
       out.push_back(json(probe_result_to_json(result)));
     return out;
   });

@@ -34,7 +34,8 @@ inline constexpr std::string_view kDownloadBadStatus = "Direct LAN peer верн
 inline constexpr std::string_view kDownloadOtherSha = "Direct LAN peer вернул другой sha256";
 inline constexpr std::string_view kDownloadWriteFailed = "Ошибка записи {}: {}";
 inline constexpr std::string_view kDownloadNoHead = "Direct LAN peer не вернул HTTP 200/206";
-inline constexpr std::string_view kDownloadSizeMismatch = "Размер Direct LAN файла не совпал: ожидалось {}, получено {}";
+inline constexpr std::string_view kDownloadSizeMismatch =
+    "Размер Direct LAN файла не совпал: ожидалось {}, получено {}";
 inline constexpr std::string_view kDownloadShaMismatch = "sha256 Direct LAN файла не совпал";
 
 // Upload staging.

@@ -31,10 +31,14 @@ int compare_pre(std::string_view a, std::string_view b) {
     const auto pa = a.substr(0, da), pb = b.substr(0, db);
     const auto na = parse_number(pa), nb = parse_number(pb);
     int c = 0;
-    if (na && nb) c = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
-    else if (na) c = -1;
-    else if (nb) c = 1;
-    else c = pa < pb ? -1 : (pa > pb ? 1 : 0);
+    if (na && nb)
+      c = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
+    else if (na)
+      c = -1;
+    else if (nb)
+      c = 1;
+    else
+      c = pa < pb ? -1 : (pa > pb ? 1 : 0);
     if (c) return c;
     a = da == std::string_view::npos ? std::string_view{} : a.substr(da + 1);
     b = db == std::string_view::npos ? std::string_view{} : b.substr(db + 1);
@@ -97,8 +101,8 @@ AppContext build_app_context(const EmbeddedAssets& assets) {
   main.min_width = 960;
   main.min_height = 640;
   main.center = true;
-  main.create_at_start = false;  // setup creates it with its download hook
-  main.decorations = false;  // the page draws its own title bar
+  main.create_at_start = false;    // setup creates it with its download hook
+  main.decorations = false;        // the page draws its own title bar
   main.drag_drop_enabled = false;  // dropped files reach the page as ordinary drag-and-drop
   ctx.windows.push_back(main);
 

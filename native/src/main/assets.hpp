@@ -9,12 +9,12 @@
 namespace dezavu::app {
 
 struct AssetEntry {
-  std::string_view path;  // "/index-desktop.html", "/chunks/…"
+  std::string_view path;                 // "/index-desktop.html", "/chunks/…"
   std::span<const std::uint8_t> stored;  // brotli stream
 };
 
 struct EmbeddedAssets {
-  std::span<const AssetEntry> entries;  // sorted by path (byte order)
+  std::span<const AssetEntry> entries;              // sorted by path (byte order)
   std::span<const std::string_view> script_hashes;  // "'sha256-…'" per script module, in build order
 };
 

@@ -57,7 +57,8 @@ std::vector<CommandSpec> build_table() {
       {"qz_reveal_local_file", {{"path", K::Text}}},
       {"qz_local_file_exists", {{"path", K::Text}}},
       {"qz_file_drag_available", {}},
-      {"qz_file_drag_begin", {{"id", K::Text}, {"items", K::ValueList}, {"preview", K::OptValue}, {"copy", K::OptBool}}},
+      {"qz_file_drag_begin",
+       {{"id", K::Text}, {"items", K::ValueList}, {"preview", K::OptValue}, {"copy", K::OptBool}}},
       {"qz_file_drag_resolve", {{"id", K::Text}, {"key", K::Text}, {"source", K::Value}}},
       {"qz_file_drag_cancel", {{"id", K::Text}}},
       {"qz_file_stat", {{"path", K::Text}}},
@@ -71,7 +72,12 @@ std::vector<CommandSpec> build_table() {
 
 bool is_optional(ArgKind kind) {
   switch (kind) {
-    case K::OptText: case K::OptU64: case K::OptU16: case K::OptBool: case K::OptValue: case K::OptUser:
+    case K::OptText:
+    case K::OptU64:
+    case K::OptU16:
+    case K::OptBool:
+    case K::OptValue:
+    case K::OptUser:
       return true;
     default:
       return false;
@@ -80,15 +86,27 @@ bool is_optional(ArgKind kind) {
 
 const char* kind_name(ArgKind kind) {
   switch (kind) {
-    case K::Text: case K::OptText: return "a string";
-    case K::U64: case K::OptU64: return "an integer from 0 to 18446744073709551615";
-    case K::OptU16: return "an integer from 0 to 65535";
-    case K::OptBool: return "a boolean";
-    case K::TextList: return "an array of strings";
-    case K::ByteList: return "an array of integers from 0 to 255";
-    case K::ValueList: return "an array";
-    case K::Value: case K::OptValue: return "a JSON value";
-    case K::OptUser: return "a user object";
+    case K::Text:
+    case K::OptText:
+      return "a string";
+    case K::U64:
+    case K::OptU64:
+      return "an integer from 0 to 18446744073709551615";
+    case K::OptU16:
+      return "an integer from 0 to 65535";
+    case K::OptBool:
+      return "a boolean";
+    case K::TextList:
+      return "an array of strings";
+    case K::ByteList:
+      return "an array of integers from 0 to 255";
+    case K::ValueList:
+      return "an array";
+    case K::Value:
+    case K::OptValue:
+      return "a JSON value";
+    case K::OptUser:
+      return "a user object";
   }
   return "a value";
 }
@@ -99,10 +117,16 @@ bool is_optional_text(const json& v) { return v.is_null() || v.is_string(); }
 
 bool converts(const json& v, ArgKind kind) {
   switch (kind) {
-    case K::Text: case K::OptText: return v.is_string();
-    case K::U64: case K::OptU64: return is_u64(v);
-    case K::OptU16: return is_u64(v) && v.get<std::uint64_t>() <= std::numeric_limits<std::uint16_t>::max();
-    case K::OptBool: return v.is_boolean();
+    case K::Text:
+    case K::OptText:
+      return v.is_string();
+    case K::U64:
+    case K::OptU64:
+      return is_u64(v);
+    case K::OptU16:
+      return is_u64(v) && v.get<std::uint64_t>() <= std::numeric_limits<std::uint16_t>::max();
+    case K::OptBool:
+      return v.is_boolean();
     case K::TextList:
       if (!v.is_array()) return false;
       for (const auto& e : v)
@@ -113,8 +137,11 @@ bool converts(const json& v, ArgKind kind) {
       for (const auto& e : v)
         if (!is_u64(e) || e.get<std::uint64_t>() > 255) return false;
       return true;
-    case K::ValueList: return v.is_array();
-    case K::Value: case K::OptValue: return true;
+    case K::ValueList:
+      return v.is_array();
+    case K::Value:
+    case K::OptValue:
+      return true;
     case K::OptUser:
       if (!v.is_object()) return false;
       for (const char* field : {"name", "role", "avatar"})
@@ -166,7 +193,9 @@ std::optional<bool> Args::opt_bool(std::string_view key) const {
   return std::nullopt;
 }
 
-std::vector<std::string> Args::text_list(std::string_view key) const { return find(key)->get<std::vector<std::string>>(); }
+std::vector<std::string> Args::text_list(std::string_view key) const {
+  return find(key)->get<std::vector<std::string>>();
+}
 
 std::vector<std::uint8_t> Args::bytes(std::string_view key) const {
   const json& arr = *find(key);
@@ -222,7 +251,8 @@ const CommandRegistry& command_registry() {
 std::expected<Args, std::string> read_arguments(const CommandSpec& spec, const Request& request) {
   Args args;
   for (const ArgSpec& arg : spec.args) {
-    if (request.raw) return std::unexpected(rejection(spec.name, arg.key, "expected a JSON object, got a raw request body"));
+    if (request.raw)
+      return std::unexpected(rejection(spec.name, arg.key, "expected a JSON object, got a raw request body"));
     const json* value = nullptr;
     if (request.payload.is_object()) {
       if (auto it = request.payload.find(std::string(arg.key)); it != request.payload.end()) value = &*it;

@@ -21,7 +21,20 @@ using json = nlohmann::json;
 using Value = nlohmann::ordered_json;
 using CommandResult = std::expected<Value, std::string>;
 
-enum class ArgKind { Text, OptText, U64, OptU64, OptU16, OptBool, TextList, ByteList, ValueList, Value, OptValue, OptUser };
+enum class ArgKind {
+  Text,
+  OptText,
+  U64,
+  OptU64,
+  OptU16,
+  OptBool,
+  TextList,
+  ByteList,
+  ValueList,
+  Value,
+  OptValue,
+  OptUser
+};
 
 struct ArgSpec {
   std::string_view key;
@@ -37,10 +50,10 @@ struct CommandSpec {
 struct Request {
   std::string name;
   bool raw = false;
-  json payload;  // used when !raw
-  std::string body;  // used when raw
+  json payload;                                // used when !raw
+  std::string body;                            // used when raw
   std::map<std::string, std::string> headers;  // header names in lower case
-  std::string window = "main";  // label of the calling window
+  std::string window = "main";                 // label of the calling window
 
   std::optional<std::string> header(std::string_view name) const;
 };
@@ -57,7 +70,7 @@ class Args {
   std::vector<std::string> text_list(std::string_view key) const;
   std::vector<std::uint8_t> bytes(std::string_view key) const;
   const json& values(std::string_view key) const;  // a JSON array
-  const json& value(std::string_view key) const;  // any JSON value, null included
+  const json& value(std::string_view key) const;   // any JSON value, null included
   std::optional<json> opt_value(std::string_view key) const;
   // A user object with optional text members name, role, avatar.
   std::optional<json> opt_user(std::string_view key) const;

@@ -21,6 +21,7 @@ GrantSet build_grants();
 
 // Allowed: own page in a window whose whole label matches the pattern and the operation is granted.
 // The rejection names the operation and contains "not allowed".
-std::expected<void, std::string> check_call(const GrantSet& grants, std::string_view operation, const CallOrigin& origin);
+std::expected<void, std::string> check_call(const GrantSet& grants, std::string_view operation,
+                                            const CallOrigin& origin);
 
 }  // namespace dezavu::app

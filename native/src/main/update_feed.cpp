@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 #include "main/app_context.hpp"
 #include "util/text.hpp"
@@ -142,8 +142,8 @@ std::expected<void, std::string> verify_minisign(std::string_view data, std::str
   int ok;
   if (prehashed) {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
+                       0);
     ok = crypto_sign_verify_detached(signature, digest, sizeof digest, key.key.data());
   } else {
     ok = crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(data.data()), data.size(),

@@ -178,8 +178,8 @@ std::expected<Key, std::string> keyring_create(const std::string& schema_name) {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, deadline.get(), &error);
   if (!service) return std::unexpected(take_error(error, "no Secret Service"));
-  SecretCollection* collection =
-      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &error);
+  SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                  SECRET_COLLECTION_NONE, deadline.get(), &error);
   g_object_unref(service);
   if (!collection) return std::unexpected(take_error(error, "no default collection"));
   const bool locked = secret_collection_get_locked(collection);
@@ -190,9 +190,9 @@ std::expected<Key, std::string> keyring_create(const std::string& schema_name) {
   const Key key(bytes.begin(), bytes.end());
   const Schema s(schema_name);
   const std::string encoded = util::base64_encode(key);
-  const gboolean stored = secret_password_store_sync(&s.schema, SECRET_COLLECTION_DEFAULT, "DE Zavu session key",
-                                                     encoded.c_str(), deadline.get(), &error, "purpose", kPurpose,
-                                                     nullptr);
+  const gboolean stored =
+      secret_password_store_sync(&s.schema, SECRET_COLLECTION_DEFAULT, "DE Zavu session key", encoded.c_str(),
+                                 deadline.get(), &error, "purpose", kPurpose, nullptr);
   if (!stored) return std::unexpected(take_error(error, "the key was not stored"));
   return key;
 }
@@ -221,15 +221,16 @@ std::expected<std::string, std::string> seal(const Key& key, std::string_view pl
   std::memcpy(out.data(), nonce.data(), kNonceSize);
   auto* dst = reinterpret_cast<unsigned char*>(out.data()) + kNonceSize;
   int len = 0;
-  const bool ok =
-      ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nonce.data()) == 1 &&
-      EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kAad.data()), kAad.size()) == 1 &&
-      EVP_EncryptUpdate(ctx.get(), dst, &len, reinterpret_cast<const unsigned char*>(plain.data()),
-                        static_cast<int>(plain.size())) == 1 &&
-      EVP_EncryptFinal_ex(ctx.get(), dst + len, &len) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, dst + plain.size()) == 1;
+  const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+                  EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                     nonce.data()) == 1 &&
+                  EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kAad.data()),
+                                    kAad.size()) == 1 &&
+                  EVP_EncryptUpdate(ctx.get(), dst, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+                                    static_cast<int>(plain.size())) == 1 &&
+                  EVP_EncryptFinal_ex(ctx.get(), dst + len, &len) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, dst + plain.size()) == 1;
   if (!ok) return std::unexpected(std::string("encryption failed"));
   return util::base64_encode(out);
 }
@@ -247,7 +248,8 @@ std::expected<std::string, std::string> open_sealed(const Key& key, std::string_
       ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
       EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()), in) == 1 &&
-      EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kAad.data()), kAad.size()) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kAad.data()), kAad.size()) ==
+          1 &&
       EVP_DecryptUpdate(ctx.get(), dst, &len, in + kNonceSize, static_cast<int>(body)) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
       EVP_DecryptFinal_ex(ctx.get(), dst + len, &len) == 1;

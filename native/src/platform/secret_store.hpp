@@ -17,7 +17,7 @@ namespace dezavu::platform {
 
 struct SecretStoreSettings {
   std::filesystem::path key_file;  // fallback key; created on first use with mode 0600
-  std::string schema_name;  // Secret Service schema of this application's key
+  std::string schema_name;         // Secret Service schema of this application's key
   bool use_secret_service = true;
 };
 

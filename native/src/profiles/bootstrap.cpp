@@ -124,7 +124,8 @@ std::expected<ActiveProfileView, std::string> materialize_active_profile(const P
   return ActiveProfileView{profile, source, std::move(runtime), std::move(*view)};
 }
 
-std::expected<ojson, std::string> build_profile_result(const ProfileStorage& storage, const DiZiritopProfileIndex& index,
+std::expected<ojson, std::string> build_profile_result(const ProfileStorage& storage,
+                                                       const DiZiritopProfileIndex& index,
                                                        const DiZiritopProfile& profile) {
   auto view = materialize_active_profile(storage, index);
   if (!view) return std::unexpected(view.error());

@@ -35,7 +35,8 @@ void inject_session_tokens(config::DesktopRuntime& runtime, const std::optional<
 
 // {install, profile, profiles, activeProfileId, activeRuntime, activeConfig, source}; materialises
 // after the caller saved the index.
-std::expected<ojson, std::string> build_profile_result(const ProfileStorage& storage, const DiZiritopProfileIndex& index,
+std::expected<ojson, std::string> build_profile_result(const ProfileStorage& storage,
+                                                       const DiZiritopProfileIndex& index,
                                                        const DiZiritopProfile& profile);
 
 // {install, profiles, activeProfileId, activeProfile, activeRuntime, activeConfig, source,

@@ -56,10 +56,12 @@ void bind_commands(app::CommandRegistry& registry) {
     });
   });
   registry.bind("qz_profile_set_active", [](CommandCall& c) -> CommandResult {
-    return with_storage(c, [&](const ProfileStorage& s) { return answer(set_active_profile(s, c.args.text("profileId"))); });
+    return with_storage(
+        c, [&](const ProfileStorage& s) { return answer(set_active_profile(s, c.args.text("profileId"))); });
   });
   registry.bind("qz_profile_delete", [](CommandCall& c) -> CommandResult {
-    return with_storage(c, [&](const ProfileStorage& s) { return answer(delete_profile(s, c.args.text("profileId"))); });
+    return with_storage(c,
+                        [&](const ProfileStorage& s) { return answer(delete_profile(s, c.args.text("profileId"))); });
   });
   registry.bind("qz_profile_get_session", [](CommandCall& c) -> CommandResult {
     return with_storage(c, [&](const ProfileStorage& s) -> CommandResult {

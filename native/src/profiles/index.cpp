@@ -27,7 +27,8 @@ std::expected<ProfileStorage, std::string> open_profile_storage(const app::AppHa
     if (auto dir = app.app_config_dir()) key_dir = *dir;
   }
   if (key_dir.empty()) key_dir = fs::path(layout->config_root);
-  return ProfileStorage{std::move(*layout), platform::SecretStore(platform::secret_store_settings(key_dir, app.identifier))};
+  return ProfileStorage{std::move(*layout),
+                        platform::SecretStore(platform::secret_store_settings(key_dir, app.identifier))};
 }
 
 std::expected<void, std::string> ensure_profile_dirs(const config::DesktopStorageLayout& layout) {

@@ -118,8 +118,8 @@ std::expected<ojson, std::string> refresh_profile_from_config_content(const Prof
   const auto trimmed_url = util::trim_ws(source_url);
   profile->title = config::profile_title_for(*normalized, stored_origin);
   profile->source = DiZiritopProfileSource{std::string(texts::kSourceUrlConfig),
-                                           trimmed_url.empty() ? stored_origin : std::string(trimmed_url),
-                                           std::nullopt, content_hash(config_content)};
+                                           trimmed_url.empty() ? stored_origin : std::string(trimmed_url), std::nullopt,
+                                           content_hash(config_content)};
   profile->updated_at = now_millis_text();
   const DiZiritopProfile refreshed = *profile;
   return save_and_answer(storage, *index, refreshed);

@@ -14,15 +14,23 @@ ojson text_or_null(const Text& t) { return t ? ojson(*t) : ojson(nullptr); }
 
 std::string kind_of(const ojson& v) {
   switch (v.type()) {
-    case ojson::value_t::null: return "null";
-    case ojson::value_t::boolean: return util::fill("boolean `{}`", {v.get<bool>() ? "true" : "false"});
+    case ojson::value_t::null:
+      return "null";
+    case ojson::value_t::boolean:
+      return util::fill("boolean `{}`", {v.get<bool>() ? "true" : "false"});
     case ojson::value_t::number_integer:
-    case ojson::value_t::number_unsigned: return util::fill("integer `{}`", {v.dump()});
-    case ojson::value_t::number_float: return util::fill("floating point `{}`", {v.dump()});
-    case ojson::value_t::string: return "string";
-    case ojson::value_t::array: return "sequence";
-    case ojson::value_t::object: return "map";
-    default: return "value";
+    case ojson::value_t::number_unsigned:
+      return util::fill("integer `{}`", {v.dump()});
+    case ojson::value_t::number_float:
+      return util::fill("floating point `{}`", {v.dump()});
+    case ojson::value_t::string:
+      return "string";
+    case ojson::value_t::array:
+      return "sequence";
+    case ojson::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -65,13 +73,15 @@ class Reader {
     if (!v) return {};
     const bool whole = v->is_number_unsigned() || (v->is_number_integer() && v->get<std::int64_t>() >= 0);
     if (!whole) {
-      if (v->is_number_integer()) return std::unexpected(util::fill("invalid value: {}, expected u32 for key `{}` in {}",
-                                                                     {kind_of(*v), key, record_}));
+      if (v->is_number_integer())
+        return std::unexpected(
+            util::fill("invalid value: {}, expected u32 for key `{}` in {}", {kind_of(*v), key, record_}));
       return std::unexpected(type_error(*v, "u32", key, record_));
     }
     const auto n = v->get<std::uint64_t>();
     if (n > std::numeric_limits<std::uint32_t>::max())
-      return std::unexpected(util::fill("invalid value: {}, expected u32 for key `{}` in {}", {kind_of(*v), key, record_}));
+      return std::unexpected(
+          util::fill("invalid value: {}, expected u32 for key `{}` in {}", {kind_of(*v), key, record_}));
     out = static_cast<std::uint32_t>(n);
     return {};
   }
@@ -81,8 +91,8 @@ class Reader {
   std::string_view record_;
 };
 
-#define TRY(expr)                                          \
-  do {                                                     \
+#define TRY(expr)                                                  \
+  do {                                                             \
     if (auto r_ = (expr); !r_) return std::unexpected(r_.error()); \
   } while (0)
 
@@ -141,7 +151,9 @@ std::expected<ojson, std::string> parse_strict(std::string_view text) {
   std::string duplicate;
   const ojson::parser_callback_t cb = [&](int, ojson::parse_event_t event, ojson& parsed) {
     switch (event) {
-      case ojson::parse_event_t::object_start: seen.emplace_back(); break;
+      case ojson::parse_event_t::object_start:
+        seen.emplace_back();
+        break;
       case ojson::parse_event_t::object_end:
         if (!seen.empty()) seen.pop_back();
         break;
@@ -149,7 +161,8 @@ std::expected<ojson, std::string> parse_strict(std::string_view text) {
         if (!seen.empty() && !seen.back().insert(parsed.get<std::string>()).second && duplicate.empty())
           duplicate = parsed.get<std::string>();
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   };

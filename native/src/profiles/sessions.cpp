@@ -23,7 +23,8 @@ std::expected<void, std::string> open_token(const ProfileStorage& storage, const
     return {};
   }
   auto plain = storage.secrets.unprotect(*token);
-  if (!plain) return std::unexpected(util::fill(texts::kTokenUnprotectFailed, {util::display_path(path), plain.error()}));
+  if (!plain)
+    return std::unexpected(util::fill(texts::kTokenUnprotectFailed, {util::display_path(path), plain.error()}));
   token = std::move(*plain);
   return {};
 }
@@ -153,7 +154,8 @@ std::expected<void, std::string> apply_session_credentials(DiZiritopProfileSessi
     Text a = normalize_optional_text(authorization_token);
     if (!a) return std::unexpected(std::string(texts::kAuthorizationEmpty));
     if (!has_authorization_prefix(*a))
-      return std::unexpected(std::string(texts::kAuthorizationPrefixMissing) + std::string(texts::kAuthorizationTokenPrefix));
+      return std::unexpected(std::string(texts::kAuthorizationPrefixMissing) +
+                             std::string(texts::kAuthorizationTokenPrefix));
     authorization_candidate = std::move(a);
   } else {
     authorization_candidate = promoted;

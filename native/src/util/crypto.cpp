@@ -49,7 +49,8 @@ std::string sha256_hex(std::string_view data) {
 
 std::vector<unsigned char> random_bytes(std::size_t count) {
   std::vector<unsigned char> out(count);
-  if (count && RAND_bytes(out.data(), static_cast<int>(count)) != 1) throw std::runtime_error("random source unavailable");
+  if (count && RAND_bytes(out.data(), static_cast<int>(count)) != 1)
+    throw std::runtime_error("random source unavailable");
   return out;
 }
 
@@ -85,8 +86,10 @@ std::optional<std::string> base64_decode(std::string_view text) {
   if (n < 0) return std::nullopt;
   // EVP_DecodeBlock counts padding bytes as data.
   std::size_t size = static_cast<std::size_t>(n);
-  if (text.ends_with("==")) size -= 2;
-  else if (text.ends_with("=")) size -= 1;
+  if (text.ends_with("=="))
+    size -= 2;
+  else if (text.ends_with("="))
+    size -= 1;
   out.resize(size);
   return out;
 }

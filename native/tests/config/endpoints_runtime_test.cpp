@@ -40,7 +40,8 @@ TEST(ConfigEndpoints, Refusals) {
       {"local before keys", "chat: {api_base_url: 'ftp://x'}", "localhost", std::string(texts::kLocalBackendOrigin)},
       {"bad link", "", "ftp://x", std::string(texts::kLinkOnlyHttp)},
       {"foreign api base", "chat: {api_base_url: 'https://evil.example.org'}", "chat.example.org",
-       "chat.api_base_url: host должен совпадать с backend.host (https://chat.example.org), получено https://evil.example.org"},
+       "chat.api_base_url: host должен совпадать с backend.host (https://chat.example.org), получено "
+       "https://evil.example.org"},
       {"order of checks", "ws: {url: 'ftp://a'}\nbackend: {api_base_url: 'https://x'}", "chat.example.org",
        "backend.api_base_url: host должен совпадать с backend.host (https://chat.example.org), получено https://x"},
       {"absolute prefix", "chat: {api_prefix: 'https://chat.example.org/api'}", "chat.example.org",
@@ -65,12 +66,13 @@ TEST(ConfigEndpoints, PrefixPathTransportModeTitle) {
       {"chat: {api_prefix: /api}", "/api/Chat", "/ws", "auto", "query"},
       {"chat: {api_prefix: api/next}", "/api/next", "/ws", "auto", "query"},
       {"chat: {chat_api_base_url: 'https://chat.example.org/chatapi'}", "/chatapi", "/ws", "auto", "query"},
-      {"chat: {chat_api_base_url: 'https://chat.example.org/api/Chat?x=1&qz_session=2'}", "/api/Chat?x=1", "/ws", "auto",
-       "query"},
+      {"chat: {chat_api_base_url: 'https://chat.example.org/api/Chat?x=1&qz_session=2'}", "/api/Chat?x=1", "/ws",
+       "auto", "query"},
       {"backend: {chat_api_base_url: 'rel/chat'}", "/rel/chat", "/ws", "auto", "query"},
       {"chat: {chat_api_base_url: 'wss://chat.example.org/x'}\nbackend: {chat_api_base_url: /b}", "/b", "/ws", "auto",
        "query"},
-      {"ws: {url: 'wss://chat.example.org/realtime?qz_session=abc&v=2'}", "/api/Chat", "/realtime?v=2", "auto", "query"},
+      {"ws: {url: 'wss://chat.example.org/realtime?qz_session=abc&v=2'}", "/api/Chat", "/realtime?v=2", "auto",
+       "query"},
       {"ws: {url: /socket, path: /p}", "/api/Chat", "/p", "auto", "query"},
       {"ws: {url: chat.example.org/socket}", "/api/Chat", "/socket", "auto", "query"},
       {"backend: {ws_path: ///w}", "/api/Chat", "/w", "auto", "query"},
@@ -91,13 +93,13 @@ TEST(ConfigEndpoints, PrefixPathTransportModeTitle) {
 }
 
 TEST(ConfigEndpoints, RemovesRedundantKeysAndKeepsTheRest) {
-  const auto in = cfg(
-      "chat: {api_base_url: 'https://chat.example.org', api_prefix: /x, chat_api_base_url: /c, session_token: t,"
-      " routes: {api_base: /r}}\n"
-      "backend: {api_base_url: /a, chat_api_base_url: /b, ws_base_url: /w, ws_path: /p, ws_url: /u}\n"
-      "ws: {base_url: /wb, url: /wu, origin: o, headers: {H: v}}\n"
-      "desktop: {ws_transport: native, keep: 1}\n"
-      "profile: {title: '  Mine ', pair_code: p}\n");
+  const auto in =
+      cfg("chat: {api_base_url: 'https://chat.example.org', api_prefix: /x, chat_api_base_url: /c, session_token: t,"
+          " routes: {api_base: /r}}\n"
+          "backend: {api_base_url: /a, chat_api_base_url: /b, ws_base_url: /w, ws_path: /p, ws_url: /u}\n"
+          "ws: {base_url: /wb, url: /wu, origin: o, headers: {H: v}}\n"
+          "desktop: {ws_transport: native, keep: 1}\n"
+          "profile: {title: '  Mine ', pair_code: p}\n");
   const auto c = normalize_profile_endpoints(in, "https://chat.example.org/app").value();
   for (const auto* v : {&c.chat.api_prefix, &c.chat.api_base_url, &c.backend.api_base_url, &c.chat.chat_api_base_url,
                         &c.backend.chat_api_base_url, &c.backend.ws_path, &c.ws.base_url, &c.backend.ws_base_url,
@@ -122,10 +124,11 @@ TEST(ConfigRuntime, EmptyConfigurationHasThreeMembers) {
 
 TEST(ConfigRuntime, NormalizedProfileConfiguration) {
   const auto c = normalize_profile_endpoints({}, "https://chat.example.org").value();
-  EXPECT_EQ(build_chat_runtime(c).dump(),
-            R"({"apiBaseUrl":"https://chat.example.org","apiPrefix":"/api/Chat","locationOrigin":"https://chat.example.org",)"
-            R"("target":"desktop","wsBaseUrl":"https://chat.example.org","wsHeaders":{"Origin":"https://chat.example.org"},)"
-            R"("wsPath":"/ws","wsSessionMode":"query","wsTransport":"auto"})");
+  EXPECT_EQ(
+      build_chat_runtime(c).dump(),
+      R"({"apiBaseUrl":"https://chat.example.org","apiPrefix":"/api/Chat","locationOrigin":"https://chat.example.org",)"
+      R"("target":"desktop","wsBaseUrl":"https://chat.example.org","wsHeaders":{"Origin":"https://chat.example.org"},)"
+      R"("wsPath":"/ws","wsSessionMode":"query","wsTransport":"auto"})");
 }
 
 TEST(ConfigRuntime, Members) {
@@ -148,7 +151,8 @@ TEST(ConfigRuntime, Members) {
       {"backend: {host: h}\nws: {headers: {Origin: mine}}",
        R"({"apiBaseUrl":"h","locationOrigin":"h","target":"desktop","wsBaseUrl":"h",)"
        R"("wsHeaders":{"Origin":"mine"},"wsSessionMode":"query","wsTransport":"auto"})"},
-      {"ws: {headers: {X-Blank: '   '}}", R"({"target":"desktop","wsHeaders":{},"wsSessionMode":"query","wsTransport":"auto"})"},
+      {"ws: {headers: {X-Blank: '   '}}",
+       R"({"target":"desktop","wsHeaders":{},"wsSessionMode":"query","wsTransport":"auto"})"},
       {"ws: {headers: {' X ': ' 1 ', 'X': '2'}}",
        R"({"target":"desktop","wsHeaders":{"X":"2"},"wsSessionMode":"query","wsTransport":"auto"})"},
       {"chat: {api_prefix: /API, session_token: '  t  '}",
@@ -157,7 +161,8 @@ TEST(ConfigRuntime, Members) {
        R"({"apiPrefix":"api/next","target":"desktop","wsSessionMode":"query","wsTransport":"auto"})"},
       {"chat: {routes: {api_base: /r}}\nbackend: {api_prefix: /b}",
        R"({"apiPrefix":"/r","target":"desktop","wsSessionMode":"query","wsTransport":"auto"})"},
-      {"ws: {transport: BROWSER, session_mode: Header, path: ' /p ', url: u}\nbackend: {chat_api_base_url: c, ws_path: /q}",
+      {"ws: {transport: BROWSER, session_mode: Header, path: ' /p ', url: u}\nbackend: {chat_api_base_url: c, ws_path: "
+       "/q}",
        R"({"chatApiBaseUrl":"c","target":"desktop","wsPath":"/p","wsSessionMode":"header","wsTransport":"browser","wsUrl":"u"})"},
       {"desktop: {ws_transport: junk}\nws: {transport: native}",
        R"({"target":"desktop","wsSessionMode":"query","wsTransport":"auto"})"},

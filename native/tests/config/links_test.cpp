@@ -25,7 +25,9 @@ TEST(ConfigLinks, NormalizeLink) {
       {"https://a b", std::string(texts::kLinkBadChars), ""},
       {"https://a\tb", std::string(texts::kLinkBadChars), ""},
       {std::string("https://a\0b", 11), std::string(texts::kLinkBadChars), ""},
-      {"https://a\xE3\x80\x80" "b", std::string(texts::kLinkBadChars), ""},
+      {"https://a\xE3\x80\x80"
+       "b",
+       std::string(texts::kLinkBadChars), ""},
       {"ftp://files.example.org", std::string(texts::kLinkOnlyHttp), ""},
       {"chat.example.org/?next=https://x", std::string(texts::kLinkOnlyHttp), ""},
       {"https://user:pw@host", std::string(texts::kLinkUserinfo), ""},
@@ -59,9 +61,9 @@ TEST(ConfigLinks, LinkLengthCountsBytesAfterTrimming) {
 }
 
 TEST(ConfigLinks, LocalOrigins) {
-  for (const char* local : {"localhost", "http://localhost:1420", "https://LOCALHOST", "127.0.0.1:8080",
-                            "https://tauri.localhost", "http://a.b.localhost:3000/x", "https://.localhost",
-                            "http://[::1]", "http://[::1]:8080", "::1"})
+  for (const char* local :
+       {"localhost", "http://localhost:1420", "https://LOCALHOST", "127.0.0.1:8080", "https://tauri.localhost",
+        "http://a.b.localhost:3000/x", "https://.localhost", "http://[::1]", "http://[::1]:8080", "::1"})
     EXPECT_TRUE(is_local_origin(local)) << local;
   for (const char* remote : {"127.0.0.2", "https://chat.example.org", "https://localhost.example.org", "",
                              "ftp://localhost", "https://user@localhost", "https://notlocalhost"})
@@ -116,24 +118,33 @@ TEST(ConfigLinks, CheckEndpointUrl) {
       {"/x?u=ftp://y", "k: поддерживаются только http/https/ws/wss URL"},
       {"https://user@chat.example.org/", "k: некорректный URL"},
       {"https:///path", "k: некорректный URL"},
-      {"https://CHAT.example.org", "k: host должен совпадать с backend.host (https://chat.example.org), получено https://CHAT.example.org"},
-      {"https://chat.example.org:443", "k: host должен совпадать с backend.host (https://chat.example.org), получено https://chat.example.org:443"},
-      {"ws://chat.example.org", "k: host должен совпадать с backend.host (https://chat.example.org), получено http://chat.example.org"},
+      {"https://CHAT.example.org",
+       "k: host должен совпадать с backend.host (https://chat.example.org), получено https://CHAT.example.org"},
+      {"https://chat.example.org:443",
+       "k: host должен совпадать с backend.host (https://chat.example.org), получено https://chat.example.org:443"},
+      {"ws://chat.example.org",
+       "k: host должен совпадать с backend.host (https://chat.example.org), получено http://chat.example.org"},
   };
-  for (const auto& [value, error] : cases) EXPECT_EQ(check_endpoint_url(value, origin, "k"), error) << value.value_or("<none>");
+  for (const auto& [value, error] : cases)
+    EXPECT_EQ(check_endpoint_url(value, origin, "k"), error) << value.value_or("<none>");
 }
 
 TEST(ConfigLinks, NormalizeRelativePath) {
   const std::pair<std::optional<std::string>, std::string> ok[] = {
-      {std::nullopt, "/d"}, {" ", "/d"}, {"ws", "/ws"}, {"///ws", "/ws"}, {"/", "/d"}, {"///", "/d"},
-      {"/ws/", "/ws/"}, {" /a?b=1 ", "/a?b=1"},
+      {std::nullopt, "/d"}, {" ", "/d"},   {"ws", "/ws"},    {"///ws", "/ws"},
+      {"/", "/d"},          {"///", "/d"}, {"/ws/", "/ws/"}, {" /a?b=1 ", "/a?b=1"},
   };
   for (const auto& [value, expected] : ok) EXPECT_EQ(normalize_relative_path(value, "/d", "k").value(), expected);
   EXPECT_EQ(normalize_relative_path(std::string("wss://h/ws"), "/d", "ws.path").error(),
             "ws.path: ожидается относительный путь, а не полный URL");
-  EXPECT_EQ(normalize_relative_path(std::string("a://b"), "/d", "k").error(), "k: ожидается относительный путь, а не полный URL");
+  EXPECT_EQ(normalize_relative_path(std::string("a://b"), "/d", "k").error(),
+            "k: ожидается относительный путь, а не полный URL");
   EXPECT_EQ(normalize_relative_path(std::string("/a b"), "/d", "k").error(), "k: путь содержит недопустимые символы");
-  EXPECT_EQ(normalize_relative_path(std::string("/a\xC2\x85" "b"), "/d", "k").error(), "k: путь содержит недопустимые символы");
+  EXPECT_EQ(normalize_relative_path(std::string("/a\xC2\x85"
+                                                "b"),
+                                    "/d", "k")
+                .error(),
+            "k: путь содержит недопустимые символы");
 }
 
 TEST(ConfigLinks, UrlPathAndQuery) {

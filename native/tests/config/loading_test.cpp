@@ -47,14 +47,15 @@ TEST(ConfigLoading, PushUniquePathComparesComponents) {
   push_unique_path(list, "/a//b/qz.cfg.yaml");
   push_unique_path(list, "/a/b/qz.cfg.yaml/");
   push_unique_path(list, "/A/b/qz.cfg.yaml");  // letter case matters
-  push_unique_path(list, "a/b/qz.cfg.yaml");  // relative differs from absolute
+  push_unique_path(list, "a/b/qz.cfg.yaml");   // relative differs from absolute
   push_unique_path(list, "a/b//qz.cfg.yaml");
   EXPECT_EQ(list, (std::vector<fs::path>{"/a/b/qz.cfg.yaml", "/A/b/qz.cfg.yaml", "a/b/qz.cfg.yaml"}));
 }
 
 TEST(ConfigLoading, FirstExistingCandidateDecides) {
   TempDir tmp;
-  const fs::path good = tmp.path() / "good.yaml", bad = tmp.path() / "bad.yaml", dir = tmp.path() / "dir" / "qz.cfg.yaml";
+  const fs::path good = tmp.path() / "good.yaml", bad = tmp.path() / "bad.yaml",
+                 dir = tmp.path() / "dir" / "qz.cfg.yaml";
   write(good, "app:\n  name: good\n");
   write(bad, "app: [\n");
   fs::create_directories(dir);
@@ -101,8 +102,9 @@ TEST(ConfigLoading, PageSuppliedContent) {
   EXPECT_EQ(parse_config_content(std::string(524289, ' ')).error(), texts::kContentTooLarge);
 
   EXPECT_EQ(parse_config_content("").value(), DiZiritopConfig{});
-  EXPECT_EQ(parse_config_content("a: 1\n---\nb: 2\n").error(),
-            "Не удалось разобрать конфигурацию: deserializing from YAML containing more than one document is not supported");
+  EXPECT_EQ(
+      parse_config_content("a: 1\n---\nb: 2\n").error(),
+      "Не удалось разобрать конфигурацию: deserializing from YAML containing more than one document is not supported");
 }
 
 TEST(ConfigLoading, ViewOfDefaultConfiguration) {
@@ -173,18 +175,19 @@ TEST_F(ReadAppConfigCommand, NoConfigurationAnywhere) {
   EXPECT_EQ(view["telephony"], json::parse(R"({"enabled":null,"host":null,"api_prefix":null,"ws_path":null})"));
   EXPECT_EQ(view["raw"], config_to_json_value({}).value());
   // Member order as written: the view and its sections in declaration order, runtime and raw sorted.
-  EXPECT_EQ(o.out,
-            R"({"source":null,"runtime":{"target":"desktop","wsSessionMode":"query","wsTransport":"auto"},)"
-            R"("app":{"name":null,"environment":null},)"
-            R"("telephony":{"enabled":null,"host":null,"api_prefix":null,"ws_path":null},)"
-            R"("raw":{"app":{"environment":null,"name":null},)"
-            R"("backend":{"api_base_url":null,"api_prefix":null,"chat_api_base_url":null,"host":null,)"
-            R"("ws_base_url":null,"ws_path":null,"ws_url":null},)"
-            R"("chat":{"api_base_url":null,"api_prefix":null,"chat_api_base_url":null,"routes":{"api_base":null},)"
-            R"("session_token":null},"desktop":{"ws_transport":null},"profile":{"name":null,"server_id":null,"title":null},)"
-            R"("telephony":{"api_prefix":null,"enabled":null,"host":null,"ws_path":null},)"
-            R"("ws":{"base_url":null,"headers":{},"origin":null,"path":null,"session_mode":null,"transport":null,"url":null}}})"
-            "\n");
+  EXPECT_EQ(
+      o.out,
+      R"({"source":null,"runtime":{"target":"desktop","wsSessionMode":"query","wsTransport":"auto"},)"
+      R"("app":{"name":null,"environment":null},)"
+      R"("telephony":{"enabled":null,"host":null,"api_prefix":null,"ws_path":null},)"
+      R"("raw":{"app":{"environment":null,"name":null},)"
+      R"("backend":{"api_base_url":null,"api_prefix":null,"chat_api_base_url":null,"host":null,)"
+      R"("ws_base_url":null,"ws_path":null,"ws_url":null},)"
+      R"("chat":{"api_base_url":null,"api_prefix":null,"chat_api_base_url":null,"routes":{"api_base":null},)"
+      R"("session_token":null},"desktop":{"ws_transport":null},"profile":{"name":null,"server_id":null,"title":null},)"
+      R"("telephony":{"api_prefix":null,"enabled":null,"host":null,"ws_path":null},)"
+      R"("ws":{"base_url":null,"headers":{},"origin":null,"path":null,"session_mode":null,"transport":null,"url":null}}})"
+      "\n");
 }
 
 TEST_F(ReadAppConfigCommand, FileNamedByEnvironmentVariable) {

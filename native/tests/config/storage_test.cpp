@@ -42,8 +42,10 @@ class StorageLayoutTest : public ::testing::Test {
   // What env_setting would give for a raw value.
   void set_env(const std::string& name, const std::string& raw) {
     ::setenv("DEZAVU_TEST_STORAGE_VALUE", raw.c_str(), 1);
-    if (auto v = env_setting("DEZAVU_TEST_STORAGE_VALUE")) env_[name] = *v;
-    else env_.erase(name);
+    if (auto v = env_setting("DEZAVU_TEST_STORAGE_VALUE"))
+      env_[name] = *v;
+    else
+      env_.erase(name);
     ::unsetenv("DEZAVU_TEST_STORAGE_VALUE");
   }
 
@@ -55,10 +57,13 @@ TEST_F(StorageLayoutTest, HomeVariableGivesPortableRootsUnderIt) {
   set_env("DEZAVU_HOME", "  " + (root_ / "home").string() + "  ");
   auto layout = resolve_storage_layout(sources()).value();
   const std::string h = (root_ / "home").string();
-  EXPECT_EQ(to_json(layout).dump(),
-            nlohmann::ordered_json({{"mode", "portable"}, {"configRoot", h}, {"dataRoot", h}, {"cacheRoot", h + "/cache"},
-                                    {"profilesRoot", h + "/profiles"}, {"sessionsRoot", h + "/sessions"}})
-                .dump());
+  EXPECT_EQ(to_json(layout).dump(), nlohmann::ordered_json({{"mode", "portable"},
+                                                            {"configRoot", h},
+                                                            {"dataRoot", h},
+                                                            {"cacheRoot", h + "/cache"},
+                                                            {"profilesRoot", h + "/profiles"},
+                                                            {"sessionsRoot", h + "/sessions"}})
+                                        .dump());
   EXPECT_EQ(layout.profiles_dir, root_ / "home" / "profiles");
   EXPECT_EQ(layout.sessions_dir, root_ / "home" / "sessions");
 

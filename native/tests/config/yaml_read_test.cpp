@@ -31,8 +31,10 @@ struct ErrorCase {
 TEST(ConfigYamlRead, ErrorsCarryPathProblemAndPosition) {
   const ErrorCase cases[] = {
       {"section as ~", "app: ~\n", "app: invalid type: unit value, expected struct QzAppSection at line 1 column 6"},
-      {"section as null", "app: null\n", "app: invalid type: unit value, expected struct QzAppSection at line 1 column 6"},
-      {"section as quoted empty", "app: ''\n", "app: invalid type: string \"\", expected struct QzAppSection at line 1 column 6"},
+      {"section as null", "app: null\n",
+       "app: invalid type: unit value, expected struct QzAppSection at line 1 column 6"},
+      {"section as quoted empty", "app: ''\n",
+       "app: invalid type: string \"\", expected struct QzAppSection at line 1 column 6"},
       {"telephony as list", "telephony: [1]\n",
        "telephony: invalid type: sequence, expected struct QzTelephonySection at line 1 column 12"},
       {"routes as number", "chat:\n  routes: 5\n",
@@ -47,7 +49,8 @@ TEST(ConfigYamlRead, ErrorsCarryPathProblemAndPosition) {
        "profile.title: invalid type: map, expected a string at line 2 column 10"},
       {"alias and key twice", "backend:\n  api_prefix: /a\n  apiPrefix: /b\n",
        "backend: duplicate field `api_prefix` at line 2 column 3"},
-      {"key twice in backend", "backend:\n  host: a\n  host: b\n", "backend: duplicate field `host` at line 2 column 3"},
+      {"key twice in backend", "backend:\n  host: a\n  host: b\n",
+       "backend: duplicate field `host` at line 2 column 3"},
       {"root key twice at start", "app: {}\napp: {}\n", "duplicate field `app`"},
       {"root key twice after comment", "# c\napp: {}\napp: {}\n", "duplicate field `app` at line 2 column 1"},
       {"list as key", "? [a]\n: 1\n", "invalid type: sequence, expected field identifier at line 1 column 3"},
@@ -64,10 +67,12 @@ TEST(ConfigYamlRead, ErrorsCarryPathProblemAndPosition) {
       {"enabled float", "telephony:\n  enabled: 1.5\n",
        "telephony.enabled: invalid type: floating point `1.5`, expected a boolean at line 2 column 12"},
       {"headers ~", "ws:\n  headers: ~\n", "ws.headers: invalid type: unit value, expected a map at line 2 column 12"},
-      {"headers null", "ws:\n  headers: null\n", "ws.headers: invalid type: unit value, expected a map at line 2 column 12"},
+      {"headers null", "ws:\n  headers: null\n",
+       "ws.headers: invalid type: unit value, expected a map at line 2 column 12"},
       {"headers text", "ws:\n  headers: abc\n",
        "ws.headers: invalid type: string \"abc\", expected a map at line 2 column 12"},
-      {"headers list", "ws:\n  headers: [a]\n", "ws.headers: invalid type: sequence, expected a map at line 2 column 12"},
+      {"headers list", "ws:\n  headers: [a]\n",
+       "ws.headers: invalid type: sequence, expected a map at line 2 column 12"},
       {"header value list", "ws:\n  headers:\n    X-A: [1]\n",
        "ws.headers.X-A: invalid type: sequence, expected a string at line 3 column 10"},
       {"two documents", "app: {}\n---\napp: {}\n", std::string(texts::kYamlMoreThanOneDocument)},
@@ -79,7 +84,8 @@ TEST(ConfigYamlRead, ErrorsCarryPathProblemAndPosition) {
        "extra: duplicate entry with null key at line 1 column 8"},
       {"repeated bool key in kept map", "extra: {true: 1, True: 2}\n",
        "extra: duplicate entry with key `true` at line 1 column 8"},
-      {"repeated int key in kept map", "extra: {0x10: 1, 16: 2}\n", "extra: duplicate entry with key 16 at line 1 column 8"},
+      {"repeated int key in kept map", "extra: {0x10: 1, 16: 2}\n",
+       "extra: duplicate entry with key 16 at line 1 column 8"},
       {"repeated list key in kept map", "extra:\n  ? [1]\n  : a\n  ? [1]\n  : b\n",
        "extra: duplicate entry in YAML map at line 2 column 3"},
       {"tagged null with text", "profile:\n  title: !!null abc\n",
@@ -139,12 +145,24 @@ struct TextCase {
 
 TEST(ConfigYamlRead, TextFieldsKeepScalarsAsWritten) {
   const TextCase cases[] = {
-      {"", std::nullopt},          {"~", std::nullopt},         {"null", std::nullopt},
-      {"Null", std::nullopt},      {"NULL", std::nullopt},      {"!!null ~", std::nullopt},
-      {"'null'", "null"},          {"''", ""},                  {"\"\"", ""},
-      {"8080", "8080"},            {"true", "true"},            {"0x1F", "0x1F"},
-      {"nULL", "nULL"},            {"'  spaced  '", "  spaced  "}, {"!!str 12", "12"},
-      {"|\n    a\n    b", "a\nb\n"}, {"\"tab\\there\"", "tab\there"}, {"Привет", "Привет"},
+      {"", std::nullopt},
+      {"~", std::nullopt},
+      {"null", std::nullopt},
+      {"Null", std::nullopt},
+      {"NULL", std::nullopt},
+      {"!!null ~", std::nullopt},
+      {"'null'", "null"},
+      {"''", ""},
+      {"\"\"", ""},
+      {"8080", "8080"},
+      {"true", "true"},
+      {"0x1F", "0x1F"},
+      {"nULL", "nULL"},
+      {"'  spaced  '", "  spaced  "},
+      {"!!str 12", "12"},
+      {"|\n    a\n    b", "a\nb\n"},
+      {"\"tab\\there\"", "tab\there"},
+      {"Привет", "Привет"},
   };
   for (const auto& c : cases) {
     const auto cfg = parse_ok(std::string("profile:\n  title: ") + c.value + "\n");
@@ -155,7 +173,7 @@ TEST(ConfigYamlRead, TextFieldsKeepScalarsAsWritten) {
 
 TEST(ConfigYamlRead, EnabledReadsOnlyExactBooleanWords) {
   const std::pair<const char*, std::optional<bool>> cases[] = {
-      {"true", true}, {"True", true}, {"TRUE", true}, {"false", false}, {"False", false},
+      {"true", true},   {"True", true},      {"TRUE", true},     {"false", false},       {"False", false},
       {"FALSE", false}, {"~", std::nullopt}, {"", std::nullopt}, {"null", std::nullopt},
   };
   for (const auto& [value, expected] : cases)
@@ -205,7 +223,7 @@ TEST(ConfigYamlRead, UnknownKeysAreKeptOrSkippedPerRecord) {
   EXPECT_EQ(c.backend.host, "h");
   EXPECT_EQ(c.profile.extra.at("pair_code"), YamlValue::of_string("000123"));
   EXPECT_EQ(c.desktop.extra.at("zoom"), YamlValue::of_float(1.5));
-  EXPECT_EQ(c.extra.at("extra"), YamlValue::of_int(2));  // a repeated unknown key keeps its last value
+  EXPECT_EQ(c.extra.at("extra"), YamlValue::of_int(2));         // a repeated unknown key keeps its last value
   EXPECT_EQ(c.extra.at("8080"), YamlValue::of_string("port"));  // keys are texts whatever they look like
 }
 
@@ -236,7 +254,8 @@ TEST(ConfigYamlRead, KeptValuesResolveByCoreSchema) {
 
 TEST(ConfigYamlRead, HeadersAreTextsExactlyAsWritten) {
   const auto c = parse_ok("ws:\n  headers:\n    X-Empty:\n    X-Tilde: ~\n    X-Num: 1\n    X-Num: 2\n    8080: a\n");
-  const std::map<std::string, std::string> expected = {{"8080", "a"}, {"X-Empty", ""}, {"X-Num", "2"}, {"X-Tilde", "~"}};
+  const std::map<std::string, std::string> expected = {
+      {"8080", "a"}, {"X-Empty", ""}, {"X-Num", "2"}, {"X-Tilde", "~"}};
   EXPECT_EQ(c.ws.headers, expected);
   EXPECT_TRUE(parse_ok("ws:\n  headers:\n").ws.headers.empty());
 }

@@ -45,24 +45,37 @@ TEST(ConfigYamlWrite, CanonicalNamesAndKeptKeysAfterDeclaredOnes) {
   EXPECT_NE(y.find("  session_mode: cookie\n"), std::string::npos);
   EXPECT_EQ(y.find("sessionMode"), std::string::npos);
   EXPECT_EQ(y.find("junk"), std::string::npos);
-  EXPECT_NE(y.find("telephony:\n  enabled: false\n  host: null\n  api_prefix: null\n  ws_path: null\n  apiPrefix: /tel\n"),
-            std::string::npos);
+  EXPECT_NE(
+      y.find("telephony:\n  enabled: false\n  host: null\n  api_prefix: null\n  ws_path: null\n  apiPrefix: /tel\n"),
+      std::string::npos);
   EXPECT_NE(y.find("  server_id: null\n  pair_code: x\n"), std::string::npos);
   // Kept root keys follow the sections, sorted.
   EXPECT_TRUE(y.ends_with("  apiPrefix: /tel\naaa: 2\nzzz: 1\n")) << y;
 }
 
 struct QuoteCase {
-  const char* title;  // as written in the source
+  const char* title;    // as written in the source
   const char* written;  // as it must appear after "title: "
 };
 
 TEST(ConfigYamlWrite, TextsKeepTheirTypeWhenWritten) {
   const QuoteCase cases[] = {
-      {"'8080'", "'8080'"}, {"'null'", "'null'"}, {"''", "''"}, {"'~'", "'~'"}, {"'true'", "'true'"},
-      {"'False'", "'False'"}, {"'0123'", "'0123'"}, {"'1.5'", "'1.5'"}, {"'0x1F'", "'0x1F'"},
-      {"'.inf'", "'.inf'"}, {"'-12'", "'-12'"}, {"'1e5'", "'1e5'"}, {"plain text", "plain text"},
-      {"Привет", "Привет"}, {"\"a\\nb\"", "|-\n    a\n    b"}, {"", "null"},
+      {"'8080'", "'8080'"},
+      {"'null'", "'null'"},
+      {"''", "''"},
+      {"'~'", "'~'"},
+      {"'true'", "'true'"},
+      {"'False'", "'False'"},
+      {"'0123'", "'0123'"},
+      {"'1.5'", "'1.5'"},
+      {"'0x1F'", "'0x1F'"},
+      {"'.inf'", "'.inf'"},
+      {"'-12'", "'-12'"},
+      {"'1e5'", "'1e5'"},
+      {"plain text", "plain text"},
+      {"Привет", "Привет"},
+      {"\"a\\nb\"", "|-\n    a\n    b"},
+      {"", "null"},
   };
   for (const auto& c : cases) {
     const std::string y = yaml_of(std::string("profile:\n  title: ") + c.title + "\n");
@@ -86,8 +99,20 @@ TEST(ConfigYamlWrite, RoundTripIsExactAndDeterministic) {
   std::vector<std::string> texts;
   for (const char* name : {"full.yaml", "flow.json", "anchors.yaml"})
     texts.push_back(util::read_file(std::string(DEZAVU_FIXTURES_DIR) + "/config/" + name).value());
-  const std::vector<std::string> tricky_texts = {"a\nb\n\n", "x\r\ny", " lead", "trail ", "\xE2\x80\xA8x", "tab\t", "\n",
-                                                 "#c", "- x", "a: b", "\xEF\xBB\xBF" "bom", "\"q\"", "'",
+  const std::vector<std::string> tricky_texts = {"a\nb\n\n",
+                                                 "x\r\ny",
+                                                 " lead",
+                                                 "trail ",
+                                                 "\xE2\x80\xA8x",
+                                                 "tab\t",
+                                                 "\n",
+                                                 "#c",
+                                                 "- x",
+                                                 "a: b",
+                                                 "\xEF\xBB\xBF"
+                                                 "bom",
+                                                 "\"q\"",
+                                                 "'",
                                                  std::string(3000, 'w')};
   for (const auto& tricky : tricky_texts) {
     DiZiritopConfig c;
@@ -115,14 +140,15 @@ TEST(ConfigJsonForms, ValueFormSortsMembersAndWritesNulls) {
   for (auto it = v.begin(); it != v.end(); ++it) root.push_back(it.key());
   for (auto it = v["backend"].begin(); it != v["backend"].end(); ++it) backend.push_back(it.key());
   EXPECT_EQ(root, (std::vector<std::string>{"app", "backend", "chat", "desktop", "profile", "telephony", "ws"}));
-  EXPECT_EQ(backend, (std::vector<std::string>{"api_base_url", "api_prefix", "chat_api_base_url", "host",
-                                               "ws_base_url", "ws_path", "ws_url"}));
+  EXPECT_EQ(backend, (std::vector<std::string>{"api_base_url", "api_prefix", "chat_api_base_url", "host", "ws_base_url",
+                                               "ws_path", "ws_url"}));
   EXPECT_EQ(v["ws"]["headers"], nlohmann::json::object());
   EXPECT_EQ(v["chat"]["routes"]["api_base"], nullptr);
 }
 
 TEST(ConfigJsonForms, KeptKeysAndValues) {
-  auto c = parse_config_yaml("Aaa: 1\nprofile:\n  pair_code: '7'\nv: {n: .nan, i: -.inf, 1: one, true: t, f: 2.5}\n").value();
+  auto c = parse_config_yaml("Aaa: 1\nprofile:\n  pair_code: '7'\nv: {n: .nan, i: -.inf, 1: one, true: t, f: 2.5}\n")
+               .value();
   const auto v = config_to_json_value(c).value();
   EXPECT_EQ(v.begin().key(), "Aaa");  // "A" sorts before "app" in the JSON form
   EXPECT_EQ(v["profile"]["pair_code"], "7");

@@ -56,10 +56,9 @@ struct FakeApp final : Application {
   app::AppHandle& handle() override { return handle_; }
   const app::AppContext& context() const override { return context_; }
   StateRegistry& state() override { return state_; }
-  Window* window(std::string_view label) override {
-    return main_ && main_->label() == label ? main_.get() : nullptr;
-  }
-  std::expected<Window*, std::string> create_window(const app::WindowConfig& config, DownloadHandler downloads) override {
+  Window* window(std::string_view label) override { return main_ && main_->label() == label ? main_.get() : nullptr; }
+  std::expected<Window*, std::string> create_window(const app::WindowConfig& config,
+                                                    DownloadHandler downloads) override {
     log.push_back("create_window " + config.label + " " + config.title);
     if (fail_create) return std::unexpected("no display");
     main_ = std::make_unique<FakeWindow>(config.label, log);
@@ -270,7 +269,8 @@ TEST_F(StartupTest, DownloadsAreReportedWithSortedKeysAndAlwaysProceed) {
                           "main qz-chat-download {\"path\":null,\"phase\":\"finished\",\"success\":false,\"url\":\"" +
                               url + "\"}",
                           "main qz-chat-download {\"path\":\"/tmp/a\xef\xbf\xbd.txt\",\"phase\":\"finished\","
-                          "\"success\":true,\"url\":\"" + url + "\"}"));
+                          "\"success\":true,\"url\":\"" +
+                              url + "\"}"));
 }
 
 }  // namespace

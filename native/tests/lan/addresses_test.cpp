@@ -6,7 +6,10 @@ namespace dezavu::lan {
 namespace {
 
 TEST(LocalAddresses, ParsesCandidates) {
-  struct Case { const char* text; std::optional<std::string> expected; };
+  struct Case {
+    const char* text;
+    std::optional<std::string> expected;
+  };
   const Case cases[] = {
       {"192.168.1.10(Preferred)", "192.168.1.10"},
       {"  . . . : 10.0.0.7", std::nullopt},  // the first run of digits and dots is ". . ." -> not four numbers

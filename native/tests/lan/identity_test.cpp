@@ -18,12 +18,16 @@ class EnvVar {
  public:
   EnvVar(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -38,7 +42,11 @@ TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
   auto first = qz_lan_get_device_identity(app);
   ASSERT_TRUE(first) << first.error();
 
-  struct Case { const char* file; std::string value; const char* pattern; };
+  struct Case {
+    const char* file;
+    std::string value;
+    const char* pattern;
+  };
   const Case cases[] = {
       {"machine_id", first->machineId, "^qz-[0-9a-f]{32}$"},
       {"install_id", first->installId, "^qz-install-[0-9a-f]{53}$"},
@@ -113,7 +121,11 @@ TEST(DeviceIdentity, ReportsEachFailingStepWithItsText) {
 }
 
 TEST(DeviceIdentity, HostNameFollowsTheEnvironment) {
-  struct Case { const char* computername; const char* hostname; const char* expected; };
+  struct Case {
+    const char* computername;
+    const char* hostname;
+    const char* expected;
+  };
   const Case cases[] = {
       {nullptr, " box ", "box"},
       {nullptr, nullptr, "unknown-host"},

@@ -36,7 +36,8 @@ int open_and_reveal_checks() {
   }
   {
     std::ofstream m(config / "mimeapps.list");
-    m << "[Default Applications]\ntext/plain=dezavu-recorder.desktop\napplication/octet-stream=dezavu-recorder.desktop\n"
+    m << "[Default "
+         "Applications]\ntext/plain=dezavu-recorder.desktop\napplication/octet-stream=dezavu-recorder.desktop\n"
          "inode/directory=dezavu-recorder.desktop\n";
   }
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "lan/local_files.hpp"
-#include "util/crypto.hpp"
 #include "main/commands.hpp"
 #include "server_test_support.hpp"
+#include "util/crypto.hpp"
 
 namespace dezavu::lan {
 namespace {
@@ -18,7 +18,10 @@ TEST(LocalFiles, ExistsAndStat) {
   write_file(file, "12345");
   const std::string padded = "  " + file.string() + " ";
 
-  struct Case { std::string path; bool expected; };
+  struct Case {
+    std::string path;
+    bool expected;
+  };
   const Case exists[] = {
       {file.string(), true},
       {dir.path().string(), false},
@@ -79,15 +82,17 @@ TEST(LocalFiles, HashesStreamedContent) {
   EXPECT_EQ(*qz_file_sha256(" " + (dir.path() / "empty").string() + "\n"), kEmptySha);
   EXPECT_EQ(qz_file_sha256((dir.path() / "nope").string()).error(),
             "Не удалось открыть " + (dir.path() / "nope").string() + ": No such file or directory");
-  EXPECT_EQ(qz_file_sha256(dir.path().string()).error(),
-            "Ошибка чтения " + dir.path().string() + ": Is a directory");
+  EXPECT_EQ(qz_file_sha256(dir.path().string()).error(), "Ошибка чтения " + dir.path().string() + ": Is a directory");
 }
 
 TEST(LocalFiles, ReadsClampedChunks) {
   TempDir dir;
   const auto file = dir.path() / "data";
   write_file(file, "0123456789");
-  struct Case { std::uint64_t offset, length; std::string expected; };
+  struct Case {
+    std::uint64_t offset, length;
+    std::string expected;
+  };
   const Case cases[] = {
       {0, 4, "0123"}, {8, 4, "89"}, {0, 0, "0"}, {10, 3, ""}, {100, 3, ""}, {2, 20'000'000, "23456789"},
   };
@@ -98,8 +103,9 @@ TEST(LocalFiles, ReadsClampedChunks) {
   }
   EXPECT_EQ(qz_file_read_chunk((dir.path() / "nope").string(), 0, 1).error(),
             "Не удалось открыть " + (dir.path() / "nope").string() + ": No such file or directory");
-  EXPECT_TRUE(qz_file_read_chunk(file.string(), UINT64_MAX, 1).error().starts_with(
-      "Не удалось перейти к смещению 18446744073709551615: "));
+  EXPECT_TRUE(qz_file_read_chunk(file.string(), UINT64_MAX, 1)
+                  .error()
+                  .starts_with("Не удалось перейти к смещению 18446744073709551615: "));
 }
 
 TEST(LocalFiles, LargeChunkIsCutAtSixteenMebibytes) {
@@ -134,7 +140,8 @@ TEST(LocalFiles, CommandsAnswerJsonValues) {
             app::json::parse("[0,255,65]"));
   EXPECT_EQ(*run("qz_local_file_exists", {{"path", file.string()}}), app::json(true));
   EXPECT_EQ((*run("qz_file_stat", {{"path", file.string()}}))["size"], 3);
-  EXPECT_EQ(run("qz_open_local_file", {{"path", dir.path().string()}}).error(), "Файл не найден: " + dir.path().string());
+  EXPECT_EQ(run("qz_open_local_file", {{"path", dir.path().string()}}).error(),
+            "Файл не найден: " + dir.path().string());
 }
 
 }  // namespace

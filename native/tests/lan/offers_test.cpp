@@ -18,7 +18,11 @@ using namespace testing;
 using Offers = StoppedLanServerTest;
 
 TEST(SafeFileName, Table) {
-  struct Case { std::string name; std::size_t max; std::string expected; };
+  struct Case {
+    std::string name;
+    std::size_t max;
+    std::string expected;
+  };
   const Case cases[] = {
       {"report.pdf", 160, "report.pdf"},
       {"a:b?.txt", 160, "a_b_.txt"},
@@ -38,9 +42,13 @@ TEST(SafeFileName, Table) {
 }
 
 TEST(OfferHelpers, LifetimeUrlAndTag) {
-  struct Case { std::optional<std::uint64_t> ttl; std::uint64_t ms; };
-  const Case cases[] = {{std::nullopt, 900'000}, {0, 60'000}, {30, 60'000}, {60, 60'000},
-                        {3600, 3'600'000}, {100'000, 86'400'000}, {UINT64_MAX, 86'400'000}};
+  struct Case {
+    std::optional<std::uint64_t> ttl;
+    std::uint64_t ms;
+  };
+  const Case cases[] = {
+      {std::nullopt, 900'000}, {0, 60'000}, {30, 60'000}, {60, 60'000}, {3600, 3'600'000}, {100'000, 86'400'000},
+      {UINT64_MAX, 86'400'000}};
   for (const auto& c : cases) EXPECT_EQ(offer_lifetime_ms(c.ttl), c.ms);
   EXPECT_EQ(offer_file_url("10.0.0.1", 5000, "ab", "cd"), "http://10.0.0.1:5000/dezavu/p2p/file/ab?token=cd");
   EXPECT_TRUE(std::regex_match(time_pid_tag(), std::regex("^[0-9]+-[0-9]+$")));
@@ -50,7 +58,10 @@ TEST(OfferHelpers, LifetimeUrlAndTag) {
 
 TEST_F(Offers, AnnouncedNames) {
   write_file(dir_.path() / "report.pdf", "pdf");
-  struct Case { std::optional<std::string> file_name; std::string expected; };
+  struct Case {
+    std::optional<std::string> file_name;
+    std::string expected;
+  };
   const Case cases[] = {
       {std::nullopt, "report.pdf"},
       {"a:b?.txt", "a_b_.txt"},
@@ -82,7 +93,8 @@ TEST_F(Offers, OfferRecordAndRegistration) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->running);  // the offer started the server
   std::vector<std::string> urls;
-  for (const auto& ip : local_ipv4_addresses()) urls.push_back(offer_file_url(ip, status->port, offer->offerId, offer->token));
+  for (const auto& ip : local_ipv4_addresses())
+    urls.push_back(offer_file_url(ip, status->port, offer->offerId, offer->token));
   EXPECT_EQ(offer->urls, urls);
 
   // Same file, same millisecond or not: ids and tokens never repeat.

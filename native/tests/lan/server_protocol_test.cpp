@@ -34,7 +34,10 @@ class LanProtocol : public StoppedLanServerTest {
 };
 
 TEST_F(LanProtocol, JsonRoutesAndErrors) {
-  struct Case { std::string method, target; std::string status, err; };
+  struct Case {
+    std::string method, target;
+    std::string status, err;
+  };
   const Case cases[] = {
       {"GET", "/dezavu/p2p/health", "200 OK", ""},
       {"GET", "/dezavu/presence?x=1", "200 OK", ""},
@@ -111,15 +114,17 @@ TEST_F(LanProtocol, RequestShapes) {
   EXPECT_EQ(split.status_line, "206 Partial Content");
   EXPECT_EQ(split.body, "23");
   // Only the first 16 KiB count: a range header beyond them is not seen, and the reply still arrives whole.
-  const std::string big = "GET " + file_target(offer) + " HTTP/1.1\r\nX-Pad: " + std::string(17'000, 'p') +
-                          "\r\nRange: bytes=0-0\r\n\r\n";
+  const std::string big =
+      "GET " + file_target(offer) + " HTTP/1.1\r\nX-Pad: " + std::string(17'000, 'p') + "\r\nRange: bytes=0-0\r\n\r\n";
   auto oversized = http_exchange(port_, {big});
   EXPECT_EQ(oversized.status_line, "200 OK");
   EXPECT_EQ(oversized.body, "0123456789");
 }
 
 TEST_F(LanProtocol, ParsesRequestHeads) {
-  auto r = parse_lan_request("GET  /a/b?x=1&token=abc&token=def   HTTP/1.1 extra\r\n Range : bytes=1-2 \r\r\nnocolon\r\nRANGE: bytes=3-4\r\n\r\nIgnored: yes");
+  auto r = parse_lan_request(
+      "GET  /a/b?x=1&token=abc&token=def   HTTP/1.1 extra\r\n Range : bytes=1-2 \r\r\nnocolon\r\nRANGE: "
+      "bytes=3-4\r\n\r\nIgnored: yes");
   EXPECT_EQ(r.method, "GET");
   EXPECT_EQ(r.path, "/a/b");
   EXPECT_EQ(r.query, "x=1&token=abc&token=def");
@@ -139,7 +144,10 @@ TEST_F(LanProtocol, ParsesRequestHeads) {
 TEST_F(LanProtocol, TokenChecks) {
   const auto offer = offer_bytes("abc");
   const std::string base = "/dezavu/p2p/file/" + offer.offerId;
-  struct Case { std::string query; std::string status; };
+  struct Case {
+    std::string query;
+    std::string status;
+  };
   const Case cases[] = {
       {"", "403 Forbidden"},
       {"?token=", "403 Forbidden"},
@@ -163,12 +171,17 @@ TEST_F(LanProtocol, TokenChecks) {
 TEST_F(LanProtocol, WholeAndRangedFile) {
   const auto offer = offer_bytes("0123456789", "x\"y.bin");
   auto whole = http_request(port_, "GET", file_target(offer));
-  EXPECT_EQ(whole.head, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 10\r\n"
-                        "Accept-Ranges: bytes\r\nX-DeZavu-Offer: " + offer.offerId + "\r\nX-DeZavu-Sha256: " +
-                        offer.sha256 + "\r\nContent-Disposition: attachment; filename=\"x_y.bin\"\r\n\r\n");
+  EXPECT_EQ(whole.head,
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 10\r\n"
+            "Accept-Ranges: bytes\r\nX-DeZavu-Offer: " +
+                offer.offerId + "\r\nX-DeZavu-Sha256: " + offer.sha256 +
+                "\r\nContent-Disposition: attachment; filename=\"x_y.bin\"\r\n\r\n");
   EXPECT_EQ(whole.body, "0123456789");
 
-  struct Case { std::string range; std::string status, body, content_range; };
+  struct Case {
+    std::string range;
+    std::string status, body, content_range;
+  };
   const Case cases[] = {
       {"bytes=0-0", "206 Partial Content", "0", "bytes 0-0/10"},
       {"bytes=5-", "206 Partial Content", "56789", "bytes 5-9/10"},
@@ -201,7 +214,8 @@ TEST_F(LanProtocol, WholeAndRangedFile) {
   EXPECT_EQ(head.body, "");
 
   const auto empty = offer_bytes("");
-  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"Range: bytes=0-"}}) {
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"Range: bytes=0-"}}) {
     auto r = http_request(port_, "GET", file_target(empty), extra);
     EXPECT_EQ(r.status_line, "200 OK");
     EXPECT_EQ(r.headers["Content-Length"], "0");

@@ -71,7 +71,7 @@ inline std::string read_text(const fs::path& p) {
 
 struct HttpReply {
   std::string raw;
-  std::string status_line;  // "200 OK"
+  std::string status_line;                     // "200 OK"
   std::map<std::string, std::string> headers;  // names as sent
   std::vector<std::string> header_order;
   std::string head;

@@ -36,8 +36,7 @@ TEST(CacheKey, NormalisedToSixtyFourLowerCaseBytes) {
   EXPECT_FALSE(normalize_cache_key(std::string(65, 'a')));
   EXPECT_FALSE(normalize_cache_key(""));
   // Lower-casing is Unicode-wide; the length test is on bytes.
-  EXPECT_EQ(normalize_cache_key(std::string(60, 'a') + "\xD0\x96\xD0\x96"),
-            std::string(60, 'a') + "\xD0\xB6\xD0\xB6");
+  EXPECT_EQ(normalize_cache_key(std::string(60, 'a') + "\xD0\x96\xD0\x96"), std::string(60, 'a') + "\xD0\xB6\xD0\xB6");
 }
 
 TEST(CacheIndex, OldestEntryRules) {
@@ -92,7 +91,8 @@ TEST_F(CacheFixture, LookupRules) {
 TEST_F(CacheFixture, LookupThroughTheBridge) {
   const auto file = make_file("x.bin", "12345");
   record_p2p_cache_entry(app, kKey, 5, file);
-  auto hit = app::dispatch_command(testing::command_request("qz_lan_cache_lookup", {{"sha256", kKey}, {"size", 5}}), app);
+  auto hit =
+      app::dispatch_command(testing::command_request("qz_lan_cache_lookup", {{"sha256", kKey}, {"size", 5}}), app);
   ASSERT_TRUE(hit && *hit);
   EXPECT_EQ(**hit, file.string());
   auto miss = app::dispatch_command(testing::command_request("qz_lan_cache_lookup", {{"sha256", "x"}}), app);

@@ -46,7 +46,10 @@ TEST(DownloadToken, AppendedOnceTrimmedAndEncoded) {
     ASSERT_TRUE(got) << path;
     EXPECT_EQ(*got, want);
   }
-  for (std::string bad : {"a b", "a\r\nHost: x", "a\tb", "a\xc2\xa0" "b", "a\x7f"}) {
+  for (std::string bad : {"a b", "a\r\nHost: x", "a\tb",
+                          "a\xc2\xa0"
+                          "b",
+                          "a\x7f"}) {
     auto got = append_token_to_path("/dezavu/p2p/file/a", bad);
     ASSERT_FALSE(got) << bad;
     EXPECT_EQ(got.error(), texts::kBadToken);
@@ -84,12 +87,11 @@ TEST_F(DownloadFixture, VerifiedDownloadLandsInTheCacheAndIsFound) {
   EXPECT_EQ(file.parent_path().parent_path(), dir.path() / "p2p-cache");
   EXPECT_EQ(testing::read_text(file), kBody);
   EXPECT_EQ(peer.requests().at(0), "GET /dezavu/p2p/file/abc?token=t1 HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                        std::to_string(peer.port()) + "\r\nConnection: close\r\n\r\n");
+                                       std::to_string(peer.port()) + "\r\nConnection: close\r\n\r\n");
 
   EXPECT_EQ(qz_lan_cache_lookup(app, kSha, kBody.size()), result->fullPath);
-  EXPECT_EQ(download_result_to_json(*result).dump(),
-            R"({"ok":true,"size":11,"sha256":")" + kSha + R"(","fullPath":")" + result->fullPath +
-                R"(","error":null,"latencyMs":null})");
+  EXPECT_EQ(download_result_to_json(*result).dump(), R"({"ok":true,"size":11,"sha256":")" + kSha + R"(","fullPath":")" +
+                                                         result->fullPath + R"(","error":null,"latencyMs":null})");
 }
 
 TEST_F(DownloadFixture, NoExpectationsStillChecksThePeersOwnHashAndLength) {
@@ -121,23 +123,34 @@ TEST_F(DownloadFixture, LyingOrBrokenPeersFailAndLeaveNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"announces another hash than expected", file_reply(kBody, other_sha), {.expectedSha256 = kSha},
+      {"announces another hash than expected",
+       file_reply(kBody, other_sha),
+       {.expectedSha256 = kSha},
        std::string(texts::kDownloadOtherSha)},
-      {"blank expectation against a header", file_reply(kBody, kSha), {.expectedSha256 = " "},
+      {"blank expectation against a header",
+       file_reply(kBody, kSha),
+       {.expectedSha256 = " "},
        std::string(texts::kDownloadOtherSha)},
-      {"expectation with a trailing blank", file_reply(kBody, kSha), {.expectedSha256 = kSha + " "},
+      {"expectation with a trailing blank",
+       file_reply(kBody, kSha),
+       {.expectedSha256 = kSha + " "},
        std::string(texts::kDownloadOtherSha)},
-      {"header lies about the content", file_reply(kBody, other_sha), {},
-       std::string(texts::kDownloadShaMismatch)},
-      {"content differs from the expectation", file_reply(kBody, ""), {.expectedSha256 = other_sha},
+      {"header lies about the content", file_reply(kBody, other_sha), {}, std::string(texts::kDownloadShaMismatch)},
+      {"content differs from the expectation",
+       file_reply(kBody, ""),
+       {.expectedSha256 = other_sha},
        std::string(texts::kDownloadShaMismatch)},
       {"cut stream (length announced larger)", file_reply(kBody, kSha, "200 OK", 100), {}, size_error(100, 11)},
       {"fewer bytes than expected", file_reply(kBody, kSha), {.expectedSize = 20}, size_error(20, 11)},
       {"more bytes than expected", file_reply(kBody, kSha), {.expectedSize = 5}, size_error(5, 11)},
       {"more bytes than announced", file_reply(kBody, "", "200 OK", 10), {}, size_error(10, 11)},
-      {"forbidden", testing::json_reply("403 Forbidden", R"({"success":false,"err":"bad_token"})"), {},
+      {"forbidden",
+       testing::json_reply("403 Forbidden", R"({"success":false,"err":"bad_token"})"),
+       {},
        "Direct LAN peer вернул HTTP/1.1 403 Forbidden"},
-      {"status without reason phrase", "HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n", {},
+      {"status without reason phrase",
+       "HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n",
+       {},
        "Direct LAN peer вернул HTTP/1.1 200"},
       {"no end of head", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", {}, std::string(texts::kDownloadNoHead)},
       {"empty reply", "", {}, std::string(texts::kDownloadNoHead)},
@@ -167,7 +180,8 @@ TEST_F(DownloadFixture, OverlongBodyStopsAtOnce) {
   });
   auto result = download(peer, {});
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("Размер Direct LAN файла не совпал: ожидалось 1000, получено ")) << result.error();
+  EXPECT_TRUE(result.error().starts_with("Размер Direct LAN файла не совпал: ожидалось 1000, получено "))
+      << result.error();
   const auto got = std::stoull(result.error().substr(result.error().rfind(' ') + 1));
   EXPECT_LE(got, 1000u + 65'536u);
   EXPECT_TRUE(download_folders(dir.path()).empty());

@@ -38,7 +38,8 @@ TEST_F(EndToEnd, StageOfferProbeDownloadLookup) {
   const std::string id = ok(sender, command_request("qz_stage_file_begin", {{"fileName", "отчёт: май.pdf"}}));
   std::uint64_t length = 0;
   for (std::size_t at = 0; at < content.size(); at += 1024 * 1024)
-    length = ok(sender, raw_request("qz_stage_file_append_raw", content.substr(at, 1024 * 1024), {{"qz-stage-id", id}}));
+    length =
+        ok(sender, raw_request("qz_stage_file_append_raw", content.substr(at, 1024 * 1024), {{"qz-stage-id", id}}));
   EXPECT_EQ(length, content.size());
   const std::string staged = ok(sender, command_request("qz_stage_file_path", {{"id", id}}));
 
@@ -50,8 +51,9 @@ TEST_F(EndToEnd, StageOfferProbeDownloadLookup) {
   const std::string base = "http://127.0.0.1:" + std::to_string(status["port"].get<int>());
 
   const auto identity = ok(sender, command_request("qz_lan_get_device_identity", nlohmann::json::object()));
-  const auto probes = ok(receiver, command_request("qz_lan_presence_probe_many",
-                                                   {{"urls", {base + "/dezavu/presence", base + "/dezavu/capabilities"}}}));
+  const auto probes =
+      ok(receiver, command_request("qz_lan_presence_probe_many",
+                                   {{"urls", {base + "/dezavu/presence", base + "/dezavu/capabilities"}}}));
   ASSERT_EQ(probes.size(), 2u);
   for (const auto& probe : probes) {
     EXPECT_TRUE(probe["ok"]) << probe.dump();
@@ -62,17 +64,16 @@ TEST_F(EndToEnd, StageOfferProbeDownloadLookup) {
 
   EXPECT_TRUE(ok(receiver, command_request("qz_lan_cache_lookup", {{"sha256", sha}})).is_null());
   const std::string url = base + "/dezavu/p2p/file/" + offer["offerId"].get<std::string>();
-  const auto wrong = app::dispatch_command(
-      command_request("qz_lan_p2p_download_offer", {{"url", url}, {"token", "0000"}}), receiver);
+  const auto wrong =
+      app::dispatch_command(command_request("qz_lan_p2p_download_offer", {{"url", url}, {"token", "0000"}}), receiver);
   ASSERT_TRUE(wrong && !*wrong);
   EXPECT_EQ(wrong->error(), "Direct LAN peer вернул HTTP/1.1 403 Forbidden");
 
-  const auto result = ok(receiver, command_request("qz_lan_p2p_download_offer",
-                                                   {{"url", url},
-                                                    {"token", offer["token"]},
-                                                    {"fileName", offer["fileName"]},
-                                                    {"expectedSha256", sha},
-                                                    {"expectedSize", content.size()}}));
+  const auto result = ok(receiver, command_request("qz_lan_p2p_download_offer", {{"url", url},
+                                                                                 {"token", offer["token"]},
+                                                                                 {"fileName", offer["fileName"]},
+                                                                                 {"expectedSha256", sha},
+                                                                                 {"expectedSize", content.size()}}));
   EXPECT_EQ(result["ok"], true);
   EXPECT_EQ(result["sha256"], sha);
   EXPECT_EQ(result["size"], content.size());

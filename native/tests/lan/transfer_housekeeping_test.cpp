@@ -89,7 +89,7 @@ TEST_F(CacheDirFixture, RetentionAgeBoundary) {
   EXPECT_TRUE(fs::exists(kept));
   EXPECT_FALSE(fs::exists(removed));
   EXPECT_TRUE(fs::exists(young));
-  EXPECT_TRUE(fs::exists(own));  // made by this process: never removed here
+  EXPECT_TRUE(fs::exists(own));                  // made by this process: never removed here
   EXPECT_TRUE(fs::exists(cache / "stray.txt"));  // files are not removed
   const auto after = index();
   EXPECT_EQ(after.size(), 1u);
@@ -214,8 +214,8 @@ TEST(StartupHousekeeping, OnePassThroughTheInvokeTool) {
   set_age(old_offer, now, 86'400 + 3600);
   set_age(new_offer, now, 86'400 - 3600);
 
-  const auto out = dezavu::testing::run_invoke({"--housekeeping"}, {{"XDG_CONFIG_HOME", config_home.string()},
-                                                                     {"TMPDIR", tmp.string()}});
+  const auto out = dezavu::testing::run_invoke({"--housekeeping"},
+                                               {{"XDG_CONFIG_HOME", config_home.string()}, {"TMPDIR", tmp.string()}});
   ASSERT_EQ(out.exit_code, 0) << out.err;
   EXPECT_FALSE(fs::exists(old_download));
   EXPECT_TRUE(fs::exists(new_download / "f.bin"));

@@ -87,16 +87,21 @@ TEST(ResponseReaders, HeaderValueAndStatusCode) {
   EXPECT_EQ(find_header_value(head, "Missing"), "");
   EXPECT_EQ(find_header_value(head, "HTTP/1.1 200 OK"), "");
 
-  const std::vector<std::pair<std::string, std::uint16_t>> codes = {
-      {"HTTP/1.1 200 OK", 200}, {"HTTP/1.1   404", 404}, {"HTTP/1.1\t+201 Created", 201},
-      {"HTTP/1.1 abc", 0},      {"HTTP/1.1", 0},         {"", 0},
-      {"HTTP/1.1 70000 x", 0},  {"HTTP/1.1\xe2\x80\x83" "503 x", 503}};
+  const std::vector<std::pair<std::string, std::uint16_t>> codes = {{"HTTP/1.1 200 OK", 200},
+                                                                    {"HTTP/1.1   404", 404},
+                                                                    {"HTTP/1.1\t+201 Created", 201},
+                                                                    {"HTTP/1.1 abc", 0},
+                                                                    {"HTTP/1.1", 0},
+                                                                    {"", 0},
+                                                                    {"HTTP/1.1 70000 x", 0},
+                                                                    {"HTTP/1.1\xe2\x80\x83"
+                                                                     "503 x",
+                                                                     503}};
   for (const auto& [line, code] : codes) EXPECT_EQ(parse_status_code(line), code) << line;
 }
 
 TEST(ResponseReaders, JsonHelpers) {
-  const auto value = nlohmann::json::parse(
-      R"({"a":"  x ","n":5,"capabilities":[" one ",2,"",null,"two","one"]})");
+  const auto value = nlohmann::json::parse(R"({"a":"  x ","n":5,"capabilities":[" one ",2,"",null,"two","one"]})");
   EXPECT_EQ(json_trimmed_string(value, "a"), "x");
   EXPECT_EQ(json_trimmed_string(value, "n"), "");
   EXPECT_EQ(json_trimmed_string(value, "none"), "");
@@ -243,8 +248,8 @@ TEST(PresenceProbeCommands, BridgeForms) {
   EXPECT_EQ((**answer)["machineId"], "mach-1");
   EXPECT_TRUE((**answer)["error"].is_null());
 
-  auto many = testing::command_request(
-      "qz_lan_presence_probe_many", {{"urls", {peer.url("/dezavu/presence"), "", "ftp://x"}}, {"timeoutMs", 300}});
+  auto many = testing::command_request("qz_lan_presence_probe_many",
+                                       {{"urls", {peer.url("/dezavu/presence"), "", "ftp://x"}}, {"timeoutMs", 300}});
   answer = app::dispatch_command(many, app);
   ASSERT_TRUE(answer && *answer);
   ASSERT_EQ((**answer).size(), 2u);

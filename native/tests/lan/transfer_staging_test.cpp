@@ -93,7 +93,8 @@ TEST_F(StagingFixture, DeletedFileIsNotRecreated) {
 }
 
 TEST(StagingRegistryRules, PurgeBoundaryIsOneHour) {
-  StagingMap stages{{"young", {"/a", 10'000'000 - 3'599'999}}, {"old", {"/b", 10'000'000 - 3'600'000}},
+  StagingMap stages{{"young", {"/a", 10'000'000 - 3'599'999}},
+                    {"old", {"/b", 10'000'000 - 3'600'000}},
                     {"future", {"/c", 20'000'000}}};
   // An entry stamped after "now" counts as age 0.
   purge_stale_stages(stages, 10'000'000);
@@ -128,7 +129,8 @@ TEST(StagingRegistryRules, UnusableRegistryAnswersErrorsNotPhantomIds) {
   ASSERT_FALSE(begun);
   EXPECT_EQ(begun.error(), texts::kStageRegistryFailed);
 
-  auto appended = qz_stage_file_append_raw(registry, raw_request("qz_stage_file_append_raw", "x", {{"qz-stage-id", *id}}));
+  auto appended =
+      qz_stage_file_append_raw(registry, raw_request("qz_stage_file_append_raw", "x", {{"qz-stage-id", *id}}));
   ASSERT_FALSE(appended);
   EXPECT_EQ(appended.error(), texts::kStageIdUnknown);
   EXPECT_FALSE(qz_stage_file_path(registry, *id));

@@ -49,8 +49,7 @@ class FakePeer {
     thread_ = std::thread([this] { serve(); });
   }
   // Answers every request with these bytes and closes.
-  explicit FakePeer(std::string reply)
-      : FakePeer([reply](int fd, const std::string&) { send_text(fd, reply); }) {}
+  explicit FakePeer(std::string reply) : FakePeer([reply](int fd, const std::string&) { send_text(fd, reply); }) {}
   ~FakePeer() {
     stop_ = true;
     thread_.join();
@@ -145,8 +144,9 @@ inline std::string file_reply(std::string_view body, std::string_view sha256, st
 }
 
 inline std::string json_reply(std::string_view status, std::string_view body) {
-  return "HTTP/1.1 " + std::string(status) + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + std::string(body);
+  return "HTTP/1.1 " + std::string(status) +
+         "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + std::string(body);
 }
 
 }  // namespace dezavu::lan::testing

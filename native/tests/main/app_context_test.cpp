@@ -79,9 +79,10 @@ TEST(EmbeddedAssets, DamagedStoredBytesAnswerNotFound) {
 
 TEST(MediaTypes, ByKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/x.html", "text/html"},  {"/c/a.js", "text/javascript"}, {"/a/s.css", "text/css"},
-      {"/i.svg", "image/svg+xml"}, {"/f.woff2", "font/woff2"},   {"/f.woff", "font/woff"},
-      {"/f.ttf", "font/ttf"},    {"/.vite/manifest.json", "application/json"},
+      {"/x.html", "text/html"},   {"/c/a.js", "text/javascript"},
+      {"/a/s.css", "text/css"},   {"/i.svg", "image/svg+xml"},
+      {"/f.woff2", "font/woff2"}, {"/f.woff", "font/woff"},
+      {"/f.ttf", "font/ttf"},     {"/.vite/manifest.json", "application/json"},
   };
   for (auto [path, type] : cases) EXPECT_EQ(mime_type_for(path), type) << path;
 }
@@ -124,11 +125,11 @@ TEST(Grants, OwnPagesInTheMainWindowOnly) {
   const GrantSet grants = build_grants();
   EXPECT_EQ(grants.operations.size(), 125u);
   const CallOrigin own{true, "main"};
-  for (const char* op : {"plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
-                         "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize",
-                         "plugin:window|unminimize", "plugin:window|show", "plugin:window|set_focus",
-                         "plugin:event|listen", "plugin:event|unlisten", "plugin:websocket|connect",
-                         "plugin:websocket|send", "plugin:updater|check", "plugin:notification|notify"})
+  for (const char* op :
+       {"plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
+        "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize", "plugin:window|unminimize",
+        "plugin:window|show", "plugin:window|set_focus", "plugin:event|listen", "plugin:event|unlisten",
+        "plugin:websocket|connect", "plugin:websocket|send", "plugin:updater|check", "plugin:notification|notify"})
     EXPECT_TRUE(check_call(grants, op, own)) << op;
   for (const char* op : {"plugin:window|set_size", "plugin:window|set_position", "plugin:window|set_min_size",
                          "plugin:window|set_max_size", "plugin:window|hide", "plugin:window|maximize",
@@ -148,7 +149,8 @@ TEST(SemVer, ParseAndOrder) {
   EXPECT_FALSE(parse_semver("01.2.3"));
   EXPECT_FALSE(parse_semver("1.2.3-"));
   EXPECT_FALSE(parse_semver("v1.2.3"));
-  const char* ascending[] = {"0.1.68", "0.1.69-alpha", "0.1.69-alpha.1", "0.1.69-beta", "0.1.69", "0.1.70", "0.2.0", "1.0.0"};
+  const char* ascending[] = {"0.1.68", "0.1.69-alpha", "0.1.69-alpha.1", "0.1.69-beta",
+                             "0.1.69", "0.1.70",       "0.2.0",          "1.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i)
     EXPECT_LT(compare_semver(*parse_semver(ascending[i]), *parse_semver(ascending[i + 1])), 0) << ascending[i];
   EXPECT_EQ(compare_semver(*parse_semver("0.1.69+build.5"), *parse_semver("0.1.69")), 0);

@@ -101,7 +101,8 @@ TEST(ArgumentReader, AcceptsAndRejectsByKind) {
 
 TEST(ArgumentReader, OptionalValuesAreAbsentWhenNullOrMissing) {
   const auto* spec = find_command("qz_lan_p2p_download_offer");
-  auto args = read_arguments(*spec, json_request(std::string(spec->name), {{"url", "u"}, {"token", nullptr}, {"expectedSize", 7}}));
+  auto args = read_arguments(
+      *spec, json_request(std::string(spec->name), {{"url", "u"}, {"token", nullptr}, {"expectedSize", 7}}));
   ASSERT_TRUE(args);
   EXPECT_FALSE(args->opt_text("token"));
   EXPECT_FALSE(args->opt_text("fileName"));

@@ -52,8 +52,9 @@ struct TestKey {
 };
 
 TEST(UpdateFeed, ParsesTopLevelAndPlatformForms) {
-  auto top = parse_release(R"({"version":"v0.2.0","notes":"n","pub_date":"2030-01-01T00:00:00Z","url":"https://h/f","signature":"s"})",
-                           "linux-x86_64");
+  auto top = parse_release(
+      R"({"version":"v0.2.0","notes":"n","pub_date":"2030-01-01T00:00:00Z","url":"https://h/f","signature":"s"})",
+      "linux-x86_64");
   ASSERT_TRUE(top) << top.error();
   EXPECT_EQ(top->version, "0.2.0");
   EXPECT_EQ(top->notes, "n");
@@ -69,9 +70,10 @@ TEST(UpdateFeed, ParsesTopLevelAndPlatformForms) {
 }
 
 TEST(UpdateFeed, RejectsIncompleteDocuments) {
-  for (const char* doc : {"not json", "[]", R"({"url":"https://x","signature":"s"})", R"({"version":"banana","url":"u","signature":"s"})",
-                          R"({"version":"1.0.0","signature":"s"})", R"({"version":"1.0.0","url":"https://x"})",
-                          R"({"version":"1.0.0","platforms":{"windows-x86_64":{"url":"https://w","signature":"w"}}})"})
+  for (const char* doc :
+       {"not json", "[]", R"({"url":"https://x","signature":"s"})", R"({"version":"banana","url":"u","signature":"s"})",
+        R"({"version":"1.0.0","signature":"s"})", R"({"version":"1.0.0","url":"https://x"})",
+        R"({"version":"1.0.0","platforms":{"windows-x86_64":{"url":"https://w","signature":"w"}}})"})
     EXPECT_FALSE(parse_release(doc, "linux-x86_64")) << doc;
 }
 
@@ -120,8 +122,8 @@ TEST(Minisign, TrustedCommentIsCoveredByTheGlobalSignature) {
   std::string file;
   file.resize(sig_file_b64.size());
   size_t len = 0;
-  sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(), sig_file_b64.data(), sig_file_b64.size(),
-                    nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL);
+  sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(), sig_file_b64.data(),
+                    sig_file_b64.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL);
   file.resize(len);
   file.replace(file.find("file:a"), 6, "file:b");
   EXPECT_FALSE(verify_minisign("data", b64(file), *pub));

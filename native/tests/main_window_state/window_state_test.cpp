@@ -19,7 +19,9 @@ TEST(WindowState, RoundTripLeavesVisibilityOut) {
   s.visible = false;
   s.decorated = false;
   std::string text = serialize_window_states({{"main", s}}, kAllButVisible);
-  EXPECT_EQ(text, R"({"main":{"decorated":false,"fullscreen":false,"height":800,"maximized":true,"width":1200,"x":10,"y":20}})");
+  EXPECT_EQ(
+      text,
+      R"({"main":{"decorated":false,"fullscreen":false,"height":800,"maximized":true,"width":1200,"x":10,"y":20}})");
   auto back = parse_window_states(text);
   ASSERT_TRUE(back.contains("main"));
   EXPECT_EQ(back["main"].width, 1200);
@@ -30,7 +32,8 @@ TEST(WindowState, RoundTripLeavesVisibilityOut) {
 TEST(WindowState, DamagedFilesYieldNothingUsable) {
   EXPECT_TRUE(parse_window_states("").empty());
   EXPECT_TRUE(parse_window_states("[1,2]").empty());
-  auto partial = parse_window_states(R"({"main":{"width":"wide","height":-5,"x":1,"y":2,"maximized":"yes"},"other":3})");
+  auto partial =
+      parse_window_states(R"({"main":{"width":"wide","height":-5,"x":1,"y":2,"maximized":"yes"},"other":3})");
   ASSERT_EQ(partial.size(), 1u);
   EXPECT_FALSE(partial["main"].has_size);
   EXPECT_TRUE(partial["main"].has_position);

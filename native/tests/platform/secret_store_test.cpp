@@ -19,8 +19,9 @@ using dezavu::platform::SecretStoreSettings;
 namespace fs = std::filesystem;
 
 struct Dir {
-  fs::path path = fs::temp_directory_path() / ("dezavu-secret-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::path path =
+      fs::temp_directory_path() / ("dezavu-secret-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   Dir() { fs::create_directories(path); }
   ~Dir() { fs::remove_all(path); }
 };

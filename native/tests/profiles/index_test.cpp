@@ -110,7 +110,8 @@ TEST(ProfileIndex, ReadingRules) {
     if (index) {
       EXPECT_EQ(index->schema_version, c.version);
     } else {
-      const std::string prefix = "Не удалось разобрать " + dezavu::util::display_path(profile_index_path(storage.layout)) + ": ";
+      const std::string prefix =
+          "Не удалось разобрать " + dezavu::util::display_path(profile_index_path(storage.layout)) + ": ";
       EXPECT_EQ(index.error().rfind(prefix, 0), 0u) << index.error();
       EXPECT_EQ(slurp(profile_index_path(storage.layout)), c.text);  // never overwritten by a load
     }

@@ -33,7 +33,8 @@ struct Env {
     return r.exit_code == 0 ? json::parse(r.out) : json();
   }
   // Member names of the answer, in the order they were written.
-  std::vector<std::string> keys(const std::string& name, const json& args = json::object(), const char* member = nullptr) {
+  std::vector<std::string> keys(const std::string& name, const json& args = json::object(),
+                                const char* member = nullptr) {
     auto r = run_invoke({name, args.dump()}, vars);
     EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
     auto value = nlohmann::ordered_json::parse(r.exit_code == 0 ? r.out : "{}");
@@ -68,7 +69,8 @@ TEST(ProfileCommands, CreateSetSessionAndBootstrap) {
   EXPECT_EQ(created["install"]["profilesRoot"], (env.home / "profiles").string());
   EXPECT_EQ(created["activeRuntime"], json::parse(R"({
     "apiBaseUrl":"https://chat.example.org","apiPrefix":"/api/Chat","locationOrigin":"https://chat.example.org",
-    "profileId":")" + id + R"(","storageNamespace":"profile.)" + id + R"(","target":"desktop",
+    "profileId":")" + id + R"(","storageNamespace":"profile.)" +
+                                                  id + R"(","target":"desktop",
     "wsBaseUrl":"https://chat.example.org","wsHeaders":{"Origin":"https://chat.example.org"},"wsPath":"/ws",
     "wsSessionMode":"query","wsTransport":"auto"})"));
   EXPECT_EQ(created["activeConfig"]["source"], created["source"]);
@@ -76,10 +78,12 @@ TEST(ProfileCommands, CreateSetSessionAndBootstrap) {
   const std::string index_text = slurp(env.home / "profiles" / "index.json");
   ASSERT_FALSE(index_text.empty());
   EXPECT_EQ(index_text.back(), '}');
-  EXPECT_EQ(index_text.rfind("{\n  \"schemaVersion\": 1,\n  \"activeProfileId\": \"" + id + "\",", 0), 0u) << index_text;
+  EXPECT_EQ(index_text.rfind("{\n  \"schemaVersion\": 1,\n  \"activeProfileId\": \"" + id + "\",", 0), 0u)
+      << index_text;
 
   const std::string token = "clear-session-token-7f3a9c";
-  const std::string authorization = std::string(dezavu::profiles::texts::kAuthorizationTokenPrefix) + "auth-token-51d2e8";
+  const std::string authorization =
+      std::string(dezavu::profiles::texts::kAuthorizationTokenPrefix) + "auth-token-51d2e8";
   const json saved = env.ok("qz_profile_set_session", {{"profileId", id},
                                                        {"sessionToken", token},
                                                        {"authorizationToken", authorization},
@@ -102,8 +106,8 @@ TEST(ProfileCommands, CreateSetSessionAndBootstrap) {
             (Names{"install", "profiles", "activeProfileId", "activeProfile", "activeRuntime", "activeConfig", "source",
                    "needsProfile", "legacyMigrated"}));
   EXPECT_EQ(env.keys("qz_profile_get_session", {{"profileId", id}}),
-            (Names{"schemaVersion", "profileId", "sessionToken", "authorizationToken", "refreshToken", "user", "updatedAt",
-                   "expiresAt"}));
+            (Names{"schemaVersion", "profileId", "sessionToken", "authorizationToken", "refreshToken", "user",
+                   "updatedAt", "expiresAt"}));
   const auto runtime_keys = env.keys("qz_desktop_bootstrap", json::object(), "activeRuntime");
   EXPECT_TRUE(std::is_sorted(runtime_keys.begin(), runtime_keys.end()));
 

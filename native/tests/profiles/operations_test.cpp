@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -61,16 +61,18 @@ TEST(ProfileCreation, FromALinkAlone) {
   auto r = create_profile_from_url(s, " chat.example.org/app ", {}, {});
   ASSERT_TRUE(r) << r.error();
   const std::string id = expected_id(kOrigin + ":https://chat.example.org/app");
-  EXPECT_EQ(keys_of(*r), (std::vector<std::string>{"install", "profile", "profiles", "activeProfileId",
-                                                   "activeRuntime", "activeConfig", "source"}));
+  EXPECT_EQ(keys_of(*r), (std::vector<std::string>{"install", "profile", "profiles", "activeProfileId", "activeRuntime",
+                                                   "activeConfig", "source"}));
   EXPECT_EQ((*r)["profile"]["id"], id);
   EXPECT_EQ((*r)["profile"]["title"], "chat.example.org");
-  EXPECT_EQ((*r)["profile"]["source"], ojson::parse(R"({"type":"url","url":"https://chat.example.org/app","fileName":null,"lastHash":null})"));
+  EXPECT_EQ((*r)["profile"]["source"],
+            ojson::parse(R"({"type":"url","url":"https://chat.example.org/app","fileName":null,"lastHash":null})"));
   EXPECT_EQ((*r)["activeProfileId"], id);
   EXPECT_EQ((*r)["source"], dezavu::util::display_path(config_path(s, id)));
   EXPECT_EQ((*r)["activeRuntime"], ojson::parse(R"({
     "apiBaseUrl":"https://chat.example.org","apiPrefix":"/api/Chat","locationOrigin":"https://chat.example.org",
-    "profileId":")" + id + R"(","storageNamespace":"profile.)" + id + R"(","target":"desktop",
+    "profileId":")" + id + R"(","storageNamespace":"profile.)" +
+                                                id + R"(","target":"desktop",
     "wsBaseUrl":"https://chat.example.org","wsHeaders":{"Origin":"https://chat.example.org"},"wsPath":"/ws",
     "wsSessionMode":"query","wsTransport":"auto"})"));
   auto expected = config::normalize_profile_endpoints(default_profile_config(kOrigin), kOrigin);
@@ -137,7 +139,8 @@ TEST(ProfileCreation, FolderBlockedByAFile) {
   spit(s.layout.profiles_dir / id, "not a folder");
   auto r = create_profile_from_url(s, kOrigin, {}, {});
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().rfind("Не удалось создать " + dezavu::util::display_path(s.layout.profiles_dir / id) + ": ", 0), 0u)
+  EXPECT_EQ(r.error().rfind("Не удалось создать " + dezavu::util::display_path(s.layout.profiles_dir / id) + ": ", 0),
+            0u)
       << r.error();
   EXPECT_FALSE(fs::exists(profile_index_path(s.layout)));
 }
@@ -206,8 +209,9 @@ TEST(ProfileRefresh, KeepsOriginAndActiveProfile) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ((*r)["profile"]["id"], first);
   EXPECT_EQ((*r)["profile"]["title"], "chat.example.org");  // normalisation fills profile.title first
-  EXPECT_EQ((*r)["profile"]["source"], ojson::parse(R"({"type":"url-config","url":"https://chat.example.org","fileName":null,"lastHash":")" +
-                                                     content_hash(text) + R"("})"));
+  EXPECT_EQ((*r)["profile"]["source"],
+            ojson::parse(R"({"type":"url-config","url":"https://chat.example.org","fileName":null,"lastHash":")" +
+                         content_hash(text) + R"("})"));
   EXPECT_EQ((*r)["activeProfileId"], second);
   EXPECT_EQ((*r)["activeRuntime"]["profileId"], second);
   auto index = index_of(s);
@@ -274,7 +278,8 @@ TEST(ProfileMaterialisation, ConfigurationTokenMovesIntoTheSession) {
     auto view = m.run();
     ASSERT_TRUE(view) << view.error();
     const auto& runtime = *view->runtime;
-    EXPECT_EQ(runtime.contains("sessionToken") ? Text(runtime["sessionToken"].get<std::string>()) : Text{}, c.want_session);
+    EXPECT_EQ(runtime.contains("sessionToken") ? Text(runtime["sessionToken"].get<std::string>()) : Text{},
+              c.want_session);
     EXPECT_EQ(runtime.contains("authorizationToken") ? Text(runtime["authorizationToken"].get<std::string>()) : Text{},
               c.want_authorization);
     auto reread = config::parse_config_yaml(slurp(config_path(m.s, m.id)));
@@ -328,12 +333,14 @@ TEST(ProfileMaterialisation, NoUsableActiveProfile) {
   index.profiles[0].origin = kOrigin;
   view = materialize_active_profile(m.s, index);
   ASSERT_FALSE(view);
-  EXPECT_EQ(view.error().rfind("Не удалось прочитать " + dezavu::util::display_path(config_path(m.s, m.id)) + ": ", 0), 0u);
+  EXPECT_EQ(view.error().rfind("Не удалось прочитать " + dezavu::util::display_path(config_path(m.s, m.id)) + ": ", 0),
+            0u);
 
   spit(config_path(m.s, m.id), "a: [");
   view = materialize_active_profile(m.s, index);
   ASSERT_FALSE(view);
-  EXPECT_EQ(view.error().rfind("Не удалось разобрать " + dezavu::util::display_path(config_path(m.s, m.id)) + ": ", 0), 0u);
+  EXPECT_EQ(view.error().rfind("Не удалось разобрать " + dezavu::util::display_path(config_path(m.s, m.id)) + ": ", 0),
+            0u);
 }
 
 TEST(ProfileMaterialisation, UnprefixedAuthorizationTokenIsNotHandedOut) {
@@ -362,9 +369,9 @@ TEST(ProfileBootstrap, NothingToStartFrom) {
   auto s = make_storage(dir);
   auto r = desktop_bootstrap(s, legacy_at(dir.path() / "missing.yaml"));
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(keys_of(*r), (std::vector<std::string>{"install", "profiles", "activeProfileId", "activeProfile",
-                                                   "activeRuntime", "activeConfig", "source", "needsProfile",
-                                                   "legacyMigrated"}));
+  EXPECT_EQ(keys_of(*r),
+            (std::vector<std::string>{"install", "profiles", "activeProfileId", "activeProfile", "activeRuntime",
+                                      "activeConfig", "source", "needsProfile", "legacyMigrated"}));
   EXPECT_EQ((*r)["needsProfile"], true);
   EXPECT_EQ((*r)["legacyMigrated"], false);
   for (const char* key : {"activeProfileId", "activeProfile", "activeRuntime", "activeConfig", "source"})
@@ -390,8 +397,9 @@ TEST(ProfileBootstrap, MigratesALegacyConfigurationOnce) {
   EXPECT_EQ((*r)["legacyMigrated"], true);
   EXPECT_EQ((*r)["needsProfile"], false);
   EXPECT_EQ((*r)["activeProfileId"], id);
-  EXPECT_EQ((*r)["activeProfile"]["source"], ojson::parse(R"({"type":"legacy","url":null,"fileName":"qz.cfg.yaml","lastHash":")" +
-                                                           content_hash(text) + R"("})"));
+  EXPECT_EQ((*r)["activeProfile"]["source"],
+            ojson::parse(R"({"type":"legacy","url":null,"fileName":"qz.cfg.yaml","lastHash":")" + content_hash(text) +
+                         R"("})"));
   EXPECT_EQ((*r)["activeRuntime"]["sessionToken"], "legacy-token");
   EXPECT_EQ(slurp(legacy), text);  // the legacy file itself is left alone
 

@@ -49,9 +49,15 @@ unsigned mode_of(const fs::path& p) {
 
 TEST(ProfileSessions, NormalizeOptionalText) {
   const std::pair<Text, Text> cases[] = {
-      {std::nullopt, std::nullopt}, {"", std::nullopt},           {" \t\u00a0", std::nullopt},
-      {"null", std::nullopt},       {" undefined ", std::nullopt}, {"Null", "Null"},
-      {"UNDEFINED", "UNDEFINED"},   {" abc\n", "abc"},             {"a b", "a b"},
+      {std::nullopt, std::nullopt},
+      {"", std::nullopt},
+      {" \t\u00a0", std::nullopt},
+      {"null", std::nullopt},
+      {" undefined ", std::nullopt},
+      {"Null", "Null"},
+      {"UNDEFINED", "UNDEFINED"},
+      {" abc\n", "abc"},
+      {"a b", "a b"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(normalize_optional_text(in), want) << in.value_or("<none>");
 }
@@ -79,23 +85,42 @@ TEST(ProfileSessions, LoadNormalisesAndMigrates) {
   const std::string a = kPrefix + "abc";
   const LoadCase cases[] = {
       {"v1 with empty id and padded token",
-       R"({"schemaVersion":1,"profileId":"","sessionToken":"  tok  ","updatedAt":"5"})", "tok", {}, {}, true},
+       R"({"schemaVersion":1,"profileId":"","sessionToken":"  tok  ","updatedAt":"5"})",
+       "tok",
+       {},
+       {},
+       true},
       {"no version", R"({"profileId":"p_0123456789ab","updatedAt":"5"})", {}, {}, {}, true},
       {"placeholder tokens removed",
        R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":"undefined","authorizationToken":"null","refreshToken":"  ","updatedAt":"5"})",
-       {}, {}, {}, true},
+       {},
+       {},
+       {},
+       true},
       {"case variants kept",
        R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":"Null","refreshToken":"UNDEFINED","updatedAt":"5"})",
-       "Null", {}, "UNDEFINED", true},
+       "Null",
+       {},
+       "UNDEFINED",
+       true},
       {"prefixed session token promoted",
-       R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":")" + a + R"(","updatedAt":"5"})", {}, a, {},
+       R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":")" + a + R"(","updatedAt":"5"})",
+       {},
+       a,
+       {},
        true},
       {"prefixed session token dropped beside an authorization token",
-       R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":")" + a +
-           R"(x","authorizationToken":")" + a + R"(","updatedAt":"5"})",
-       {}, a, {}, true},
+       R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":")" + a + R"(x","authorizationToken":")" + a +
+           R"(","updatedAt":"5"})",
+       {},
+       a,
+       {},
+       true},
       {"authorization token without prefix dropped",
-       R"({"schemaVersion":2,"profileId":"p_0123456789ab","authorizationToken":"bearer","updatedAt":"5"})", {}, {}, {},
+       R"({"schemaVersion":2,"profileId":"p_0123456789ab","authorizationToken":"bearer","updatedAt":"5"})",
+       {},
+       {},
+       {},
        true},
       {"nothing to change", R"({"schemaVersion":2,"profileId":"p_0123456789ab","updatedAt":"5"})", {}, {}, {}, false},
   };
@@ -265,8 +290,9 @@ TEST(ProfileSessions, ReplaceClearsExpiry) {
   TempDir dir;
   auto storage = make_storage(dir);
   add_profile(storage);
-  spit(session_path(storage),
-       R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":"s","refreshToken":"r","updatedAt":"1","expiresAt":"99"})");
+  spit(
+      session_path(storage),
+      R"({"schemaVersion":2,"profileId":"p_0123456789ab","sessionToken":"s","refreshToken":"r","updatedAt":"1","expiresAt":"99"})");
   SetSessionRequest merge = request(kId, "s2", {}, {});
   auto saved = set_session(storage, merge);
   ASSERT_TRUE(saved) << saved.error();

@@ -7,7 +7,14 @@ import { failureText, invokeNative } from './native';
 
 export function previewBootstrap(): DesktopBootstrapResult {
   return {
-    install: { mode: 'browser-preview', configRoot: '', dataRoot: '', cacheRoot: '', profilesRoot: '', sessionsRoot: '' },
+    install: {
+      mode: 'browser-preview',
+      configRoot: '',
+      dataRoot: '',
+      cacheRoot: '',
+      profilesRoot: '',
+      sessionsRoot: '',
+    },
     profiles: [],
     activeProfileId: null,
     activeProfile: null,

@@ -1,6 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS } from '../texts';
-import { installModuleReloadGuard, isModuleLoadFailure, PRELOAD_ERROR_EVENT, reloadAfterModuleFailure } from './reloadGuard';
+import {
+  installModuleReloadGuard,
+  isModuleLoadFailure,
+  PRELOAD_ERROR_EVENT,
+  reloadAfterModuleFailure,
+} from './reloadGuard';
 
 beforeEach(() => sessionStorage.clear());
 afterEach(() => vi.restoreAllMocks());

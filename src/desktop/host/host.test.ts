@@ -53,7 +53,9 @@ describe('host page modules', () => {
   });
 
   it('WebSocket: a refused connect rejects with the host text and leaves no listener', async () => {
-    const { listeners } = fakeIpc((name) => (name === 'plugin:websocket|connect' ? new Error('handshake refused') : null));
+    const { listeners } = fakeIpc((name) =>
+      name === 'plugin:websocket|connect' ? new Error('handshake refused') : null,
+    );
     await expect(connect('wss://x/ws')).rejects.toBe('handshake refused');
     expect([...listeners.values()].every((m) => m.size === 0)).toBe(true);
   });
@@ -86,6 +88,9 @@ describe('host page modules', () => {
     region.dispatchEvent(new MouseEvent('mousedown', { button: 0, detail: 2, bubbles: true }));
     region.dispatchEvent(new MouseEvent('mousedown', { button: 2, detail: 1, bubbles: true }));
     button.dispatchEvent(new MouseEvent('mousedown', { button: 0, detail: 1, bubbles: true }));
-    expect(calls.map(([name]) => name)).toEqual(['plugin:window|start_dragging', 'plugin:window|internal_toggle_maximize']);
+    expect(calls.map(([name]) => name)).toEqual([
+      'plugin:window|start_dragging',
+      'plugin:window|internal_toggle_maximize',
+    ]);
   });
 });

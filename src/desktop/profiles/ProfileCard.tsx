@@ -39,7 +39,9 @@ export function ProfileCard({ profile, active, busy, disabled, onSelect, onRefre
           <span className="qz-profile-card__meta">{profileSourceText(profile)}</span>
           {lastUser ? <span className="qz-profile-card__meta">{lastUser}</span> : null}
           {profile.updatedAt ? (
-            <span className="qz-profile-card__meta">{PROFILE_TEXTS.updated + formatProfileTime(profile.updatedAt)}</span>
+            <span className="qz-profile-card__meta">
+              {PROFILE_TEXTS.updated + formatProfileTime(profile.updatedAt)}
+            </span>
           ) : null}
         </span>
         <span className={`qz-profile-card__action${active ? ' qz-profile-card__action--active' : ''}`}>

@@ -64,7 +64,12 @@ describe('ProfileManagerScreen', () => {
       unlisten: () => undefined,
     };
     const ready = vi.fn();
-    render(<ProfileManagerScreen initialBootstrap={record({ profiles: [profile], needsProfile: false })} onProfileReady={ready} />);
+    render(
+      <ProfileManagerScreen
+        initialBootstrap={record({ profiles: [profile], needsProfile: false })}
+        onProfileReady={ready}
+      />,
+    );
     fireEvent.click(screen.getByText('Офис'));
     await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(PROFILE_TEXTS.selectFailed));
     reject = false;

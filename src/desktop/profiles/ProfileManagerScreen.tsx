@@ -54,7 +54,11 @@ interface InsecurePrompt {
   resolve: (proceed: boolean) => void;
 }
 
-export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, onProfileReady }: ProfileManagerScreenProps) {
+export function ProfileManagerScreen({
+  initialBootstrap,
+  allowContinue = false,
+  onProfileReady,
+}: ProfileManagerScreenProps) {
   const [record, setRecord] = useState<ProfileRecord>(initialBootstrap);
   const [input, setInput] = useState('');
   const [busy, setBusy] = useState<BusyState>({ type: 'idle' });
@@ -163,11 +167,11 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
       true,
     );
 
-  const continueCurrent = () =>
-    run({ type: 'continue' }, PROFILE_TEXTS.continueFailed, async () => handOver(record));
+  const continueCurrent = () => run({ type: 'continue' }, PROFILE_TEXTS.continueFailed, async () => handOver(record));
 
   const rowBusy = (profile: DiZiritopProfile): RowBusy =>
-    busy.profileId === profile.id && (busy.type === 'select' || busy.type === 'refreshProfile' || busy.type === 'delete')
+    busy.profileId === profile.id &&
+    (busy.type === 'select' || busy.type === 'refreshProfile' || busy.type === 'delete')
       ? busy.type
       : null;
 
@@ -180,7 +184,12 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
           <h1 className="qz-profiles__heading">{PROFILE_TEXTS.heading}</h1>
           <div className="qz-profiles__header-actions">
             {showContinue ? (
-              <button type="button" className="qz-button qz-button--secondary" disabled={isBusy} onClick={continueCurrent}>
+              <button
+                type="button"
+                className="qz-button qz-button--secondary"
+                disabled={isBusy}
+                onClick={continueCurrent}
+              >
                 {busy.type === 'continue' ? <LoaderCircle className="qz-spin" size={16} aria-hidden="true" /> : null}
                 {PROFILE_TEXTS.continueCurrent}
               </button>
@@ -228,7 +237,12 @@ export function ProfileManagerScreen({ initialBootstrap, allowContinue = false, 
         ) : null}
         <div className={`qz-profiles__grid${isBusy ? ' qz-profiles__grid--busy' : ''}`} aria-busy={isBusy}>
           <section className="qz-card" aria-labelledby="qz-profiles-add">
-            <CardHeader id="qz-profiles-add" icon={<Plus size={18} />} title={PROFILE_TEXTS.addCardTitle} hint={PROFILE_TEXTS.addCardHint} />
+            <CardHeader
+              id="qz-profiles-add"
+              icon={<Plus size={18} />}
+              title={PROFILE_TEXTS.addCardTitle}
+              hint={PROFILE_TEXTS.addCardHint}
+            />
             <form className="qz-profiles__form" onSubmit={submit}>
               <input
                 className="qz-input"

@@ -51,7 +51,9 @@ export async function addServerFromLink(input: string, options: AddServerOptions
   const pending = takePendingPairing();
   if (pending && result?.profile?.id) {
     try {
-      const saved = await setProfileSession(result.profile.id, pending.credentials, pending.user, { replaceCredentials: true });
+      const saved = await setProfileSession(result.profile.id, pending.credentials, pending.user, {
+        replaceCredentials: true,
+      });
       // The answer was built before the session existed; the application must open signed in.
       return withSavedSession(result, saved);
     } catch {

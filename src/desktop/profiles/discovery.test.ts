@@ -1,5 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { convertServerManifest, discoverServerConfig, fetchServerConfig, normalizeServerInput, serverConfigCandidates } from './discovery';
+import {
+  convertServerManifest,
+  discoverServerConfig,
+  fetchServerConfig,
+  normalizeServerInput,
+  serverConfigCandidates,
+} from './discovery';
 import { normalizePairCode, parseServerLink, readConfigLinkHost } from './links';
 
 afterEach(() => vi.restoreAllMocks());
@@ -127,7 +133,10 @@ describe('links', () => {
 
   it('reads the host of a qzcfg:// link and nothing else', () => {
     const yaml = 'profile:\n  title: X\nbackend:\n    host:  "chat.example.org"\n  other: 1\n';
-    const encoded = btoa(unescape(encodeURIComponent(yaml))).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    const encoded = btoa(unescape(encodeURIComponent(yaml)))
+      .replace(/\+/g, '-')
+      .replace(/\//g, '_')
+      .replace(/=+$/, '');
     expect(parseServerLink(`QZCFG://${encoded}?x=1`)).toEqual({ origin: 'https://chat.example.org', code: null });
     expect(readConfigLinkHost('qzcfg://')).toBeNull();
     expect(parseServerLink(`qzcfg://${btoa('title: only')}`)).toBeNull();

@@ -36,7 +36,8 @@ function backend(routes: Record<string, () => Response>) {
   });
 }
 
-const json = (body: unknown) => () => new Response(JSON.stringify(body), { headers: { 'Content-Type': 'application/json' } });
+const json = (body: unknown) => () =>
+  new Response(JSON.stringify(body), { headers: { 'Content-Type': 'application/json' } });
 
 beforeEach(() => {
   localStorage.clear();
@@ -55,7 +56,11 @@ describe('redeemPairCode', () => {
 
   it('locks a JSON configuration with the access key and keeps the credentials pending', async () => {
     backend({ '/api/Chat/appPairRedeem': json(locked) });
-    const text = await redeemPairCode('https://h.example', 'ABCD2345', '{"ws":{"headers":{"A":"1"}},"access":{"mode":"open"}}');
+    const text = await redeemPairCode(
+      'https://h.example',
+      'ABCD2345',
+      '{"ws":{"headers":{"A":"1"}},"access":{"mode":"open"}}',
+    );
     expect(JSON.parse(text)).toEqual({
       ws: { headers: { A: '1', 'X-QZ-Server-Key': 'K1' } },
       access: { mode: 'locked', header: 'X-QZ-Server-Key', key: 'K1' },
@@ -69,7 +74,9 @@ describe('redeemPairCode', () => {
   it('with a YAML configuration keeps the credentials, drops the key and warns', async () => {
     backend({ '/api/Chat/appPairRedeem': json(locked) });
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    expect(await redeemPairCode('https://h.example', 'ABCD2345', 'backend:\n  host: h\n')).toBe('backend:\n  host: h\n');
+    expect(await redeemPairCode('https://h.example', 'ABCD2345', 'backend:\n  host: h\n')).toBe(
+      'backend:\n  host: h\n',
+    );
     expect(takePendingPairing()?.credentials.sessionToken).toBe('S');
     expect(warn.mock.calls[0][0]).toBe(CONSOLE.pairCodeFailed);
   });
@@ -90,7 +97,10 @@ describe('addServerFromLink', () => {
     await addServerFromLink('dezavu:x?host=h.example&code=ABCD2345');
     expect(spy.mock.calls.some(([url]) => String(url).includes('appPairRedeem'))).toBe(false);
     expect(calls).toEqual([
-      { name: 'qz_profile_create_from_url', payload: { url: 'https://h.example', configContent: null, sourceUrl: null } },
+      {
+        name: 'qz_profile_create_from_url',
+        payload: { url: 'https://h.example', configContent: null, sourceUrl: null },
+      },
     ]);
   });
 
@@ -102,7 +112,11 @@ describe('addServerFromLink', () => {
     const created = { profile: { id: 'p-1234' }, activeRuntime: { profileId: 'p-1234', wsPath: '/ws' } };
     host((name, payload) => (name === 'qz_profile_set_session' ? { ...payload, schemaVersion: 2 } : created));
     const answer = await addServerFromLink('dezavu:x?host=h.example&code=ABCD2345');
-    expect(answer.activeRuntime).toEqual({ profileId: 'p-1234', wsPath: '/ws', sessionToken: 'PAIRsession000000000001' });
+    expect(answer.activeRuntime).toEqual({
+      profileId: 'p-1234',
+      wsPath: '/ws',
+      sessionToken: 'PAIRsession000000000001',
+    });
   });
 
   it('a failing session save only warns', async () => {
@@ -139,7 +153,12 @@ describe('redeemConfigPairCode', () => {
   });
 
   it('redeems once: a later boot after sign-out does not sign in again', async () => {
-    const fetchSpy = backend({ '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { authorization_token: 'dzat_x', user: { avatar: 'a.png' } } } }) });
+    const fetchSpy = backend({
+      '/api/Chat/appPairRedeem': json({
+        success: true,
+        data: { auth: { authorization_token: 'dzat_x', user: { avatar: 'a.png' } } },
+      }),
+    });
     let session: unknown = null;
     host((name, payload) => {
       if (name === 'qz_profile_get_session') return session;
@@ -167,23 +186,42 @@ describe('redeemConfigPairCode', () => {
   });
 
   it('answers the record with the saved tokens, so the application opens signed in', async () => {
-    backend({ '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { transport: 'session', sessid: 'PAIRsession000000000001' } } }) });
+    backend({
+      '/api/Chat/appPairRedeem': json({
+        success: true,
+        data: { auth: { transport: 'session', sessid: 'PAIRsession000000000001' } },
+      }),
+    });
     host((name, payload) => (name === 'qz_profile_set_session' ? { ...payload, schemaVersion: 2 } : null));
     const runtime = { profileId: 'p-cfg0001', apiBaseUrl: 'https://h.example', authorizationToken: 'dzat_old' };
     const answer = await redeemConfigPairCode({ ...record('CODE-4'), activeRuntime: runtime });
-    expect(answer.activeRuntime).toEqual({ profileId: 'p-cfg0001', apiBaseUrl: 'https://h.example', sessionToken: 'PAIRsession000000000001' });
+    expect(answer.activeRuntime).toEqual({
+      profileId: 'p-cfg0001',
+      apiBaseUrl: 'https://h.example',
+      sessionToken: 'PAIRsession000000000001',
+    });
   });
 
   it('imports a configuration file and redeems its code at once', async () => {
-    backend({ '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { authorization_token: 'dzat_file' } } }) });
+    backend({
+      '/api/Chat/appPairRedeem': json({ success: true, data: { auth: { authorization_token: 'dzat_file' } } }),
+    });
     const created = {
       profile: { ...profile, id: 'p-file0001' },
       profiles: [{ ...profile, id: 'p-file0001' }],
       activeProfileId: 'p-file0001',
       activeRuntime: { profileId: 'p-file0001' },
-      activeConfig: { source: null, runtime: {}, app: {}, telephony: null, raw: { profile: { pair_code: 'FILE2345' } } },
+      activeConfig: {
+        source: null,
+        runtime: {},
+        app: {},
+        telephony: null,
+        raw: { profile: { pair_code: 'FILE2345' } },
+      },
     };
-    host((name, payload) => (name === 'qz_profile_set_session' ? payload : name === 'qz_profile_get_session' ? null : created));
+    host((name, payload) =>
+      name === 'qz_profile_set_session' ? payload : name === 'qz_profile_get_session' ? null : created,
+    );
     const answer = await importConfigFile(new File(['backend:\n  host: https://h.example\n'], 'qz.cfg.yaml'));
     expect(calls.map((call) => call.name)).toEqual([
       'qz_profile_create_from_config_content',
@@ -196,7 +234,12 @@ describe('redeemConfigPairCode', () => {
   it('never redeems for an unusable active profile (the bootstrap names none)', async () => {
     const fetchSpy = backend({});
     host(() => null);
-    await redeemConfigPairCode({ ...record('CODE-5'), activeProfile: null, profiles: [profile], activeProfileId: profile.id });
+    await redeemConfigPairCode({
+      ...record('CODE-5'),
+      activeProfile: null,
+      profiles: [profile],
+      activeProfileId: profile.id,
+    });
     expect(fetchSpy).not.toHaveBeenCalled();
     expect(calls).toEqual([]);
   });
@@ -236,8 +279,8 @@ describe('profile presentation', () => {
 
   it('refreshing a profile without any configuration raises the page text', async () => {
     backend({});
-    await expect(refreshProfileConfig({ id: 'p-1', origin: 'https://h', source: { type: 'file' } } as DiZiritopProfile)).rejects.toThrow(
-      PROFILE_TEXTS.profileConfigNotFound,
-    );
+    await expect(
+      refreshProfileConfig({ id: 'p-1', origin: 'https://h', source: { type: 'file' } } as DiZiritopProfile),
+    ).rejects.toThrow(PROFILE_TEXTS.profileConfigNotFound);
   });
 });

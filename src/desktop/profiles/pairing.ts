@@ -8,7 +8,10 @@ import { getProfileSession, setProfileSession } from './commands';
 import { activeProfileOf, withSavedSession, type AuthCredentials, type ProfileRecord, type ProfileUser } from './types';
 
 /** What the configuration pairing reads: the bootstrap record or a profile command's answer. */
-export type PairingRecord = Pick<ProfileRecord, 'activeProfile' | 'profiles' | 'activeProfileId' | 'activeRuntime' | 'activeConfig'>;
+export type PairingRecord = Pick<
+  ProfileRecord,
+  'activeProfile' | 'profiles' | 'activeProfileId' | 'activeRuntime' | 'activeConfig'
+>;
 
 export const PAIR_REDEEM_PATH = '/api/Chat/appPairRedeem';
 export const DEFAULT_ACCESS_HEADER = 'X-QZ-Server-Key';
@@ -141,7 +144,9 @@ export async function redeemConfigPairCode<T extends PairingRecord>(record: T): 
     const data = isPlainObject(body.data) ? body.data : {};
     const credentials = extractAuthCredentials(data.auth);
     if (!body.success || !hasToken(credentials)) return record;
-    const saved = await setProfileSession(profile.id, credentials, pairingUser(data.auth), { replaceCredentials: true });
+    const saved = await setProfileSession(profile.id, credentials, pairingUser(data.auth), {
+      replaceCredentials: true,
+    });
     return withSavedSession(record, saved);
   } catch (error) {
     console.warn(CONSOLE.configPairCodeFailed, failureText(error));

@@ -31,10 +31,13 @@ function installHost() {
       const index = calls.length;
       calls.push({ name, payload });
       return new Promise((resolve) =>
-        setTimeout(() => {
-          (window as unknown as { __done: Call[] }).__done.push({ name, payload });
-          resolve(null);
-        }, answerDelay(name, index)),
+        setTimeout(
+          () => {
+            (window as unknown as { __done: Call[] }).__done.push({ name, payload });
+            resolve(null);
+          },
+          answerDelay(name, index),
+        ),
       );
     },
     listen: () => 0,
@@ -84,14 +87,24 @@ describe('resolution', () => {
   });
 
   it.each([
-    [{ apiPrefix: 'api/Chat', apiBaseUrl: 'https://chat.example.org' }, '', '/api/Chat', 'https://chat.example.org/api/Chat'],
+    [
+      { apiPrefix: 'api/Chat', apiBaseUrl: 'https://chat.example.org' },
+      '',
+      '/api/Chat',
+      'https://chat.example.org/api/Chat',
+    ],
     [
       { apiPrefix: 'https://chat.example.org/api/Chat' },
       'https://chat.example.org',
       'https://chat.example.org/api/Chat',
       'https://chat.example.org/api/Chat',
     ],
-    [{ chatApiBaseUrl: 'https://x.example.org/base/' }, 'https://x.example.org', '/api/Chat', 'https://x.example.org/base'],
+    [
+      { chatApiBaseUrl: 'https://x.example.org/base/' },
+      'https://x.example.org',
+      '/api/Chat',
+      'https://x.example.org/base',
+    ],
   ])('prefix and chat base from %j', (input, base, prefix, chatBase) => {
     const runtime = resolveChatRuntime(input);
     if (base) expect(runtime.apiBaseUrl).toBe(base);
@@ -113,7 +126,11 @@ describe('resolution', () => {
   it('has no wsUrl without any base in the desktop window', () => {
     // jsdom's page origin is http://localhost:3000, a plain loopback origin, so the relative address survives there;
     // the web view's own origin is not.
-    vi.spyOn(window, 'location', 'get').mockReturnValue({ ...window.location, origin: 'http://tauri.localhost', search: '' });
+    vi.spyOn(window, 'location', 'get').mockReturnValue({
+      ...window.location,
+      origin: 'http://tauri.localhost',
+      search: '',
+    });
     expect(resolveChatRuntime({}).wsUrl).toBe('');
   });
 
@@ -182,7 +199,11 @@ describe('resolution', () => {
 
 describe('adoption and the shell mirror', () => {
   it('adopting an authorization token sets only the bearer header, mirrors it and sends no event', async () => {
-    setChatRuntime({ profileId: 'prof1', apiBaseUrl: 'https://chat.example.org', authorizationHeaders: { 'X-Other': 'x' } });
+    setChatRuntime({
+      profileId: 'prof1',
+      apiBaseUrl: 'https://chat.example.org',
+      authorizationHeaders: { 'X-Other': 'x' },
+    });
     const events = vi.fn();
     window.addEventListener(EVENTS.sessionChanged, events);
     const runtime = adoptSessionToken(AUTH);
@@ -222,7 +243,12 @@ describe('adoption and the shell mirror', () => {
   });
 
   it('in header mode the former session header does not survive an adoption', () => {
-    setChatRuntime({ profileId: 'prof1', apiBaseUrl: 'https://chat.example.org', wsSessionMode: 'header', sessionToken: SESSION });
+    setChatRuntime({
+      profileId: 'prof1',
+      apiBaseUrl: 'https://chat.example.org',
+      wsSessionMode: 'header',
+      sessionToken: SESSION,
+    });
     expect(adoptSessionToken(SESSION2).wsHeaders['X-QZ-Session']).toBe(SESSION2);
   });
 

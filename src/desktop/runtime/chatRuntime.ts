@@ -128,7 +128,9 @@ function addressInputs(): RuntimeOverrides {
   const get = (name: string) => firstText(params.get(name));
   const target = get('dezavu_runtime_target');
   if (target) out.target = target;
-  const session = firstText(...['dezavu_runtime_session', 'dezavu_qz_session', 'qz_session', 'sessid'].map((n) => params.get(n)));
+  const session = firstText(
+    ...['dezavu_runtime_session', 'dezavu_qz_session', 'qz_session', 'sessid'].map((n) => params.get(n)),
+  );
   const mode = get('dezavu_ws_session_mode');
   if (session) {
     out.sessionToken = session;
@@ -211,7 +213,11 @@ export function resolveChatRuntime(overrides?: RuntimeOverrides): ChatRuntime {
     baseCandidate = '';
   }
   const apiBaseUrl = baseCandidate;
-  const apiPrefix = isAbsoluteHttpUrl(prefixInput) ? prefixInput : prefixInput.startsWith('/') ? prefixInput : `/${prefixInput}`;
+  const apiPrefix = isAbsoluteHttpUrl(prefixInput)
+    ? prefixInput
+    : prefixInput.startsWith('/')
+      ? prefixInput
+      : `/${prefixInput}`;
   const chatApiBaseUrl = chatApiInput ? trimTrailingSlashes(chatApiInput) : joinApiUrl(apiBaseUrl, apiPrefix);
   const locationOrigin = trimTrailingSlashes(firstText(input.locationOrigin, apiBaseUrl) ?? '');
 
@@ -275,7 +281,8 @@ export function resolveChatRuntime(overrides?: RuntimeOverrides): ChatRuntime {
   const wsSessionMode: WsSessionMode =
     modeText === 'cookie' || modeText === 'query' || modeText === 'header' ? modeText : 'query';
 
-  let wsAddress = firstText(input.wsUrl) ?? (isAbsoluteWsUrl(wsPath) ? wsPath : wsBaseUrl ? wsBaseUrl + wsPath : wsPath);
+  let wsAddress =
+    firstText(input.wsUrl) ?? (isAbsoluteWsUrl(wsPath) ? wsPath : wsBaseUrl ? wsBaseUrl + wsPath : wsPath);
   if (wsSessionMode === 'query' && sessionToken) wsAddress = appendSessionParam(wsAddress, sessionToken);
   const wsUrl = desktopWsCheck(wsAddress);
 
@@ -427,7 +434,9 @@ export function adoptSessionToken(token: unknown): ChatRuntime {
     removeWebCarriers();
   }
   window.dispatchEvent(
-    new CustomEvent(EVENTS.sessionChanged, { detail: { sessionToken: next, previousSessionToken: current.sessionToken } }),
+    new CustomEvent(EVENTS.sessionChanged, {
+      detail: { sessionToken: next, previousSessionToken: current.sessionToken },
+    }),
   );
   return runtime;
 }

@@ -6,11 +6,19 @@ const AUTH = `${AUTHORIZATION_TOKEN_PREFIX}abc123`;
 
 describe('extractAuthCredentials', () => {
   it.each([
-    ['cookie transport answers nothing', { auth: { transport: 'cookie', sessid: 'S', authorization_token: AUTH } }, [null, null, null]],
+    [
+      'cookie transport answers nothing',
+      { auth: { transport: 'cookie', sessid: 'S', authorization_token: AUTH } },
+      [null, null, null],
+    ],
     ['unknown transport answers nothing', { auth: { transport: 'magic', token: 'S' } }, [null, null, null]],
     ['data.auth sessid', { data: { auth: { sessid: 'SESSION-TEXT' } } }, [null, 'SESSION-TEXT', null]],
     ['bearer token', { auth: { transport: 'Bearer', token: AUTH, refresh_token: 'R' } }, [AUTH, null, 'R']],
-    ['bearer token without the prefix is dropped', { auth: { transport: 'bearer', token: 'plain' } }, [null, null, null]],
+    [
+      'bearer token without the prefix is dropped',
+      { auth: { transport: 'bearer', token: 'plain' } },
+      [null, null, null],
+    ],
     ['bare prefixed token', { result: { token: AUTH } }, [AUTH, null, null]],
     ['bare plain token is a session', { token: 'plain' }, [null, 'plain', null]],
     ['sid transport', { auth: { transport: 'sid', token: 'S2' } }, [null, 'S2', null]],

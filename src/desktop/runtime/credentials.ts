@@ -29,10 +29,10 @@ export function extractAuthCredentials(response: unknown): AuthCredentials {
   const session = firstOf('sessid', 'qz_session', 'session', 'session_id');
   const token = firstOf('token');
 
-  let authorization =
-    auth ?? (BEARER_MODES.has(mode) ? token : !mode && hasAuthorizationPrefix(token) ? token : null);
+  let authorization = auth ?? (BEARER_MODES.has(mode) ? token : !mode && hasAuthorizationPrefix(token) ? token : null);
   if (!hasAuthorizationPrefix(authorization)) authorization = null;
-  let sessionToken = session ?? (SESSION_MODES.has(mode) ? token : !mode && !hasAuthorizationPrefix(token) ? token : null);
+  let sessionToken =
+    session ?? (SESSION_MODES.has(mode) ? token : !mode && !hasAuthorizationPrefix(token) ? token : null);
   if (!sessionToken || hasAuthorizationPrefix(sessionToken)) sessionToken = null;
   return { authorizationToken: authorization, sessionToken, refreshToken: firstOf('refresh_token', 'refreshToken') };
 }

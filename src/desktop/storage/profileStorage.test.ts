@@ -110,7 +110,9 @@ describe('cache database', () => {
     expect(db?.name).toBe('dezavu.cache.profile.P0001');
     expect(db?.version).toBe(2);
     expect([...(db?.objectStoreNames ?? [])].sort()).toEqual(['kv', 'sessions']);
-    expect([...(db?.transaction(SESSIONS_STORE).objectStore(SESSIONS_STORE).indexNames ?? [])]).toEqual([SAVED_AT_INDEX]);
+    expect([...(db?.transaction(SESSIONS_STORE).objectStore(SESSIONS_STORE).indexNames ?? [])]).toEqual([
+      SAVED_AT_INDEX,
+    ]);
   });
 
   it('puts and gets key-value records and snapshots', async () => {
@@ -125,7 +127,8 @@ describe('cache database', () => {
   it('prunes to the maximum by the oldest savedAt', async () => {
     useProfile('P0003');
     // savedAt is a shuffled permutation of 1000..1102, so insertion order differs from age order
-    for (let i = 0; i < 103; i += 1) await idbPut(SESSIONS_STORE, { sessionId: `s${i}`, savedAt: 1000 + ((i * 37) % 103) });
+    for (let i = 0; i < 103; i += 1)
+      await idbPut(SESSIONS_STORE, { sessionId: `s${i}`, savedAt: 1000 + ((i * 37) % 103) });
     await idbPrune(SESSIONS_STORE, SAVED_AT_INDEX, 100);
     const db = await openCacheDatabase();
     const left = await new Promise<Array<{ savedAt: number }>>((resolve) => {

@@ -4,7 +4,14 @@ import type { HostWindow } from '../host/window';
 
 export type AppWindow = Pick<
   HostWindow,
-  'isMaximized' | 'onResized' | 'setTitle' | 'minimize' | 'toggleMaximize' | 'close' | 'startDragging' | 'internalToggleMaximize'
+  | 'isMaximized'
+  | 'onResized'
+  | 'setTitle'
+  | 'minimize'
+  | 'toggleMaximize'
+  | 'close'
+  | 'startDragging'
+  | 'internalToggleMaximize'
 >;
 
 let current: Promise<AppWindow | null> | null = null;

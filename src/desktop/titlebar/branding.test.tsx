@@ -23,10 +23,22 @@ describe('server branding', () => {
   });
 
   it.each([
-    [{ title: ' T ', icon: { url: '/i.png' } }, { title: 'T', iconUrl: 'https://h.example/i.png' }],
-    [{ name: 'N', icon: { small: 'https://cdn.example/s.png', url: '/u.png' } }, { title: 'N', iconUrl: 'https://cdn.example/s.png' }],
-    [{ title: 'T', icon: 'logo.svg' }, { title: 'T', iconUrl: 'https://h.example/logo.svg' }],
-    [{ title: 'T', icon: 5 }, { title: 'T', iconUrl: null }],
+    [
+      { title: ' T ', icon: { url: '/i.png' } },
+      { title: 'T', iconUrl: 'https://h.example/i.png' },
+    ],
+    [
+      { name: 'N', icon: { small: 'https://cdn.example/s.png', url: '/u.png' } },
+      { title: 'N', iconUrl: 'https://cdn.example/s.png' },
+    ],
+    [
+      { title: 'T', icon: 'logo.svg' },
+      { title: 'T', iconUrl: 'https://h.example/logo.svg' },
+    ],
+    [
+      { title: 'T', icon: 5 },
+      { title: 'T', iconUrl: null },
+    ],
   ])('reads %j and caches it', async (server, expected) => {
     manifest(server);
     expect(await fetchServerBranding('https://h.example')).toEqual(expected);

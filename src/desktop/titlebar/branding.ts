@@ -48,7 +48,10 @@ function firstText(...values: unknown[]): string {
 
 export async function fetchServerBranding(origin: string): Promise<ServerBranding | null> {
   try {
-    const response = await fetch(origin + DISCOVERY_PATH, { credentials: 'omit', headers: { Accept: 'application/json' } });
+    const response = await fetch(origin + DISCOVERY_PATH, {
+      credentials: 'omit',
+      headers: { Accept: 'application/json' },
+    });
     if (!response.ok) return null;
     const doc: unknown = await response.json();
     if (!isPlainObject(doc) || doc.schema !== SERVER_MANIFEST_SCHEMA) return null;
@@ -73,7 +76,10 @@ export async function fetchServerBranding(origin: string): Promise<ServerBrandin
   }
 }
 
-export function useServerBranding(address: string | null | undefined, fallbackTitle: string | null | undefined): ServerBranding {
+export function useServerBranding(
+  address: string | null | undefined,
+  fallbackTitle: string | null | undefined,
+): ServerBranding {
   const origin = originOfAddress(address);
   const [branding, setBranding] = useState<ServerBranding | null>(() => readCachedBranding(origin));
 

@@ -13,7 +13,9 @@ const OPTIONS: Array<[RequestedThemeMode, string]> = [
 ];
 
 export function ThemeModePicker() {
-  const [mode, setMode] = useState<RequestedThemeMode>(() => readDocumentThemeMode() ?? readStoredThemeMode() ?? 'light');
+  const [mode, setMode] = useState<RequestedThemeMode>(
+    () => readDocumentThemeMode() ?? readStoredThemeMode() ?? 'light',
+  );
   const [systemDark, setSystemDark] = useState(systemPrefersDark);
 
   useEffect(() => {
@@ -22,7 +24,10 @@ export function ThemeModePicker() {
       const stated = readDocumentThemeMode();
       if (stated) setMode(stated);
     });
-    observer.observe(document.documentElement, { attributes: true, attributeFilter: ['class', 'data-theme', 'data-theme-mode'] });
+    observer.observe(document.documentElement, {
+      attributes: true,
+      attributeFilter: ['class', 'data-theme', 'data-theme-mode'],
+    });
     return () => observer.disconnect();
   }, []);
 
@@ -45,7 +50,9 @@ export function ThemeModePicker() {
 
   const hint =
     mode === 'auto'
-      ? THEME_TEXTS.autoHintPrefix + (systemDark ? THEME_TEXTS.autoHintDark : THEME_TEXTS.autoHintLight) + THEME_TEXTS.autoHintSuffix
+      ? THEME_TEXTS.autoHintPrefix +
+        (systemDark ? THEME_TEXTS.autoHintDark : THEME_TEXTS.autoHintLight) +
+        THEME_TEXTS.autoHintSuffix
       : THEME_TEXTS.hint;
 
   return (

@@ -1,5 +1,14 @@
 // Marks the theme root with the current mode and follows the document's theme attributes.
-import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useState,
+  type ReactNode,
+} from 'react';
 import {
   applyBaseColorVariables,
   applyThemeVariables,

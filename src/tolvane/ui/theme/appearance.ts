@@ -1,6 +1,12 @@
 // The user's appearance mode: stored, applied to the document element, and applied again at start.
 import { STORAGE_KEYS } from '../../../desktop/texts';
-import { asRequestedMode, DARK_SCHEME_QUERY, modeFromAttributes, resolveThemeMode, type RequestedThemeMode } from './theme';
+import {
+  asRequestedMode,
+  DARK_SCHEME_QUERY,
+  modeFromAttributes,
+  resolveThemeMode,
+  type RequestedThemeMode,
+} from './theme';
 
 function isFramed(): boolean {
   try {

@@ -1,7 +1,14 @@
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyStoredThemeMode, setThemeMode } from './appearance';
-import { applyThemeVariables, baseColorVariables, clearTheme, normalizeTheme, themeCssVariables, toHslTriplet } from './theme';
+import {
+  applyThemeVariables,
+  baseColorVariables,
+  clearTheme,
+  normalizeTheme,
+  themeCssVariables,
+  toHslTriplet,
+} from './theme';
 import { ThemeProvider } from './ThemeProvider';
 
 let systemDark = false;
@@ -91,7 +98,11 @@ describe('provider and appearance', () => {
     act(() => setThemeMode('auto'));
     await vi.waitFor(() => expect(document.documentElement.dataset.qzTheme).toBe('dark'), { timeout: 5000 });
     const root = document.documentElement;
-    expect([root.dataset.theme, root.dataset.themeMode, root.classList.contains('dark')]).toEqual(['dark', 'auto', true]);
+    expect([root.dataset.theme, root.dataset.themeMode, root.classList.contains('dark')]).toEqual([
+      'dark',
+      'auto',
+      true,
+    ]);
     expect(localStorage.getItem('theme')).toBe('auto');
     expect(localStorage.getItem('qz.theme.mode.user-choice.v1')).toBe('1');
   });

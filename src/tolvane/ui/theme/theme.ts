@@ -101,7 +101,8 @@ export function themeCssVariables(theme: Theme | ThemeInput): Record<string, str
   const out: Record<string, string> = {};
   const walk = (node: TokenTree, path: string[]) => {
     for (const [key, value] of Object.entries(node)) {
-      if (typeof value === 'string' || typeof value === 'number') out[`--qz-${[...path, key].map(kebab).join('-')}`] = String(value);
+      if (typeof value === 'string' || typeof value === 'number')
+        out[`--qz-${[...path, key].map(kebab).join('-')}`] = String(value);
       else if (isPlainObject(value)) walk(value, [...path, key]);
     }
   };
@@ -200,9 +201,12 @@ export function toHslTriplet(color: unknown): string | null {
     const digits = hex[1].length === 3 ? [...hex[1]].map((d) => d + d).join('') : hex[1];
     rgb = [0, 2, 4].map((at) => parseInt(digits.slice(at, at + 2), 16)) as [number, number, number];
   }
-  const rgbFn = /^rgba?\(\s*(-?[\d.]+)\s*[, ]\s*(-?[\d.]+)\s*[, ]\s*(-?[\d.]+)\s*(?:[,/]\s*[\d.]+%?\s*)?\)$/i.exec(text);
+  const rgbFn = /^rgba?\(\s*(-?[\d.]+)\s*[, ]\s*(-?[\d.]+)\s*[, ]\s*(-?[\d.]+)\s*(?:[,/]\s*[\d.]+%?\s*)?\)$/i.exec(
+    text,
+  );
   if (rgbFn) rgb = [Number(rgbFn[1]), Number(rgbFn[2]), Number(rgbFn[3])];
-  const hslFn = /^hsla?\(\s*(-?[\d.]+)(?:deg)?\s*[, ]\s*(-?[\d.]+)%\s*[, ]\s*(-?[\d.]+)%\s*(?:[,/]\s*[\d.]+%?\s*)?\)$/i.exec(text);
+  const hslFn =
+    /^hsla?\(\s*(-?[\d.]+)(?:deg)?\s*[, ]\s*(-?[\d.]+)%\s*[, ]\s*(-?[\d.]+)%\s*(?:[,/]\s*[\d.]+%?\s*)?\)$/i.exec(text);
   if (hslFn) return `${round1(Number(hslFn[1]))} ${round1(Number(hslFn[2]))}% ${round1(Number(hslFn[3]))}%`;
   if (!rgb || rgb.some((part) => !Number.isFinite(part))) return null;
   const [r, g, b] = rgb.map((part) => clampByte(part) / 255);
@@ -213,7 +217,7 @@ export function toHslTriplet(color: unknown): string | null {
   const saturation = delta === 0 ? 0 : delta / (1 - Math.abs(2 * lightness - 1));
   let hue = 0;
   if (delta !== 0) {
-    if (max === r) hue = (((g - b) / delta) % 6 + 6) % 6;
+    if (max === r) hue = ((((g - b) / delta) % 6) + 6) % 6;
     else if (max === g) hue = (b - r) / delta + 2;
     else hue = (r - g) / delta + 4;
   }
