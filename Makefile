@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 NATIVE_BUILD := $(BUILD_DIR)/native
 JOBS ?= $(shell nproc)
 
-.PHONY: setup web native build test test-native test-web test-e2e test-app run fuzz clean
+.PHONY: setup web native build test test-native test-web test-e2e test-app lint run fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -31,6 +31,9 @@ test-e2e: build
 
 test-app: build
 	@bash scripts/test-suites/app.sh
+
+lint: setup
+	@bash scripts/lint.sh
 
 run: build
 	@bash scripts/run.sh

@@ -11,6 +11,7 @@ run_suite() {
   if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 
+run_suite lint bash scripts/lint.sh
 run_suite native ctest --test-dir "$BUILD_DIR/native" --output-on-failure -j "$(nproc)"
 run_suite web-unit npx vitest run
 for suite in scripts/test-suites/*.sh; do
