@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/app_handle.hpp"
 #include "lan/housekeeping.hpp"
-#include "main/app_handle.hpp"
 #include "main/commands.hpp"
 #include "util/files.hpp"
 #include "util/text.hpp"
