@@ -1,9 +1,9 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { previewBootstrap } from '../boot/bootstrap';
+import { previewBootstrap } from './bootstrap';
 import { PROFILE_TEXTS } from '../texts';
 import { ProfileManagerScreen } from './ProfileManagerScreen';
-import type { DesktopBootstrapResult, DiZiritopProfile } from './types';
+import type { DesktopBootstrapResult, DiZiritopProfile } from '../bridge/records';
 
 const profile: DiZiritopProfile = {
   id: 'p-ui000001',

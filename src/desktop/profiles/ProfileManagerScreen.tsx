@@ -1,13 +1,13 @@
 // The server profile screen: add a server, choose, refresh or delete profiles, continue into the chat.
 import { LoaderCircle, Plus, RefreshCw, Server, ShieldAlert, Upload } from 'lucide-react';
 import { useEffect, useRef, useState, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
-import { loadDesktopBootstrap } from '../boot/bootstrap';
+import { loadDesktopBootstrap } from './bootstrap';
 import { PROFILE_TEXTS } from '../texts';
-import { ActionCancelled, addServerFromLink, importConfigFile, refreshProfileConfig } from './actions';
-import { activateProfile, deleteProfile } from './commands';
+import { activateProfile } from '../bridge/profiles';
+import { ActionCancelled, addServerFromLink, deleteProfile, importConfigFile, refreshProfileConfig } from './actions';
 import { clearProfileManagerRequest } from './flag';
 import { ProfileCard, type RowBusy } from './ProfileCard';
-import type { DesktopBootstrapResult, DiZiritopProfile, ProfileRecord } from './types';
+import type { DesktopBootstrapResult, DiZiritopProfile, ProfileRecord } from '../bridge/records';
 import './profiles.css';
 
 export type BusyType = 'idle' | 'refresh' | 'url' | 'file' | 'select' | 'refreshProfile' | 'delete' | 'continue';

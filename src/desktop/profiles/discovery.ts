@@ -1,5 +1,5 @@
 // Finding a server's configuration from its address: the discovery manifest, the well-known files, qz.cfg.yaml.
-import { isPlainObject } from '../boot/globals';
+import { isPlainObject } from '../../lib/object';
 import { trimTrailingSlashes } from '../runtime/urls';
 
 export const DISCOVERY_PATH = '/qz/server?controller=Chat';

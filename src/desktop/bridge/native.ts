@@ -22,10 +22,3 @@ export async function invokeNative<T = unknown>(cmd: string, args?: Record<strin
   if (!invoke) throw new Error(CONSOLE.invokeBridgeMissing);
   return invoke<T>(cmd, args ?? {});
 }
-
-/** Text of a failure for logs and error boxes; never carries request payloads. */
-export function failureText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
