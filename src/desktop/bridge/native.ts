@@ -10,7 +10,7 @@ export async function loadInvokeBridge(): Promise<InvokeFn | null> {
   try {
     const core = await import('../host/core');
     if (!core || typeof core.invoke !== 'function' || !core.isDesktopHost()) return null;
-    return core.invoke as InvokeFn;
+    return core.invoke;
   } catch {
     return null;
   }

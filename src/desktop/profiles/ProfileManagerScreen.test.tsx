@@ -47,7 +47,7 @@ describe('ProfileManagerScreen', () => {
     expect(screen.getByText('office.yaml')).toBeTruthy();
     expect(screen.getByText('Последний вход: Анна')).toBeTruthy();
     expect(screen.getByText(PROFILE_TEXTS.active)).toBeTruthy();
-    const refresh = screen.getByRole('button', { name: 'Обновить конфигурацию профиля Офис' }) as HTMLButtonElement;
+    const refresh = screen.getByRole<HTMLButtonElement>('button', { name: 'Обновить конфигурацию профиля Офис' });
     expect(refresh.disabled).toBe(true);
     expect(refresh.title).toBe(PROFILE_TEXTS.refreshFileProfileTitle);
   });

@@ -203,7 +203,7 @@ describe('resolution', () => {
   });
 
   it('publishes by overlaying, so a later resolution without overrides reproduces it', async () => {
-    window.QZ_CHAT_RUNTIME = { custom: 'kept' } as never;
+    window.QZ_CHAT_RUNTIME = { custom: 'kept' };
     const runtime = setChatRuntime({ apiBaseUrl: 'https://chat.example.org', sessionToken: SESSION });
     expect(window.QZ_CHAT_RUNTIME).toMatchObject({ custom: 'kept', sessionToken: SESSION });
     expect(window.QZ_SESSION).toBe(SESSION);

@@ -154,7 +154,7 @@ export function clearStaleSessionCarriers(options: ClearCarrierOptions = {}): vo
       delete copy.serverAccessHeaders;
     }
     if (isPlainObject(published.wsHeaders)) copy.wsHeaders = withoutHeaders(publishedHeaders, dropped);
-    window.QZ_CHAT_RUNTIME = copy as Window['QZ_CHAT_RUNTIME'];
+    window.QZ_CHAT_RUNTIME = copy;
   }
   cachedRuntime = null;
   let path = '';

@@ -24,7 +24,7 @@ import {
 let ns: string | null = null;
 
 /** The namespace the runtime derives for a profile id. */
-function useProfile(profileId: string | null, storageNamespace?: string) {
+function selectProfile(profileId: string | null, storageNamespace?: string) {
   ns = storageNamespace ?? (profileId ? `profile.${profileId}` : null);
 }
 
@@ -32,7 +32,7 @@ beforeEach(() => {
   localStorage.clear();
   sessionStorage.clear();
   globalThis.indexedDB = new IDBFactory();
-  useProfile(null);
+  selectProfile(null);
 });
 
 afterEach(() => vi.restoreAllMocks());
@@ -41,13 +41,13 @@ describe('namespaced keys', () => {
   it('uses the bare key without a namespace and the namespaced one with it', () => {
     writeProfileStorage(ns, 'downloaded-files.v1', 'a');
     expect(localStorage.getItem('downloaded-files.v1')).toBe('a');
-    useProfile('P0001');
+    selectProfile('P0001');
     writeProfileStorage(ns, 'downloaded-files.v1', 'b');
     expect(localStorage.getItem('dezavu.profile.profile.P0001.downloaded-files.v1')).toBe('b');
   });
 
   it('percent-encodes the namespace in key names but not in the database name', () => {
-    useProfile(null, 'team:alpha.beta');
+    selectProfile(null, 'team:alpha.beta');
     expect(profileStorageKey(ns, 'k')).toBe('dezavu.profile.team%3Aalpha.beta.k');
     expect(cacheDatabaseName(ns)).toBe('dezavu.cache.team:alpha.beta');
   });
@@ -58,14 +58,14 @@ describe('namespaced keys', () => {
     [false, undefined, null, null],
   ])('legacy fallback %s, migrate %s', (fallbackLegacy, migrateLegacy, answer, copied) => {
     localStorage.setItem('layout.v1', 'legacy');
-    useProfile('P0001');
+    selectProfile('P0001');
     expect(readProfileStorage(ns, 'layout.v1', { fallbackLegacy, migrateLegacy })).toBe(answer);
     expect(localStorage.getItem('dezavu.profile.profile.P0001.layout.v1')).toBe(copied);
     expect(localStorage.getItem('layout.v1')).toBe('legacy');
   });
 
   it('reads answer null and writes do nothing when storage throws', () => {
-    useProfile('P0001');
+    selectProfile('P0001');
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new Error('denied');
     });
@@ -77,7 +77,7 @@ describe('namespaced keys', () => {
   });
 
   it('recognises namespaced names of a base key', () => {
-    useProfile('P0001');
+    selectProfile('P0001');
     expect(isProfileStorageKey(ns, 'dezavu.profile.profile.P0001.drafts.v1:chat', 'drafts.v1')).toBe(true);
     expect(isProfileStorageKey(ns, 'drafts.v1:chat', 'drafts.v1')).toBe(false);
     expect(isProfileStorageKey(ns, '', 'drafts.v1')).toBe(false);
@@ -87,7 +87,7 @@ describe('namespaced keys', () => {
 describe('purge', () => {
   it('removes one profile in both areas and leaves a profile whose id starts the same', () => {
     for (const id of ['abcd', 'abcde']) {
-      useProfile(id);
+      selectProfile(id);
       writeProfileStorage(ns, 'one', '1');
       writeProfileStorage(ns, 'two', '2');
       writeProfileSessionStorage(ns, 's', '3');
@@ -105,7 +105,7 @@ describe('purge', () => {
 
 describe('cache database', () => {
   it('creates version 2 with both stores and the savedAt index', async () => {
-    useProfile('P0001');
+    selectProfile('P0001');
     const db = await openCacheDatabase(ns);
     expect(db?.name).toBe('dezavu.cache.profile.P0001');
     expect(db?.version).toBe(2);
@@ -116,7 +116,7 @@ describe('cache database', () => {
   });
 
   it('puts and gets key-value records and snapshots', async () => {
-    useProfile('P0002');
+    selectProfile('P0002');
     expect(await idbKvPut(ns, 'k', { a: 1 })).toBe(true);
     expect(await idbKvGet(ns, 'k')).toEqual({ a: 1 });
     expect(await idbKvGet(ns, 'missing')).toBeNull();
@@ -125,7 +125,7 @@ describe('cache database', () => {
   });
 
   it('prunes to the maximum by the oldest savedAt', async () => {
-    useProfile('P0003');
+    selectProfile('P0003');
     // savedAt is a shuffled permutation of 1000..1102, so insertion order differs from age order
     for (let i = 0; i < 103; i += 1)
       await idbPut(ns, SESSIONS_STORE, { sessionId: `s${i}`, savedAt: 1000 + ((i * 37) % 103) });
@@ -140,7 +140,7 @@ describe('cache database', () => {
   });
 
   it('answers empty results without IndexedDB', async () => {
-    useProfile('P0004');
+    selectProfile('P0004');
     // @ts-expect-error simulate a web view without IndexedDB
     delete globalThis.indexedDB;
     expect(await idbKvGet(ns, 'k')).toBeNull();
@@ -150,7 +150,7 @@ describe('cache database', () => {
   });
 
   it('deletes one profile database', async () => {
-    useProfile('P0005');
+    selectProfile('P0005');
     await idbKvPut(ns, 'k', 1);
     (await openCacheDatabase(ns))?.close();
     await deleteProfileCache('P0005');
