@@ -98,7 +98,7 @@ export default tseslint.config(
   // Import boundaries between the web layers. Tests may reach into any layer they exercise.
   {
     files: ['src/**/*.{ts,tsx}'],
-    ignores: TESTS,
+    ignores: [...TESTS, 'src/**/*.d.ts'],
     plugins: { boundaries },
     settings: {
       'boundaries/elements': ELEMENTS,
@@ -108,6 +108,7 @@ export default tseslint.config(
     },
     rules: {
       'boundaries/dependencies': ['error', { default: 'disallow', policies: layerPolicies }],
+      // A source file outside every layer is an error: a new folder gets its layer in LAYERS first.
       'boundaries/no-unknown-files': 'error',
     },
   },
