@@ -90,6 +90,9 @@ class GtkHostWindow final : public Window {
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion*, gpointer self);
+  void begin_move(guint32 time);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -110,7 +113,14 @@ class GtkHostWindow final : public Window {
     guint button = 0;
     double x_root = 0, y_root = 0;
     guint32 time = 0;
+    bool held = false;  // not released yet
   } last_press_;
+  // The page asked to move the window from the held press; the move starts past the drag threshold.
+  bool move_armed_ = false;
+  struct Pointer {
+    double x_root = 0, y_root = 0;
+    guint32 time = 0;
+  } last_motion_;
   friend class GtkHost;
 };
 

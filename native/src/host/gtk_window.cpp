@@ -84,6 +84,8 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
 }
@@ -160,21 +162,31 @@ void GtkHostWindow::toggle_maximize() {
 }
 
 VoidResult GtkHostWindow::start_dragging() {
-  // The move has to start from the press that began it: the page asks right after its mousedown.
-  guint button = last_press_.button ? last_press_.button : 1;
-  double x = last_press_.x_root, y = last_press_.y_root;
-  guint32 time = last_press_.time;
   if (!last_press_.button) {
+    // No press seen by the view: move from where the pointer is now.
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkSeat* seat = gdk_display_get_default_seat(display);
     int px = 0, py = 0;
     gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &px, &py);
-    x = px;
-    y = py;
-    time = GDK_CURRENT_TIME;
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, px, py, GDK_CURRENT_TIME);
+    return {};
   }
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), int(button), int(x), int(y), time);
+  // The page asks right after its mousedown. Handing the pointer to the window manager at once would swallow
+  // the second click of a double click (the page's maximise toggle), so the move waits until the held button
+  // has travelled past the drag threshold, as a native title bar does. A press already released was a click.
+  if (!last_press_.held) return {};
+  move_armed_ = true;
+  if (last_motion_.time >= last_press_.time &&
+      gtk_drag_check_threshold(GTK_WIDGET(view_), int(last_press_.x_root), int(last_press_.y_root),
+                               int(last_motion_.x_root), int(last_motion_.y_root)))
+    begin_move(last_motion_.time);
   return {};
+}
+
+void GtkHostWindow::begin_move(guint32 time) {
+  move_armed_ = false;
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), int(last_press_.button), int(last_press_.x_root),
+                             int(last_press_.y_root), time);
 }
 
 void GtkHostWindow::request_close() { gtk_window_close(GTK_WINDOW(window_)); }
@@ -263,7 +275,30 @@ gboolean GtkHostWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, 
 
 gboolean GtkHostWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* w = static_cast<GtkHostWindow*>(self);
-  if (event->type == GDK_BUTTON_PRESS) w->last_press_ = {event->button, event->x_root, event->y_root, event->time};
+  if (event->type == GDK_BUTTON_PRESS) {
+    w->last_press_ = {event->button, event->x_root, event->y_root, event->time, true};
+    w->move_armed_ = false;
+    w->last_motion_ = {};
+  }
+  return FALSE;
+}
+
+gboolean GtkHostWindow::on_button_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (event->button == w->last_press_.button) {
+    w->last_press_.held = false;
+    w->move_armed_ = false;
+  }
+  return FALSE;
+}
+
+gboolean GtkHostWindow::on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (!w->last_press_.held) return FALSE;
+  w->last_motion_ = {event->x_root, event->y_root, event->time};
+  if (w->move_armed_ && gtk_drag_check_threshold(widget, int(w->last_press_.x_root), int(w->last_press_.y_root),
+                                                 int(event->x_root), int(event->y_root)))
+    w->begin_move(event->time);
   return FALSE;
 }
 
