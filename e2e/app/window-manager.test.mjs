@@ -1,5 +1,6 @@
-// The title bar under a real window manager (openbox), driven with real X input (xdotool): a double click
-// maximises and restores, a press that travels moves the window.
+// The frameless window under a real window manager (openbox) without a compositor, driven with real X input
+// (xdotool): a double click on the title bar maximises and restores, a press that travels moves the window,
+// the window has no frame of its own and its outermost pixels resize it.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
@@ -48,9 +49,10 @@ describe('title bar under a window manager', { timeout: 180000 }, () => {
       [DRAG],
     );
 
-  const position = async () => {
+  const geometry = async () => {
     const shell = await xdotool('getwindowgeometry', '--shell', windowId);
-    return { x: Number(/X=(-?\d+)/.exec(shell)[1]), y: Number(/Y=(-?\d+)/.exec(shell)[1]) };
+    const value = (name) => Number(new RegExp(`${name}=(-?\\d+)`).exec(shell)[1]);
+    return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
   };
 
   test('a double click on the title bar maximises the window, another restores it', async () => {
@@ -66,14 +68,14 @@ describe('title bar under a window manager', { timeout: 180000 }, () => {
   test('pressing on the title bar and moving past the drag threshold moves the window', async () => {
     const [x, y] = await dragPoint();
     await xdotool('mousemove', '--window', windowId, String(x), String(y));
-    const start = await position();
+    const start = await geometry();
     await xdotool('mousedown', '1');
     try {
       // Small steps, as a hand moves, until the window follows: the move starts past the drag threshold.
       await waitFor(
         async () => {
           await xdotool('mousemove_relative', '--', '3', '2');
-          const now = await position();
+          const now = await geometry();
           return now.x !== start.x || now.y !== start.y;
         },
         { what: 'the window to move' },
@@ -82,5 +84,24 @@ describe('title bar under a window manager', { timeout: 180000 }, () => {
       await xdotool('mouseup', '1');
     }
     assert.equal(await maximized(), false);
+  });
+
+  test('without a compositor the page is the whole window, and its right edge resizes it', async () => {
+    const before = await geometry();
+    const inner = (await app.session.invoke('plugin:window|inner_size', {})).ok;
+    assert.deepEqual([before.width, before.height], [inner.width, inner.height]);
+    await xdotool('mousemove', '--window', windowId, String(before.width - 1), String(before.height >> 1));
+    await xdotool('mousedown', '1');
+    try {
+      await waitFor(
+        async () => {
+          await xdotool('mousemove_relative', '--', '4', '0');
+          return (await geometry()).width > before.width;
+        },
+        { what: 'the window to grow' },
+      );
+    } finally {
+      await xdotool('mouseup', '1');
+    }
   });
 });

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -93,6 +94,7 @@ class GtkHostWindow final : public Window {
   static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion*, gpointer self);
   void begin_move(guint32 time);
+  std::optional<GdkWindowEdge> resize_edge(double x, double y) const;
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -121,6 +123,7 @@ class GtkHostWindow final : public Window {
     double x_root = 0, y_root = 0;
     guint32 time = 0;
   } last_motion_;
+  std::optional<GdkWindowEdge> hover_edge_;
   friend class GtkHost;
 };
 
