@@ -18,6 +18,6 @@ fi
 DEZAVU_BIN=$(realpath "$DEZAVU_BIN")
 export DEZAVU_BIN
 timeout --kill-after=10 300 xvfb-run -a dbus-run-session -- \
-  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/ 2>&1 |
+  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs 2>&1 |
   grep -v -e 'Failed to set fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry daemon'
 exit "${PIPESTATUS[0]}"
