@@ -81,6 +81,7 @@ install_local_node() {
   echo "setup: installing Node $NODE_VERSION and npm $NPM_VERSION from the npm registry into $LOCAL_NODE"
   mkdir -p "$(dirname "$LOCAL_NODE")"
   tmp=$(mktemp -d "$(dirname "$LOCAL_NODE")/.node-install.XXXXXX")
+  trap 'rm -rf "$tmp"' EXIT
   fetch_verified "node-linux-$arch" "$NODE_VERSION" "$integrity" "$tmp/node.tgz"
   fetch_verified npm "$NPM_VERSION" "$NPM_INTEGRITY" "$tmp/npm.tgz"
   mkdir -p "$tmp/node/lib/node_modules/npm"
@@ -95,6 +96,7 @@ install_local_node() {
   rm -rf "$LOCAL_NODE"
   mv "$tmp/node" "$LOCAL_NODE"
   rm -rf "$tmp"
+  trap - EXIT
 }
 
 if [ -d "$LOCAL_NODE" ]; then
