@@ -1,6 +1,6 @@
 // The alert that shows API failures (and other callers' success or warning notes). It knows nothing of the API
 // client: the app root hands it a `subscribe` function that delivers alert records.
-import { AnimatePresence, motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { PlainButton } from './buttons';
@@ -70,26 +70,23 @@ export function ApiAlert({ subscribe }: ApiAlertProps) {
   if (typeof document === 'undefined') return null;
   const type = shown?.alert.type ?? 'error';
   return createPortal(
-    <AnimatePresence>
-      {shown ? (
-        <motion.div
-          key={shown.serial}
-          ref={boxRef}
-          role={type === 'error' ? 'alert' : 'status'}
-          className={`qz-ui-api-alert qz-ui-api-alert--${type}`}
-          initial={{ opacity: 0, y: -12 }}
-          animate={{ opacity: 1, y: 0 }}
-          exit={{ opacity: 0, y: -12 }}
-          transition={{ duration: 0.2, ease: [0.33, 1, 0.68, 1] }}
-        >
-          <StatusIcon type={type} />
-          <p className="qz-ui-api-alert__text">{shown.alert.message}</p>
-          <PlainButton className="qz-ui-api-alert__close" aria-label={UI_TEXTS.close} onClick={() => setShown(null)}>
-            <CloseIcon size={18} />
-          </PlainButton>
-        </motion.div>
-      ) : null}
-    </AnimatePresence>,
+    shown ? (
+      <motion.div
+        key="qz-api-alert"
+        ref={boxRef}
+        role={type === 'error' ? 'alert' : 'status'}
+        className={`qz-ui-api-alert qz-ui-api-alert--${type}`}
+        initial={{ opacity: 0, y: -12 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={{ duration: 0.2, ease: [0.33, 1, 0.68, 1] }}
+      >
+        <StatusIcon type={type} />
+        <p className="qz-ui-api-alert__text">{shown.alert.message}</p>
+        <PlainButton className="qz-ui-api-alert__close" aria-label={UI_TEXTS.close} onClick={() => setShown(null)}>
+          <CloseIcon size={18} />
+        </PlainButton>
+      </motion.div>
+    ) : null,
     document.body,
   );
 }

@@ -25,7 +25,11 @@ export function useVirtualRows({ count, rowHeight, overscan, viewportHeight, get
     estimateSize: () => rowHeight,
     initialRect: { width: 0, height: viewportHeight },
     scrollToFn: elementScroll,
-    observeElementRect,
+    // A list not laid out yet (or in a document without layout) counts as full height rather than empty.
+    observeElementRect: (instance, callback) =>
+      observeElementRect(instance, (rect) =>
+        callback(rect.height > 0 ? rect : { width: rect.width, height: viewportHeight }),
+      ),
     observeElementOffset,
     onChange: () => rerender(),
   };
