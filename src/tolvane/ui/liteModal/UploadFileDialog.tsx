@@ -34,6 +34,7 @@ function FilePreview({ file }: { file: File }) {
   const holder = useRef<HTMLSpanElement>(null);
   const [near, setNear] = useState(false);
   const [url, setUrl] = useState<string | null>(null);
+  const [broken, setBroken] = useState(false);
 
   useEffect(() => {
     if (!isImage || near) return;
@@ -61,7 +62,7 @@ function FilePreview({ file }: { file: File }) {
 
   return (
     <span ref={holder} className="qz-ui-upload__preview" aria-hidden="true">
-      {url ? <img src={url} alt="" /> : <FileText size={20} />}
+      {url && !broken ? <img src={url} alt="" onError={() => setBroken(true)} /> : <FileText size={20} />}
     </span>
   );
 }
