@@ -12,7 +12,8 @@ export type ApiAlertType = 'success' | 'error' | 'warning';
 
 export interface ApiAlertRecord {
   message: string;
-  type?: ApiAlertType | string;
+  /** "success", "error" or "warning" (`ApiAlertType`); anything else shows as an error. */
+  type?: string;
   /** Milliseconds before it closes by itself. */
   duration?: number;
   /** The backend's error code, when there is one. */

@@ -8,7 +8,8 @@ import { Checkbox, SwitchRow } from './toggles';
 
 describe('cn', () => {
   it('joins conditional classes and lets the later of two conflicting utilities win', () => {
-    expect(cn('qz-ui-btn', false && 'hidden', { 'qz-ui-btn--block': true }, ['p-2'], 'p-4')).toBe(
+    const hidden = false;
+    expect(cn('qz-ui-btn', hidden && 'hidden', { 'qz-ui-btn--block': true }, ['p-2'], 'p-4')).toBe(
       'qz-ui-btn qz-ui-btn--block p-4',
     );
   });
@@ -23,7 +24,7 @@ describe('Checkbox and switch row', () => {
     const mark = container.querySelector('.qz-ui-checkbox__mark') as SVGElement;
     expect(mark.getAttribute('width')).toBe('12');
     expect(screen.getByText('10 ₽')).toBeTruthy();
-    const box = screen.getByRole('checkbox') as HTMLInputElement;
+    const box = screen.getByRole<HTMLInputElement>('checkbox');
     expect(box.indeterminate).toBe(true);
     expect((container.firstChild as HTMLElement).style.getPropertyValue('--qz-size')).toBe('16px');
     fireEvent.click(box);
@@ -46,7 +47,7 @@ describe('QzDateTimePicker', () => {
     expect(toDateTimeLocal('2026-02-01T10:00')).toBe('2026-02-01T10:00');
     const onValueChange = vi.fn();
     render(<QzDateTimePicker label="Когда" defaultValue={date} withSeconds onValueChange={onValueChange} />);
-    const input = screen.getByLabelText('Когда') as HTMLInputElement;
+    const input = screen.getByLabelText<HTMLInputElement>('Когда');
     expect(input.defaultValue).toBe('2026-01-05T07:03:09');
     expect(input.step).toBe('1');
     fireEvent.change(input, { target: { value: '' } });

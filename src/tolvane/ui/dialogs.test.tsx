@@ -201,17 +201,23 @@ describe('ApiAlert', () => {
     );
     act(() => push({ message: 'Сервер недоступен', type: 'error' }));
     expect(screen.getByRole('alert').textContent).toContain('Сервер недоступен');
-    act(() => vi.advanceTimersByTime(39_999));
+    act(() => {
+      vi.advanceTimersByTime(39_999);
+    });
     expect(screen.getByText('Сервер недоступен')).toBeTruthy();
     // A new alert replaces the shown one and restarts the timer.
     act(() => push({ message: 'Сохранено', type: 'success', duration: 3000 }));
     expect(screen.queryByText('Сервер недоступен')).toBeNull();
     expect(screen.getByRole('status').textContent).toContain('Сохранено');
-    act(() => vi.advanceTimersByTime(3000));
+    act(() => {
+      vi.advanceTimersByTime(3000);
+    });
     expect(screen.queryByText('Сохранено')).toBeNull();
 
     act(() => push({ message: 'Нет доступа' }));
-    act(() => vi.advanceTimersByTime(40_000));
+    act(() => {
+      vi.advanceTimersByTime(40_000);
+    });
     expect(screen.queryByText('Нет доступа')).toBeNull();
     unmount();
     expect(unsubscribe).toHaveBeenCalled();

@@ -9,7 +9,7 @@ export interface ModalStack<T = unknown> {
 }
 
 const noop = () => {};
-const EMPTY_STACK: ModalStack = Object.freeze({ stack: [], push: noop, pop: noop, close: noop }) as ModalStack;
+const EMPTY_STACK: ModalStack = Object.freeze({ stack: [], push: noop, pop: noop, close: noop });
 
 const ModalStackContext = createContext<ModalStack>(EMPTY_STACK);
 

@@ -83,7 +83,7 @@ describe('upload dialog', () => {
 
     const dialog = await screen.findByRole('dialog', { name: 'Загрузка файлов' });
     expect(within(dialog).getByText('Нет загруженных файлов')).toBeTruthy();
-    const picker = within(dialog).getByTestId('qz-upload-picker') as HTMLInputElement;
+    const picker = within(dialog).getByTestId<HTMLInputElement>('qz-upload-picker');
     fireEvent.change(picker, {
       target: {
         files: [

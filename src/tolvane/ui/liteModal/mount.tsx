@@ -7,9 +7,9 @@ export const LITE_MODAL_HOST_ID = 'qz-lite-modal-host';
 type HostElement = HTMLElement & { __qzLiteModalRoot?: Root };
 
 export function ensureLiteModalHost(): HTMLElement {
-  let element = document.getElementById(LITE_MODAL_HOST_ID) as HostElement | null;
+  let element: HostElement | null = document.getElementById(LITE_MODAL_HOST_ID);
   if (!element) {
-    element = document.createElement('div') as HostElement;
+    element = document.createElement('div');
     element.id = LITE_MODAL_HOST_ID;
     document.body.appendChild(element);
   }

@@ -13,7 +13,12 @@ export interface UploadState {
   total: number;
   completed: number;
   failed: number;
-  items: Array<{ status?: 'uploaded' | 'uploading' | 'failed' | string; progress?: number; error?: string | null }>;
+  items: Array<{
+    /** "uploaded", "uploading", "failed"; anything else is queued. */
+    status?: string;
+    progress?: number;
+    error?: string | null;
+  }>;
 }
 
 export interface UploadOptions {

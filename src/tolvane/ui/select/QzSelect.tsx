@@ -255,11 +255,11 @@ export function QzSelect(props: QzSelectProps) {
 
   const commit = (ids: QzSelectId[]) => {
     if (!controlled) setOwnIds(ids);
-    if (multiple) {
-      (props.onChange as QzSelectMultipleProps['onChange'])?.(ids, ids.map(optionFor));
+    if (props.multiple === true) {
+      props.onChange?.(ids, ids.map(optionFor));
     } else {
       const id = ids[0] ?? null;
-      (props.onChange as QzSelectSingleProps['onChange'])?.(id, id === null ? null : optionFor(id));
+      props.onChange?.(id, id === null ? null : optionFor(id));
     }
   };
 
