@@ -2,7 +2,7 @@ import { act, fireEvent, render, renderHook, screen } from '@testing-library/rea
 import type { ReactNode } from 'react';
 import './testing/domStubs';
 import { cn } from './cn';
-import { QzDateTimePicker, toDateTimeLocal } from './fields';
+import { Label, QzDateTimePicker, QzInput, toDateTimeLocal } from './fields';
 import { ModalStackProvider, useModalStack } from './modalStack';
 import { Checkbox, SwitchRow } from './toggles';
 
@@ -36,6 +36,26 @@ describe('Checkbox and switch row', () => {
     const toggle = screen.getByRole('switch', { name: 'Звук' });
     expect(toggle.getAttribute('aria-describedby')).toBe('sound-hint');
     expect(document.getElementById('sound-hint')?.textContent).toBe('Сигнал при новом сообщении');
+  });
+});
+
+describe('labels and labelled fields', () => {
+  it('a double click on a label does not select its text; a nested input keeps its mouse-down', () => {
+    render(
+      <Label>
+        Имя <input aria-label="Имя" />
+      </Label>,
+    );
+    expect(fireEvent.mouseDown(screen.getByText(/Имя/), { detail: 2 })).toBe(false);
+    expect(fireEvent.mouseDown(screen.getByRole('textbox'), { detail: 2 })).toBe(true);
+  });
+
+  it('the hint button "Подсказка" shows the hint in a tooltip; the description describes the input', async () => {
+    render(<QzInput label="Название" hint="Так вас увидят клиенты" description="До 40 знаков" />);
+    const input = screen.getByLabelText('Название');
+    expect(document.getElementById(input.getAttribute('aria-describedby') ?? '')?.textContent).toBe('До 40 знаков');
+    act(() => screen.getByRole('button', { name: 'Подсказка' }).focus());
+    expect((await screen.findByRole('tooltip')).textContent).toBe('Так вас увидят клиенты');
   });
 });
 

@@ -22,26 +22,13 @@ export const Input = forwardRef<HTMLInputElement, InputHTMLAttributes<HTMLInputE
   return <input ref={ref} type={type} className={cn('qz-ui-input', className)} {...props} />;
 });
 
-const NESTED_CONTROLS = 'button, input, select, textarea';
-
+// Radix's label already leaves a nested control's mouse-down to that control and stops a double click from
+// selecting the label's text.
 export const Label = forwardRef<
   ElementRef<typeof LabelPrimitive.Root>,
   ComponentPropsWithoutRef<typeof LabelPrimitive.Root>
->(function Label({ className, onMouseDown, ...props }, ref) {
-  return (
-    <LabelPrimitive.Root
-      ref={ref}
-      className={cn('qz-ui-label', className)}
-      onMouseDown={(event) => {
-        // A control nested in the label handles its own mouse-down; the label only keeps a double click from
-        // selecting its text.
-        if ((event.target as HTMLElement).closest?.(NESTED_CONTROLS)) return;
-        onMouseDown?.(event);
-        if (!event.defaultPrevented && event.detail > 1) event.preventDefault();
-      }}
-      {...props}
-    />
-  );
+>(function Label({ className, ...props }, ref) {
+  return <LabelPrimitive.Root ref={ref} className={cn('qz-ui-label', className)} {...props} />;
 });
 
 export const Textarea = forwardRef<HTMLTextAreaElement, TextareaHTMLAttributes<HTMLTextAreaElement>>(function Textarea(

@@ -196,7 +196,6 @@ export function QzSelect(props: QzSelectProps) {
       const response = await fetch(url, {
         method: config.method ?? 'GET',
         headers: { Accept: 'application/json' },
-        credentials: 'include',
         signal: controller.signal,
       });
       if (!response.ok) throw new Error(`HTTP ${response.status}`);
