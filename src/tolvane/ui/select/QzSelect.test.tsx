@@ -83,7 +83,9 @@ describe('QzSelect choosing', () => {
     );
     await user.click(screen.getByRole('button'));
     expect(screen.queryByPlaceholderText('Поиск...')).toBeNull();
-    await user.click(screen.getByRole('option', { name: 'Пермь' }));
+    // The arrows walk the rows; Enter picks one.
+    screen.getByRole('option', { name: 'Москва' }).focus();
+    await user.keyboard('{ArrowDown}{ArrowDown}{Enter}');
     expect(onChange).toHaveBeenCalledWith(7, expect.objectContaining({ id: 7, label: 'Пермь', color: '#f00' }));
     await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull());
     expect(screen.getByRole('button').textContent).toContain('Пермь');

@@ -442,6 +442,11 @@ export function QzSelect(props: QzSelectProps) {
                   aria-label={UI_TEXTS.selectSearch}
                   value={search}
                   onChange={(event) => setSearch(event.currentTarget.value)}
+                  onKeyDown={(event) => {
+                    if (event.key !== 'ArrowDown') return;
+                    event.preventDefault();
+                    listRef.current?.querySelector<HTMLElement>('[role="option"]')?.focus();
+                  }}
                 />
                 {loading ? <LoaderCircle className="qz-spin" size={14} aria-hidden="true" /> : null}
               </div>
