@@ -26,8 +26,11 @@ try {
     try {
       const page = await browser.context.newPage();
       for (const scene of scenes) {
-        await page.goto(`http://127.0.0.1:${port}/e2e/gallery/index.html?scene=${scene}&theme=${theme}`);
-        await page.waitForSelector('.gallery');
+        // Generous waits: the first load compiles the kit on demand, on a machine that may be busy.
+        await page.goto(`http://127.0.0.1:${port}/e2e/gallery/index.html?scene=${scene}&theme=${theme}`, {
+          timeout: 120_000,
+        });
+        await page.waitForSelector('.gallery', { timeout: 120_000 });
         await page.waitForTimeout(scene === 'alert' ? 1500 : 700);
         const file = join(out, `${scene}-${theme}.png`);
         await page.screenshot({ path: file, fullPage: scene === 'overview' });
