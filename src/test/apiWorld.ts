@@ -17,6 +17,7 @@ export function useRuntime(overrides: Record<string, unknown> = {}): void {
   const next: Record<string, unknown> = { ...BASE_RUNTIME, ...overrides };
   for (const [key, value] of Object.entries(next)) if (value === undefined) delete next[key];
   window.QZ_CHAT_RUNTIME = next;
+  window.QZ_SESSION = null;
   resetChatRuntimeForTests();
   setChatRuntime();
 }
