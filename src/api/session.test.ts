@@ -1,5 +1,10 @@
 import { AUTH_TOKEN, SESSION_TOKEN, useRuntime } from '../test/apiWorld';
-import { attachSessionToRequest, stripSessionCarriers, stripSessionParamsFromUrl } from './session';
+import {
+  attachSessionToRequest,
+  stripSessionCarriers,
+  stripSessionParamsFromUrl,
+  type SessionRequestConfig,
+} from './session';
 
 beforeEach(() => useRuntime());
 
@@ -26,7 +31,7 @@ describe('attachSessionToRequest, session-token mode', () => {
   it('leaves raw bytes alone and replaces a GET query value', () => {
     const bytes = new Uint8Array([1, 2]);
     expect(attachSessionToRequest({ method: 'put', data: bytes }).data).toBe(bytes);
-    const get = attachSessionToRequest({ params: { qz_session: 'old', x: 1 } });
+    const get: SessionRequestConfig = attachSessionToRequest({ params: { qz_session: 'old', x: 1 } });
     expect(get.params).toEqual({ qz_session: SESSION_TOKEN, x: 1 });
     expect(get.headers).toBeUndefined();
   });
@@ -78,7 +83,7 @@ describe('stripping', () => {
 
   it('authorization mode replaces the carriers with the authorization headers', () => {
     useRuntime({ sessionToken: undefined, authorizationToken: AUTH_TOKEN });
-    const config = attachSessionToRequest({
+    const config: SessionRequestConfig = attachSessionToRequest({
       method: 'get',
       baseURL: 'https://chat.example.test',
       url: '/a?qz_session=1',
