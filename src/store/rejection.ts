@@ -8,9 +8,3 @@ export function rejectionOf(error: unknown, fallback: string): string {
   const message = asRecord(error)?.message;
   return typeof message === 'string' && message.trim() ? message : fallback;
 }
-
-/** Whether a failure is an abort: the dispatch's own, the HTTP client's cancel or a DOM abort. */
-export function isAbortLike(error: unknown): boolean {
-  const record = asRecord(error);
-  return record?.name === 'AbortError' || record?.name === 'CanceledError' || record?.code === 'ERR_CANCELED';
-}
