@@ -11,8 +11,11 @@ vi.hoisted(() => {
 });
 
 import {
+  chooseInlineResult,
   hydrateViewFromCache,
   loadInitial,
+  recoverInlineTargets,
+  refreshCommentsThreadMeta,
   loadMore,
   loadNewer,
   messageViewKey,
@@ -50,7 +53,13 @@ const server = setupServer(
     HttpResponse.json(sendAnswer((await request.json()) as Body)),
   ),
   http.post(`${API_ORIGIN}/api/Chat/messagesTimeline`, () => HttpResponse.json({ success: true, timeline_events: [] })),
+  http.post(`${API_ORIGIN}/api/Chat/inlineResultChosen`, () => HttpResponse.json({ success: true, data: {} })),
+  http.post(`${API_ORIGIN}/api/Chat/inlineTargetsState`, () => HttpResponse.json(inlineState)),
+  http.post(`${API_ORIGIN}/api/Chat/messagesThreadMeta`, () =>
+    HttpResponse.json({ success: true, thread: { comments_count: 4, root_id: '10' } }),
+  ),
 );
+let inlineState: Body = { success: true, data: { items: [] } };
 
 beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
 afterAll(() => server.close());
@@ -221,4 +230,62 @@ it('a send carries its client id, dispatches the answer events and acks the plac
   expect(state.outboxByClientMessageId).toEqual({});
   expect(view(store, 'SESSION-S').ids).toEqual([900]);
   expect(state.entities['900'].client_message_id).toBe(payload.client_message_id);
+});
+
+describe('inline results', () => {
+  const seedView = (store: ReturnType<typeof createAppStore>) =>
+    store.dispatch(
+      hydrateViewFromCache({
+        chatId: 'SESSION-I',
+        messages: [message(10, 'SESSION-I')] as never,
+        hasMore: false,
+        hasMoreNewer: false,
+        cursorMode: 'legacy',
+        beforeCursor: null,
+      }),
+    );
+  const choose = { chatId: 'SESSION-I', inlineQueryId: 'q1', resultId: 'r1', inlineMessageId: 'im-1', query: 'пицца' };
+
+  it('a chosen result without target, text or keyboard adds nothing', async () => {
+    const store = createAppStore();
+    seedView(store);
+    inlineState = { success: true, data: { items: [] } };
+    await store.dispatch(chooseInlineResult({ ...choose, result: { id: 'r1' } }));
+    expect(view(store, 'SESSION-I').ids).toEqual([10]);
+  });
+
+  it('a local card stands in until the server copy of its inline message arrives', async () => {
+    const store = createAppStore();
+    seedView(store);
+    inlineState = { success: true, data: { items: [] } };
+    await store.dispatch(chooseInlineResult({ ...choose, result: { id: 'r1', title: 'Маргарита' } }));
+    const ids = view(store, 'SESSION-I').ids;
+    expect(ids).toHaveLength(2);
+    const cardId = ids.find((id) => id < 0)!;
+    expect(store.getState().chatMessages.entities[String(cardId)]).toMatchObject({
+      text: 'Маргарита',
+      meta: { inline_message_id: 'im-1', inline_local_pending: 1, inline_target_status: 'local_pending' },
+    });
+    inlineState = {
+      success: true,
+      data: { state: { items: [{ message: message(11, 'SESSION-I'), inline_message_id: 'im-1', status: 'applied' }] } },
+    };
+    await store.dispatch(recoverInlineTargets({ chatId: 'SESSION-I', inlineMessageId: 'im-1' }));
+    expect(view(store, 'SESSION-I').ids).toEqual([10, 11]);
+    expect(store.getState().chatMessages.entities['11'].meta).toMatchObject({
+      inline_message_id: 'im-1',
+      inline_target_status: 'applied',
+      is_inline_message: 1,
+    });
+  });
+
+  it('a thread refresh merges the counters into the loaded root', async () => {
+    const store = createAppStore();
+    seedView(store);
+    await store.dispatch(refreshCommentsThreadMeta({ chatId: 'SESSION-I', rootId: 10 }));
+    expect(store.getState().chatMessages.entities['10'].thread).toEqual({ comments_count: 4, root_id: 10 });
+    expect((await store.dispatch(refreshCommentsThreadMeta({ chatId: 'SESSION-I', rootId: 0 }))).payload).toBe(
+      'rootId is invalid',
+    );
+  });
 });

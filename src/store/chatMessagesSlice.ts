@@ -1,17 +1,27 @@
 // Message timelines: every loaded message once, the views (one per chat and filter) that order them, send
 // placeholders until the server's copy arrives, and deleted ids that no later source may bring back.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { messageSendRequest, messagesList, messagesTimeline, type MessagesPage } from '../api/chatApi';
+import {
+  inlineResultChosen,
+  inlineTargetsState,
+  messageSendRequest,
+  messagesList,
+  messagesThreadMeta,
+  messagesTimeline,
+  type MessagesPage,
+} from '../api/chatApi';
 import { contactGateError, eventsInResponse } from '../api/errors';
 import {
   chatMessageIdOf,
   compareTimelineMessages,
   mergeTimelineMeta,
   messageIdsDiffer,
+  normalizeKeyboard,
   normalizeMessage,
   type MessageRecord,
   type TimelineMeta,
 } from '../api/messageAdapter';
+import { defaultUserAvatarUrl, getMyPersonId } from '../api/person';
 import { asRecord, type AnyRecord } from '../api/records';
 import { learnSessionKey, toSessionKey } from '../api/sessionKeys';
 import { rejectionOf } from './rejection';
@@ -40,6 +50,12 @@ export const TIMELINE_TEXTS = {
   loadAroundFailed: 'load around failed',
   loadNewerFailed: 'load newer failed',
   loadFailed: 'load failed',
+  rootIdInvalid: 'rootId is invalid',
+  resultIdEmpty: 'resultId is empty',
+  inlineMessageIdEmpty: 'inlineMessageId is empty',
+  refreshThreadFailed: 'refresh thread meta failed',
+  recoverFailed: 'recover inline targets failed',
+  chooseFailed: 'choose inline result failed',
 } as const;
 
 // ---- types ---------------------------------------------------------------------------------------------------
@@ -803,6 +819,293 @@ function hasContent(arg: SendArg): boolean {
   return ['contact', 'location', 'rich', 'object', 'object_message'].some((key) => asRecord(arg[key]));
 }
 
+// ---- comment threads and inline targets ----------------------------------------------------------------------
+
+export const refreshCommentsThreadMeta = createAsyncThunk<
+  { chatId: string; rootId: number; thread: unknown },
+  { chatId: unknown; rootId: unknown },
+  { state: TimelineRoot; rejectValue: string }
+>('chatMessages/refreshCommentsThreadMeta', async (arg, { signal, rejectWithValue }) => {
+  const chatId = toSessionKey(arg.chatId);
+  if (!chatId) return rejectWithValue(TIMELINE_TEXTS.chatIdEmpty);
+  const rootId = Number(arg.rootId);
+  if (!Number.isFinite(rootId) || rootId <= 0) return rejectWithValue(TIMELINE_TEXTS.rootIdInvalid);
+  try {
+    const answer = await messagesThreadMeta(
+      { session_id: chatId, root_id: rootId, kind: 'comment' },
+      { suppressErrorAlert: true, signal },
+    );
+    return { chatId, rootId, thread: answer.thread };
+  } catch (error) {
+    return rejectWithValue(failureOf(error, TIMELINE_TEXTS.refreshThreadFailed, signal));
+  }
+});
+
+const INLINE_TARGET_FIELDS: Array<[string, string]> = [
+  ['inline_message_id', 'inline_message_id'],
+  ['inline_target_id', 'target_id'],
+  ['inline_target_kind', 'inline_target_kind'],
+  ['inline_target_status', 'status'],
+  ['inline_target_surface', 'surface'],
+  ['inline_desired_version', 'inline_desired_version'],
+  ['inline_applied_version', 'inline_applied_version'],
+  ['inline_render_hash', 'last_render_hash'],
+  ['inline_last_synced_at', 'inline_last_synced_at'],
+  ['inline_target_group_key', 'inline_target_group_key'],
+  ['inline_target_unique_key', 'inline_target_unique_key'],
+];
+
+function isBlank(value: unknown): boolean {
+  return value === undefined || value === null || (typeof value === 'string' && !value.trim());
+}
+
+/** The first `items` list among the places an inline state answer keeps it. */
+export function inlineItemsOf(answer: unknown): AnyRecord[] {
+  const root = asRecord(answer) ?? {};
+  const data = asRecord(root.data) ?? {};
+  const places = [
+    data,
+    asRecord(data.state),
+    asRecord(data.inline_state),
+    asRecord(root.state),
+    asRecord(root.inline_state),
+    root,
+  ];
+  for (const place of places) {
+    if (place && Array.isArray(place.items)) return place.items.filter((item): item is AnyRecord => !!asRecord(item));
+  }
+  return [];
+}
+
+function inlineMessagesOf(items: AnyRecord[]): Message[] {
+  const out: Message[] = [];
+  for (const item of items) {
+    try {
+      const source = asRecord(item.message);
+      if (!source || source.id === undefined || source.id === null) continue;
+      const fields: AnyRecord = { target_kind: 'inline_message', is_inline_message: 1 };
+      for (const [name, from] of INLINE_TARGET_FIELDS) if (!isBlank(item[from])) fields[name] = item[from];
+      const meta = { ...(asRecord(source.meta) ?? {}), ...fields };
+      const payload = { ...(asRecord(source.payload) ?? {}), ...fields };
+      out.push(normalizeMessage({ ...source, meta, payload }) as Message);
+    } catch {
+      /* an item that does not read is skipped */
+    }
+  }
+  return out;
+}
+
+function inlineMessageIdOf(message: AnyRecord): string {
+  const meta = asRecord(message.meta) ?? {};
+  const value = message.inline_message_id ?? message.inlineMessageId ?? meta.inline_message_id ?? meta.inlineMessageId;
+  return isBlank(value) ? '' : String(value).trim();
+}
+
+function isLocalInlineCard(message: AnyRecord): boolean {
+  const meta = asRecord(message.meta) ?? {};
+  return Number(message.id) < 0 || Number(meta.inline_local_pending) === 1 || Number(meta.inline_local_fallback) === 1;
+}
+
+function localInlineCardId(inlineMessageId: string, resultId: string): number {
+  const seed = inlineMessageId || resultId ? `${inlineMessageId}:${resultId}` : `inline:${Date.now()}`;
+  return -Math.min(2_147_480_000, Math.max(1, Math.abs(textHash(seed))));
+}
+
+function localInlineCard(arg: ChooseArg): Message | null {
+  const result = asRecord(arg.result) ?? {};
+  const resultMessage = asRecord(result.message) ?? {};
+  const text = [resultMessage.text, result.text, result.title].find(
+    (value) => typeof value === 'string' && value.trim(),
+  ) as string | undefined;
+  const keyboardSource = asRecord(result.keyboard) ?? asRecord(result.reply_markup);
+  if (!text && !keyboardSource) return null;
+  const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
+  const resultId = String(arg.resultId ?? '').trim();
+  const resultMeta = asRecord(result.meta);
+  const metaFields: AnyRecord = {
+    inline_result_meta: resultMeta && Object.keys(resultMeta).length ? resultMeta : undefined,
+    target_kind: 'inline_message',
+    is_inline_message: 1,
+    inline_message_id: inlineMessageId,
+    inline_query_id: arg.inlineQueryId,
+    inline_query: arg.query,
+    chosen_inline_result_id: resultId,
+    inline_target_status: 'local_pending',
+    inline_local_pending: 1,
+    inline_local_fallback: 1,
+    inline_target_kind: 'dezavu_inline_card',
+    inline_target_surface: 'widget',
+    transport_kind: 'inline_result_chosen',
+  };
+  const meta: AnyRecord = { ...(asRecord(arg.meta) ?? {}) };
+  for (const [key, value] of Object.entries(metaFields)) if (!isBlank(value)) meta[key] = value;
+  const avatar = defaultUserAvatarUrl();
+  const card: Message = {
+    id: localInlineCardId(inlineMessageId, resultId),
+    text: text ?? '',
+    parse_mode: String(resultMessage.parse_mode ?? result.parse_mode ?? 'plain'),
+    date: new Date().toISOString(),
+    files: [],
+    linkPreview: false,
+    isOwn: true,
+    userId: getMyPersonId() ?? 0,
+    userName: '',
+    userPhoto: avatar,
+    avatar,
+    sends: [],
+    message_kind: text ? 'text' : 'keyboard',
+    has_text: Boolean(text),
+    has_attachments: false,
+    can_edit: false,
+    can_delete: false,
+    meta,
+  };
+  const keyboard = normalizeKeyboard(keyboardSource);
+  if (keyboard) card.keyboard = keyboard;
+  return card;
+}
+
+export interface InlinePayload {
+  chatId: string;
+  items: AnyRecord[];
+  messages: Message[];
+  resultId?: string;
+  inlineQueryId?: string;
+  inlineMessageId?: string;
+  raw?: unknown;
+}
+
+/** Chats with an inline recovery running; cleared when each recovery ends. */
+const recoveringChats = new Set<string>();
+
+export const recoverInlineTargets = createAsyncThunk<
+  InlinePayload,
+  { chatId: unknown; inlineMessageId: unknown; includeJobs?: boolean },
+  { state: TimelineRoot; rejectValue: string }
+>(
+  'chatMessages/recoverInlineTargets',
+  async (arg, { signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
+    recoveringChats.add(chatId);
+    try {
+      if (!inlineMessageId) return rejectWithValue(TIMELINE_TEXTS.inlineMessageIdEmpty);
+      const answer = await inlineTargetsState(
+        { session_id: chatId, inline_message_id: inlineMessageId, include_jobs: arg.includeJobs ? 1 : 0, limit: 200 },
+        { suppressErrorAlert: true, signal },
+      );
+      const items = inlineItemsOf(answer);
+      return { chatId, items, messages: inlineMessagesOf(items) };
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.recoverFailed, signal));
+    } finally {
+      recoveringChats.delete(chatId);
+    }
+  },
+  {
+    condition: (arg, { getState }) => {
+      const chatId = toSessionKey(arg.chatId);
+      if (!chatId || recoveringChats.has(chatId)) return false;
+      return !Object.values(getState().chatMessages.views).some(
+        (view) => view.chatId === chatId && view.status === 'loading',
+      );
+    },
+  },
+);
+
+export interface ChooseArg {
+  chatId: unknown;
+  inlineQueryId?: unknown;
+  resultId: unknown;
+  inlineMessageId: unknown;
+  query?: unknown;
+  result?: unknown;
+  meta?: AnyRecord;
+}
+
+export const chooseInlineResult = createAsyncThunk<
+  InlinePayload,
+  ChooseArg,
+  { state: TimelineRoot; rejectValue: string }
+>(
+  'chatMessages/chooseInlineResult',
+  async (arg, { signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const resultId = String(arg.resultId ?? '').trim();
+    const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
+    const inlineQueryId = String(arg.inlineQueryId ?? '').trim();
+    const meta = asRecord(arg.meta) ?? {};
+    try {
+      const raw = await inlineResultChosen(
+        {
+          session_id: chatId,
+          inline_query_id: inlineQueryId,
+          result_id: resultId,
+          inline_message_id: inlineMessageId,
+          query: arg.query,
+          result: arg.result,
+          bot_code: meta.bot_code,
+          inline_bot_code: meta.inline_bot_code ?? meta.bot_code,
+          meta,
+        },
+        { suppressErrorAlert: true, signal },
+      );
+      let items = inlineItemsOf(raw);
+      let messages = inlineMessagesOf(items);
+      if (!messages.length) {
+        const state = await inlineTargetsState(
+          { session_id: chatId, inline_message_id: inlineMessageId, include_jobs: 0, limit: 20 },
+          { suppressErrorAlert: true, signal },
+        );
+        items = inlineItemsOf(state);
+        messages = inlineMessagesOf(items);
+      }
+      if (!messages.length) {
+        const card = localInlineCard(arg);
+        if (card) messages = [card];
+      }
+      return { chatId, items, messages, resultId, inlineQueryId, inlineMessageId, raw };
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.chooseFailed, signal));
+    }
+  },
+  {
+    condition: (arg) =>
+      Boolean(toSessionKey(arg.chatId)) &&
+      String(arg.resultId ?? '').trim() !== '' &&
+      String(arg.inlineMessageId ?? '').trim() !== '',
+  },
+);
+
+function takeInlineMessages(state: ChatMessagesState, payload: InlinePayload): void {
+  const { chatId } = payload;
+  const incoming = payload.messages.filter(
+    (m) => Number.isFinite(Number(m.id)) && !isRemoved(state, chatId, Number(m.id)),
+  );
+  const incomingInlineIds = new Set(incoming.map(inlineMessageIdOf).filter(Boolean));
+  for (const loaded of Object.values(state.entities)) {
+    if (isLocalInlineCard(loaded) && incomingInlineIds.has(inlineMessageIdOf(loaded))) {
+      removeEverywhere(state, Number(loaded.id));
+    }
+  }
+  const serverInlineIds = new Set(
+    Object.values(state.entities)
+      .filter((loaded) => !isLocalInlineCard(loaded))
+      .map(inlineMessageIdOf)
+      .filter(Boolean),
+  );
+  const ids: number[] = [];
+  for (const raw of incoming) {
+    if (isLocalInlineCard(raw) && serverInlineIds.has(inlineMessageIdOf(raw))) continue;
+    const message = matchEcho(state, chatId, prepareIncoming(state, raw), false);
+    upsert(state, message);
+    ids.push(Number(message.id));
+  }
+  for (const view of viewsOfChat(state, chatId)) {
+    if (isEmptyFilter(view.query)) setViewIds(view, mergeIds(state, view.ids, ids));
+  }
+}
+
 // ---- the slice -----------------------------------------------------------------------------------------------
 
 function applyLoadPending(
@@ -963,16 +1266,12 @@ const chatMessagesSlice = createSlice({
         const overlap = overlaps(view.ids, pageIds);
         const replace = Boolean(action.meta.arg.resetToHead) || (payload.replacesStaleView === true && !overlap);
         if (pageIds.length && (overlap || replace)) {
-          const firstId = view.firstId;
-          const lastId = view.lastId;
-          setViewIds(
-            view,
-            overlap && !action.meta.arg.resetToHead ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds),
-          );
+          // "Holds the first / last id" is read on the updated view: a page that reaches an end speaks for it.
+          setViewIds(view, overlap ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds));
           view.cursorMode = payload.cursorMode ?? 'legacy';
           view.beforeCursor = payload.beforeCursor ?? null;
-          if (firstId === undefined || replace || holdsId(pageIds, firstId)) view.hasMore = payload.hasMore;
-          if (lastId === undefined || replace || holdsId(pageIds, lastId)) view.hasMoreNewer = false;
+          if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
+          if (holdsId(pageIds, view.lastId)) view.hasMoreNewer = false;
         } else if (payload.messages.length === 0 && !view.ids.length) {
           view.hasMore = payload.hasMore;
           view.cursorMode = payload.cursorMode ?? 'legacy';
@@ -1012,14 +1311,12 @@ const chatMessagesSlice = createSlice({
         const payload = action.payload;
         const view = ensureView(state, payload.chatId, payload.query);
         const pageIds = takePage(state, payload.chatId, payload.messages);
-        const firstId = view.firstId;
-        const lastId = view.lastId;
         setViewIds(
           view,
           overlaps(view.ids, pageIds) ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds),
         );
-        if (firstId === undefined || holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
-        if (lastId === undefined || holdsId(pageIds, view.lastId)) {
+        if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
+        if (holdsId(pageIds, view.lastId)) {
           view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
         }
         if (payload.readState !== undefined && payload.readState !== null) view.readState = payload.readState;
@@ -1114,6 +1411,24 @@ const chatMessagesSlice = createSlice({
       .addCase(sendMessage.rejected, (state, action) =>
         setOutboxStatus(state, sendClientId(action.meta.arg, action.meta.requestId), 'failed'),
       )
+      .addCase(refreshCommentsThreadMeta.fulfilled, (state, action) => {
+        const { rootId, thread } = action.payload;
+        const root = state.entities[String(rootId)];
+        if (!(rootId > 0) || !root) return;
+        const old = asRecord(root.thread) ?? {};
+        const incoming = asRecord(thread) ?? {};
+        const given = Number(incoming.root_id);
+        root.thread = {
+          ...old,
+          ...incoming,
+          root_id:
+            incoming.root_id !== undefined && incoming.root_id !== null && Number.isFinite(given)
+              ? given
+              : (old.root_id ?? rootId),
+        };
+      })
+      .addCase(recoverInlineTargets.fulfilled, (state, action) => takeInlineMessages(state, action.payload))
+      .addCase(chooseInlineResult.fulfilled, (state, action) => takeInlineMessages(state, action.payload))
       .addCase(wsEventReceived, (state, action) => {
         const frame = action.payload;
         if (frame.type !== 'chat_new_message' && frame.type !== 'chat_new_media_group') return;
