@@ -1,10 +1,10 @@
 // The backend clients: `apiClient` for JSON calls (envelope, alerts, session adoption) and `apiFiles` for uploads.
 import axios, { AxiosError, type AxiosInstance, type AxiosResponse, type InternalAxiosRequestConfig } from 'axios';
 import { showApiAlert } from './alertBus';
-import { guardDesktopApiRequest, resolveDesktopApiBase } from './desktopGuard';
+import { guardDesktopApiRequest } from './desktopGuard';
 import { ApiEnvelopeError, REQUEST_FAILED_TEXT } from './errors';
 import { asRecord, type AnyRecord } from './records';
-import { attachSessionToRequest, stripSessionCarriers } from './session';
+import { attachSessionToRequest, isForeignRequest, stripSessionCarriers } from './session';
 import { adoptSessionToken, getChatRuntime, normalizeSessionToken } from './runtimeAccess';
 
 declare module 'axios' {
@@ -53,26 +53,6 @@ function readRuntimeText(key: 'apiBaseUrl' | 'chatApiBaseUrl'): string {
 export const apiBase = readRuntimeText('apiBaseUrl');
 export const chatApiBase = readRuntimeText('chatApiBaseUrl');
 
-// ---- where credentials may go --------------------------------------------------------------------------------
-
-function originOf(text: string): string | null {
-  try {
-    const url = new URL(text);
-    return /^https?:$/.test(url.protocol) ? url.origin : null;
-  } catch {
-    return null;
-  }
-}
-
-function apiOrigins(): Set<string> {
-  const origins = new Set<string>();
-  for (const text of [apiBase, chatApiBase, readRuntimeText('apiBaseUrl'), resolveDesktopApiBase()]) {
-    const origin = text ? originOf(text) : null;
-    if (origin) origins.add(origin);
-  }
-  return origins;
-}
-
 /** The absolute address a request goes to, as axios will build it. */
 function targetOf(config: { url?: string; baseURL?: string }): URL | null {
   const url = config.url ?? '';
@@ -90,8 +70,7 @@ function targetOf(config: { url?: string; baseURL?: string }): URL | null {
 function requestRules(config: InternalAxiosRequestConfig): InternalAxiosRequestConfig {
   config.withCredentials = true;
   guardDesktopApiRequest(config);
-  const target = targetOf(config);
-  if (!target || !apiOrigins().has(target.origin)) {
+  if (isForeignRequest(config)) {
     // Another origin never receives the user's cookies, session or authorization.
     config.withCredentials = false;
     return stripSessionCarriers(config);

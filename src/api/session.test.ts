@@ -45,6 +45,22 @@ describe('attachSessionToRequest, session-token mode', () => {
     expect(config).toEqual({ method: 'post', url: '/x', data: { b: 1 }, headers: {} });
   });
 
+  it('gives a request for another origin no session, even through a client of its own', () => {
+    const foreign = attachSessionToRequest({
+      method: 'post',
+      url: 'https://elsewhere.test/hook?sessid=1',
+      data: { a: 1 },
+      headers: { 'X-QZ-Session': 'x' },
+    });
+    expect(foreign).toEqual({ method: 'post', url: 'https://elsewhere.test/hook', data: { a: 1 }, headers: {} });
+    const own: SessionRequestConfig = attachSessionToRequest({
+      method: 'post',
+      baseURL: 'https://chat.example.test',
+      url: '/x',
+    });
+    expect(own.data).toEqual({ qz_session: SESSION_TOKEN });
+  });
+
   it('creates a token when the runtime has none', () => {
     useRuntime({ sessionToken: undefined });
     const config = attachSessionToRequest({ method: 'post', data: {} });

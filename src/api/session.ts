@@ -1,6 +1,6 @@
 // Session carriers of backend requests: the page sends its token under `qz_session` and `X-QZ-Session` only,
 // and removes every carrier from a request that authenticates with authorization headers instead.
-import { guardDesktopApiRequest } from './desktopGuard';
+import { guardDesktopApiRequest, resolveDesktopApiBase } from './desktopGuard';
 import { asRecord, type AnyRecord } from './records';
 import {
   ensureSessionToken,
@@ -202,6 +202,51 @@ export function stripSessionCarriers<T extends SessionRequestConfig>(config: T):
   return config;
 }
 
+// ---- where credentials may go --------------------------------------------------------------------------------
+
+function originOf(text: string): string | null {
+  try {
+    const url = new URL(text);
+    return /^https?:$/.test(url.protocol) ? url.origin : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The backend's origins: the runtime's API and Chat API bases and the resolved desktop base. */
+export function apiOrigins(): Set<string> {
+  const origins = new Set<string>();
+  let runtime: { apiBaseUrl?: string; chatApiBaseUrl?: string } = {};
+  try {
+    runtime = getChatRuntime();
+  } catch {
+    runtime = {};
+  }
+  for (const text of [runtime.apiBaseUrl, runtime.chatApiBaseUrl, resolveDesktopApiBase()]) {
+    const origin = text ? originOf(text) : null;
+    if (origin) origins.add(origin);
+  }
+  return origins;
+}
+
+/**
+ * The origin a request names: its absolute URL's, else its absolute base's; null when both are relative
+ * (such a request is re-targeted at the backend by the desktop guard).
+ */
+export function requestOrigin(config: SessionRequestConfig): string | null {
+  const url = typeof config.url === 'string' ? config.url.trim() : '';
+  if (/^https?:\/\//i.test(url)) return originOf(url);
+  const base = typeof config.baseURL === 'string' ? config.baseURL.trim() : '';
+  if (/^https?:\/\//i.test(base)) return originOf(base);
+  return null;
+}
+
+/** Whether the request goes to another origin than the backend's: such a request gets no credentials. */
+export function isForeignRequest(config: SessionRequestConfig): boolean {
+  const origin = requestOrigin(config);
+  return origin !== null && !apiOrigins().has(origin);
+}
+
 // ---- attaching -----------------------------------------------------------------------------------------------
 
 function putTokenInBody(config: SessionRequestConfig, token: string): void {
@@ -246,6 +291,7 @@ export function attachSessionToRequest<T extends SessionRequestConfig>(
   options: AttachSessionOptions = {},
 ): T {
   const { createIfMissing = true, includeHeader = true, includePayload = true } = options;
+  if (isForeignRequest(config)) return stripSessionCarriers(config);
   if (hasAuthorization()) {
     guardDesktopApiRequest(config);
     stripSessionCarriers(config);
