@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,6 +66,12 @@ void dispatch_connection(int fd, const std::shared_ptr<LanServerState>& shared) 
   g_active_connections.fetch_add(1);
   try {
     std::thread([fd, shared] {
+      // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
+      // process. Blocked here, the signal stays pending on this thread and goes with it; the write fails.
+      sigset_t pipe_only;
+      sigemptyset(&pipe_only);
+      sigaddset(&pipe_only, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
       bool answered = false;
       const auto leave_cap = [&answered] {
         if (!std::exchange(answered, true)) g_unanswered_connections.fetch_sub(1);
