@@ -13,6 +13,7 @@
 #include "lan/cache.hpp"
 #include "lan/offers.hpp"
 #include "lan/peer_client.hpp"
+#include "lan/protocol.hpp"
 #include "lan/transfer_texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
@@ -213,7 +214,7 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     const std::string head = util::lossy_utf8(std::string_view(head_buffer).substr(0, end_of_head));
     std::string_view status_line = std::string_view(head).substr(0, head.find('\n'));
     if (status_line.ends_with('\r')) status_line.remove_suffix(1);
-    if (status_line.find(" 200 ") == std::string_view::npos && status_line.find(" 206 ") == std::string_view::npos)
+    if (const auto code = response_status_code(status_line); code != 200 && code != 206)
       return std::unexpected(util::fill(texts::kDownloadBadStatus, {status_line}));
     announced_sha = find_header_value(head, "X-DeZavu-Sha256");
     if (!expected_sha.empty() && !announced_sha.empty() && !util::iequals_ascii(expected_sha, announced_sha))

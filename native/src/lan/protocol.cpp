@@ -251,6 +251,19 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::s
   return std::pair{*start, end};
 }
 
+std::uint16_t response_status_code(std::string_view line) {
+  const auto space = line.find(' ');
+  if (!line.starts_with("HTTP/") || space == std::string_view::npos) return 0;
+  const std::string_view rest = line.substr(space + 1);
+  if (rest.size() < 4 || rest[3] != ' ') return 0;
+  std::uint16_t code = 0;
+  for (char c : rest.substr(0, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
+  }
+  return code;
+}
+
 std::string join_header_lines(const std::vector<std::pair<std::string, std::string>>& headers) {
   std::string out;
   for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";

@@ -34,6 +34,10 @@ bool lan_request_head_complete(std::string_view data);
 
 // Inclusive byte range of a "bytes=start-end" value, or nothing (the whole file is served then).
 std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value, std::uint64_t size);
+// Status code of a file reply's status line: the three digits right after the "HTTP/" version and one
+// space, followed by the space before the reason phrase; 0 for anything else, so digits elsewhere on the
+// line never pass for the code.
+std::uint16_t response_status_code(std::string_view status_line);
 std::string join_header_lines(const std::vector<std::pair<std::string, std::string>>& headers);
 std::string replace_byte(std::string_view text, char from, char to);
 
