@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "lan/addresses.hpp"
 #include "lan/texts.hpp"
@@ -38,24 +39,42 @@ bool write_all(int fd, const char* data, std::size_t size, int flags = 0) {
   return true;
 }
 
-// Reads the request head: until an empty line, 16 KiB, the peer's end of sending, or 8 s in all.
-std::string read_request(int fd) {
+// How long a head may take to arrive before its connection counts as a slow one.
+constexpr int kHeadGraceMs = 100;
+
+// Reads the request head: until an empty line, 16 KiB, the peer's end of sending, or the head deadline.
+// A head that is not complete in what arrives first enters `slow_head`; nothing when it refuses.
+std::string read_request(int fd, const SlowHeadHooks& slow_head) {
   std::string data;
   data.reserve(1024);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestHeadDeadlineMs);
+  bool slow = false;
+  bool entered = false;
+  // Registers this connection as a slow one; false when the gate refuses it.
+  const auto turn_slow = [&] {
+    if (std::exchange(slow, true) || !slow_head.enter) return true;
+    entered = slow_head.enter();
+    return entered;
+  };
   char buf[4096];
   while (data.size() < kMaxRequestBytes && !lan_request_head_complete(data)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    const int ready = ::poll(&p, 1, static_cast<int>(slow ? left : std::min<long long>(left, kHeadGraceMs)));
     if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && !slow) {
+      if (!turn_slow()) return {};
+      continue;
+    }
     if (ready <= 0) break;
     const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, kMaxRequestBytes - data.size()), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     data.append(buf, static_cast<std::size_t>(n));
+    if (!slow && !lan_request_head_complete(data) && data.size() < kMaxRequestBytes && !turn_slow()) return {};
   }
+  if (entered && slow_head.leave) slow_head.leave();
   return data;
 }
 
@@ -297,7 +316,8 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
   if (!head) write_all(fd, body.data(), body.size());
 }
 
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied) {
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied,
+                           const SlowHeadHooks& slow_head) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   timeval send_timeout{kSendTimeoutSec, 0};
@@ -305,7 +325,7 @@ void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const 
   timeval recv_timeout{kReceiveTimeoutMs / 1000, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &recv_timeout, sizeof recv_timeout);
 
-  const std::string raw = read_request(fd);
+  const std::string raw = read_request(fd, slow_head);
   if (raw.empty()) {
     if (replied) replied();
     ::close(fd);

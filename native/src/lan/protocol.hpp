@@ -46,8 +46,18 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
 nlohmann::json lan_ok_envelope(nlohmann::json data);
 nlohmann::json lan_error_envelope(std::string_view code);
 
+// Lets the accept side bound the connections whose request head trickles in instead of arriving at once.
+struct SlowHeadHooks {
+  std::function<bool()> enter;  // the head was not complete in what came first: false drops the connection
+  std::function<void()> leave;  // after an admitted `enter`: the head is complete, or reading it has ended
+};
+
+// Time a connection has to deliver its whole request head.
+inline constexpr int kRequestHeadDeadlineMs = 4'000;
+
 // Serves one request on the accepted socket `fd` and closes it. `replied` (when given) runs once the reply
 // is complete, before the peer can see its end: the close handshake after it may take a while longer.
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {});
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {},
+                           const SlowHeadHooks& slow_head = {});
 
 }  // namespace dezavu::lan

@@ -93,5 +93,8 @@ int lan_active_connections();
 // At most this many connections are served at once; the excess is closed unanswered. A connection stops
 // counting here once its reply is complete, while its close may still be under way.
 inline constexpr int kMaxLanConnections = 64;
+// Connections from one peer address whose request head is still trickling in: beyond this many, further
+// ones are closed unanswered, so one host cannot hold the server's slots with heads it never finishes.
+inline constexpr int kMaxSlowHeadsPerAddress = 8;
 
 }  // namespace dezavu::lan

@@ -1,5 +1,9 @@
 // The server against hostile peers: each test runs the attack itself on loopback.
+#include <arpa/inet.h>
 #include <sys/socket.h>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,39 @@ namespace dezavu::lan {
 namespace {
 
 using namespace testing;
+
+// A loopback connection from the given source address (any of 127.0.0.0/8 works without set-up).
+int connect_from(const char* source, std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &local.sin_addr);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval tv{15, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  return fd;
+}
+
+HttpReply get_from(const char* source, std::uint16_t port, const std::string& target) {
+  const int fd = connect_from(source, port);
+  if (fd < 0) return {};
+  const std::string req = "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+  std::string raw;
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return parse_reply(std::move(raw));
+}
 
 class LanHostilePeer : public StoppedLanServerTest {
  protected:
@@ -44,6 +81,44 @@ TEST_F(LanHostilePeer, HangingUpMidFileLeavesTheServerRunning) {
   EXPECT_EQ(after.status_line, "200 OK");
   const auto whole = http_request(port_, "HEAD", file_target(*offer));
   EXPECT_EQ(whole.headers.at("Content-Length"), std::to_string(64u << 20));
+}
+
+// One host keeps 64 connections whose heads trickle in and never end, reopening any the server drops;
+// a client on another address is served all along.
+TEST_F(LanHostilePeer, SlowHeadFloodFromOneAddressLeavesOthersServed) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> refused{0};
+  std::thread attacker([&] {
+    std::vector<int> fds(kMaxLanConnections, -1);
+    while (!stop) {
+      for (int& fd : fds) {
+        char c;
+        if (fd >= 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0) {
+          ::close(fd);
+          fd = -1;
+          refused.fetch_add(1);
+        }
+        if (fd < 0) {
+          fd = connect_from("127.0.0.1", port_);
+          if (fd >= 0) ::send(fd, "GET /dezavu/p2p/health HTTP/1.1\r\n", 33, MSG_NOSIGNAL);
+        } else {
+          ::send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  });
+  // The flood is in place once the server has turned connections of the attacker away.
+  while (refused.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int served = 0;
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i)
+    if (get_from("127.0.0.3", port_, "/dezavu/p2p/health").status_line == "200 OK") ++served;
+  stop = true;
+  attacker.join();
+  EXPECT_EQ(served, kRequests);
 }
 
 }  // namespace
