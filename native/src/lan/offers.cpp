@@ -89,7 +89,7 @@ nlohmann::ordered_json offer_to_json(const DirectLanOffer& o) {
 }
 
 std::string replace_unsafe_file_name_chars(std::string_view name) {
-  std::string out(name);
+  std::string out = util::replace_bidi_controls(name, '_');
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32 || std::strchr("\"*/:<>?\\|", c) != nullptr) c = '_';

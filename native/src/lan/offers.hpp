@@ -28,7 +28,7 @@ struct DirectLanOffer {
 
 nlohmann::ordered_json offer_to_json(const DirectLanOffer& offer);
 
-// Replaces control characters and "*/:<>?\| with '_'.
+// Replaces control characters (bidirectional controls included) and "*/:<>?\| with '_'.
 std::string replace_unsafe_file_name_chars(std::string_view name);
 // A name usable as a file name: unsafe characters replaced, dots and spaces trimmed at both ends,
 // "file" when nothing remains, cut to `max_chars` characters.

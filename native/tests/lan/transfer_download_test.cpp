@@ -94,6 +94,13 @@ TEST_F(DownloadFixture, VerifiedDownloadLandsInTheCacheAndIsFound) {
                                                          result->fullPath + R"(","error":null,"latencyMs":null})");
 }
 
+TEST_F(DownloadFixture, BidiControlsInTheNameAreReplaced) {
+  FakePeer peer(file_reply(kBody, kSha));
+  auto result = download(peer, {.fileName = "invoice\u202Efdp.exe"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(fs::path(result->fullPath).filename(), "invoice_fdp.exe");
+}
+
 TEST_F(DownloadFixture, NoExpectationsStillChecksThePeersOwnHashAndLength) {
   FakePeer good(file_reply(kBody, util::ascii_lower(kSha)));
   auto ok = download(good, {.token = "ignored"});
