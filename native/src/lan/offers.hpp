@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
+#include "lan/server.hpp"
 #include "main/app_handle.hpp"
 
 namespace dezavu::lan {
@@ -65,6 +68,9 @@ std::expected<DirectLanOffer, std::string> qz_lan_p2p_create_offer_from_bytes(co
                                                                               std::string_view file_name,
                                                                               const std::vector<std::uint8_t>& bytes,
                                                                               std::optional<std::uint64_t> ttl_seconds);
+
+// Device, inode, size and modification time of a stat record.
+OfferedFileIdentity offered_file_identity(const struct stat& st);
 
 // Offer lifetime in milliseconds: ttl clamped to 60..86400 s, 15 minutes without one.
 std::uint64_t offer_lifetime_ms(std::optional<std::uint64_t> ttl_seconds);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "lan/addresses.hpp"
+#include "lan/offers.hpp"
 #include "lan/texts.hpp"
 #include "util/crypto.hpp"
 #include "util/text.hpp"
@@ -164,7 +165,10 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
   const int file = ::open(entry->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return write_lan_json_reply(fd, texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
   const bool have_stat = ::fstat(file, &st) == 0;
-  if (have_stat && !S_ISREG(st.st_mode)) {
+  // Only the file that was offered: a path swapped for a link or another file since, or the file changed
+  // after its hash was announced, is refused.
+  if ((have_stat && !S_ISREG(st.st_mode)) ||
+      (entry->identity && (!have_stat || offered_file_identity(st) != *entry->identity))) {
     ::close(file);
     return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
   }

@@ -18,6 +18,15 @@
 
 namespace dezavu::lan {
 
+// What a file was when it was offered: the file route serves only that same file, unchanged.
+struct OfferedFileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const OfferedFileIdentity&) const = default;
+};
+
 struct DirectLanOfferEntry {
   std::string token;
   std::filesystem::path path;
@@ -25,6 +34,7 @@ struct DirectLanOfferEntry {
   std::string sha256;
   std::uint64_t size = 0;
   std::uint64_t expiresAtMs = 0;
+  std::optional<OfferedFileIdentity> identity;  // absent: not checked
 };
 
 struct DirectLanServerState {

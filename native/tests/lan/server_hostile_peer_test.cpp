@@ -83,6 +83,29 @@ TEST_F(LanHostilePeer, HangingUpMidFileLeavesTheServerRunning) {
   EXPECT_EQ(whole.headers.at("Content-Length"), std::to_string(64u << 20));
 }
 
+// The offered path swapped for a link to another file (same size) after the offer: the route refuses it
+// rather than hand out a file that was never offered. So it does for a new file under the same name.
+TEST_F(LanHostilePeer, SwappedFileIsNotServed) {
+  const auto shared = dir_.path() / "shared.txt";
+  const auto secret = dir_.path() / "secret.txt";
+  write_file(shared, "public text");
+  write_file(secret, "secret text");
+  auto offer = create_lan_offer(app_, shared, std::nullopt, std::nullopt);
+  ASSERT_TRUE(offer) << offer.error();
+  EXPECT_EQ(http_request(port_, "GET", file_target(*offer)).body, "public text");
+
+  fs::remove(shared);
+  fs::create_symlink(secret, shared);
+  const auto linked = http_request(port_, "GET", file_target(*offer));
+  EXPECT_EQ(linked.status_line, "404 Not Found");
+  EXPECT_NE(linked.body.find("file_not_found"), std::string::npos);
+  EXPECT_EQ(linked.body.find("secret"), std::string::npos);
+
+  fs::remove(shared);
+  write_file(shared, "public text");
+  EXPECT_EQ(http_request(port_, "GET", file_target(*offer)).status_line, "404 Not Found");
+}
+
 // One host keeps 64 connections whose heads trickle in and never end, reopening any the server drops;
 // a client on another address is served all along.
 TEST_F(LanHostilePeer, SlowHeadFloodFromOneAddressLeavesOthersServed) {
