@@ -14,6 +14,7 @@
 #include "main/app_handle.hpp"
 #include "main/commands.hpp"
 #include "util/files.hpp"
+#include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 using dezavu::app::CommandResult;
@@ -50,6 +51,8 @@ std::expected<Request, std::string> json_request(const std::string& name, std::s
     request.payload = json::object();
     return request;
   }
+  if (dezavu::util::json_nesting_exceeds(trimmed))
+    return std::unexpected("invalid JSON payload for command " + name + ": " + dezavu::util::json_too_deep_text());
   request.payload = json::parse(trimmed, nullptr, false);
   if (request.payload.is_discarded()) return std::unexpected("invalid JSON payload for command " + name);
   return request;

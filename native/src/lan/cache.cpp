@@ -8,6 +8,7 @@
 
 #include "lan/server.hpp"
 #include "util/files.hpp"
+#include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -88,7 +89,8 @@ std::mutex& p2p_cache_index_mutex() {
 
 nlohmann::json read_p2p_cache_index_file(const std::filesystem::path& index_file) {
   auto text = util::read_file(index_file);
-  if (!text) return nlohmann::json::object();
+  // Too deep to handle safely counts as damaged, like text that is no JSON at all.
+  if (!text || util::json_nesting_exceeds(*text)) return nlohmann::json::object();
   auto index = nlohmann::json::parse(*text, nullptr, false);
   if (index.is_discarded() || !index.is_object()) return nlohmann::json::object();
   return index;

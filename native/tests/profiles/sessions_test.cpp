@@ -189,6 +189,19 @@ TEST(ProfileSessions, BrokenFilesAreReadOrParseFailures) {
   EXPECT_EQ(got.error().rfind("Не удалось прочитать " + path + ": ", 0), 0u) << got.error();
 }
 
+TEST(ProfileSessions, DeeplyNestedFileIsAParseFailureAndKept) {
+  TempDir dir;
+  auto storage = make_storage(dir);
+  const std::string deep =
+      R"({"profileId":"p_0123456789ab","x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  spit(session_path(storage), deep);
+  auto got = get_session(storage, kId);
+  ASSERT_FALSE(got);
+  const auto path = dezavu::util::display_path(session_path(storage));
+  EXPECT_EQ(got.error(), "Не удалось разобрать " + path + ": JSON nested deeper than 512 levels");
+  EXPECT_EQ(slurp(session_path(storage)), deep);
+}
+
 TEST(ProfileSessions, CredentialChecksInOrder) {
   const std::string prefix_message = std::string(texts::kAuthorizationPrefixMissing) + kPrefix;
   struct Case {
