@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <set>
 
@@ -136,11 +137,15 @@ std::optional<std::string> oldest_cache_entry(const nlohmann::json& index) {
 void add_cache_entry(nlohmann::json& index, const std::string& key, const std::filesystem::path& path,
                      std::uint64_t size, std::uint64_t at_ms) {
   index[key] = nlohmann::json{{"path", util::display_path(path)}, {"size", size}, {"at", at_ms}};
-  while (index.size() > kMaxP2pCacheEntries) {
-    const auto oldest = oldest_cache_entry(index);
-    if (!oldest) break;
-    index.erase(*oldest);
-  }
+  if (index.size() <= kMaxP2pCacheEntries) return;
+  // One sort instead of a search per surplus member: an index grown large elsewhere costs n log n here.
+  // Members come in key order and the sort is stable, so ties go first in key order, as oldest_cache_entry.
+  std::vector<std::pair<std::uint64_t, std::string>> by_age;
+  by_age.reserve(index.size());
+  for (auto it = index.begin(); it != index.end(); ++it) by_age.emplace_back(cache_entry_at(it.value()), it.key());
+  std::stable_sort(by_age.begin(), by_age.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::size_t surplus = index.size() - kMaxP2pCacheEntries;
+  for (std::size_t i = 0; i < surplus; ++i) index.erase(by_age[i].second);
 }
 
 void record_p2p_cache_entry(const app::AppHandle& app, std::string_view digest, std::uint64_t size,
