@@ -168,10 +168,27 @@ std::optional<std::string> qz_lan_cache_lookup(const app::AppHandle& app, std::s
   const auto path = member->find("path");
   if (path == member->end() || !path->is_string()) return std::nullopt;
   const std::string& text = path->get_ref<const std::string&>();
+  const auto dir = p2p_cache_dir(app);
+  if (!dir || !cached_file_inside(*dir, text)) return std::nullopt;
   struct stat st {};
   if (::stat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (size && *size != 0 && *size != static_cast<std::uint64_t>(st.st_size)) return std::nullopt;
   return util::display_path(text);
+}
+
+std::optional<std::filesystem::path> cached_file_inside(const std::filesystem::path& cache_dir,
+                                                        const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto folder = std::filesystem::canonical(cache_dir, ec);
+  if (ec) return std::nullopt;
+  auto real = std::filesystem::canonical(path, ec);
+  if (ec || !std::filesystem::is_regular_file(real, ec)) return std::nullopt;
+  // Strictly below the folder: compared part by part, so "/cache-other" is not inside "/cache".
+  auto p = real.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
+    if (p == real.end() || *p != *f) return std::nullopt;
+  if (p == real.end()) return std::nullopt;
+  return real;
 }
 
 void note_own_download_folder(const std::filesystem::path& folder) {

@@ -1,8 +1,10 @@
-// The received-file cache against a hostile or damaged index: a huge index, deep nesting.
+// The received-file cache against a hostile or damaged index: foreign paths, a huge index, deep nesting.
 #include <gtest/gtest.h>
 
 #include "lan/cache.hpp"
+#include "lan/maintenance.hpp"
 #include "server_test_support.hpp"
+#include "util/crypto.hpp"
 
 namespace dezavu::lan {
 namespace {
@@ -20,6 +22,42 @@ struct HostileIndex : ::testing::Test {
     return {{"at", at}, {"path", path.string()}, {"size", 14}};
   }
 };
+
+// An index member naming a file outside the cache (as /etc/shadow would be) is never answered; the repair
+// pass drops it, keeps the real cached copy of the same content, and leaves the foreign file alone.
+TEST_F(HostileIndex, ForeignPathsAreDroppedAndNeverTouched) {
+  const std::string content = "cached content";
+  const std::string digest = util::sha256_hex(content);
+  const fs::path foreign = dir.path() / "outside" / "shadow";
+  testing::write_file(foreign, content);
+  const fs::path copy = cache / "1-1" / "report.txt";
+  testing::write_file(copy, content);
+  const fs::path link = cache / "2-2" / "link.txt";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(foreign, link);
+  const std::string via_link(64, 'b');
+  ASSERT_TRUE(write_p2p_cache_index_file(index_file, {{digest, member(foreign)}, {via_link, member(link)}}));
+
+  EXPECT_FALSE(qz_lan_cache_lookup(app, digest, std::nullopt));
+  EXPECT_FALSE(qz_lan_cache_lookup(app, via_link, std::nullopt));
+
+  repair_p2p_cache_dir(cache);
+  const auto repaired = read_p2p_cache_index_file(index_file);
+  EXPECT_EQ(repaired.at(digest).at("path"), copy.string());
+  EXPECT_FALSE(repaired.contains(via_link));
+  EXPECT_EQ(testing::read_text(copy), content);
+  EXPECT_EQ(testing::read_text(foreign), content);
+  EXPECT_EQ(qz_lan_cache_lookup(app, digest, std::nullopt), copy.string());
+
+  // Retention keeps only members inside the cache as well.
+  ASSERT_TRUE(
+      write_p2p_cache_index_file(index_file, {{digest, member(foreign)}, {std::string(64, 'c'), member(copy)}}));
+  prune_p2p_cache_dir(cache, std::chrono::system_clock::now());
+  const auto pruned = read_p2p_cache_index_file(index_file);
+  EXPECT_FALSE(pruned.contains(digest));
+  EXPECT_TRUE(pruned.contains(std::string(64, 'c')));
+  EXPECT_EQ(testing::read_text(foreign), content);
+}
 
 // 40,000 members: recording one more trims to the newest 500 in one pass.
 TEST_F(HostileIndex, HugeIndexIsTrimmedToTheNewest) {
