@@ -236,11 +236,19 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   if (!announced_sha.empty() && !util::iequals_ascii(announced_sha, sha256))
     return std::unexpected(std::string(texts::kDownloadShaMismatch));
 
+  // On the disk before the index names it: a crash must not leave an indexed file without its bytes.
+  if (::fsync(target.fd) != 0)
+    return std::unexpected(
+        util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
   const int fd = target.fd;
   target.fd = -1;
   if (::close(fd) != 0)
     return std::unexpected(
         util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
+  if (const int dir = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   target.kept = true;
   record_p2p_cache_entry(app, sha256, count, target.file);
 
