@@ -183,6 +183,12 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     count += size;
     if (expected_size && count > *expected_size) return std::unexpected(size_error(*expected_size));
     if (content_length && count > *content_length) return std::unexpected(size_error(*content_length));
+    // With no length known, only the disk would end an endless body: stop while the margin is still free.
+    if (!expected_size && !content_length) {
+      const auto room = util::keeps_free_space(target.folder, size);
+      if (!room) return std::unexpected(std::string(texts::kDownloadSpaceUnknown));
+      if (!*room) return std::unexpected(std::string(texts::kDownloadNoSpace));
+    }
     if (auto written = write_all(target.fd, data, size); !written)
       return std::unexpected(
           util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), written.error()}));

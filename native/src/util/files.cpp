@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -67,6 +70,26 @@ std::expected<void, std::string> create_dirs(const std::filesystem::path& dir, u
     if (!std::filesystem::is_directory(dir, ec)) return std::unexpected(os_error(ENOTDIR));
   }
   return {};
+}
+
+namespace {
+std::atomic<FreeSpaceSource> g_free_space_source{nullptr};
+}  // namespace
+
+void set_free_space_source_for_tests(FreeSpaceSource source) { g_free_space_source.store(source); }
+
+std::expected<std::uint64_t, std::string> free_space(const std::filesystem::path& path) {
+  if (const auto source = g_free_space_source.load()) return source(path);
+  struct statvfs st {};
+  if (::statvfs(path.c_str(), &st) != 0) return std::unexpected(os_error(errno));
+  return static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
+}
+
+std::expected<bool, std::string> keeps_free_space(const std::filesystem::path& path, std::uint64_t bytes) {
+  const auto free = free_space(path);
+  if (!free) return std::unexpected(free.error());
+  const std::uint64_t need = bytes > UINT64_MAX - kFreeSpaceMargin ? UINT64_MAX : bytes + kFreeSpaceMargin;
+  return *free >= need;
 }
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
