@@ -13,6 +13,7 @@
 #include "lan/housekeeping.hpp"
 #include "main/app_handle.hpp"
 #include "main/commands.hpp"
+#include "profiles/housekeeping.hpp"
 #include "util/files.hpp"
 #include "util/json_depth.hpp"
 #include "util/text.hpp"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   if (args[0] == "--repl") return repl(app);
   if (args[0] == "--housekeeping") {
     dezavu::lan::run_startup_housekeeping(app);
+    dezavu::profiles::run_startup_housekeeping(app);
     return 0;
   }
   if (args[0] == "--raw") {

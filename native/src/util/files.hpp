@@ -14,6 +14,11 @@ namespace dezavu::util {
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& target, std::string_view content,
                                                    unsigned mode = 0644);
 
+// Deletes the temporary files that write_file_atomic left in `dir` when its process died before the
+// rename: all of them, or only those of the target named `target_name` when one is given. They may hold
+// what the target held (a session's tokens). Only regular files are removed; links are never followed.
+void remove_atomic_write_leftovers(const std::filesystem::path& dir, std::string_view target_name = {});
+
 // Creates the folder (and parents); `mode` applies to folders it creates.
 std::expected<void, std::string> create_dirs(const std::filesystem::path& dir, unsigned mode = 0755);
 
