@@ -59,7 +59,7 @@ TEST_F(HostileIndex, ForeignPathsAreDroppedAndNeverTouched) {
   EXPECT_EQ(testing::read_text(foreign), content);
 }
 
-// 40,000 members: recording one more trims to the newest 500 in one pass.
+// 40,000 members: recording one more trims to the newest 500 in one pass (bench/cache-trim prints the time).
 TEST_F(HostileIndex, HugeIndexIsTrimmedToTheNewest) {
   const fs::path file = cache / "1-1" / "f.bin";
   testing::write_file(file, "x");
