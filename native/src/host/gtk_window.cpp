@@ -39,6 +39,52 @@ bool is_external_link(std::string_view uri) {
          util::istarts_with_ascii(uri, "mailto:");
 }
 
+bool is_own_uri(std::string_view uri) { return util::istarts_with_ascii(uri, std::string(kOrigin) + "/"); }
+
+constexpr const char* kUserLinkKey = "dezavu-user-link";
+
+// A response the web view saves as a download rather than shows: an attachment, or a type it cannot show.
+bool is_download(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  return disposition && util::istarts_with_ascii(util::trim_ws(disposition), "attachment");
+}
+
+// Keeps the main frame on our own origin: a response for the main frame from anywhere else is refused,
+// so a script's `location.href = 'http://…'` leaves our page in place. What the user clicked on our page is
+// noted when the navigation starts; when its main-frame response is refused, an external link goes to the
+// desktop's browser (as links opened in a new window do). Frames inside the page navigate freely.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                         webkit_navigation_action_is_user_gesture(action);
+    if (uri && clicked && w->shows_own_page() && is_external_link(uri))
+      g_object_set_data_full(G_OBJECT(view), kUserLinkKey, g_strdup(uri), g_free);
+    return FALSE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+  WebKitURIRequest* request = webkit_response_policy_decision_get_request(response_decision);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (uri && is_own_uri(uri)) return FALSE;
+  if (is_download(response_decision)) return FALSE;  // saved, never shown: every download goes ahead
+  const auto* clicked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserLinkKey));
+  if (uri && clicked && std::strcmp(uri, clicked) == 0 && w->shows_own_page())
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  g_object_set_data(G_OBJECT(view), kUserLinkKey, nullptr);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 }  // namespace
 
 GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, DownloadHandler downloads)
@@ -105,6 +151,7 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
 GtkHostWindow::~GtkHostWindow() = default;
