@@ -6,16 +6,14 @@ import chatInitSlice from './chatInitSlice';
 import chatMessagesSlice from './chatMessagesSlice';
 import chatSlice from './chatSlice';
 import contactsSlice from './contactsSlice';
-import {
-  callbackAckSlice,
-  chatStreamSlice,
-  conversationQueueSlice,
-  inlineBotsSlice,
-  inlineModeSlice,
-  messageDraftsSlice,
-  scheduledMessagesSlice,
-  wsEventsSlice,
-} from './placeholderSlices';
+import callbackAckSlice from './callbackAckSlice';
+import chatStreamSlice from './chatStreamSlice';
+import conversationQueueSlice from './conversationQueueSlice';
+import inlineBotsSlice from './inlineBotsSlice';
+import inlineModeSlice from './inlineModeSlice';
+import messageDraftsSlice from './messageDraftsSlice';
+import scheduledMessagesSlice from './scheduledMessagesSlice';
+import wsEventsSlice from './wsEventsSlice';
 
 export const reducer = {
   chatInit: chatInitSlice.reducer,
