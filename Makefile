@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 NATIVE_BUILD := $(BUILD_DIR)/native
 JOBS ?= $(shell nproc)
 
-.PHONY: setup web native build test test-native test-web test-e2e test-app lint run fuzz clean
+.PHONY: setup web native build test test-native test-sanitize test-web test-e2e test-app lint run fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,10 @@ test: build
 
 test-native: build
 	ctest --test-dir $(NATIVE_BUILD) --output-on-failure -j $(JOBS)
+
+# Native tests under ASan + UBSan, and the concurrent suites under TSan, in their own build folders.
+test-sanitize: build
+	@bash scripts/test-suites/sanitize.sh
 
 test-web: setup
 	npx vitest run

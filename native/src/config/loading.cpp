@@ -58,7 +58,7 @@ void push_unique_path(std::vector<fs::path>& list, const fs::path& path) {
 
 std::vector<fs::path> config_candidates(const app::AppHandle& app) {
   std::vector<fs::path> list;
-  if (auto env = env_setting(texts::kEnvConfigPath.data())) push_unique_path(list, fs::path(*env));
+  if (auto env = env_setting(std::string(texts::kEnvConfigPath).c_str())) push_unique_path(list, fs::path(*env));
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   if (!ec && !cwd.empty()) {

@@ -117,7 +117,7 @@ void SerialQueue::run() {
 }
 
 GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
-    : parts_(std::move(parts)), context_(std::move(context)), options_(options) {
+    : parts_(std::move(parts)), context_(std::move(context)), options_(std::move(options)) {
   handle_ = app::default_app_handle();
   handle_.emit = [this](const std::string& window, const std::string& event, const json& payload) {
     emit(window, event, payload);
@@ -417,7 +417,7 @@ void GtkHost::window_event(GtkHostWindow& window, WindowEvent& event) {
 void GtkHost::window_destroyed(GtkHostWindow& window) {
   // The GtkApplication ends the loop when its last window is gone; the exit code stays 0.
   // The record goes once the destroy handlers have returned.
-  std::string label = window.label();
+  const std::string& label = window.label();
   post_to_main([this, label] { windows_.erase(label); });
 }
 

@@ -44,6 +44,7 @@ nlohmann::json lan_error_envelope(std::string_view code);
 
 // Serves one request on the accepted socket `fd` and closes it. `replied` (when given) runs once the reply
 // is complete, before the peer can see its end: the close handshake after it may take a while longer.
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {});
+void handle_lan_connection(int fd, const std::shared_ptr<LanServerState>& state,
+                           const std::function<void()>& replied = {});
 
 }  // namespace dezavu::lan

@@ -80,8 +80,8 @@ void dispatch_connection(int fd, const std::shared_ptr<LanServerState>& shared) 
   }
 }
 
-void run_lan_accept_loop(std::shared_ptr<std::atomic<bool>> stop, int listener, std::uint16_t port,
-                         std::shared_ptr<LanServerState> shared) {
+void run_lan_accept_loop(const std::shared_ptr<std::atomic<bool>>& stop, int listener, std::uint16_t port,
+                         const std::shared_ptr<LanServerState>& shared) {
   while (!stop->load()) {
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) {

@@ -7,33 +7,14 @@
 #include "lan/texts.hpp"
 #include "main/commands.hpp"
 #include "server_test_support.hpp"
+#include "support/scoped_env.hpp"
 
 namespace dezavu::lan {
 namespace {
 
 using namespace testing;
 
-// Sets or unsets an environment variable for the scope of a test.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using dezavu::testing::ScopedEnv;
 
 TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
   TempDir dir;
@@ -133,8 +114,8 @@ TEST(DeviceIdentity, HostNameFollowsTheEnvironment) {
       {"   ", "box", ""},  // a set variable wins even when blank
   };
   for (const auto& c : cases) {
-    EnvVar a("COMPUTERNAME", c.computername);
-    EnvVar b("HOSTNAME", c.hostname);
+    ScopedEnv a("COMPUTERNAME", c.computername);
+    ScopedEnv b("HOSTNAME", c.hostname);
     EXPECT_EQ(local_hostname(), c.expected) << (c.hostname ? c.hostname : "(unset)");
   }
 }

@@ -27,7 +27,7 @@ using LanLoad = StoppedLanServerTest;
 
 // 2,000 downloads from 50 concurrent clients: every one complete, nothing left open afterwards.
 TEST_F(LanLoad, ServesManyConcurrentDownloads) {
-  std::string content(64 * 1024, '\0');
+  std::string content(std::size_t{64} * 1024, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
   auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "load.bin", {content.begin(), content.end()}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();

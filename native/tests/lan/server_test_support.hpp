@@ -17,29 +17,14 @@
 
 #include "bridge/app_handle.hpp"
 #include "lan/server.hpp"
+#include "support/temp_dir.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tpl = (fs::temp_directory_path() / "lan1-test-XXXXXX").string();
-    path_ = ::mkdtemp(tpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ::dezavu::testing::TempDir;
 
 inline app::AppHandle app_with_config(const fs::path& config) {
   app::AppHandle h;
@@ -176,7 +161,7 @@ class StoppedLanServerTest : public ::testing::Test {
     use_private_tmpdir();
     ASSERT_TRUE(qz_lan_p2p_stop_server());
   }
-  void TearDown() override { qz_lan_p2p_stop_server(); }
+  void TearDown() override { EXPECT_TRUE(qz_lan_p2p_stop_server()); }
 
   TempDir dir_;
   app::AppHandle app_ = app_with_config(dir_.path() / "config");

@@ -178,8 +178,8 @@ TEST(PresenceProbe, NonSuccessKeepsWhatTheReplyCarries) {
 }
 
 TEST(PresenceProbe, IdentityAtTheTopLevelOrUnderData) {
-  for (std::string body : {std::string(R"({"machine_id":"m","hostname":"h"})"),
-                           std::string(R"({"data":{"machine_id":"m","hostname":"h"}})")}) {
+  for (const std::string& body : {std::string(R"({"machine_id":"m","hostname":"h"})"),
+                                  std::string(R"({"data":{"machine_id":"m","hostname":"h"}})")}) {
     FakePeer peer(json_reply("200 OK", body));
     const auto result = probe_lan_peer(peer.url("/dezavu/capabilities"), 1800);
     EXPECT_TRUE(result.ok);
