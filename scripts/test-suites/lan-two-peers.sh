@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two DE Zavu peers in two network namespaces joined by a veth pair: the sender stages a 50 MiB file
 # and offers it, the receiver probes the sender's presence URL and downloads the offer, and the
-# received file's SHA-256 is compared with the original. Skips where network namespaces are unavailable.
+# received file's SHA-256 is compared with the sent one's. Skips where network namespaces are unavailable.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -204,23 +204,21 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     }
     const std::size_t search_from = head_buffer.size() >= 3 ? head_buffer.size() - 3 : 0;
     head_buffer.append(buffer.data(), static_cast<std::size_t>(n));
-    const auto end_of_head = head_buffer.find("\r\n\r\n", search_from);
-    if (end_of_head == std::string::npos) {
+    const auto head = read_response_head(head_buffer, search_from);
+    if (!head) {
       if (head_buffer.size() > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
       continue;
     }
-    if (end_of_head > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
-    const std::string head = util::lossy_utf8(std::string_view(head_buffer).substr(0, end_of_head));
-    std::string_view status_line = std::string_view(head).substr(0, head.find('\n'));
-    if (status_line.ends_with('\r')) status_line.remove_suffix(1);
+    if (head->size > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
+    const std::string_view status_line = head->status_line;
     if (status_line.find(" 200 ") == std::string_view::npos && status_line.find(" 206 ") == std::string_view::npos)
       return std::unexpected(util::fill(texts::kDownloadBadStatus, {status_line}));
-    announced_sha = find_header_value(head, "X-DeZavu-Sha256");
+    announced_sha = head->header("X-DeZavu-Sha256");
     if (!expected_sha.empty() && !announced_sha.empty() && !util::iequals_ascii(expected_sha, announced_sha))
       return std::unexpected(std::string(texts::kDownloadOtherSha));
-    content_length = parse_content_length(find_header_value(head, "Content-Length"));
+    content_length = parse_content_length(head->header("Content-Length"));
     in_body = true;
-    const std::string_view rest = std::string_view(head_buffer).substr(end_of_head + 4);
+    const std::string_view rest = std::string_view(head_buffer).substr(head->body_offset);
     if (auto taken = take_body(rest.data(), rest.size()); !taken) return std::unexpected(taken.error());
     head_buffer = std::string();
   }

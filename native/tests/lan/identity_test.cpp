@@ -38,14 +38,15 @@ TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
     SCOPED_TRACE(c.file);
     EXPECT_TRUE(std::regex_match(c.value, std::regex(c.pattern)));
     EXPECT_EQ(read_text(config / c.file), c.value);  // written without a line end
-    times[c.file] = fs::last_write_time(config / c.file);
+    // Dated back, so a rewrite shows however coarse the file system's clock is.
+    times[c.file] = fs::last_write_time(config / c.file) - std::chrono::hours(1);
+    fs::last_write_time(config / c.file, times[c.file]);
   }
   EXPECT_TRUE(std::regex_match(first->runId, std::regex("^qz-run-[0-9a-f]{40}$")));
   EXPECT_EQ(first->os, "linux");
-  EXPECT_EQ(first->appVersion, "0.1.69");
+  EXPECT_EQ(first->appVersion, app::kVersion);
   EXPECT_EQ(first->nativeBridgeVersion, "stage27-p2p-lifecycle-hardening");
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   auto second = qz_lan_get_device_identity(app);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->machineId, first->machineId);
