@@ -16,6 +16,7 @@
 #include "lan/transfer_texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -106,14 +107,8 @@ std::expected<void, std::string> make_download_folder(const std::filesystem::pat
 }  // namespace
 
 nlohmann::ordered_json download_result_to_json(const DirectLanDownloadResult& r) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["ok"] = r.ok;
-  out["size"] = r.size;
-  out["sha256"] = r.sha256;
-  out["fullPath"] = r.fullPath;
-  out["error"] = r.error ? nlohmann::ordered_json(*r.error) : nlohmann::ordered_json(nullptr);
-  out["latencyMs"] = r.latencyMs ? nlohmann::ordered_json(*r.latencyMs) : nlohmann::ordered_json(nullptr);
-  return out;
+  return {{"ok", r.ok},       {"size", r.size},          {"sha256", r.sha256}, {"fullPath", r.fullPath},
+          {"error", r.error}, {"latencyMs", r.latencyMs}};
 }
 
 std::string choose_download_file_name(const std::optional<std::string>& file_name) {

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "lan/transfer_texts.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -190,24 +191,22 @@ std::vector<std::string> trimmed_non_empty_urls(const std::vector<std::string>& 
 }
 
 nlohmann::ordered_json probe_result_to_json(const PresenceProbeResult& r) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["url"] = r.url;
-  out["ok"] = r.ok;
-  out["statusCode"] = r.statusCode;
-  out["statusLine"] = r.statusLine;
-  out["latencyMs"] = r.latencyMs;
-  out["contentType"] = r.contentType;
-  out["machineId"] = r.machineId;
-  out["installId"] = r.installId;
-  out["deviceInstanceId"] = r.deviceInstanceId;
-  out["runId"] = r.runId;
-  out["hostname"] = r.hostname;
-  out["os"] = r.os;
-  out["appVersion"] = r.appVersion;
-  out["nativeBridgeVersion"] = r.nativeBridgeVersion;
-  out["capabilities"] = r.capabilities;
-  out["error"] = r.error ? nlohmann::ordered_json(*r.error) : nlohmann::ordered_json(nullptr);
-  return out;
+  return {{"url", r.url},
+          {"ok", r.ok},
+          {"statusCode", r.statusCode},
+          {"statusLine", r.statusLine},
+          {"latencyMs", r.latencyMs},
+          {"contentType", r.contentType},
+          {"machineId", r.machineId},
+          {"installId", r.installId},
+          {"deviceInstanceId", r.deviceInstanceId},
+          {"runId", r.runId},
+          {"hostname", r.hostname},
+          {"os", r.os},
+          {"appVersion", r.appVersion},
+          {"nativeBridgeVersion", r.nativeBridgeVersion},
+          {"capabilities", r.capabilities},
+          {"error", r.error}};
 }
 
 PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_ms) {
