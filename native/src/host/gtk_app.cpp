@@ -148,10 +148,9 @@ bool GtkHost::facility_registered(Facility f) const {
 
 int GtkHost::run(int argc, char** argv) {
   // Registering first turns a missing session bus into a start-up error instead of a silent exit.
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!g_application_register(G_APPLICATION(app_), nullptr, &error)) {
     fatal_ = error ? error->message : "the application cannot be registered";
-    g_clear_error(&error);
     return 101;
   }
   int status = g_application_run(G_APPLICATION(app_), argc, argv);
@@ -263,10 +262,8 @@ void GtkHost::serve_asset(WebKitURISchemeRequest* request) {
     finish(request, 404, "not found", "text/plain; charset=utf-8");
     return;
   }
-  if (char* decoded = g_uri_unescape_string(path.c_str(), nullptr)) {
-    path = decoded;
-    g_free(decoded);
-  }
+  g_autofree char* decoded = g_uri_unescape_string(path.c_str(), nullptr);
+  if (decoded) path = decoded;
   if (path == "/") path = "/index-desktop.html";
   auto asset = context_.assets ? app::lookup_asset(*context_.assets, path) : std::nullopt;
   if (!asset) {
@@ -285,10 +282,8 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
 
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   std::string name;
-  if (char* decoded = g_uri_unescape_string(header(headers, "x-dezavu-ipc-name").c_str(), nullptr)) {
-    name = decoded;
-    g_free(decoded);
-  }
+  g_autofree char* decoded = g_uri_unescape_string(header(headers, "x-dezavu-ipc-name").c_str(), nullptr);
+  if (decoded) name = decoded;
   GtkHostWindow* window = nullptr;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   for (auto& [label, w] : windows_)
