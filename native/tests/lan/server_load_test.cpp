@@ -12,9 +12,8 @@ namespace {
 
 using namespace testing;
 
-// Also gives a listener stopped by an earlier test the time to close its socket (it looks every 50 ms).
+// Waits until the server has no connection open.
 bool wait_for_idle(std::chrono::milliseconds limit) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const auto until = std::chrono::steady_clock::now() + limit;
   while (lan_active_connections() != 0) {
     if (std::chrono::steady_clock::now() > until) return false;
