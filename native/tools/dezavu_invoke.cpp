@@ -104,7 +104,7 @@ int repl(dezavu::app::AppHandle& app) {
       auto request = json_request(name, rest);
       result = request ? run(*request, app) : CommandResult(std::unexpected(request.error()));
     }
-    std::cout << repl_answer(result) << std::endl;
+    std::cout << repl_answer(result) << '\n' << std::flush;  // the caller waits for each line
   }
   return 0;
 }
