@@ -11,7 +11,7 @@ APT_PACKAGES=(
   webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring x11-utils libglib2.0-bin imagemagick
   chromium chromium-driver fonts-dejavu-core
   clang libclang-rt-14-dev iproute2 nodejs npm
-  nginx
+  nginx xclip xdotool libicu-dev
 )
 
 missing=()
