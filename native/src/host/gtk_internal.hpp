@@ -63,7 +63,7 @@ class GtkHostWindow final : public Window {
   std::set<std::string>& subscriptions() { return subscriptions_; }
   // Counts the pages committed in this window, so late answers can tell that their page is gone.
   std::uint64_t page_generation() const { return page_generation_; }
-  void deliver(const std::string& event, const json& payload);
+  void deliver(const std::string& event, const nlohmann::ordered_json& payload);
 
   // Physical pixels, as the page's resize event carries them.
   json inner_size() const;
@@ -155,6 +155,8 @@ class GtkHost final : public Application {
   VoidResult create_tray(const TraySpec& spec, std::function<void(Application&, const std::string&)> on_menu,
                          std::function<void(Application&, const TrayIconEvent&)> on_icon) override;
   void emit(const std::string& window, const std::string& event, const json& payload) override;
+  // Same, keeping the payload's member order (the application handle's events).
+  void emit_ordered(const std::string& window, const std::string& event, const nlohmann::ordered_json& payload);
   void exit(int code) override;
 
   GtkHostWindow* host_window(std::string_view label);
