@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/app_handle.hpp"
 #include "file_drag/headless_backend.hpp"
 #include "file_drag/session.hpp"
 #include "lan/housekeeping.hpp"
-#include "main/app_handle.hpp"
 #include "main/commands.hpp"
 #include "util/files.hpp"
 #include "util/text.hpp"

@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/app_handle.hpp"
 #include "config/record.hpp"
 #include "config/runtime.hpp"
 #include "config/yaml.hpp"
-#include "main/app_handle.hpp"
 
 namespace dezavu::config {
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/app_handle.hpp"
+#include "bridge/app_handle.hpp"
 
 namespace dezavu::config {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "file_drag/records.hpp"
-#include "main/app_handle.hpp"
+#include "bridge/app_handle.hpp"
 #include "util/poisonable.hpp"
 
 namespace dezavu::file_drag {

@@ -27,7 +27,7 @@
 #include <libsoup/soup.h>
 
 #include "host/gtk_internal.hpp"
-#include "main/update_feed.hpp"
+#include "host/update_feed.hpp"
 #include "util/files.hpp"
 #include "util/text.hpp"
 

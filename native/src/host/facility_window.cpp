@@ -2,7 +2,7 @@
 #include <regex>
 
 #include "host/gtk_internal.hpp"
-#include "main/window_state.hpp"
+#include "host/window_state.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::host {

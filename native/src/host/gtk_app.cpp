@@ -17,9 +17,9 @@
 
 #include <libsoup/soup.h>
 
+#include "host/grants.hpp"
 #include "host/gtk_internal.hpp"
 #include "host/ipc_script.hpp"
-#include "main/grants.hpp"
 #include "platform/folders.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"

@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/app_context.hpp"
-#include "main/app_handle.hpp"
-#include "main/commands.hpp"
-#include "main/window_state.hpp"
+#include "bridge/app_handle.hpp"
+#include "bridge/commands.hpp"
+#include "host/app_context.hpp"
+#include "host/window_state.hpp"
 
 namespace dezavu::host {
 

@@ -6,7 +6,6 @@
 
 #include "host/texts.hpp"
 #include "lan/housekeeping.hpp"
-#include "main/assets.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::host {
@@ -158,7 +157,7 @@ VoidResult setup_app(Application& app) {
   return {};
 }
 
-int run_app(int argc, char** argv) {
+int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatcher) {
   Options options;
   for (int i = 0; i < argc; ++i) {
     options.args.emplace_back(argv[i]);
@@ -170,7 +169,7 @@ int run_app(int argc, char** argv) {
       .facility(Facility::Notifications)
       .facility(Facility::Updater)
       .facility(Facility::WebSocket)
-      .invoke_handler(app::dispatch_command)
+      .invoke_handler(std::move(dispatcher))
       .setup([](Application& app) {
         g_app = &app;
         return setup_app(app);
@@ -179,7 +178,6 @@ int run_app(int argc, char** argv) {
         if (g_app) handle_window_event(window, event, *g_app);
       });
 
-  app::AppContext context = app::build_app_context(app::embedded_assets());
   auto result = builder.run(std::move(context), options);
   std::fflush(nullptr);
   if (!result) {

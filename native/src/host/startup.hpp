@@ -16,8 +16,9 @@ struct DesktopTrayState {
 
 inline constexpr const char* kMainWindowLabel = "main";
 
-// The program's main routine: builds the application and runs its event loop; answers the exit code.
-int run_app(int argc, char** argv);
+// The program's main routine: builds the application from its description, runs commands through
+// `dispatcher` and runs the event loop; answers the exit code.
+int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatcher);
 
 VoidResult setup_app(Application& app);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "main/commands.hpp"
+#include "bridge/commands.hpp"
 
 namespace dezavu::lan {
 

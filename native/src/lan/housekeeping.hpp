@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "main/app_handle.hpp"
+#include "bridge/app_handle.hpp"
 
 namespace dezavu::lan {
 

@@ -7,12 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/app_handle.hpp"
+#include "bridge/app_handle.hpp"
+#include "bridge/product.hpp"
 
 namespace dezavu::lan {
 
 inline constexpr std::string_view kNativeBridgeVersion = "stage27-p2p-lifecycle-hardening";
-inline constexpr std::string_view kAppVersion = "0.1.69";
+inline constexpr std::string_view kAppVersion = app::kVersion;
 inline constexpr std::string_view kOsName = "linux";
 
 struct DeviceIdentity {

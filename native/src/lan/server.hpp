@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/app_handle.hpp"
 #include "lan/identity.hpp"
-#include "main/app_handle.hpp"
 #include "util/poisonable.hpp"
 
 namespace dezavu::lan {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/commands.hpp"
+#include "bridge/commands.hpp"
 #include "util/poisonable.hpp"
 
 namespace dezavu::lan {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/app_handle.hpp"
 #include "config/storage.hpp"
-#include "main/app_handle.hpp"
 #include "platform/secret_store.hpp"
 #include "profiles/records.hpp"
 

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/app_handle.hpp"
 #include "lan/server.hpp"
-#include "main/app_handle.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan::testing {

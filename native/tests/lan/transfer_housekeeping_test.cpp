@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/product.hpp"
 #include "lan/cache.hpp"
 #include "lan/housekeeping.hpp"
 #include "lan/maintenance.hpp"
 #include "lan/offers.hpp"
-#include "main/app_context.hpp"
 #include "server_test_support.hpp"
 #include "support/invoke.hpp"
 #include "util/crypto.hpp"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/commands.hpp"
+#include "bridge/commands.hpp"
 
 namespace dezavu::lan::testing {
 

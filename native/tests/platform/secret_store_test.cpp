@@ -67,7 +67,9 @@ TEST(SecretStore, RoundTripWithAKeyFile) {
     auto sealed = store.protect(plain);
     ASSERT_TRUE(sealed) << sealed.error();
     EXPECT_TRUE(SecretStore::is_protected(*sealed));
-    if (!plain.empty()) EXPECT_EQ(sealed->find(plain), std::string::npos);
+    if (!plain.empty()) {
+      EXPECT_EQ(sealed->find(plain), std::string::npos);
+    }
     auto opened = store.unprotect(*sealed);
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(*opened, plain);

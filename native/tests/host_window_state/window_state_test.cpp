@@ -1,4 +1,4 @@
-#include "main/window_state.hpp"
+#include "host/window_state.hpp"
 
 #include <gtest/gtest.h>
 

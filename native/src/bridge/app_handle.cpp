@@ -1,6 +1,6 @@
-#include "main/app_handle.hpp"
+#include "bridge/app_handle.hpp"
 
-#include "main/app_context.hpp"
+#include "bridge/product.hpp"
 #include "platform/folders.hpp"
 
 namespace dezavu::app {

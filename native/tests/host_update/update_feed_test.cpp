@@ -1,4 +1,4 @@
-#include "main/update_feed.hpp"
+#include "host/update_feed.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -23,7 +23,7 @@ struct TestKey {
   std::string id = "12345678";
 
   TestKey() {
-    (void)sodium_init();
+    EXPECT_GE(sodium_init(), 0) << "libsodium failed to initialise";
     crypto_sign_keypair(pk, sk);
   }
   std::string public_file_b64() const {

@@ -1,4 +1,4 @@
-#include "main/app_context.hpp"
+#include "host/app_context.hpp"
 
 #include <charconv>
 

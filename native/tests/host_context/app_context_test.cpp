@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "main/app_context.hpp"
+#include "host/app_context.hpp"
 #include "util/crypto.hpp"
 
 namespace dezavu::app {

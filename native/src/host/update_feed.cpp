@@ -1,4 +1,4 @@
-#include "main/update_feed.hpp"
+#include "host/update_feed.hpp"
 
 #include <cstring>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <sodium.h>
 #include <nlohmann/json.hpp>
 
-#include "main/app_context.hpp"
+#include "host/app_context.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::app {

@@ -1,4 +1,4 @@
-#include "main/grants.hpp"
+#include "host/grants.hpp"
 
 #include <initializer_list>
 

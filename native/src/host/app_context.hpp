@@ -10,14 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "main/assets.hpp"
-#include "main/grants.hpp"
+#include "bridge/product.hpp"
+#include "host/assets.hpp"
+#include "host/grants.hpp"
 
 namespace dezavu::app {
-
-inline constexpr std::string_view kProductName = "DE Zavu";
-inline constexpr std::string_view kVersion = "0.1.69";
-inline constexpr std::string_view kIdentifier = "com.tolvane.dezavu";
 
 struct SemVer {
   std::uint64_t major = 0, minor = 0, patch = 0;

@@ -1,4 +1,4 @@
-#include "main/assets.hpp"
+#include "host/assets.hpp"
 
 #include <brotli/decode.h>
 
