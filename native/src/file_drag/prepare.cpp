@@ -82,6 +82,7 @@ struct Transfer {
   bool head_done = false;
   bool redirect = false;
   bool connected = false;
+  bool has_location = false;
   Clock::time_point last_data;
   // The whole download
   std::optional<std::string> error;  // set by a callback that stopped the transfer
@@ -93,7 +94,7 @@ struct Transfer {
   Clock::time_point progress_at;
 
   void start_request() {
-    head_done = redirect = connected = false;
+    head_done = redirect = connected = has_location = false;
     last_data = Clock::now();
   }
 
@@ -124,12 +125,13 @@ struct Transfer {
   bool on_header(const char* data, std::size_t size) {
     last_data = Clock::now();
     const std::string_view line(data, size);
+    if (util::istarts_with_ascii(line, "HTTP/")) has_location = false;  // a new response begins
+    if (util::istarts_with_ascii(line, "location:")) has_location = true;
     if (line != "\r\n" && line != "\n") return true;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200) return true;  // an interim response; the real one follows
-    char* location = nullptr;
-    if (is_redirect(status) && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    if (is_redirect(status) && has_location) {
       redirect = true;
       return true;
     }

@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "file_drag/records.hpp"
 #include "bridge/app_handle.hpp"
+#include "file_drag/records.hpp"
 #include "util/poisonable.hpp"
 
 namespace dezavu::file_drag {

@@ -40,6 +40,12 @@ class Events {
       cv_.notify_all();
     };
   }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    windows_.clear();
+    names_.clear();
+    payloads_.clear();
+  }
   std::vector<ojson> all() const {
     std::lock_guard lock(mutex_);
     return payloads_;

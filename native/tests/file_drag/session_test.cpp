@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -213,18 +214,26 @@ TEST(DragResolve, EmptySourceIsStoredAndHasNoAddress) {
   b.wait_idle();
 }
 
+// A fault while holding the slot poisons it for the rest of the process, so this runs in a child.
 TEST(DragSlot, PoisonedLock) {
-  Bridge b;
-  try {
-    auto guard = active_drag_slot().lock();
-    throw std::runtime_error("fault while holding the slot");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_EQ(b.outcome("qz_file_drag_begin", {{"id", "a"}, {"items", items(1)}}), texts::kStartFailed);
-  EXPECT_EQ(b.outcome("qz_file_drag_resolve", {{"id", "a"}, {"key", "0"}, {"source", json::object()}}),
-            texts::kUnavailable);
-  EXPECT_EQ(b.outcome("qz_file_drag_cancel", {{"id", "a"}}), texts::kUnavailable);
-  EXPECT_TRUE(b.events.all().empty());
+  EXPECT_EXIT(
+      {
+        Bridge b;
+        try {
+          auto guard = active_drag_slot().lock();
+          throw std::runtime_error("fault while holding the slot");
+        } catch (const std::runtime_error&) {
+        }
+        int wrong = 0;
+        wrong |= b.outcome("qz_file_drag_begin", {{"id", "a"}, {"items", items(1)}}) != texts::kStartFailed;
+        wrong |= (b.outcome("qz_file_drag_resolve", {{"id", "a"}, {"key", "0"}, {"source", json::object()}}) !=
+                  texts::kUnavailable)
+                 << 1;
+        wrong |= (b.outcome("qz_file_drag_cancel", {{"id", "a"}}) != texts::kUnavailable) << 2;
+        wrong |= (!b.events.all().empty()) << 3;
+        std::_Exit(wrong);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DragStatusEvents, AllKeysAndOneFinal) {
@@ -383,7 +392,7 @@ TEST(DragWorker, FailedFileThenCancelEndsFailed) {
   };
   *active_drag_slot().lock() = s;
   run_drag_worker(s);
-  EXPECT_EQ(events.states(), (std::vector<std::string>{"error", "released", "failed"}));
+  EXPECT_EQ(events.states(), (std::vector<std::string>{"error", "preparing", "released", "failed"}));
 }
 
 }  // namespace
