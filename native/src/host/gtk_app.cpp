@@ -122,6 +122,7 @@ GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
   handle_.emit = [this](const std::string& window, const std::string& event, const nlohmann::ordered_json& payload) {
     emit_ordered(window, event, payload);
   };
+  file_drag::install_drag_backend(make_gtk_drag_backend(*this));
   ipc_token_ = util::random_hex(64);
   register_window_facility(facilities_);
   register_event_facility(facilities_);

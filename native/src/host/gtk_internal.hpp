@@ -14,6 +14,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "file_drag/backend.hpp"
 #include "host/host.hpp"
 
 namespace dezavu::host {
@@ -129,6 +130,9 @@ void register_event_facility(FacilityTable& table);
 void register_notification_facility(FacilityTable& table);
 void register_websocket_facility(FacilityTable& table);
 void register_updater_facility(FacilityTable& table);
+
+// The drag-out backend on this host: drags from our windows and the clipboard (drag_gtk.cpp).
+std::shared_ptr<file_drag::DragBackend> make_gtk_drag_backend(GtkHost& host);
 void register_window_state_facility(FacilityTable& table);
 
 // StatusNotifierItem tray with a D-Bus menu (gtk_tray.cpp); lives as long as the process.
