@@ -87,6 +87,7 @@ gboolean on_view_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint t
 
 void on_view_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer) {
   if (!active || gtk_drag_get_source_widget(context) != active->source) return;
+  active->over_own_window = false;
   g_signal_stop_emission_by_name(widget, "drag-leave");
 }
 
