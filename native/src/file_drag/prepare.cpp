@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr std::uint64_t kWriteBackStep = 8ull << 20;
+
 std::unexpected<std::string> fail(std::string_view text) { return std::unexpected(std::string(text)); }
 
 struct Url {
@@ -90,6 +92,7 @@ struct Transfer {
   int fd = -1;
   std::optional<std::uint64_t> expected;
   std::uint64_t received = 0;
+  std::uint64_t written_back = 0;
   util::Sha256 digest;
   Clock::time_point progress_at;
 
@@ -152,6 +155,11 @@ struct Transfer {
       done += std::size_t(n);
     }
     digest.update(data, size);
+    // Start writing back what has arrived so far, so the flush at the end has little left to do.
+    if (received - written_back >= kWriteBackStep) {
+      ::sync_file_range(fd, off64_t(written_back), off64_t(received - written_back), SYNC_FILE_RANGE_WRITE);
+      written_back = received;
+    }
     const auto now = Clock::now();
     if (now - progress_at >= session.settings.progress_interval) {
       if (auto space = ensure_free_space(session.temp_dir, kUnknownSizeNeed, session.settings.free_space); !space)
