@@ -117,11 +117,11 @@ int repl(dezavu::app::AppHandle& app) {
     }
     print_line(repl_answer(result));
   }
-  // The page is gone: a drag still running is cancelled, and its last statuses are printed before we exit.
+  // A drag still running ends on its own (answers it waits for can no longer come: it then fails or
+  // times out), and its last statuses are printed before we exit.
   std::shared_ptr<dezavu::file_drag::DragSession> running;
   if (auto slot = dezavu::file_drag::active_drag_slot().lock(); !slot.poisoned()) running = *slot;
   if (running) {
-    dezavu::file_drag::cancel_session(*running);
     for (;;) {
       if (auto slot = dezavu::file_drag::active_drag_slot().lock(); slot.poisoned() || *slot != running) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
