@@ -39,7 +39,7 @@ test('self-update: older refused, tampered refused, signed newer installed', { t
   const exe = path.join(appDir, 'dezavu');
   fs.copyFileSync(binary, exe);
   fs.chmodSync(exe, 0o755);
-  const original = sha256(exe);
+  const installedHash = sha256(exe);
 
   const app = await launchDriven(
     { ...env, DEZAVU_TEST_UPDATE_ENDPOINT: `${base}/latest.json`, DEZAVU_TEST_UPDATE_PUBKEY: key.pubkey },
@@ -70,14 +70,14 @@ test('self-update: older refused, tampered refused, signed newer installed', { t
     assert.equal(tampered.ok.body, 'Новое');
     const refused = await s.invoke('plugin:updater|download_and_install', { rid: tampered.ok.rid });
     assert.match(refused.error, /signature/);
-    assert.equal(sha256(exe), original);
+    assert.equal(sha256(exe), installedHash);
     assert.deepEqual(fs.readdirSync(appDir), ['dezavu'], 'no downloaded file is left behind');
 
     const otherKey = makeKey();
     feed.platforms['linux-x86_64'].signature = sign(otherKey, payload);
     const foreign = await s.invoke('plugin:updater|check', {});
     assert.match((await s.invoke('plugin:updater|download_and_install', { rid: foreign.ok.rid })).error, /another key/);
-    assert.equal(sha256(exe), original);
+    assert.equal(sha256(exe), installedHash);
 
     feed.platforms['linux-x86_64'].signature = sign(key, payload);
     const good = await s.invoke('plugin:updater|check', {});

@@ -243,7 +243,7 @@ export const BRIDGE_SCRIPT = `(() => {
         const parsed = JSON.parse(answer);
         if (!parsed.ok) throw parsed.error;
         // Like the real host: a maximise or restore is reported as a resize of the window.
-        if (/^plugin:window\|(internal_)?toggle_maximize$/.test(name)) {
+        if (/^plugin:window\\|(internal_)?toggle_maximize$/.test(name)) {
           setTimeout(() => window.__fakeHostEmit('dezavu://resize', { width: innerWidth, height: innerHeight }), 0);
         }
         return parsed.value;

@@ -17,9 +17,6 @@ export const STORAGE_KEYS = {
   brandingPrefix: 'dezavu.desktop.branding.v1:',
   /** Per profile id: a marker (a short hash, not the code) of the configuration pairing code already redeemed. */
   redeemedPairCodePrefix: 'dezavu.desktop.pairCodeRedeemed.v1:',
-  theme: 'theme',
-  themeUserChoice: 'qz.theme.mode.user-choice.v1',
-  framedTheme: 'qz.chat.theme.mode.v1',
   webSessionCarriers: ['qz_session', 'qz-session'] as const,
 } as const;
 
@@ -94,16 +91,4 @@ export const TITLEBAR_TEXTS = {
   maximize: 'Развернуть',
   restore: 'Восстановить',
   close: 'Закрыть',
-} as const;
-
-export const THEME_TEXTS = {
-  caption: 'Оформление',
-  autoHintPrefix: 'Сейчас ',
-  autoHintDark: 'тёмная',
-  autoHintLight: 'светлая',
-  autoHintSuffix: ' — по настройке устройства',
-  hint: 'Тема чата и всего интерфейса',
-  light: 'Светлая',
-  dark: 'Тёмная',
-  auto: 'Как в системе',
 } as const;

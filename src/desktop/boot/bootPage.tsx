@@ -1,15 +1,15 @@
 // Starts the page: the shell's bootstrap record decides between the profile screen and the application.
 import { createRoot, type Root } from 'react-dom/client';
 import { Provider } from 'react-redux';
+import { invokeNative } from '../bridge/native';
+import { activeProfileOf, type DesktopBootstrapResult } from '../bridge/records';
+import { loadDesktopBootstrap } from '../profiles/bootstrap';
 import { isProfileManagerRequested } from '../profiles/flag';
 import { ProfileManagerScreen } from '../profiles/ProfileManagerScreen';
-import { activeProfileOf, type DesktopBootstrapResult } from '../profiles/types';
 import { setChatRuntime } from '../runtime/chatRuntime';
+import { publishDesktopConfig } from '../runtime/globals';
 import { TitleBarFrame } from '../titlebar/TitleBarFrame';
 import { ThemeProvider } from '../../tolvane/ui/theme/ThemeProvider';
-import { loadDesktopBootstrap } from './bootstrap';
-import { publishDesktopConfig } from './globals';
-import { invokeNative } from './native';
 
 export const ROOT_ELEMENT_ID = 'DeZavuRoot';
 

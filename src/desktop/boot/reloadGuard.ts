@@ -1,5 +1,6 @@
 // Reloads the page once when a lazily loaded module fails (typically after an update replaced the chunks),
 // but never more than once a minute so that a truly broken build cannot loop.
+import { sessionStore } from '../../lib/storage';
 import { STORAGE_KEYS } from '../texts';
 
 /** The module loader's cancelable preload-failure event. */
@@ -28,22 +29,12 @@ export function isModuleLoadFailure(reason: unknown): boolean {
 }
 
 export function reloadAfterModuleFailure(reload: () => void = () => window.location.reload()): void {
-  let storage: Storage;
-  let last: string | null;
-  try {
-    storage = window.sessionStorage;
-    last = storage.getItem(STORAGE_KEYS.chunkReloadAt);
-  } catch {
-    return;
-  }
+  const last = sessionStore.get(STORAGE_KEYS.chunkReloadAt);
   const lastAt = Number(last);
   const now = Date.now();
   if (last !== null && Number.isFinite(lastAt) && lastAt > 0 && now < lastAt + RELOAD_WINDOW_MS) return;
-  try {
-    storage.setItem(STORAGE_KEYS.chunkReloadAt, String(now));
-  } catch {
-    return;
-  }
+  // Without a stored mark the gate could not hold back the next reload, so none happens.
+  if (!sessionStore.set(STORAGE_KEYS.chunkReloadAt, String(now))) return;
   reload();
 }
 

@@ -6,7 +6,9 @@ import { attachDragRegion, getCurrentWindow } from './window';
 
 type Handler = (event: HostEvent) => void;
 
-function fakeIpc(answer: (name: string, payload: any, emit: (event: string, payload: unknown) => void) => unknown) {
+type Payload = Record<string, string>;
+
+function fakeIpc(answer: (name: string, payload: Payload, emit: (event: string, payload: unknown) => void) => unknown) {
   const listeners = new Map<string, Map<number, Handler>>();
   let next = 1;
   const emit = (event: string, payload: unknown) => {
@@ -17,7 +19,7 @@ function fakeIpc(answer: (name: string, payload: any, emit: (event: string, payl
     windowLabel: 'main',
     invoke: async (name, payload) => {
       calls.push([name, payload]);
-      const value = answer(name, payload, emit);
+      const value = answer(name, payload as Payload, emit);
       if (value instanceof Error) throw value.message;
       return value;
     },

@@ -71,4 +71,4 @@ export class HostWebSocket {
   }
 }
 
-export const connect = HostWebSocket.connect;
+export const connect = (...args: Parameters<typeof HostWebSocket.connect>) => HostWebSocket.connect(...args);

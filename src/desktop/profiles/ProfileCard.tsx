@@ -2,7 +2,7 @@
 import { CircleCheck, LoaderCircle, RefreshCw, Server, Trash2 } from 'lucide-react';
 import { PROFILE_TEXTS } from '../texts';
 import { canRefreshProfile, formatProfileTime, profileSourceText } from './actions';
-import type { DiZiritopProfile } from './types';
+import type { DiZiritopProfile } from '../bridge/records';
 
 export type RowBusy = 'select' | 'refreshProfile' | 'delete' | null;
 

@@ -1,9 +1,9 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { previewBootstrap } from '../boot/bootstrap';
+import { previewBootstrap } from './bootstrap';
 import { PROFILE_TEXTS } from '../texts';
 import { ProfileManagerScreen } from './ProfileManagerScreen';
-import type { DesktopBootstrapResult, DiZiritopProfile } from './types';
+import type { DesktopBootstrapResult, DiZiritopProfile } from '../bridge/records';
 
 const profile: DiZiritopProfile = {
   id: 'p-ui000001',
@@ -47,7 +47,7 @@ describe('ProfileManagerScreen', () => {
     expect(screen.getByText('office.yaml')).toBeTruthy();
     expect(screen.getByText('Последний вход: Анна')).toBeTruthy();
     expect(screen.getByText(PROFILE_TEXTS.active)).toBeTruthy();
-    const refresh = screen.getByRole('button', { name: 'Обновить конфигурацию профиля Офис' }) as HTMLButtonElement;
+    const refresh = screen.getByRole<HTMLButtonElement>('button', { name: 'Обновить конфигурацию профиля Офис' });
     expect(refresh.disabled).toBe(true);
     expect(refresh.title).toBe(PROFILE_TEXTS.refreshFileProfileTitle);
   });

@@ -1,16 +1,30 @@
 // What the profile screen does: add a server from an address or link, import a file, refresh a profile.
 import { CONSOLE, PROFILE_TEXTS } from '../texts';
 import { isLocalHostUrl } from '../runtime/urls';
+import { deleteProfileCache } from '../storage/cacheDatabase';
+import { purgeProfileStorage } from '../storage/profileStorage';
 import {
   createProfileFromConfigContent,
   createProfileFromUrl,
+  deleteProfileRecord,
   refreshProfileFromConfigContent,
   setProfileSession,
-} from './commands';
+} from '../bridge/profiles';
 import { discoverServerConfig, normalizeServerInput } from './discovery';
 import { parseServerLink } from './links';
-import { clearPendingPairing, redeemConfigPairCode, redeemPairCode, takePendingPairing } from './pairing';
-import { withSavedSession, type DiZiritopProfile, type ProfileCommandResult } from './types';
+import {
+  clearPendingPairing,
+  forgetConsumedPairCode,
+  redeemConfigPairCode,
+  redeemPairCode,
+  takePendingPairing,
+} from './pairing';
+import {
+  withSavedSession,
+  type DesktopBootstrapResult,
+  type DiZiritopProfile,
+  type ProfileCommandResult,
+} from '../bridge/records';
 
 /** Raised when the user declined to go on over an unencrypted connection; not an error to show. */
 export class ActionCancelled extends Error {
@@ -101,4 +115,13 @@ export function formatProfileTime(value: string | null | undefined): string {
   } catch {
     return text;
   }
+}
+
+/** Deletes the profile, then its page storage; the cache database is removed in the background. */
+export async function deleteProfile(profileId: string): Promise<DesktopBootstrapResult> {
+  const record = await deleteProfileRecord(profileId);
+  purgeProfileStorage(profileId);
+  forgetConsumedPairCode(profileId);
+  void deleteProfileCache(profileId);
+  return record;
 }

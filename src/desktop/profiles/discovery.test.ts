@@ -114,7 +114,7 @@ describe('convertServerManifest', () => {
         modules: { chat: { routes: {} } },
       }),
     );
-    expect(JSON.parse(text!).backend.api_prefix).toBe('/api/Chat');
+    expect((JSON.parse(text!) as { backend: { api_prefix: string } }).backend.api_prefix).toBe('/api/Chat');
   });
 });
 

@@ -1,5 +1,5 @@
 // Finding a server's configuration from its address: the discovery manifest, the well-known files, qz.cfg.yaml.
-import { isPlainObject } from '../boot/globals';
+import { objectOrEmpty as obj } from '../../lib/object';
 import { trimTrailingSlashes } from '../runtime/urls';
 
 export const DISCOVERY_PATH = '/qz/server?controller=Chat';
@@ -67,10 +67,6 @@ export async function discoverServerConfig(input: string): Promise<DiscoveredCon
 function text(value: unknown): string {
   if (value === null || value === undefined) return '';
   return typeof value === 'string' ? value.trim() : String(value).trim();
-}
-
-function obj(value: unknown): Record<string, unknown> {
-  return isPlainObject(value) ? value : {};
 }
 
 /** Turns a discovery manifest into configuration text the shell can read (JSON is valid YAML). */

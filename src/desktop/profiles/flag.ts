@@ -1,27 +1,17 @@
 // The request to show the profile screen on the next boot (set before a reload, cleared at a hand-over).
+import { localStore } from '../../lib/storage';
 import { STORAGE_KEYS } from '../texts';
 
 export function isProfileManagerRequested(): boolean {
-  try {
-    return window.localStorage.getItem(STORAGE_KEYS.profileManagerRequested) === '1';
-  } catch {
-    return false;
-  }
+  return localStore.get(STORAGE_KEYS.profileManagerRequested) === '1';
 }
 
+/** The reload happens even when the request cannot be stored. */
 export function requestProfileManager(reload: () => void = () => window.location.reload()): void {
-  try {
-    window.localStorage.setItem(STORAGE_KEYS.profileManagerRequested, '1');
-  } catch {
-    /* the reload still happens */
-  }
+  localStore.set(STORAGE_KEYS.profileManagerRequested, '1');
   reload();
 }
 
 export function clearProfileManagerRequest(): void {
-  try {
-    window.localStorage.removeItem(STORAGE_KEYS.profileManagerRequested);
-  } catch {
-    /* storage unavailable */
-  }
+  localStore.remove(STORAGE_KEYS.profileManagerRequested);
 }

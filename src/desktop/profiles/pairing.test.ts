@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { previewBootstrap } from '../boot/bootstrap';
+import { previewBootstrap } from './bootstrap';
 import { CONSOLE, PROFILE_TEXTS } from '../texts';
 import {
   addServerFromLink,
@@ -10,7 +10,7 @@ import {
   refreshProfileConfig,
 } from './actions';
 import { redeemConfigPairCode, redeemPairCode, takePendingPairing } from './pairing';
-import type { DesktopBootstrapResult, DiZiritopProfile } from './types';
+import type { DesktopBootstrapResult, DiZiritopProfile } from '../bridge/records';
 
 type Invoke = (name: string, payload: Record<string, unknown>) => unknown;
 let calls: Array<{ name: string; payload: Record<string, unknown> }>;

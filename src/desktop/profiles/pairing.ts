@@ -1,11 +1,18 @@
 // Pairing codes: exchanged with the backend for sign-in credentials (and, for locked servers, an access key).
-import { isPlainObject } from '../boot/globals';
-import { failureText } from '../boot/native';
+import { isPlainObject } from '../../lib/object';
+import { localStore } from '../../lib/storage';
+import { failureText } from '../../lib/failure';
 import { extractAuthCredentials } from '../runtime/credentials';
 import { trimTrailingSlashes } from '../runtime/urls';
 import { CONSOLE, STORAGE_KEYS } from '../texts';
-import { getProfileSession, setProfileSession } from './commands';
-import { activeProfileOf, withSavedSession, type AuthCredentials, type ProfileRecord, type ProfileUser } from './types';
+import { getProfileSession, setProfileSession } from '../bridge/profiles';
+import {
+  activeProfileOf,
+  withSavedSession,
+  type AuthCredentials,
+  type ProfileRecord,
+  type ProfileUser,
+} from '../bridge/records';
 
 /** What the configuration pairing reads: the bootstrap record or a profile command's answer. */
 export type PairingRecord = Pick<
@@ -101,19 +108,17 @@ function codeMarker(profileId: string, code: string): string {
 }
 
 function wasConsumed(profileId: string, code: string): boolean {
-  try {
-    return window.localStorage.getItem(STORAGE_KEYS.redeemedPairCodePrefix + profileId) === codeMarker(profileId, code);
-  } catch {
-    return false;
-  }
+  return localStore.get(STORAGE_KEYS.redeemedPairCodePrefix + profileId) === codeMarker(profileId, code);
 }
 
+/** Without storage the saved-session check still guards the common case. */
 function markConsumed(profileId: string, code: string): void {
-  try {
-    window.localStorage.setItem(STORAGE_KEYS.redeemedPairCodePrefix + profileId, codeMarker(profileId, code));
-  } catch {
-    /* storage unavailable: the saved-session check still guards the common case */
-  }
+  localStore.set(STORAGE_KEYS.redeemedPairCodePrefix + profileId, codeMarker(profileId, code));
+}
+
+/** Forgets the marker of a deleted profile, so a profile made again later may redeem its code. */
+export function forgetConsumedPairCode(profileId: string): void {
+  localStore.remove(STORAGE_KEYS.redeemedPairCodePrefix + profileId);
 }
 
 /**

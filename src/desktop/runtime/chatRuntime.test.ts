@@ -1,16 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CONSOLE, EVENTS } from '../texts';
-import {
-  adoptSessionToken,
-  clearStaleSessionCarriers,
-  ensureSessionToken,
-  getChatRuntime,
-  resetChatRuntimeForTests,
-  resolveApiUrl,
-  resolveChatRuntime,
-  setChatRuntime,
-  whenSessionMirrorSettled,
-} from './chatRuntime';
 import { AUTHORIZATION_TOKEN_PREFIX, generateSessionToken, normalizeSessionToken } from './tokens';
 import { joinApiUrl, stripSessionParams } from './urls';
 
@@ -50,8 +39,35 @@ function done(): Call[] {
   return (window as unknown as { __done: Call[] }).__done;
 }
 
-beforeEach(() => {
-  resetChatRuntimeForTests();
+// The runtime caches its record and mirrors sessions in module state: each test starts from a fresh copy.
+type RuntimeModule = typeof import('./chatRuntime');
+let adoptSessionToken: RuntimeModule['adoptSessionToken'];
+let clearStaleSessionCarriers: RuntimeModule['clearStaleSessionCarriers'];
+let ensureSessionToken: RuntimeModule['ensureSessionToken'];
+let getChatRuntime: RuntimeModule['getChatRuntime'];
+let resolveApiUrl: RuntimeModule['resolveApiUrl'];
+let resolveChatRuntime: RuntimeModule['resolveChatRuntime'];
+let setChatRuntime: RuntimeModule['setChatRuntime'];
+let whenSessionMirrorSettled: RuntimeModule['whenSessionMirrorSettled'];
+
+async function freshRuntime(): Promise<RuntimeModule> {
+  vi.resetModules();
+  const module = await import('./chatRuntime');
+  ({
+    adoptSessionToken,
+    clearStaleSessionCarriers,
+    ensureSessionToken,
+    getChatRuntime,
+    resolveApiUrl,
+    resolveChatRuntime,
+    setChatRuntime,
+    whenSessionMirrorSettled,
+  } = module);
+  return module;
+}
+
+beforeEach(async () => {
+  await freshRuntime();
   delete window.QZ_CHAT_RUNTIME;
   delete window.QZ_CHAT_CONFIG;
   delete window.QZ_DESKTOP_CONFIG;
@@ -186,14 +202,14 @@ describe('resolution', () => {
     expect(resolveChatRuntime({ profileId: 'abc' }).profileId).toBeNull();
   });
 
-  it('publishes by overlaying, so a later resolution without overrides reproduces it', () => {
-    window.QZ_CHAT_RUNTIME = { custom: 'kept' } as never;
+  it('publishes by overlaying, so a later resolution without overrides reproduces it', async () => {
+    window.QZ_CHAT_RUNTIME = { custom: 'kept' };
     const runtime = setChatRuntime({ apiBaseUrl: 'https://chat.example.org', sessionToken: SESSION });
     expect(window.QZ_CHAT_RUNTIME).toMatchObject({ custom: 'kept', sessionToken: SESSION });
     expect(window.QZ_SESSION).toBe(SESSION);
     expect(window.LOCATION_ORIGIN).toBe('https://chat.example.org');
-    resetChatRuntimeForTests();
-    expect(getChatRuntime()).toEqual(runtime);
+    const reloaded = await freshRuntime();
+    expect(reloaded.getChatRuntime()).toEqual(runtime);
   });
 });
 

@@ -1,8 +1,9 @@
 // Reading tokens out of backend answers, and the headers of the account check.
-import { isPlainObject } from '../boot/globals';
-import type { AuthCredentials } from '../profiles/types';
-import { cleanHeaderMap, type HeaderMap } from './chatRuntime';
+import { isPlainObject } from '../../lib/object';
+import type { AuthCredentials } from '../bridge/records';
+import { cleanHeaderMap } from './runtimeInputs';
 import { hasAuthorizationPrefix, normalizeOptionalText } from './tokens';
+import type { HeaderMap } from './types';
 
 const BEARER_MODES = new Set(['bearer', 'authorization', 'token']);
 const SESSION_MODES = new Set(['session', 'sid']);

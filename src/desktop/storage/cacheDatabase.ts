@@ -1,5 +1,6 @@
-// The per-profile IndexedDB cache: a key-value store and the per-chat message snapshots.
-import { profileStorageNamespace } from './profileStorage';
+// The per-profile IndexedDB cache: a key-value store and the per-chat message snapshots. The caller names the
+// namespace (the runtime's `storageNamespace`); without one the page's host names a shared web database.
+import type { StorageNamespace } from './profileStorage';
 
 export const KV_STORE = 'kv';
 export const SESSIONS_STORE = 'sessions';
@@ -17,9 +18,9 @@ function indexedDb(): IDBFactory | null {
   }
 }
 
-export function cacheDatabaseName(): string {
-  const namespace = profileStorageNamespace();
-  if (namespace) return DB_PREFIX + namespace;
+export function cacheDatabaseName(namespace: StorageNamespace): string {
+  const name = typeof namespace === 'string' ? namespace.trim() : '';
+  if (name) return DB_PREFIX + name;
   let host = '';
   try {
     host = window.location.host;
@@ -29,8 +30,8 @@ export function cacheDatabaseName(): string {
   return host ? `${DB_PREFIX}web.${host}` : `${DB_PREFIX}web`;
 }
 
-export function openCacheDatabase(): Promise<IDBDatabase | null> {
-  const name = cacheDatabaseName();
+export function openCacheDatabase(namespace: StorageNamespace): Promise<IDBDatabase | null> {
+  const name = cacheDatabaseName(namespace);
   if (held && held.name === name) return held.promise;
   const promise = new Promise<IDBDatabase | null>((resolve) => {
     const factory = indexedDb();
@@ -74,8 +75,12 @@ export function openCacheDatabase(): Promise<IDBDatabase | null> {
   return promise;
 }
 
-export async function idbGet<T = unknown>(storeName: string, key: IDBValidKey): Promise<T | null> {
-  const db = await openCacheDatabase();
+export async function idbGet<T = unknown>(
+  namespace: StorageNamespace,
+  storeName: string,
+  key: IDBValidKey,
+): Promise<T | null> {
+  const db = await openCacheDatabase(namespace);
   if (!db) return null;
   return new Promise<T | null>((resolve) => {
     try {
@@ -91,8 +96,8 @@ export async function idbGet<T = unknown>(storeName: string, key: IDBValidKey): 
   });
 }
 
-export async function idbPut(storeName: string, record: unknown): Promise<boolean> {
-  const db = await openCacheDatabase();
+export async function idbPut(namespace: StorageNamespace, storeName: string, record: unknown): Promise<boolean> {
+  const db = await openCacheDatabase(namespace);
   if (!db) return false;
   return new Promise<boolean>((resolve) => {
     try {
@@ -107,18 +112,23 @@ export async function idbPut(storeName: string, record: unknown): Promise<boolea
   });
 }
 
-export async function idbKvGet<T = unknown>(key: string): Promise<T | null> {
-  const record = await idbGet<{ key: string; value: T }>(KV_STORE, key);
+export async function idbKvGet<T = unknown>(namespace: StorageNamespace, key: string): Promise<T | null> {
+  const record = await idbGet<{ key: string; value: T }>(namespace, KV_STORE, key);
   return record ? (record.value ?? null) : null;
 }
 
-export function idbKvPut(key: string, value: unknown): Promise<boolean> {
-  return idbPut(KV_STORE, { key, value });
+export function idbKvPut(namespace: StorageNamespace, key: string, value: unknown): Promise<boolean> {
+  return idbPut(namespace, KV_STORE, { key, value });
 }
 
 /** Keeps at most `max` records, deleting the oldest by the index first. */
-export async function idbPrune(storeName: string, indexName: string, max: number): Promise<void> {
-  const db = await openCacheDatabase();
+export async function idbPrune(
+  namespace: StorageNamespace,
+  storeName: string,
+  indexName: string,
+  max: number,
+): Promise<void> {
+  const db = await openCacheDatabase(namespace);
   if (!db) return;
   await new Promise<void>((resolve) => {
     try {

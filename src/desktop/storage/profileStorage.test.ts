@@ -1,6 +1,5 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetChatRuntimeForTests, setChatRuntime } from '../runtime/chatRuntime';
 import {
   cacheDatabaseName,
   deleteProfileCache,
@@ -22,34 +21,35 @@ import {
   writeProfileSessionStorage,
 } from './profileStorage';
 
-function useProfile(profileId: string | null, storageNamespace?: string) {
-  resetChatRuntimeForTests();
-  delete window.QZ_CHAT_RUNTIME;
-  if (profileId || storageNamespace) setChatRuntime({ profileId, storageNamespace });
+let ns: string | null = null;
+
+/** The namespace the runtime derives for a profile id. */
+function selectProfile(profileId: string | null, storageNamespace?: string) {
+  ns = storageNamespace ?? (profileId ? `profile.${profileId}` : null);
 }
 
 beforeEach(() => {
   localStorage.clear();
   sessionStorage.clear();
   globalThis.indexedDB = new IDBFactory();
-  useProfile(null);
+  selectProfile(null);
 });
 
 afterEach(() => vi.restoreAllMocks());
 
 describe('namespaced keys', () => {
-  it('uses the bare key before the boot and the namespaced one after', () => {
-    writeProfileStorage('downloaded-files.v1', 'a');
+  it('uses the bare key without a namespace and the namespaced one with it', () => {
+    writeProfileStorage(ns, 'downloaded-files.v1', 'a');
     expect(localStorage.getItem('downloaded-files.v1')).toBe('a');
-    useProfile('P0001');
-    writeProfileStorage('downloaded-files.v1', 'b');
+    selectProfile('P0001');
+    writeProfileStorage(ns, 'downloaded-files.v1', 'b');
     expect(localStorage.getItem('dezavu.profile.profile.P0001.downloaded-files.v1')).toBe('b');
   });
 
   it('percent-encodes the namespace in key names but not in the database name', () => {
-    useProfile(null, 'team:alpha.beta');
-    expect(profileStorageKey('k')).toBe('dezavu.profile.team%3Aalpha.beta.k');
-    expect(cacheDatabaseName()).toBe('dezavu.cache.team:alpha.beta');
+    selectProfile(null, 'team:alpha.beta');
+    expect(profileStorageKey(ns, 'k')).toBe('dezavu.profile.team%3Aalpha.beta.k');
+    expect(cacheDatabaseName(ns)).toBe('dezavu.cache.team:alpha.beta');
   });
 
   it.each([
@@ -58,39 +58,39 @@ describe('namespaced keys', () => {
     [false, undefined, null, null],
   ])('legacy fallback %s, migrate %s', (fallbackLegacy, migrateLegacy, answer, copied) => {
     localStorage.setItem('layout.v1', 'legacy');
-    useProfile('P0001');
-    expect(readProfileStorage('layout.v1', { fallbackLegacy, migrateLegacy })).toBe(answer);
+    selectProfile('P0001');
+    expect(readProfileStorage(ns, 'layout.v1', { fallbackLegacy, migrateLegacy })).toBe(answer);
     expect(localStorage.getItem('dezavu.profile.profile.P0001.layout.v1')).toBe(copied);
     expect(localStorage.getItem('layout.v1')).toBe('legacy');
   });
 
   it('reads answer null and writes do nothing when storage throws', () => {
-    useProfile('P0001');
+    selectProfile('P0001');
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new Error('denied');
     });
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('quota');
     });
-    expect(readProfileStorage('k', { fallbackLegacy: true })).toBeNull();
-    expect(() => writeProfileStorage('k', 'v')).not.toThrow();
+    expect(readProfileStorage(ns, 'k', { fallbackLegacy: true })).toBeNull();
+    expect(() => writeProfileStorage(ns, 'k', 'v')).not.toThrow();
   });
 
   it('recognises namespaced names of a base key', () => {
-    useProfile('P0001');
-    expect(isProfileStorageKey('dezavu.profile.profile.P0001.drafts.v1:chat', 'drafts.v1')).toBe(true);
-    expect(isProfileStorageKey('drafts.v1:chat', 'drafts.v1')).toBe(false);
-    expect(isProfileStorageKey('', 'drafts.v1')).toBe(false);
+    selectProfile('P0001');
+    expect(isProfileStorageKey(ns, 'dezavu.profile.profile.P0001.drafts.v1:chat', 'drafts.v1')).toBe(true);
+    expect(isProfileStorageKey(ns, 'drafts.v1:chat', 'drafts.v1')).toBe(false);
+    expect(isProfileStorageKey(ns, '', 'drafts.v1')).toBe(false);
   });
 });
 
 describe('purge', () => {
   it('removes one profile in both areas and leaves a profile whose id starts the same', () => {
     for (const id of ['abcd', 'abcde']) {
-      useProfile(id);
-      writeProfileStorage('one', '1');
-      writeProfileStorage('two', '2');
-      writeProfileSessionStorage('s', '3');
+      selectProfile(id);
+      writeProfileStorage(ns, 'one', '1');
+      writeProfileStorage(ns, 'two', '2');
+      writeProfileSessionStorage(ns, 's', '3');
     }
     localStorage.setItem('theme', 'dark');
     purgeProfileStorage(' abcd ');
@@ -105,8 +105,8 @@ describe('purge', () => {
 
 describe('cache database', () => {
   it('creates version 2 with both stores and the savedAt index', async () => {
-    useProfile('P0001');
-    const db = await openCacheDatabase();
+    selectProfile('P0001');
+    const db = await openCacheDatabase(ns);
     expect(db?.name).toBe('dezavu.cache.profile.P0001');
     expect(db?.version).toBe(2);
     expect([...(db?.objectStoreNames ?? [])].sort()).toEqual(['kv', 'sessions']);
@@ -116,21 +116,21 @@ describe('cache database', () => {
   });
 
   it('puts and gets key-value records and snapshots', async () => {
-    useProfile('P0002');
-    expect(await idbKvPut('k', { a: 1 })).toBe(true);
-    expect(await idbKvGet('k')).toEqual({ a: 1 });
-    expect(await idbKvGet('missing')).toBeNull();
-    expect(await idbPut(SESSIONS_STORE, { sessionId: 'SESSION-1', savedAt: 5 })).toBe(true);
-    expect(await idbGet(SESSIONS_STORE, 'SESSION-1')).toEqual({ sessionId: 'SESSION-1', savedAt: 5 });
+    selectProfile('P0002');
+    expect(await idbKvPut(ns, 'k', { a: 1 })).toBe(true);
+    expect(await idbKvGet(ns, 'k')).toEqual({ a: 1 });
+    expect(await idbKvGet(ns, 'missing')).toBeNull();
+    expect(await idbPut(ns, SESSIONS_STORE, { sessionId: 'SESSION-1', savedAt: 5 })).toBe(true);
+    expect(await idbGet(ns, SESSIONS_STORE, 'SESSION-1')).toEqual({ sessionId: 'SESSION-1', savedAt: 5 });
   });
 
   it('prunes to the maximum by the oldest savedAt', async () => {
-    useProfile('P0003');
+    selectProfile('P0003');
     // savedAt is a shuffled permutation of 1000..1102, so insertion order differs from age order
     for (let i = 0; i < 103; i += 1)
-      await idbPut(SESSIONS_STORE, { sessionId: `s${i}`, savedAt: 1000 + ((i * 37) % 103) });
-    await idbPrune(SESSIONS_STORE, SAVED_AT_INDEX, 100);
-    const db = await openCacheDatabase();
+      await idbPut(ns, SESSIONS_STORE, { sessionId: `s${i}`, savedAt: 1000 + ((i * 37) % 103) });
+    await idbPrune(ns, SESSIONS_STORE, SAVED_AT_INDEX, 100);
+    const db = await openCacheDatabase(ns);
     const left = await new Promise<Array<{ savedAt: number }>>((resolve) => {
       const request = db!.transaction(SESSIONS_STORE).objectStore(SESSIONS_STORE).getAll();
       request.onsuccess = () => resolve(request.result);
@@ -140,19 +140,19 @@ describe('cache database', () => {
   });
 
   it('answers empty results without IndexedDB', async () => {
-    useProfile('P0004');
+    selectProfile('P0004');
     // @ts-expect-error simulate a web view without IndexedDB
     delete globalThis.indexedDB;
-    expect(await idbKvGet('k')).toBeNull();
-    expect(await idbKvPut('k', 1)).toBe(false);
-    await expect(idbPrune(SESSIONS_STORE, SAVED_AT_INDEX, 1)).resolves.toBeUndefined();
+    expect(await idbKvGet(ns, 'k')).toBeNull();
+    expect(await idbKvPut(ns, 'k', 1)).toBe(false);
+    await expect(idbPrune(ns, SESSIONS_STORE, SAVED_AT_INDEX, 1)).resolves.toBeUndefined();
     await expect(deleteProfileCache('P0004')).resolves.toBeUndefined();
   });
 
   it('deletes one profile database', async () => {
-    useProfile('P0005');
-    await idbKvPut('k', 1);
-    (await openCacheDatabase())?.close();
+    selectProfile('P0005');
+    await idbKvPut(ns, 'k', 1);
+    (await openCacheDatabase(ns))?.close();
     await deleteProfileCache('P0005');
     const names = (await indexedDB.databases()).map((info) => info.name);
     expect(names).not.toContain('dezavu.cache.profile.P0005');

@@ -1,18 +1,10 @@
 // Per-profile browser storage: every key of a profile lives under its namespace so profiles never mix.
-import { getChatRuntime } from '../runtime/chatRuntime';
+// The caller names the namespace (the runtime's `storageNamespace`); without one the bare key is used.
+import { localStore, sessionStore, type SafeStorage } from '../../lib/storage';
 
 const KEY_PREFIX = 'dezavu.profile.';
 
-export function profileStorageNamespace(): string | null {
-  try {
-    const runtime = getChatRuntime();
-    const namespace = typeof runtime.storageNamespace === 'string' ? runtime.storageNamespace.trim() : '';
-    if (namespace) return namespace;
-    return runtime.profileId ? `profile.${runtime.profileId}` : null;
-  } catch {
-    return null;
-  }
-}
+export type StorageNamespace = string | null | undefined;
 
 export function encodeNamespace(namespace: string): string {
   try {
@@ -22,30 +14,11 @@ export function encodeNamespace(namespace: string): string {
   }
 }
 
-export function namespacedKey(key: string, namespace: string | null): string {
+export function profileStorageKey(namespace: StorageNamespace, key: string): string {
   const base = key.trim();
-  if (!namespace || !base) return base;
-  return `${KEY_PREFIX}${encodeNamespace(namespace)}.${base}`;
-}
-
-export function profileStorageKey(key: string): string {
-  return namespacedKey(key, profileStorageNamespace());
-}
-
-function local(): Storage | null {
-  try {
-    return window.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
-
-function session(): Storage | null {
-  try {
-    return window.sessionStorage ?? null;
-  } catch {
-    return null;
-  }
+  const name = typeof namespace === 'string' ? namespace.trim() : '';
+  if (!name || !base) return base;
+  return `${KEY_PREFIX}${encodeNamespace(name)}.${base}`;
 }
 
 export interface ReadProfileStorageOptions {
@@ -53,87 +26,45 @@ export interface ReadProfileStorageOptions {
   migrateLegacy?: boolean;
 }
 
-export function readProfileStorage(key: string, options: ReadProfileStorageOptions = {}): string | null {
-  const storage = local();
-  if (!storage) return null;
-  try {
-    const name = profileStorageKey(key);
-    const value = storage.getItem(name);
-    if (value !== null) return value;
-    if (options.fallbackLegacy && name !== key) {
-      const legacy = storage.getItem(key);
-      if (legacy !== null) {
-        if (options.migrateLegacy !== false) {
-          try {
-            storage.setItem(name, legacy);
-          } catch {
-            /* the copy is an optimisation */
-          }
-        }
-        return legacy;
-      }
-    }
-    return null;
-  } catch {
-    return null;
-  }
+export function readProfileStorage(
+  namespace: StorageNamespace,
+  key: string,
+  options: ReadProfileStorageOptions = {},
+): string | null {
+  const name = profileStorageKey(namespace, key);
+  const value = localStore.get(name);
+  if (value !== null || !options.fallbackLegacy || name === key) return value;
+  const legacy = localStore.get(key);
+  // The copy is an optimisation: a failed write still answers the legacy value.
+  if (legacy !== null && options.migrateLegacy !== false) localStore.set(name, legacy);
+  return legacy;
 }
 
-export function writeProfileStorage(key: string, value: string): void {
-  try {
-    local()?.setItem(profileStorageKey(key), value);
-  } catch {
-    /* quota or privacy mode */
-  }
+export function writeProfileStorage(namespace: StorageNamespace, key: string, value: string): void {
+  localStore.set(profileStorageKey(namespace, key), value);
 }
 
-export function removeProfileStorage(key: string): void {
-  try {
-    local()?.removeItem(profileStorageKey(key));
-  } catch {
-    /* storage unavailable */
-  }
+export function removeProfileStorage(namespace: StorageNamespace, key: string): void {
+  localStore.remove(profileStorageKey(namespace, key));
 }
 
-export function readProfileSessionStorage(key: string): string | null {
-  try {
-    return session()?.getItem(profileStorageKey(key)) ?? null;
-  } catch {
-    return null;
-  }
+export function readProfileSessionStorage(namespace: StorageNamespace, key: string): string | null {
+  return sessionStore.get(profileStorageKey(namespace, key));
 }
 
-export function writeProfileSessionStorage(key: string, value: string): void {
-  try {
-    session()?.setItem(profileStorageKey(key), value);
-  } catch {
-    /* storage unavailable */
-  }
+export function writeProfileSessionStorage(namespace: StorageNamespace, key: string, value: string): void {
+  sessionStore.set(profileStorageKey(namespace, key), value);
 }
 
-export function isProfileStorageKey(name: string, baseKey: string): boolean {
+export function isProfileStorageKey(namespace: StorageNamespace, name: string, baseKey: string): boolean {
   if (!name || !baseKey) return false;
-  const base = profileStorageKey(baseKey);
+  const base = profileStorageKey(namespace, baseKey);
   return Boolean(base) && name.startsWith(base);
 }
 
-function purgeArea(storage: Storage | null, prefix: string): void {
-  if (!storage) return;
-  try {
-    const doomed: string[] = [];
-    for (let index = 0; index < storage.length; index += 1) {
-      const name = storage.key(index);
-      if (name !== null && name.startsWith(prefix)) doomed.push(name);
-    }
-    for (const name of doomed) {
-      try {
-        storage.removeItem(name);
-      } catch {
-        /* skip this one */
-      }
-    }
-  } catch {
-    /* this area is unavailable */
+function purgeArea(storage: SafeStorage, prefix: string): void {
+  for (const name of storage.keys()) {
+    if (name.startsWith(prefix)) storage.remove(name);
   }
 }
 
@@ -142,6 +73,6 @@ export function purgeProfileStorage(profileId: string): void {
   const id = String(profileId ?? '').trim();
   if (!id) return;
   const prefix = `${KEY_PREFIX}${encodeNamespace(`profile.${id}`)}.`;
-  purgeArea(local(), prefix);
-  purgeArea(session(), prefix);
+  purgeArea(localStore, prefix);
+  purgeArea(sessionStore, prefix);
 }

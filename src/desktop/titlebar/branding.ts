@@ -1,6 +1,7 @@
 // Server branding for the title bar: the discovery manifest's title and icon, cached per origin.
 import { useEffect, useState } from 'react';
-import { isPlainObject } from '../boot/globals';
+import { isPlainObject } from '../../lib/object';
+import { localStore } from '../../lib/storage';
 import { DISCOVERY_PATH, SERVER_MANIFEST_SCHEMA } from '../profiles/discovery';
 import { STORAGE_KEYS, TITLEBAR_TEXTS } from '../texts';
 
@@ -22,7 +23,7 @@ export function originOfAddress(address: string | null | undefined): string | nu
 export function readCachedBranding(origin: string | null): ServerBranding | null {
   if (!origin) return null;
   try {
-    const parsed: unknown = JSON.parse(window.localStorage.getItem(STORAGE_KEYS.brandingPrefix + origin) ?? 'null');
+    const parsed: unknown = JSON.parse(localStore.get(STORAGE_KEYS.brandingPrefix + origin) ?? 'null');
     if (!isPlainObject(parsed)) return null;
     const title = typeof parsed.title === 'string' ? parsed.title.trim() : '';
     const iconUrl = typeof parsed.iconUrl === 'string' ? parsed.iconUrl : null;
@@ -65,11 +66,7 @@ export async function fetchServerBranding(origin: string): Promise<ServerBrandin
       iconUrl = chosen ? resolveAgainst(origin, chosen) : null;
     }
     const branding = { title, iconUrl };
-    try {
-      window.localStorage.setItem(STORAGE_KEYS.brandingPrefix + origin, JSON.stringify(branding));
-    } catch {
-      /* the cache is optional */
-    }
+    localStore.set(STORAGE_KEYS.brandingPrefix + origin, JSON.stringify(branding));
     return branding;
   } catch {
     return null;

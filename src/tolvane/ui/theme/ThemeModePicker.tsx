@@ -1,8 +1,8 @@
 // Appearance picker: light, dark or follow the system; the choice is stored and applied to the document.
 import { Check } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { THEME_TEXTS } from '../../../desktop/texts';
 import { readDocumentThemeMode, readStoredThemeMode, setThemeMode } from './appearance';
+import { THEME_TEXTS } from './texts';
 import { DARK_SCHEME_QUERY, systemPrefersDark, type RequestedThemeMode } from './theme';
 import './themePicker.css';
 

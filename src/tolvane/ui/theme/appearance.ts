@@ -1,5 +1,6 @@
 // The user's appearance mode: stored, applied to the document element, and applied again at start.
-import { STORAGE_KEYS } from '../../../desktop/texts';
+import { localStore } from '../../../lib/storage';
+import { THEME_STORAGE_KEYS } from './texts';
 import {
   asRequestedMode,
   DARK_SCHEME_QUERY,
@@ -17,15 +18,11 @@ function isFramed(): boolean {
 }
 
 export function themeModeStorageKey(): string {
-  return isFramed() ? STORAGE_KEYS.framedTheme : STORAGE_KEYS.theme;
+  return isFramed() ? THEME_STORAGE_KEYS.framedTheme : THEME_STORAGE_KEYS.theme;
 }
 
 export function readStoredThemeMode(): RequestedThemeMode | null {
-  try {
-    return asRequestedMode(window.localStorage.getItem(themeModeStorageKey()));
-  } catch {
-    return null;
-  }
+  return asRequestedMode(localStore.get(themeModeStorageKey()));
 }
 
 export function readDocumentThemeMode(): RequestedThemeMode | null {
@@ -42,11 +39,8 @@ export function applyThemeMode(mode: RequestedThemeMode): void {
 
 export function setThemeMode(mode: RequestedThemeMode): void {
   applyThemeMode(mode);
-  try {
-    window.localStorage.setItem(themeModeStorageKey(), mode);
-    if (!isFramed()) window.localStorage.setItem(STORAGE_KEYS.themeUserChoice, '1');
-  } catch {
-    /* storage unavailable */
+  if (localStore.set(themeModeStorageKey(), mode) && !isFramed()) {
+    localStore.set(THEME_STORAGE_KEYS.themeUserChoice, '1');
   }
 }
 

@@ -93,10 +93,12 @@ describe('provider and appearance', () => {
     render(<ThemeProvider module="desktop" />);
     expect(document.documentElement.dataset.qzTheme).toBe('light');
     expect(document.documentElement.dataset.qzModule).toBe('desktop');
-    act(() => setThemeMode('auto'));
+    // The provider hears of a mode change through a mutation observer, whose callback runs after the call:
+    // the async act() waits for it, so the provider's update happens inside act.
+    await act(async () => setThemeMode('auto'));
     switchSystem(true);
-    act(() => setThemeMode('auto'));
-    await vi.waitFor(() => expect(document.documentElement.dataset.qzTheme).toBe('dark'), { timeout: 5000 });
+    await act(async () => setThemeMode('auto'));
+    expect(document.documentElement.dataset.qzTheme).toBe('dark');
     const root = document.documentElement;
     expect([root.dataset.theme, root.dataset.themeMode, root.classList.contains('dark')]).toEqual([
       'dark',

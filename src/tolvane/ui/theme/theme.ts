@@ -1,4 +1,5 @@
 // Theme objects, their CSS variables ("--qz-" + token path) and the marks on the theme root element.
+import { isPlainObject } from '../../../lib/object';
 import { darkTokens, lightTokens, type TokenTree } from './tokens';
 
 export type ThemeMode = 'light' | 'dark';
@@ -57,16 +58,12 @@ export function resolveThemeMode(mode: unknown): ThemeMode {
   return systemPrefersDark() ? 'dark' : 'light';
 }
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function deepMerge(base: TokenTree, extra: Record<string, unknown>): TokenTree {
   const out: TokenTree = { ...base };
   for (const [key, value] of Object.entries(extra)) {
     if (value === undefined) continue;
     const current = out[key];
-    if (isPlainObject(current) && isPlainObject(value)) out[key] = deepMerge(current as TokenTree, value);
+    if (isPlainObject(current) && isPlainObject(value)) out[key] = deepMerge(current, value);
     else out[key] = value as TokenTree[string];
   }
   return out;

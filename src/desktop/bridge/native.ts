@@ -10,7 +10,7 @@ export async function loadInvokeBridge(): Promise<InvokeFn | null> {
   try {
     const core = await import('../host/core');
     if (!core || typeof core.invoke !== 'function' || !core.isDesktopHost()) return null;
-    return core.invoke as InvokeFn;
+    return core.invoke;
   } catch {
     return null;
   }
@@ -21,11 +21,4 @@ export async function invokeNative<T = unknown>(cmd: string, args?: Record<strin
   const invoke = await loadInvokeBridge();
   if (!invoke) throw new Error(CONSOLE.invokeBridgeMissing);
   return invoke<T>(cmd, args ?? {});
-}
-
-/** Text of a failure for logs and error boxes; never carries request payloads. */
-export function failureText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
 }

@@ -1,16 +1,13 @@
 // Thin wrappers over the shell's profile and session commands. Answers come back unchanged; a rejection
 // (the shell's error text) is passed on.
-import { invokeNative } from '../boot/native';
-import { deleteProfileCache } from '../storage/cacheDatabase';
-import { purgeProfileStorage } from '../storage/profileStorage';
-import { STORAGE_KEYS } from '../texts';
+import { invokeNative } from './native';
 import type {
   AuthCredentials,
   DesktopBootstrapResult,
   ProfileCommandResult,
   ProfileSession,
   ProfileUser,
-} from './types';
+} from './records';
 
 export function createProfileFromUrl(url: string, configContent: string | null, sourceUrl: string | null) {
   return invokeNative<ProfileCommandResult>('qz_profile_create_from_url', { url, configContent, sourceUrl });
@@ -32,17 +29,8 @@ export function activateProfile(profileId: string) {
   return invokeNative<ProfileCommandResult>('qz_profile_set_active', { profileId });
 }
 
-/** Deletes the profile, then its page storage; the cache database is removed in the background. */
-export async function deleteProfile(profileId: string): Promise<DesktopBootstrapResult> {
-  const record = await invokeNative<DesktopBootstrapResult>('qz_profile_delete', { profileId });
-  purgeProfileStorage(profileId);
-  try {
-    window.localStorage.removeItem(STORAGE_KEYS.redeemedPairCodePrefix + profileId);
-  } catch {
-    /* storage unavailable */
-  }
-  void deleteProfileCache(profileId);
-  return record;
+export function deleteProfileRecord(profileId: string) {
+  return invokeNative<DesktopBootstrapResult>('qz_profile_delete', { profileId });
 }
 
 export function getProfileSession(profileId: string) {

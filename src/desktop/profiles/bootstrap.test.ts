@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopBootstrapResult } from '../profiles/types';
+import type { DesktopBootstrapResult } from '../bridge/records';
 import { CONSOLE } from '../texts';
 import { loadDesktopBootstrap, previewBootstrap } from './bootstrap';
-import { publishDesktopConfig } from './globals';
+import { publishDesktopConfig } from '../runtime/globals';
 
 function record(telephony: unknown): DesktopBootstrapResult {
   return {

@@ -1,6 +1,7 @@
 // Page globals written by the boot and the runtime; other modules read them through these names.
-import type { DesktopBootstrapResult, DesktopConfigView } from '../profiles/types';
-import type { ChatRuntime } from '../runtime/chatRuntime';
+import { isPlainObject } from '../../lib/object';
+import type { DesktopBootstrapResult, DesktopConfigView } from '../bridge/records';
+import type { ChatRuntime } from './types';
 
 declare global {
   interface Window {
@@ -12,10 +13,6 @@ declare global {
     QZ_SESSION?: string | null;
     LOCATION_ORIGIN?: string;
   }
-}
-
-export function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** Publishes the record's configuration view and telephony section; a record without one leaves them alone. */

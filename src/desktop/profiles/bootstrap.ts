@@ -1,9 +1,10 @@
 // The bootstrap record of the shell's profile store, or a preview record when there is none.
-import { redeemConfigPairCode } from '../profiles/pairing';
-import type { DesktopBootstrapResult } from '../profiles/types';
+import { failureText } from '../../lib/failure';
+import { invokeNative } from '../bridge/native';
+import type { DesktopBootstrapResult } from '../bridge/records';
+import { publishDesktopConfig } from '../runtime/globals';
 import { CONSOLE } from '../texts';
-import { publishDesktopConfig } from './globals';
-import { failureText, invokeNative } from './native';
+import { redeemConfigPairCode } from './pairing';
 
 export function previewBootstrap(): DesktopBootstrapResult {
   return {
