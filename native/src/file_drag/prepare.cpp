@@ -1,7 +1,6 @@
 #include "file_drag/prepare.hpp"
 
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,8 +161,7 @@ struct Transfer {
     }
     const auto now = Clock::now();
     if (now - progress_at >= session.settings.progress_interval) {
-      if (auto space = ensure_free_space(session.temp_dir, kUnknownSizeNeed, session.settings.free_space); !space)
-        return stop(space.error());
+      if (auto space = ensure_free_space(session.temp_dir, kUnknownSizeNeed); !space) return stop(space.error());
       emit_drag_status(session, index, texts::kDownloading, received, expected);
       progress_at = now;
     }
@@ -218,22 +216,10 @@ PathOrError finish_download(Transfer& t, const fs::path& final_path) {
 
 }  // namespace
 
-std::optional<std::uint64_t> statvfs_free_space(const fs::path& folder) {
-  struct statvfs st {};
-  if (::statvfs(folder.c_str(), &st) != 0) return std::nullopt;
-  const std::uint64_t blocks = st.f_bavail, block = st.f_frsize ? st.f_frsize : st.f_bsize;
-  if (block && blocks > std::numeric_limits<std::uint64_t>::max() / block)
-    return std::numeric_limits<std::uint64_t>::max();
-  return blocks * block;
-}
-
-VoidResult ensure_free_space(const fs::path& folder, std::uint64_t need,
-                             const std::function<std::optional<std::uint64_t>(const fs::path&)>& reader) {
-  const auto free = reader ? reader(folder) : statvfs_free_space(folder);
-  if (!free) return fail(texts::kFreeSpaceUnknown);
-  const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t want = need > max - kFreeSpaceMargin ? max : need + kFreeSpaceMargin;
-  if (*free < want) return fail(texts::kNoSpace);
+VoidResult ensure_free_space(const fs::path& folder, std::uint64_t need) {
+  const auto keeps = util::keeps_free_space(folder, need);
+  if (!keeps) return fail(texts::kFreeSpaceUnknown);
+  if (!*keeps) return fail(texts::kNoSpace);
   return {};
 }
 
@@ -351,9 +337,7 @@ PathOrError prepare_drag_file(DragSession& session, std::size_t index) {
         emit_drag_status(session, index, texts::kDownloading, 0, size);
         if (!util::create_dirs(session.temp_dir)) {
           result = fail(texts::kTempDirFailed);
-        } else if (auto space = ensure_free_space(session.temp_dir, size.value_or(kUnknownSizeNeed),
-                                                  session.settings.free_space);
-                   !space) {
+        } else if (auto space = ensure_free_space(session.temp_dir, size.value_or(kUnknownSizeNeed)); !space) {
           result = std::unexpected(space.error());
         } else {
           const fs::path final_path = session.temp_dir / entry.item.name;

@@ -20,13 +20,10 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
                                std::optional<std::uint64_t> source_size, const std::filesystem::path& part_path,
                                const std::filesystem::path& final_path);
 
-inline constexpr std::uint64_t kFreeSpaceMargin = 64ull << 20;
 inline constexpr std::uint64_t kUnknownSizeNeed = 1ull << 20;
 
-// At least `need` plus the margin must stay free in the folder's file system.
-VoidResult ensure_free_space(const std::filesystem::path& folder, std::uint64_t need,
-                             const std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>& reader);
-// statvfs: the blocks available to unprivileged users.
-std::optional<std::uint64_t> statvfs_free_space(const std::filesystem::path& folder);
+// At least `need` plus the shared free-space margin (util::kFreeSpaceMargin, 64 MiB) must stay free in the
+// folder's file system.
+VoidResult ensure_free_space(const std::filesystem::path& folder, std::uint64_t need);
 
 }  // namespace dezavu::file_drag

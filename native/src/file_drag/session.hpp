@@ -38,7 +38,7 @@ struct DragEntry {
   util::Poisonable<PrepareState> prepared;
 };
 
-// Timeouts and the free-space reading of file preparation; tests shorten or replace them.
+// Timeouts of file preparation; tests shorten them.
 struct PrepareSettings {
   std::chrono::milliseconds answer_wait{120'000};
   std::chrono::milliseconds answer_slice{250};
@@ -47,8 +47,6 @@ struct PrepareSettings {
   std::chrono::milliseconds total_timeout{1'800'000};
   long max_redirects = 5;
   std::chrono::milliseconds progress_interval{150};
-  // Bytes available to us in the folder's file system; nothing when it cannot be read.
-  std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> free_space;
 };
 
 // The native window a drag belongs to; 0 is none.

@@ -134,7 +134,6 @@ inline std::shared_ptr<DragSession> make_session(Events& events, const fs::path&
   s->window_handle = 7;
   for (auto& i : items) s->entries.push_back(make_drag_entry(std::move(i)));
   s->temp_dir = cache / "attachment-drag" / id;
-  s->settings.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
   return s;
 }
 

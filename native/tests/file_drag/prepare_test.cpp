@@ -10,6 +10,7 @@
 #include "file_drag/prepare.hpp"
 #include "file_drag/texts.hpp"
 #include "util/crypto.hpp"
+#include "util/files.hpp"
 
 namespace dezavu::file_drag {
 namespace {
@@ -196,24 +197,30 @@ TEST(DragPrepare, WhatTheAnswerMeans) {
   EXPECT_FALSE(fs::exists(f.tmp.path / "attachment-drag")) << "no folder for refused URLs";
 }
 
+// The free space the shared check reads in this test, or its failure.
+std::optional<std::uint64_t> g_free;
+std::expected<std::uint64_t, std::string> fake_free_space(const fs::path&) {
+  if (!g_free) return std::unexpected(std::string("statvfs failed"));
+  return *g_free;
+}
+
 TEST(DragPrepare, FreeSpaceBoundary) {
   Fixture f;
+  util::set_free_space_source_for_tests(fake_free_space);
   const std::uint64_t size = 10;
   for (const auto& [free, want] : std::vector<std::pair<std::optional<std::uint64_t>, std::string>>{
-           {size + kFreeSpaceMargin - 1, std::string(texts::kNoSpace)},
-           {size + kFreeSpaceMargin, ""},
+           {size + util::kFreeSpaceMargin - 1, std::string(texts::kNoSpace)},
+           {size + util::kFreeSpaceMargin, ""},
            {std::nullopt, std::string(texts::kFreeSpaceUnknown)}}) {
+    g_free = free;
     auto s = f.session({item("0", "a.bin", size)});
-    s->settings.free_space = [free](const fs::path&) { return free; };
     answer(*s, 0, url_source(f.server.url("/10")));
     auto r = prepare_drag_file(*s, 0);
     EXPECT_EQ(r ? "" : r.error(), want);
   }
-  EXPECT_EQ(ensure_free_space("/", ~0ull, [](const fs::path&) { return std::optional<std::uint64_t>(~0ull); }),
-            VoidResult())
-      << "need plus margin saturates";
-  EXPECT_TRUE(statvfs_free_space(f.tmp.path).has_value());
-  EXPECT_FALSE(statvfs_free_space(f.tmp.path / "missing").has_value());
+  g_free = ~0ull;
+  EXPECT_EQ(ensure_free_space("/", ~0ull), VoidResult()) << "need plus margin saturates";
+  util::set_free_space_source_for_tests(nullptr);
 }
 
 TEST(DragPrepare, WaitingForThePage) {
