@@ -42,20 +42,31 @@ async function finalOf(session, id) {
   );
 }
 
+async function geometry(id) {
+  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', String(Number(id))]);
+  return Object.fromEntries(
+    stdout
+      .trim()
+      .split('\n')
+      .map((l) => l.split('=').map((v, i) => (i ? Number(v) : v))),
+  );
+}
+
+const windowCentre = (geo) => ({ x: geo.X + Math.floor(geo.WIDTH / 2), y: geo.Y + Math.floor(geo.HEIGHT / 2) });
+
 // The main window: the largest of our shown windows (GTK keeps small helper windows of a drag around).
 async function mainWindowCentre() {
   let best = null;
   for (const w of await viewableWindows()) {
-    const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', String(Number(w.id))]);
-    const geo = Object.fromEntries(
-      stdout
-        .trim()
-        .split('\n')
-        .map((l) => l.split('=').map((v, i) => (i ? Number(v) : v))),
-    );
+    const geo = await geometry(w.id);
     if (!best || geo.WIDTH * geo.HEIGHT > best.WIDTH * best.HEIGHT) best = geo;
   }
-  return { x: best.X + Math.floor(best.WIDTH / 2), y: best.Y + Math.floor(best.HEIGHT / 2) };
+  return windowCentre(best);
+}
+
+async function dropTargetWindow() {
+  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^dezavu-test-drop-target$']);
+  return geometry(stdout.trim().split('\n')[0]);
 }
 
 describe('drag-out in the driven app', { timeout: 240000 }, () => {
@@ -137,9 +148,10 @@ describe('drag-out in the driven app', { timeout: 240000 }, () => {
         preview: { width: 1, height: 1, rgba: [255, 0, 0, 255] },
       });
       assert.deepEqual(begun, { ok: null });
+      const drop = await windowCentre(await dropTargetWindow());
       for (let step = 1; step <= 10; step++) {
-        const px = x + Math.round(((1600 - x) * step) / 10);
-        const py = y + Math.round(((800 - y) * step) / 10);
+        const px = x + Math.round(((drop.x - x) * step) / 10);
+        const py = y + Math.round(((drop.y - y) * step) / 10);
         await run('xdotool', ['mousemove', String(px), String(py)]);
       }
       await run('xdotool', ['mouseup', '1']);
