@@ -223,6 +223,11 @@ VoidResult ensure_free_space(const fs::path& folder, std::uint64_t need) {
   return {};
 }
 
+bool redirect_allowed(const std::string& from, const std::string& to) {
+  const auto a = parse_url(from), b = parse_url(to);
+  return a && b && web_scheme(b->scheme) && !(a->scheme == "https" && b->scheme != "https");
+}
+
 PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSession& session, std::size_t index,
                                std::optional<std::uint64_t> source_size, const fs::path& part_path,
                                const fs::path& final_path) {
@@ -269,14 +274,10 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
     if (rc != CURLE_OK) return fail(t.head_done ? texts::kConnectionLost : texts::kNoResponse);
     if (!t.redirect) break;
 
-    // Redirects are ours to follow: only to http or https, never from https down to http, at most five.
     char* location = nullptr;
     curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
     const std::string next = location ? location : "";
-    const auto from = parse_url(current), to = parse_url(next);
-    if (redirects >= settings.max_redirects || !from || !to || !web_scheme(to->scheme) ||
-        (from->scheme == "https" && to->scheme != "https"))
-      return fail(texts::kNoResponse);
+    if (redirects >= settings.max_redirects || !redirect_allowed(current, next)) return fail(texts::kNoResponse);
     current = next;
   }
   if (!t.head_done && !t.on_head()) return fail(*t.error);

@@ -20,6 +20,9 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
                                std::optional<std::uint64_t> source_size, const std::filesystem::path& part_path,
                                const std::filesystem::path& final_path);
 
+// Redirects are ours to follow: only to http or https, and never from https down to http.
+bool redirect_allowed(const std::string& from, const std::string& to);
+
 inline constexpr std::uint64_t kUnknownSizeNeed = 1ull << 20;
 
 // At least `need` plus the shared free-space margin (util::kFreeSpaceMargin, 64 MiB) must stay free in the

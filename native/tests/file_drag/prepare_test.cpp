@@ -128,6 +128,23 @@ TEST(DragPrepare, DownloadChecks) {
   }
 }
 
+TEST(DragPrepare, RedirectTargets) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  };
+  for (const auto& c : std::vector<Case>{{"http://a/x", "http://b/y", true},
+                                         {"http://a/x", "https://b/y", true},
+                                         {"https://a/x", "https://b/y", true},
+                                         {"https://a/x", "HTTPS://b/y", true},
+                                         {"https://a/x", "http://b/y", false},
+                                         {"http://a/x", "ftp://b/y", false},
+                                         {"http://a/x", "file:///etc/passwd", false},
+                                         {"http://a/x", "", false}})
+    EXPECT_EQ(redirect_allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
 TEST(DragPrepare, SavedFileAndProgress) {
   Fixture f;
   auto s = f.session({item("0", "a.bin", 2'000'000), item("1", "b.bin")});
