@@ -120,9 +120,10 @@ void SerialQueue::run() {
 GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
     : parts_(std::move(parts)), context_(std::move(context)), options_(std::move(options)) {
   handle_ = app::default_app_handle();
-  handle_.emit = [this](const std::string& window, const std::string& event, const json& payload) {
-    emit(window, event, payload);
+  handle_.emit = [this](const std::string& window, const std::string& event, const nlohmann::ordered_json& payload) {
+    emit_ordered(window, event, payload);
   };
+  file_drag::install_drag_backend(make_gtk_drag_backend(*this));
   ipc_token_ = util::random_hex(64);
   register_window_facility(facilities_);
   register_event_facility(facilities_);
@@ -396,6 +397,10 @@ VoidResult GtkHost::with_web_view(Window& window, std::function<void(NativeWebVi
 }
 
 void GtkHost::emit(const std::string& window, const std::string& event, const json& payload) {
+  emit_ordered(window, event, payload);
+}
+
+void GtkHost::emit_ordered(const std::string& window, const std::string& event, const nlohmann::ordered_json& payload) {
   post_to_main([this, window, event, payload] {
     if (GtkHostWindow* w = host_window(window)) w->deliver(event, payload);
   });
