@@ -36,7 +36,7 @@ std::mutex output_mutex;
 
 void print_line(const std::string& line) {
   std::lock_guard lock(output_mutex);
-  std::cout << line << std::endl;
+  std::cout << line << '\n' << std::flush;  // the caller waits for each line
 }
 
 template <class Json>

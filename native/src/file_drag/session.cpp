@@ -105,7 +105,7 @@ VoidResult start_drag_session(const app::AppHandle& app, const std::string& wind
   try {
     std::thread worker([session]() mutable {
       pthread_setname_np(pthread_self(), std::string(texts::kThreadName).c_str());
-      run_drag_worker(std::move(session));
+      run_drag_worker(session);
     });
     worker.detach();
   } catch (const std::system_error&) {

@@ -57,7 +57,7 @@ void drag_mode(const std::shared_ptr<DragSession>& session, DragBackend& backend
 
 }  // namespace
 
-void run_drag_worker(std::shared_ptr<DragSession> session) {
+void run_drag_worker(const std::shared_ptr<DragSession>& session) {
   DragBackend* backend = session->backend.get();
   if (!backend || !backend->enter_worker()) {
     failure_path(*session);

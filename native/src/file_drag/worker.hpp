@@ -10,6 +10,6 @@ namespace dezavu::file_drag {
 // How long the worker keeps serving an asynchronous drop before it stops waiting for its end.
 inline constexpr std::chrono::seconds kAsyncDropLimit{1900};
 
-void run_drag_worker(std::shared_ptr<DragSession> session);
+void run_drag_worker(const std::shared_ptr<DragSession>& session);
 
 }  // namespace dezavu::file_drag

@@ -126,7 +126,7 @@ inline Item item(std::string key, std::string name, std::optional<std::uint64_t>
 
 // A session as begin builds it, without the slot or a worker.
 inline std::shared_ptr<DragSession> make_session(Events& events, const fs::path& cache, std::vector<Item> items,
-                                                 std::string id = "t1") {
+                                                 const std::string& id = "t1") {
   auto s = std::make_shared<DragSession>();
   s->app.emit = events.sink();
   s->id = id;

@@ -386,7 +386,7 @@ TEST(DragWorker, FailedFileThenCancelEndsFailed) {
     refused.error = "нет";
     answer(*session, 0, refused);
     EXPECT_FALSE(prepare_drag_file(*session, 0));
-    cancel_drag("t1");
+    EXPECT_TRUE(cancel_drag("t1").has_value());
     EXPECT_EQ(prepare_drag_file(*session, 1).error(), texts::kTransferCancelled);
     return DragResult{DragResult::Kind::Cancelled};
   };
