@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Writes screenshots to look at (not a test) into e2e/artifacts/: the profile screen, the desktop rail and the
-# update dialog in Chromium (light, dark, empty) and the real app's window on a virtual display without a compositor (light, dark).
+# Writes screenshots to look at (not a test) into e2e/artifacts/: in Chromium the profile screen (light, dark,
+# empty) and the desktop rail and update dialog (light, dark); the real app's window on a virtual display
+# without a compositor (light, dark).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/node-env.sh

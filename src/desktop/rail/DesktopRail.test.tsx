@@ -87,11 +87,24 @@ describe('DesktopRail sections', () => {
     expect(onSelectViewMode).toHaveBeenCalledWith('bots');
     unmount();
 
-    await renderRail({ canUseStaffSections: false, telephony: { active: true, onSelect: vi.fn() } });
+    const { unmount: unmountReduced } = await renderRail({
+      canUseStaffSections: false,
+      onSelectViewMode,
+      telephony: { active: true, onSelect: vi.fn() },
+    });
     const reduced = within(primary()!).getAllByRole('button');
     expect(reduced.map((b) => b.getAttribute('data-rail-key'))).toEqual(['dialogs', 'favorites', 'unread', 'calls']);
     // The calls section takes the highlight from the chat views.
     expect(reduced.map((b) => b.getAttribute('aria-current'))).toEqual([null, null, null, 'page']);
+    unmountReduced();
+
+    // Without a view handler the view sections are not offered.
+    await renderRail();
+    expect(
+      within(primary()!)
+        .getAllByRole('button')
+        .map((b) => b.getAttribute('data-rail-key')),
+    ).toEqual(['favorites', 'unread']);
   });
 
   it('shows the unread state from its page event and sends the favourites and unread requests', async () => {

@@ -55,16 +55,22 @@ function useUnreadState(): UnreadState {
 function primaryItems(props: DesktopRailProps, unread: UnreadState): RailItem[] {
   const { activeViewMode = 'chats', canUseStaffSections = true, onSelectViewMode, telephony } = props;
   const callsActive = Boolean(telephony?.active);
-  const view = (mode: DesktopViewMode) => (onSelectViewMode ? () => onSelectViewMode(mode) : undefined);
+  // Without a view handler the view sections are left out, like every control whose handler is missing.
+  const viewItem = (key: string, mode: DesktopViewMode, title: string, label: string, icon: RailItem['icon']) =>
+    onSelectViewMode
+      ? [
+          {
+            key,
+            title,
+            label,
+            icon,
+            active: !callsActive && activeViewMode === mode,
+            onClick: () => onSelectViewMode(mode),
+          },
+        ]
+      : [];
   const items: RailItem[] = [
-    {
-      key: 'dialogs',
-      title: RAIL_TEXTS.dialogsTitle,
-      label: RAIL_TEXTS.dialogs,
-      icon: MessageSquare,
-      active: !callsActive && activeViewMode === 'chats',
-      onClick: view('chats'),
-    },
+    ...viewItem('dialogs', 'chats', RAIL_TEXTS.dialogsTitle, RAIL_TEXTS.dialogs, MessageSquare),
     {
       key: 'favorites',
       title: RAIL_TEXTS.favorites,
@@ -75,22 +81,8 @@ function primaryItems(props: DesktopRailProps, unread: UnreadState): RailItem[] 
   ];
   if (canUseStaffSections) {
     items.push(
-      {
-        key: 'groups',
-        title: RAIL_TEXTS.groupsTitle,
-        label: RAIL_TEXTS.groups,
-        icon: Users,
-        active: !callsActive && activeViewMode === 'groups',
-        onClick: view('groups'),
-      },
-      {
-        key: 'bots',
-        title: RAIL_TEXTS.botsTitle,
-        label: RAIL_TEXTS.bots,
-        icon: Bot,
-        active: !callsActive && activeViewMode === 'bots',
-        onClick: view('bots'),
-      },
+      ...viewItem('groups', 'groups', RAIL_TEXTS.groupsTitle, RAIL_TEXTS.groups, Users),
+      ...viewItem('bots', 'bots', RAIL_TEXTS.botsTitle, RAIL_TEXTS.bots, Bot),
     );
   }
   items.push({
