@@ -11,6 +11,7 @@
 // Everything else is the backend: discovery, configuration files, pairing, the current user, the WebSocket ticket.
 import { createServer } from 'node:http';
 import { WebSocketServer } from 'ws';
+import { defaultFilesState, handleFiles } from './files.mjs';
 
 export const AUTH_PREFIX = 'dzat_';
 
@@ -37,6 +38,7 @@ function defaultState(origin) {
       },
     },
     users: { PAIRsession000000000001: { id: 7, name: 'Оператор Пар' } },
+    ...defaultFilesState(),
   };
 }
 
@@ -69,7 +71,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
   async function readBody(req) {
     const chunks = [];
     for await (const chunk of req) chunks.push(chunk);
-    return Buffer.concat(chunks).toString('utf8');
+    return Buffer.concat(chunks);
   }
 
   function takeOverride(method, path) {
@@ -84,7 +86,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
   }
 
   async function control(req, res, path) {
-    const body = req.method === 'POST' ? JSON.parse((await readBody(req)) || '{}') : {};
+    const body = req.method === 'POST' ? JSON.parse((await readBody(req)).toString('utf8') || '{}') : {};
     switch (path) {
       case '/__control/calls':
         return send(res, 200, calls);
@@ -145,13 +147,18 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       res.statusCode = 204;
       return res.end();
     }
-    const body = req.method === 'POST' ? await readBody(req) : '';
+    const raw = req.method === 'POST' ? await readBody(req) : Buffer.alloc(0);
+    const contentType = String(req.headers['content-type'] ?? '');
+    // Uploads are recorded by size only: a 200 MiB file would otherwise stay in memory as text.
+    const binary = /octet-stream|multipart\//i.test(contentType);
+    const body = binary ? '' : raw.toString('utf8');
     calls.push({
       method: req.method,
       path,
       query: url.search,
       headers: { accept: req.headers.accept ?? null, 'content-type': req.headers['content-type'] ?? null },
       body,
+      ...(binary ? { bytes: raw.length } : {}),
     });
 
     const override = takeOverride(req.method, path + url.search) ?? takeOverride(req.method, path);
@@ -163,6 +170,15 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       return send(res, override.status ?? 200, overrideBody, override.contentType ?? 'text/plain; charset=utf-8');
     }
 
+    let fields = {};
+    if (/json/i.test(contentType)) {
+      try {
+        fields = JSON.parse(body || '{}') ?? {};
+      } catch {
+        /* bad body */
+      }
+    }
+    if (handleFiles({ req, res, url, path, method: req.method, raw, fields, state })) return;
     if (req.method === 'GET' && path === '/qz/server' && url.searchParams.get('controller') === 'Chat') {
       return state.manifest ? send(res, 200, state.manifest) : send(res, 404, { success: false });
     }
