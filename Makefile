@@ -2,8 +2,10 @@
 BUILD_DIR ?= build
 NATIVE_BUILD := $(BUILD_DIR)/native
 JOBS ?= $(shell nproc)
+# The Node that scripts/setup.sh installs when the system's is too old comes first for every web step.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
-.PHONY: setup web native build test test-native test-web test-e2e test-app lint run fuzz clean
+.PHONY: setup web native build test test-native test-web test-e2e test-app lint run fuzz screenshots clean
 
 setup:
 	@bash scripts/setup.sh
@@ -40,6 +42,9 @@ run: build
 
 fuzz: setup
 	@bash scripts/fuzz.sh
+
+screenshots: build
+	@bash scripts/screenshots.sh
 
 clean:
 	rm -rf $(BUILD_DIR) dist-desktop

@@ -125,7 +125,13 @@ export default tseslint.config(
 
   {
     // Browser tests hand functions to the page, which run there.
-    files: ['e2e/browser/**/*.mjs', 'e2e/whole-app/**/*.mjs', 'e2e/app/**/*.mjs'],
+    files: [
+      'e2e/browser/**/*.mjs',
+      'e2e/whole-app/**/*.mjs',
+      'e2e/app/**/*.mjs',
+      'e2e/screenshots/**/*.mjs',
+      'e2e/gallery/**/*.mjs',
+    ],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 

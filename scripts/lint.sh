@@ -2,6 +2,7 @@
 # Format and lint checks for both halves. Runs every check, then fails if any of them found something.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 status=0
 
 check() {

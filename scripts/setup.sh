@@ -9,27 +9,110 @@ APT_PACKAGES=(
   nlohmann-json3-dev libyaml-dev libssl-dev libbrotli-dev libcurl4-openssl-dev libsodium-dev libsecret-1-dev libpng-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring x11-utils libglib2.0-bin imagemagick
+  openbox xdotool
   chromium chromium-driver fonts-dejavu-core
-  clang libclang-rt-14-dev iproute2 nodejs npm
+  clang libclang-rt-14-dev iproute2
   nginx
 )
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    case "$p" in
-      nodejs|npm) command -v "${p/nodejs/node}" >/dev/null 2>&1 && continue ;;
-    esac
     missing+=("$p")
   fi
 done
 if ((${#missing[@]})); then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      cat >&2 <<MSG
+setup: these Debian packages are missing: ${missing[*]}
+setup: installing them needs root, this user is not root and sudo is not installed.
+setup: install them as root, then run make again:
+  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+MSG
+      exit 1
+    fi
+    SUDO=sudo
+  fi
   echo "setup: installing ${missing[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Node: the locked web packages need $NODE_MIN or newer. Debian 12's own nodejs is older, so when the system
+# Node is missing or too old a pinned Node (and npm) from the npm registry's binary packages goes to .tools/node,
+# checked against the registry's sha512 integrity recorded here. scripts/node-env.sh puts it first on PATH.
+NODE_MIN=20.19.0
+NODE_VERSION=22.24.0
+NPM_VERSION=10.9.4
+NPM_INTEGRITY=sha512-OnUG836FwboQIbqtefDNlyR0gTHzIfwRfE3DuiNewBvnMnWEpB0VEXwBlFVgqpNzIgYo/MHh3d2Hel/pszapAA==
+LOCAL_NODE=.tools/node
+
+node_version_ok() {  # NODE_BINARY
+  local v
+  v=$("$1" --version 2>/dev/null) || return 1
+  v=${v#v}
+  [ "$(printf '%s\n%s\n' "$NODE_MIN" "$v" | sort -V | head -n1)" = "$NODE_MIN" ]
+}
+
+fetch_verified() {  # PACKAGE VERSION INTEGRITY FILE
+  local url="https://registry.npmjs.org/$1/-/$1-$2.tgz" want got
+  curl -fsSL --retry 3 -o "$4" "$url" || { echo "setup: cannot download $url" >&2; exit 1; }
+  want=$(printf '%s' "${3#sha512-}" | base64 -d | od -An -vtx1 | tr -d ' \n')
+  got=$(sha512sum "$4" | cut -d' ' -f1)
+  if [ "$got" != "$want" ]; then
+    echo "setup: $1 $2 from the npm registry does not match its recorded sha512 integrity; not installed" >&2
+    exit 1
+  fi
+}
+
+install_local_node() {
+  local arch integrity tmp
+  case "$(uname -m)" in
+    x86_64) arch=x64 integrity=sha512-vZYPlB3Ivt4JXaj4/JyQy3FOgL8BrEwEoNMhjDA5NgzfkuuoYq3alI41jqdAMjOXbTp1Uc4mLtkU4YJFeVkKIw== ;;
+    aarch64) arch=arm64 integrity=sha512-+QnrFxw9BR1/ucZqYz0vDhgTJ3twG6NC0w3zzOVRdeJvSGgE09t+FWRzTz2IRL2eNUkYx22WFoA28DKqe9mLHg== ;;
+    *)
+      echo "setup: no Node package for $(uname -m) is pinned here; install Node $NODE_MIN or newer as \`node\` and run make again" >&2
+      exit 1
+      ;;
+  esac
+  echo "setup: installing Node $NODE_VERSION and npm $NPM_VERSION from the npm registry into $LOCAL_NODE"
+  mkdir -p "$(dirname "$LOCAL_NODE")"
+  tmp=$(mktemp -d "$(dirname "$LOCAL_NODE")/.node-install.XXXXXX")
+  trap 'rm -rf "$tmp"' EXIT
+  fetch_verified "node-linux-$arch" "$NODE_VERSION" "$integrity" "$tmp/node.tgz"
+  fetch_verified npm "$NPM_VERSION" "$NPM_INTEGRITY" "$tmp/npm.tgz"
+  mkdir -p "$tmp/node/lib/node_modules/npm"
+  tar -xzf "$tmp/node.tgz" -C "$tmp/node" --strip-components=1
+  tar -xzf "$tmp/npm.tgz" -C "$tmp/node/lib/node_modules/npm" --strip-components=1
+  for tool in npm npx; do
+    printf '#!/bin/sh\ndir=$(dirname "$(readlink -f "$0")")\nexec "$dir/node" "$dir/../lib/node_modules/npm/bin/%s-cli.js" "$@"\n' \
+      "$tool" >"$tmp/node/bin/$tool"
+    chmod +x "$tmp/node/bin/$tool"
+  done
+  echo "$NODE_VERSION $NPM_VERSION" >"$tmp/node/.dezavu-version"
+  rm -rf "$LOCAL_NODE"
+  mv "$tmp/node" "$LOCAL_NODE"
+  rm -rf "$tmp"
+  trap - EXIT
+}
+
+if [ -d "$LOCAL_NODE" ]; then
+  # Once installed, the local Node stays in use and follows the pinned version.
+  [ "$(cat "$LOCAL_NODE/.dezavu-version" 2>/dev/null)" = "$NODE_VERSION $NPM_VERSION" ] || install_local_node
+elif ! system_node=$(command -v node) || ! node_version_ok "$system_node"; then
+  if [ -n "${system_node:-}" ]; then
+    echo "setup: the system Node ($("$system_node" --version)) is older than $NODE_MIN"
+  else
+    echo "setup: no system Node"
+  fi
+  install_local_node
+fi
+# shellcheck source=scripts/node-env.sh
+. scripts/node-env.sh
+node_version_ok node || { echo "setup: $(command -v node) is older than Node $NODE_MIN" >&2; exit 1; }
 
 # npm dependencies from the lock file, only when it changed since the last install
 if [ -f package-lock.json ]; then

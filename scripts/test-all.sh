@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Runs every suite; fails when any of them fails, after running all of them.
+# Runs every suite; fails when any of them fails, after running all of them. A suite that cannot run on this
+# machine exits with 77 and is reported as skipped, never as passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 BUILD_DIR=${BUILD_DIR:-build}
 failed=()
+skipped=()
 
 run_suite() {
-  local name=$1; shift
+  local name=$1 status; shift
   echo "=== $name"
-  if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+  "$@"
+  status=$?
+  case $status in
+    0) echo "=== $name: passed" ;;
+    77) echo "=== $name: SKIPPED"; skipped+=("$name") ;;
+    *) echo "=== $name: FAILED"; failed+=("$name") ;;
+  esac
 }
 
 run_suite lint bash scripts/lint.sh
@@ -19,8 +28,13 @@ for suite in scripts/test-suites/*.sh; do
   run_suite "$(basename "$suite" .sh)" bash "$suite"
 done
 
+((${#skipped[@]})) && echo "skipped suites (cannot run here): ${skipped[*]}"
 if ((${#failed[@]})); then
   echo "failed suites: ${failed[*]}"
   exit 1
 fi
-echo "all suites passed"
+if ((${#skipped[@]})); then
+  echo "all other suites passed"
+else
+  echo "all suites passed"
+fi

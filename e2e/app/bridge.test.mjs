@@ -302,6 +302,7 @@ describe('driven app', { timeout: 180000 }, () => {
     }
   });
 
+  // The main frame never leaves our origin, so the other origin's page runs in a frame of ours.
   test('a page of another origin gets no bridge', async () => {
     const server = http.createServer((req, res) => {
       res.writeHead(200, { 'content-type': 'text/html' });
@@ -310,7 +311,14 @@ describe('driven app', { timeout: 180000 }, () => {
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     const s = app.session;
     try {
-      await s.navigate(`http://127.0.0.1:${server.address().port}/`);
+      await s.executeAsync(`const done = arguments[0];
+        const f = document.createElement('iframe');
+        f.id = 'dezavu-elsewhere';
+        f.onload = () => done(true);
+        f.src = 'http://127.0.0.1:${server.address().port}/';
+        document.body.appendChild(f);`);
+      await s.driver.request('POST', s.path('/frame'), { id: 0 });
+      assert.equal(await s.execute('return location.origin'), `http://127.0.0.1:${server.address().port}`);
       const probe = await s.executeAsync(`const done = arguments[0];
         fetch('${ORIGIN}/__dezavu_ipc', { method: 'POST', headers: { 'x-dezavu-ipc-name': 'qz_file_drag_available' }, body: '{}' })
           .then(async (r) => done({ bridge: typeof window.__DEZAVU_IPC__, status: r.status, text: await r.text() }),
@@ -319,8 +327,8 @@ describe('driven app', { timeout: 180000 }, () => {
       assert.ok(probe.failed || probe.status !== 200, JSON.stringify(probe));
     } finally {
       server.close();
-      await s.navigate(`${ORIGIN}/index-desktop.html`);
-      await waitFor(() => s.execute('return !!window.__DEZAVU_IPC__'), { what: 'our page again' });
+      await s.driver.request('POST', s.path('/frame/parent'), {});
+      await s.execute("document.getElementById('dezavu-elsewhere')?.remove(); return true;");
     }
     assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true });
   });

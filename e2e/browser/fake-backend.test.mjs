@@ -37,3 +37,39 @@ test('control API: record, override, push and drop', async () => {
     await backend.close();
   }
 });
+
+test('Chat API family: envelope, carriers, refusals and recorded calls', async () => {
+  const backend = await startFakeBackend();
+  const control = controlClient(backend.origin);
+  const post = (method, body, headers = {}) =>
+    fetch(`${backend.origin}/api/Chat/${method}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', ...headers },
+      body: JSON.stringify(body),
+    }).then(async (response) => ({ status: response.status, body: await response.json() }));
+  try {
+    const session = 'PAIRsession000000000001';
+    assert.deepEqual(await post('init', {}), {
+      status: 401,
+      body: { success: false, err: 'Неавторизован', err_code: 'unauthorized', data: null },
+    });
+    const missing = await post('noSuchMethod', { qz_session: session });
+    assert.equal(missing.body.err_code, '10404');
+    const sent = await post('message/send', { session_id: 'SESSION-DEMO-2', text: 'hi' }, { 'X-QZ-Session': session });
+    assert.equal(sent.body.success, true);
+    assert.equal(sent.body.session_id, 'SESSION-DEMO-2');
+
+    const calls = await control.calls();
+    assert.deepEqual(
+      calls.map((call) => [call.chatMethod, call.carriers.map((c) => `${c.in}:${c.name}`)]),
+      [
+        ['init', []],
+        ['noSuchMethod', ['body:qz_session']],
+        ['message/send', ['header:x-qz-session']],
+      ],
+    );
+    assert.deepEqual(calls[2].fields, { session_id: 'SESSION-DEMO-2', text: 'hi' });
+  } finally {
+    await backend.close();
+  }
+});

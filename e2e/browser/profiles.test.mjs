@@ -1,7 +1,7 @@
 // The server profile screen, pairing, the title bar and the theme against the fake shell and backend.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
+import { eventually, withWorld } from '../lib/harness.mjs';
 
 const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const APP = '[data-qzchat-target="desktop-app"]';
@@ -258,49 +258,6 @@ test('the dark theme survives a reload', async () => {
       });
     },
   );
-});
-
-test('screenshots of the profile screen in light and dark themes', async () => {
-  const world = (origin) => ({
-    profiles: [
-      profile(origin, 'p-shot0001', {
-        title: 'Тестовый сервер',
-        lastUser: { name: 'Анна Смирнова', role: 'Оператор', avatar: null },
-        updatedAt: '1718012345000',
-      }),
-      profile('https://support.example.org', 'p-shot0002', {
-        title: 'Поддержка',
-        source: { type: 'file', url: null, fileName: 'qz.cfg.yaml', lastHash: null },
-      }),
-      profile('https://sales.example.org', 'p-shot0003', {
-        title: null,
-        source: { type: 'legacy', url: null, fileName: null, lastHash: null },
-      }),
-    ],
-    activeProfileId: 'p-shot0001',
-  });
-  for (const mode of ['light', 'dark']) {
-    await withWorld({ host: world, browser: { colorScheme: mode } }, async ({ page, site }) => {
-      await page.goto(site.url);
-      await page.evaluate(
-        ([flag, theme]) => {
-          localStorage.setItem(flag, '1');
-          localStorage.setItem('theme', theme);
-        },
-        [FLAG, mode],
-      );
-      await page.reload();
-      await page.waitForSelector(SCREEN);
-      await page.getByPlaceholder('https://chat.example.com').fill('chat.example.org');
-      await page.waitForTimeout(300);
-      await page.screenshot({ path: artifactPath(`profile-screen-${mode}.png`) });
-    });
-  }
-  await withWorld({ browser: { colorScheme: 'light' } }, async ({ page, site }) => {
-    await page.goto(site.url);
-    await page.waitForSelector(SCREEN);
-    await page.screenshot({ path: artifactPath('profile-screen-empty.png') });
-  });
 });
 
 test('"Сменить сервер" in the application brings the profile screen back', async () => {

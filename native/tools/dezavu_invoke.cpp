@@ -13,7 +13,9 @@
 #include "bridge/app_handle.hpp"
 #include "lan/housekeeping.hpp"
 #include "main/commands.hpp"
+#include "profiles/housekeeping.hpp"
 #include "util/files.hpp"
+#include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 using dezavu::app::CommandResult;
@@ -50,6 +52,8 @@ std::expected<Request, std::string> json_request(const std::string& name, std::s
     request.payload = json::object();
     return request;
   }
+  if (dezavu::util::json_nesting_exceeds(trimmed))
+    return std::unexpected("invalid JSON payload for command " + name + ": " + dezavu::util::json_too_deep_text());
   request.payload = json::parse(trimmed, nullptr, false);
   if (request.payload.is_discarded()) return std::unexpected("invalid JSON payload for command " + name);
   return request;
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
   if (args[0] == "--repl") return repl(app);
   if (args[0] == "--housekeeping") {
     dezavu::lan::run_startup_housekeeping(app);
+    dezavu::profiles::run_startup_housekeeping(app);
     return 0;
   }
   if (args[0] == "--raw") {

@@ -2,9 +2,12 @@
 # End-to-end tests of the web UI:
 #  - browser: the built page in Debian's Chromium with a fake shell bridge and the fake chat backend;
 #  - whole app: the real dezavu under WebKitWebDriver (Xvfb + a session bus) against the fake backend.
+# Both run with a temporary HOME.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/node-env.sh
 [ -f dist-desktop/index-desktop.html ] || npm run build
+. scripts/test-home.sh
 timeout --kill-after=10 600 node e2e/run.mjs
 
 export DEZAVU_BIN=${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}
@@ -12,7 +15,9 @@ if [ ! -x "$DEZAVU_BIN" ]; then
   echo "e2e: $DEZAVU_BIN is missing (build the native app first)" >&2
   exit 1
 fi
-DEZAVU_BIN=$(realpath "$DEZAVU_BIN") timeout --kill-after=10 300 xvfb-run -a dbus-run-session -- \
-  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/ 2>&1 |
+DEZAVU_BIN=$(realpath "$DEZAVU_BIN")
+export DEZAVU_BIN
+timeout --kill-after=10 300 xvfb-run -a dbus-run-session -- \
+  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs 2>&1 |
   grep -v -e 'Failed to set fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry daemon'
 exit "${PIPESTATUS[0]}"

@@ -64,8 +64,12 @@ repl_pid=$(pgrep -P "$REPL_PID" -x dezavu-invoke || echo "$REPL_PID")
 fds_before=$(ls /proc/"$repl_pid"/fd | wc -l)
 seq 2000 | xargs -P 50 -n 40 sh -c 'for i; do curl -s -o /dev/null -w "%{http_code}\n" "$0"; done' "$url" > "$work/codes"
 [ "$(grep -c '^200$' "$work/codes")" = 2000 ] || fail "load: $(sort "$work/codes" | uniq -c | xargs)"
-sleep 1
-fds_after=$(ls /proc/"$repl_pid"/fd | wc -l)
+# The server closes each connection once its client is gone: wait for that (bounded), then compare.
+for _ in $(seq 100); do
+  fds_after=$(ls /proc/"$repl_pid"/fd | wc -l)
+  [ "$fds_after" = "$fds_before" ] && break
+  sleep 0.1
+done
 [ "$fds_after" = "$fds_before" ] || fail "descriptors $fds_before -> $fds_after"
 
 # Revoke deletes the temporary copy; stop leaves the server stopped.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Two DE Zavu peers in two network namespaces joined by a veth pair: the sender stages a 50 MiB file
 # and offers it, the receiver probes the sender's presence URL and downloads the offer, and the
-# received file's SHA-256 is compared with the original. Skips where network namespaces are unavailable.
+# received file's SHA-256 is compared with the original. Where network namespaces are unavailable it reports
+# itself skipped with exit code 77 (scripts/test-all.sh counts that as skipped, not passed).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/node-env.sh
 
 INVOKE=${DEZAVU_INVOKE:-${BUILD_DIR:-build}/native/dezavu-invoke}
 SIZE=$((50 * 1024 * 1024))
@@ -15,7 +17,7 @@ VETH_B="dzv$$b"
 ADDR_A=10.213.7.1
 ADDR_B=10.213.7.2
 
-skip() { echo "lan-two-peers: skipped: $*"; exit 0; }
+skip() { echo "lan-two-peers: skipped: $*"; exit 77; }
 fail() { echo "lan-two-peers: FAILED: $*"; [ -n "${WORK:-}" ] && tail -n 20 "$WORK"/*.log 2>/dev/null; exit 1; }
 
 [ -x "$INVOKE" ] || fail "dezavu-invoke not found at $INVOKE (build first)"

@@ -23,6 +23,7 @@
 #include "platform/folders.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
+#include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::host {
@@ -308,6 +309,9 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
   std::string body = read_body(request);
   json payload = json::object();
   if (!raw && !body.empty()) {
+    if (util::json_nesting_exceeds(body))
+      return reply(
+          std::unexpected(util::fill("invalid JSON arguments for {}: {}", {name, util::json_too_deep_text()})));
     payload = json::parse(body, nullptr, false);
     if (payload.is_discarded()) return reply(std::unexpected(util::fill("invalid JSON arguments for {}", {name})));
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -90,6 +91,10 @@ class GtkHostWindow final : public Window {
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion*, gpointer self);
+  void begin_move(guint32 time);
+  std::optional<GdkWindowEdge> resize_edge(double x, double y) const;
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -110,7 +115,15 @@ class GtkHostWindow final : public Window {
     guint button = 0;
     double x_root = 0, y_root = 0;
     guint32 time = 0;
+    bool held = false;  // not released yet
   } last_press_;
+  // The page asked to move the window from the held press; the move starts past the drag threshold.
+  bool move_armed_ = false;
+  struct Pointer {
+    double x_root = 0, y_root = 0;
+    guint32 time = 0;
+  } last_motion_;
+  std::optional<GdkWindowEdge> hover_edge_;
   friend class GtkHost;
 };
 

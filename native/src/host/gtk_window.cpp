@@ -21,9 +21,68 @@ GdkPixbuf* pixbuf_from_rgba(const app::RgbaIcon& icon) {
   return pixbuf;
 }
 
+void install_frameless_style() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(
+      css, "window.dezavu-frameless.solid-csd decoration { margin: 0; padding: 0; border: none; box-shadow: none; }",
+      -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 bool is_external_link(std::string_view uri) {
   return util::istarts_with_ascii(uri, "https://") || util::istarts_with_ascii(uri, "http://") ||
          util::istarts_with_ascii(uri, "mailto:");
+}
+
+bool is_own_uri(std::string_view uri) { return util::istarts_with_ascii(uri, std::string(kOrigin) + "/"); }
+
+constexpr const char* kUserLinkKey = "dezavu-user-link";
+
+// A response the web view saves as a download rather than shows: an attachment, or a type it cannot show.
+bool is_download(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  return disposition && util::istarts_with_ascii(util::trim_ws(disposition), "attachment");
+}
+
+// Keeps the main frame on our own origin: a response for the main frame from anywhere else is refused,
+// so a script's `location.href = 'http://…'` leaves our page in place. What the user clicked on our page is
+// noted when the navigation starts; when its main-frame response is refused, an external link goes to the
+// desktop's browser (as links opened in a new window do). Frames inside the page navigate freely.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                         webkit_navigation_action_is_user_gesture(action);
+    if (uri && clicked && w->shows_own_page() && is_external_link(uri))
+      g_object_set_data_full(G_OBJECT(view), kUserLinkKey, g_strdup(uri), g_free);
+    return FALSE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+  WebKitURIRequest* request = webkit_response_policy_decision_get_request(response_decision);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (uri && is_own_uri(uri)) return FALSE;
+  if (is_download(response_decision)) return FALSE;  // saved, never shown: every download goes ahead
+  const auto* clicked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserLinkKey));
+  if (uri && clicked && std::strcmp(uri, clicked) == 0 && w->shows_own_page())
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  g_object_set_data(G_OBJECT(view), kUserLinkKey, nullptr);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 }  // namespace
@@ -46,6 +105,10 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
     // An empty, hidden title bar: no native title bar or buttons, but GTK still draws the frame's
     // shadow and resize edges.
     gtk_window_set_titlebar(win, gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+    // Without a compositor there is no shadow to draw: GTK then frames the window with a solid border in the
+    // GTK theme's colours (a light frame around a dark page). The page is the whole window instead.
+    gtk_style_context_add_class(gtk_widget_get_style_context(window_), "dezavu-frameless");
+    install_frameless_style();
   }
   if (config.always_on_top) gtk_window_set_keep_above(win, TRUE);
   if (config.skip_taskbar) gtk_window_set_skip_taskbar_hint(win, TRUE);
@@ -84,8 +147,11 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
 GtkHostWindow::~GtkHostWindow() = default;
@@ -160,21 +226,31 @@ void GtkHostWindow::toggle_maximize() {
 }
 
 VoidResult GtkHostWindow::start_dragging() {
-  // The move has to start from the press that began it: the page asks right after its mousedown.
-  guint button = last_press_.button ? last_press_.button : 1;
-  double x = last_press_.x_root, y = last_press_.y_root;
-  guint32 time = last_press_.time;
   if (!last_press_.button) {
+    // No press seen by the view: move from where the pointer is now.
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkSeat* seat = gdk_display_get_default_seat(display);
     int px = 0, py = 0;
     gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &px, &py);
-    x = px;
-    y = py;
-    time = GDK_CURRENT_TIME;
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, px, py, GDK_CURRENT_TIME);
+    return {};
   }
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), int(button), int(x), int(y), time);
+  // The page asks right after its mousedown. Handing the pointer to the window manager at once would swallow
+  // the second click of a double click (the page's maximise toggle), so the move waits until the held button
+  // has travelled past the drag threshold, as a native title bar does. A press already released was a click.
+  if (!last_press_.held) return {};
+  move_armed_ = true;
+  if (last_motion_.time >= last_press_.time &&
+      gtk_drag_check_threshold(GTK_WIDGET(view_), int(last_press_.x_root), int(last_press_.y_root),
+                               int(last_motion_.x_root), int(last_motion_.y_root)))
+    begin_move(last_motion_.time);
   return {};
+}
+
+void GtkHostWindow::begin_move(guint32 time) {
+  move_armed_ = false;
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), int(last_press_.button), int(last_press_.x_root),
+                             int(last_press_.y_root), time);
 }
 
 void GtkHostWindow::request_close() { gtk_window_close(GTK_WINDOW(window_)); }
@@ -263,7 +339,67 @@ gboolean GtkHostWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, 
 
 gboolean GtkHostWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* w = static_cast<GtkHostWindow*>(self);
-  if (event->type == GDK_BUTTON_PRESS) w->last_press_ = {event->button, event->x_root, event->y_root, event->time};
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+    if (auto edge = w->resize_edge(event->x, event->y)) {
+      gtk_window_begin_resize_drag(w->gtk_window(), *edge, int(event->button), int(event->x_root), int(event->y_root),
+                                   event->time);
+      return TRUE;  // the press belongs to the edge, not to the page
+    }
+  }
+  if (event->type == GDK_BUTTON_PRESS) {
+    w->last_press_ = {event->button, event->x_root, event->y_root, event->time, true};
+    w->move_armed_ = false;
+    w->last_motion_ = {};
+  }
+  return FALSE;
+}
+
+// Without a compositor the frameless window has no frame (see the constructor), so its resize edges are the
+// page's outermost pixels, as wide as the frame GTK would draw there.
+std::optional<GdkWindowEdge> GtkHostWindow::resize_edge(double x, double y) const {
+  constexpr double kZone = 5;
+  if (config_.decorations || !config_.resizable || is_maximized() || fullscreen_ ||
+      gdk_screen_is_composited(gtk_widget_get_screen(window_)))
+    return std::nullopt;
+  double width = gtk_widget_get_allocated_width(GTK_WIDGET(view_));
+  double height = gtk_widget_get_allocated_height(GTK_WIDGET(view_));
+  bool left = x < kZone, right = x >= width - kZone, top = y < kZone, bottom = y >= height - kZone;
+  if (top) return left ? GDK_WINDOW_EDGE_NORTH_WEST : right ? GDK_WINDOW_EDGE_NORTH_EAST : GDK_WINDOW_EDGE_NORTH;
+  if (bottom) return left ? GDK_WINDOW_EDGE_SOUTH_WEST : right ? GDK_WINDOW_EDGE_SOUTH_EAST : GDK_WINDOW_EDGE_SOUTH;
+  if (left) return GDK_WINDOW_EDGE_WEST;
+  if (right) return GDK_WINDOW_EDGE_EAST;
+  return std::nullopt;
+}
+
+gboolean GtkHostWindow::on_button_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (event->button == w->last_press_.button) {
+    w->last_press_.held = false;
+    w->move_armed_ = false;
+  }
+  return FALSE;
+}
+
+gboolean GtkHostWindow::on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (!w->last_press_.held) {
+    // The resize cursor over the edges; away from them the page's own cursor comes back with its next change.
+    auto edge = w->resize_edge(event->x, event->y);
+    if (edge != w->hover_edge_) {
+      w->hover_edge_ = edge;
+      static constexpr const char* kCursors[] = {"nw-resize", "n-resize",  "ne-resize", "w-resize",
+                                                 "e-resize",  "sw-resize", "s-resize",  "se-resize"};
+      GdkCursor* cursor =
+          edge ? gdk_cursor_new_from_name(gtk_widget_get_display(widget), kCursors[int(*edge)]) : nullptr;
+      gdk_window_set_cursor(gtk_widget_get_window(widget), cursor);
+      if (cursor) g_object_unref(cursor);
+    }
+    return FALSE;
+  }
+  w->last_motion_ = {event->x_root, event->y_root, event->time};
+  if (w->move_armed_ && gtk_drag_check_threshold(widget, int(w->last_press_.x_root), int(w->last_press_.y_root),
+                                                 int(event->x_root), int(event->y_root)))
+    w->begin_move(event->time);
   return FALSE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/texts.hpp"
 #include "lan/housekeeping.hpp"
+#include "profiles/housekeeping.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::host {
@@ -122,7 +123,10 @@ VoidResult create_tray(Application& app) {
 VoidResult setup_app(Application& app) {
   // 1. Start-up housekeeping on a detached thread of its own.
   try {
-    std::thread([handle = app.handle()] { lan::run_startup_housekeeping(handle); }).detach();
+    std::thread([handle = app.handle()] {
+      lan::run_startup_housekeeping(handle);
+      profiles::run_startup_housekeeping(handle);
+    }).detach();
   } catch (const std::system_error& e) {
     return std::unexpected(util::fill("the housekeeping thread cannot be started: {}", {e.what()}));
   }

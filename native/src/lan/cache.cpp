@@ -3,11 +3,13 @@
 #include <locale.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <set>
 
 #include "lan/server.hpp"
 #include "util/files.hpp"
+#include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -88,7 +90,8 @@ std::mutex& p2p_cache_index_mutex() {
 
 nlohmann::json read_p2p_cache_index_file(const std::filesystem::path& index_file) {
   auto text = util::read_file(index_file);
-  if (!text) return nlohmann::json::object();
+  // Too deep to handle safely counts as damaged, like text that is no JSON at all.
+  if (!text || util::json_nesting_exceeds(*text)) return nlohmann::json::object();
   auto index = nlohmann::json::parse(*text, nullptr, false);
   if (index.is_discarded() || !index.is_object()) return nlohmann::json::object();
   return index;
@@ -134,11 +137,15 @@ std::optional<std::string> oldest_cache_entry(const nlohmann::json& index) {
 void add_cache_entry(nlohmann::json& index, const std::string& key, const std::filesystem::path& path,
                      std::uint64_t size, std::uint64_t at_ms) {
   index[key] = nlohmann::json{{"path", util::display_path(path)}, {"size", size}, {"at", at_ms}};
-  while (index.size() > kMaxP2pCacheEntries) {
-    const auto oldest = oldest_cache_entry(index);
-    if (!oldest) break;
-    index.erase(*oldest);
-  }
+  if (index.size() <= kMaxP2pCacheEntries) return;
+  // One sort instead of a search per surplus member: an index grown large elsewhere costs n log n here.
+  // Members come in key order and the sort is stable, so ties go first in key order, as oldest_cache_entry.
+  std::vector<std::pair<std::uint64_t, std::string>> by_age;
+  by_age.reserve(index.size());
+  for (auto it = index.begin(); it != index.end(); ++it) by_age.emplace_back(cache_entry_at(it.value()), it.key());
+  std::stable_sort(by_age.begin(), by_age.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::size_t surplus = index.size() - kMaxP2pCacheEntries;
+  for (std::size_t i = 0; i < surplus; ++i) index.erase(by_age[i].second);
 }
 
 void record_p2p_cache_entry(const app::AppHandle& app, std::string_view digest, std::uint64_t size,
@@ -161,10 +168,27 @@ std::optional<std::string> qz_lan_cache_lookup(const app::AppHandle& app, std::s
   const auto path = member->find("path");
   if (path == member->end() || !path->is_string()) return std::nullopt;
   const std::string& text = path->get_ref<const std::string&>();
+  const auto dir = p2p_cache_dir(app);
+  if (!dir || !cached_file_inside(*dir, text)) return std::nullopt;
   struct stat st {};
   if (::stat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (size && *size != 0 && *size != static_cast<std::uint64_t>(st.st_size)) return std::nullopt;
   return util::display_path(text);
+}
+
+std::optional<std::filesystem::path> cached_file_inside(const std::filesystem::path& cache_dir,
+                                                        const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto folder = std::filesystem::canonical(cache_dir, ec);
+  if (ec) return std::nullopt;
+  auto real = std::filesystem::canonical(path, ec);
+  if (ec || !std::filesystem::is_regular_file(real, ec)) return std::nullopt;
+  // Strictly below the folder: compared part by part, so "/cache-other" is not inside "/cache".
+  auto p = real.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
+    if (p == real.end() || *p != *f) return std::nullopt;
+  if (p == real.end()) return std::nullopt;
+  return real;
 }
 
 void note_own_download_folder(const std::filesystem::path& folder) {

@@ -47,10 +47,16 @@ void add_cache_entry(nlohmann::json& index, const std::string& key, const std::f
 // Files a received file under its SHA-256; failures are silent.
 void record_p2p_cache_entry(const app::AppHandle& app, std::string_view digest, std::uint64_t size,
                             const std::filesystem::path& path);
-// The cached file's path when the index names an existing regular file
+// The cached file's path when the index names an existing regular file inside the cache folder
 // (of length `size` when it is given and not 0), otherwise nothing.
 std::optional<std::string> qz_lan_cache_lookup(const app::AppHandle& app, std::string_view sha256,
                                                std::optional<std::uint64_t> size);
+
+// The canonical path of `path` when it names an existing regular file strictly inside the canonical
+// `cache_dir` (links resolved). Index members are trusted only then: anything else is never answered,
+// hashed or removed on the index's word.
+std::optional<std::filesystem::path> cached_file_inside(const std::filesystem::path& cache_dir,
+                                                        const std::filesystem::path& path);
 
 // Download folders made by this process. The start-up passes leave them alone, so they never
 // race a download that is still writing.

@@ -13,6 +13,7 @@
 #include "lan/cache.hpp"
 #include "lan/offers.hpp"
 #include "lan/peer_client.hpp"
+#include "lan/protocol.hpp"
 #include "lan/transfer_texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
@@ -182,6 +183,12 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     count += size;
     if (expected_size && count > *expected_size) return std::unexpected(size_error(*expected_size));
     if (content_length && count > *content_length) return std::unexpected(size_error(*content_length));
+    // With no length known, only the disk would end an endless body: stop while the margin is still free.
+    if (!expected_size && !content_length) {
+      const auto room = util::keeps_free_space(target.folder, size);
+      if (!room) return std::unexpected(std::string(texts::kDownloadSpaceUnknown));
+      if (!*room) return std::unexpected(std::string(texts::kDownloadNoSpace));
+    }
     if (auto written = write_all(target.fd, data, size); !written)
       return std::unexpected(
           util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), written.error()}));
@@ -213,7 +220,7 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     const std::string head = util::lossy_utf8(std::string_view(head_buffer).substr(0, end_of_head));
     std::string_view status_line = std::string_view(head).substr(0, head.find('\n'));
     if (status_line.ends_with('\r')) status_line.remove_suffix(1);
-    if (status_line.find(" 200 ") == std::string_view::npos && status_line.find(" 206 ") == std::string_view::npos)
+    if (const auto code = response_status_code(status_line); code != 200 && code != 206)
       return std::unexpected(util::fill(texts::kDownloadBadStatus, {status_line}));
     announced_sha = find_header_value(head, "X-DeZavu-Sha256");
     if (!expected_sha.empty() && !announced_sha.empty() && !util::iequals_ascii(expected_sha, announced_sha))
@@ -235,11 +242,19 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   if (!announced_sha.empty() && !util::iequals_ascii(announced_sha, sha256))
     return std::unexpected(std::string(texts::kDownloadShaMismatch));
 
+  // On the disk before the index names it: a crash must not leave an indexed file without its bytes.
+  if (::fsync(target.fd) != 0)
+    return std::unexpected(
+        util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
   const int fd = target.fd;
   target.fd = -1;
   if (::close(fd) != 0)
     return std::unexpected(
         util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), std::strerror(errno)}));
+  if (const int dir = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   target.kept = true;
   record_p2p_cache_entry(app, sha256, count, target.file);
 

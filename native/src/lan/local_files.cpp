@@ -45,12 +45,31 @@ std::expected<std::size_t, int> read_full(int fd, void* buf, std::size_t size) {
   return done;
 }
 
+// Opens a file for reading. The open does not block, so a FIFO cannot hang the caller, and a FIFO, a
+// socket or a device such as /dev/zero (endless) is refused. A folder opens and fails at its first read.
+std::expected<int, std::string> open_regular_file(const fs::path& path, const std::string& shown) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(util::fill(texts::kOpenFailed, {shown, os_error(errno)}));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return std::unexpected(util::fill(texts::kOpenFailed, {shown, os_error(err)}));
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::unexpected(util::fill(texts::kNotAFile, {shown}));
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::expected<FileHash, std::string> hash_file_sha256(const fs::path& path) {
   const std::string shown = util::display_path(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(util::fill(texts::kOpenFailed, {shown, os_error(errno)}));
+  const auto opened = open_regular_file(path, shown);
+  if (!opened) return std::unexpected(opened.error());
+  const int fd = *opened;
   auto buffer = std::make_unique<char[]>(kHashBlock);
   util::Sha256 sha;
   std::uint64_t total = 0;
@@ -107,8 +126,9 @@ std::expected<std::vector<std::uint8_t>, std::string> qz_file_read_chunk(std::st
                                                                          std::uint64_t length) {
   const fs::path path = trimmed_path(text);
   const std::string shown = util::display_path(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(util::fill(texts::kOpenFailed, {shown, os_error(errno)}));
+  const auto opened = open_regular_file(path, shown);
+  if (!opened) return std::unexpected(opened.error());
+  const int fd = *opened;
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
       ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
     const int err = offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ? EINVAL : errno;

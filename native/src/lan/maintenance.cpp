@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "lan/cache.hpp"
@@ -100,7 +101,7 @@ std::vector<CacheFolderEntry> list_p2p_cache_entries(const fs::path& cache_dir,
   return out;
 }
 
-nlohmann::json keep_existing_cache_entries(const nlohmann::json& index) {
+nlohmann::json keep_existing_cache_entries(const nlohmann::json& index, const fs::path& cache_dir) {
   nlohmann::json kept = nlohmann::json::object();
   if (!index.is_object()) return kept;
   for (auto it = index.begin(); it != index.end(); ++it) {
@@ -108,7 +109,7 @@ nlohmann::json keep_existing_cache_entries(const nlohmann::json& index) {
     if (!entry.is_object()) continue;
     const auto path = entry.find("path");
     if (path == entry.end() || !path->is_string()) continue;
-    if (is_regular_following_links(path->get_ref<const std::string&>())) kept[it.key()] = entry;
+    if (cached_file_inside(cache_dir, path->get_ref<const std::string&>())) kept[it.key()] = entry;
   }
   return kept;
 }
@@ -140,7 +141,7 @@ void prune_p2p_cache_dir(const fs::path& cache_dir, std::chrono::system_clock::t
 
   std::lock_guard lock(p2p_cache_index_mutex());
   const fs::path index_file = cache_dir / kP2pCacheIndexFile;
-  write_p2p_cache_index_file(index_file, keep_existing_cache_entries(read_p2p_cache_index_file(index_file)));
+  write_p2p_cache_index_file(index_file, keep_existing_cache_entries(read_p2p_cache_index_file(index_file), cache_dir));
 }
 
 void repair_p2p_cache_dir(const fs::path& cache_dir) {
@@ -148,17 +149,25 @@ void repair_p2p_cache_dir(const fs::path& cache_dir) {
   const fs::path index_file = cache_dir / kP2pCacheIndexFile;
 
   std::map<std::string, fs::path> known;  // digest as stored -> path
+  std::vector<std::string> foreign;       // members naming an existing file outside the cache folder
   {
     std::lock_guard lock(p2p_cache_index_mutex());
     const auto index = read_p2p_cache_index_file(index_file);
     for (auto it = index.begin(); it != index.end(); ++it) {
       if (!it.value().is_object()) continue;
       const auto path = it.value().find("path");
-      if (path != it.value().end() && path->is_string()) known[it.key()] = path->get_ref<const std::string&>();
+      if (path == it.value().end() || !path->is_string()) continue;
+      const std::string& text = path->get_ref<const std::string&>();
+      // Only a file of our own can make another copy a duplicate; a member naming a file elsewhere is
+      // dropped from the index and the file itself left alone.
+      if (exists_following_links(text) && !cached_file_inside(cache_dir, text))
+        foreign.push_back(it.key());
+      else
+        known[it.key()] = text;
     }
   }
-  std::vector<fs::path> known_paths;
-  for (const auto& [digest, path] : known) known_paths.push_back(path);
+  std::set<fs::path> known_paths;
+  for (const auto& [digest, path] : known) known_paths.insert(path);
 
   // Hashing runs without the lock; what it finds is merged into a fresh read of the index below.
   std::map<std::string, nlohmann::json> found;
@@ -166,10 +175,14 @@ void repair_p2p_cache_dir(const fs::path& cache_dir) {
     if (!is_directory_following_links(folder) || is_own_download_folder(folder)) continue;
     for (const auto& file : list_entries(folder)) {
       if (!is_regular_following_links(file)) continue;
-      if (std::find(known_paths.begin(), known_paths.end(), file) != known_paths.end()) continue;
+      if (known_paths.contains(file)) continue;
       const auto hash = hash_file_sha256(file);
       if (!hash) continue;
-      if (const auto it = known.find(hash->sha256); it != known.end() && is_regular_following_links(it->second)) {
+      // A duplicate only of another file of ours: never of itself under another spelling of its path.
+      const auto it = known.find(hash->sha256);
+      const auto kept = it == known.end() ? std::nullopt : cached_file_inside(cache_dir, it->second);
+      std::error_code same_ec;
+      if (kept && *kept != fs::canonical(file, same_ec)) {
         std::error_code ec;
         fs::remove(file, ec);
         continue;
@@ -180,9 +193,17 @@ void repair_p2p_cache_dir(const fs::path& cache_dir) {
     }
   }
 
-  if (!found.empty()) {
+  if (!found.empty() || !foreign.empty()) {
     std::lock_guard lock(p2p_cache_index_mutex());
     auto index = read_p2p_cache_index_file(index_file);
+    for (const auto& digest : foreign) {
+      const auto member = index.find(digest);
+      if (member == index.end() || !member->is_object()) continue;
+      const auto path = member->find("path");
+      if (path != member->end() && path->is_string() &&
+          !cached_file_inside(cache_dir, path->get_ref<const std::string&>()))
+        index.erase(member);
+    }
     for (auto& [digest, entry] : found) index[digest] = std::move(entry);
     write_p2p_cache_index_file(index_file, index);
   }

@@ -34,8 +34,8 @@ std::vector<CacheFolderEntry> list_p2p_cache_entries(const std::filesystem::path
                                                      std::chrono::system_clock::time_point now);
 // Sum of the sizes the listings report, descending into real folders only; 0 for anything unlistable.
 std::uint64_t directory_size(const std::filesystem::path& path);
-// The members whose `path` names an existing regular file.
-nlohmann::json keep_existing_cache_entries(const nlohmann::json& index);
+// The members whose `path` names an existing regular file inside `cache_dir`.
+nlohmann::json keep_existing_cache_entries(const nlohmann::json& index, const std::filesystem::path& cache_dir);
 
 // The two passes over a given cache folder at a given time (the start-up forms below use the clock
 // and the configuration folder). Folders made by this process are never removed.

@@ -89,7 +89,7 @@ nlohmann::ordered_json offer_to_json(const DirectLanOffer& o) {
 }
 
 std::string replace_unsafe_file_name_chars(std::string_view name) {
-  std::string out(name);
+  std::string out = util::replace_bidi_controls(name, '_');
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32 || std::strchr("\"*/:<>?\\|", c) != nullptr) c = '_';
@@ -169,6 +169,12 @@ void remove_temp_offer_file(const fs::path& path) {
   if (lies_within(parent, folder)) ::rmdir(parent.c_str());  // fails harmlessly when not empty
 }
 
+OfferedFileIdentity offered_file_identity(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 std::uint64_t offer_lifetime_ms(std::optional<std::uint64_t> ttl_seconds) {
   if (!ttl_seconds) return 900'000;
   return std::clamp<std::uint64_t>(*ttl_seconds, 60, 86'400) * 1000;
@@ -183,6 +189,10 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
   auto status = start_lan_server(app, 0);
   if (!status) return std::unexpected(status.error());
   const std::uint16_t port = status->port;
+  // Taken before hashing: a file changed while it is hashed no longer matches and is never served.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+    return std::unexpected(util::fill(texts::kSourceNotFound, {util::display_path(path)}));
   auto hash = hash_file_sha256(path);
   if (!hash) return std::unexpected(hash.error());
 
@@ -211,8 +221,9 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
     auto shared = init_lan_server_state();
     auto state = shared->lock();
     if (state.poisoned()) return std::unexpected(p2p_state_lock_error());
-    state->offers.insert_or_assign(offer.offerId, DirectLanOfferEntry{offer.token, path, offer.fileName, offer.sha256,
-                                                                      offer.size, offer.expiresAtMs});
+    state->offers.insert_or_assign(offer.offerId,
+                                   DirectLanOfferEntry{offer.token, path, offer.fileName, offer.sha256, offer.size,
+                                                       offer.expiresAtMs, offered_file_identity(before)});
   }
   for (const auto& ip : local_ipv4_addresses())
     offer.urls.push_back(offer_file_url(ip, port, offer.offerId, offer.token));

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "bridge/app_handle.hpp"
+#include "lan/server.hpp"
 
 namespace dezavu::lan {
 
@@ -28,7 +31,7 @@ struct DirectLanOffer {
 
 nlohmann::ordered_json offer_to_json(const DirectLanOffer& offer);
 
-// Replaces control characters and "*/:<>?\| with '_'.
+// Replaces control characters (bidirectional controls included) and "*/:<>?\| with '_'.
 std::string replace_unsafe_file_name_chars(std::string_view name);
 // A name usable as a file name: unsafe characters replaced, dots and spaces trimmed at both ends,
 // "file" when nothing remains, cut to `max_chars` characters.
@@ -65,6 +68,9 @@ std::expected<DirectLanOffer, std::string> qz_lan_p2p_create_offer_from_bytes(co
                                                                               std::string_view file_name,
                                                                               const std::vector<std::uint8_t>& bytes,
                                                                               std::optional<std::uint64_t> ttl_seconds);
+
+// Device, inode, size and modification time of a stat record.
+OfferedFileIdentity offered_file_identity(const struct stat& st);
 
 // Offer lifetime in milliseconds: ttl clamped to 60..86400 s, 15 minutes without one.
 std::uint64_t offer_lifetime_ms(std::optional<std::uint64_t> ttl_seconds);

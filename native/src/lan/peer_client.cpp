@@ -214,6 +214,9 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   if (!address) return fail(std::string(texts::kProbeUnresolved));
 
   const auto limit = std::chrono::milliseconds(std::clamp<std::uint64_t>(timeout_ms, 250, 10'000));
+  // The limit bounds the whole exchange, not each step: a peer trickling its answer byte by byte
+  // must not hold the command thread any longer than an unreachable one.
+  const auto deadline = Clock::now() + limit;
   auto socket = connect_lan_peer(*address, limit);
   if (!socket) return fail(util::fill(texts::kProbeConnectFailed, {socket.error()}));
   set_socket_timeouts(socket->fd(), limit, limit);
@@ -229,6 +232,13 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   std::string response;
   char buffer[kReadSize];
   while (response.size() < kResponseCap) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return fail(util::fill(texts::kProbeReadFailed, {socket_error_text(ETIMEDOUT)}));
+    pollfd pfd{socket->fd(), POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return fail(util::fill(texts::kProbeReadFailed, {socket_error_text(ETIMEDOUT)}));
+    if (ready < 0) return fail(util::fill(texts::kProbeReadFailed, {socket_error_text(errno)}));
     const ssize_t n = ::recv(socket->fd(), buffer, sizeof buffer, 0);
     if (n < 0) {
       if (errno == EINTR) continue;

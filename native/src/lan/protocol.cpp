@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "lan/addresses.hpp"
+#include "lan/offers.hpp"
 #include "lan/texts.hpp"
 #include "util/crypto.hpp"
 #include "util/text.hpp"
@@ -38,24 +40,42 @@ bool write_all(int fd, const char* data, std::size_t size, int flags = 0) {
   return true;
 }
 
-// Reads the request head: until an empty line, 16 KiB, the peer's end of sending, or 8 s in all.
-std::string read_request(int fd) {
+// How long a head may take to arrive before its connection counts as a slow one.
+constexpr int kHeadGraceMs = 100;
+
+// Reads the request head: until an empty line, 16 KiB, the peer's end of sending, or the head deadline.
+// A head that is not complete in what arrives first enters `slow_head`; nothing when it refuses.
+std::string read_request(int fd, const SlowHeadHooks& slow_head) {
   std::string data;
   data.reserve(1024);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestHeadDeadlineMs);
+  bool slow = false;
+  bool entered = false;
+  // Registers this connection as a slow one; false when the gate refuses it.
+  const auto turn_slow = [&] {
+    if (std::exchange(slow, true) || !slow_head.enter) return true;
+    entered = slow_head.enter();
+    return entered;
+  };
   char buf[4096];
   while (data.size() < kMaxRequestBytes && !lan_request_head_complete(data)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    const int ready = ::poll(&p, 1, static_cast<int>(slow ? left : std::min<long long>(left, kHeadGraceMs)));
     if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && !slow) {
+      if (!turn_slow()) return {};
+      continue;
+    }
     if (ready <= 0) break;
     const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, kMaxRequestBytes - data.size()), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     data.append(buf, static_cast<std::size_t>(n));
+    if (!slow && !lan_request_head_complete(data) && data.size() < kMaxRequestBytes && !turn_slow()) return {};
   }
+  if (entered && slow_head.leave) slow_head.leave();
   return data;
 }
 
@@ -145,7 +165,10 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
   const int file = ::open(entry->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return write_lan_json_reply(fd, texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
   const bool have_stat = ::fstat(file, &st) == 0;
-  if (have_stat && !S_ISREG(st.st_mode)) {
+  // Only the file that was offered: a path swapped for a link or another file since, or the file changed
+  // after its hash was announced, is refused.
+  if ((have_stat && !S_ISREG(st.st_mode)) ||
+      (entry->identity && (!have_stat || offered_file_identity(st) != *entry->identity))) {
     ::close(file);
     return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
   }
@@ -251,6 +274,19 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::s
   return std::pair{*start, end};
 }
 
+std::uint16_t response_status_code(std::string_view line) {
+  const auto space = line.find(' ');
+  if (!line.starts_with("HTTP/") || space == std::string_view::npos) return 0;
+  const std::string_view rest = line.substr(space + 1);
+  if (rest.size() < 4 || rest[3] != ' ') return 0;
+  std::uint16_t code = 0;
+  for (char c : rest.substr(0, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
+  }
+  return code;
+}
+
 std::string join_header_lines(const std::vector<std::pair<std::string, std::string>>& headers) {
   std::string out;
   for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
@@ -284,7 +320,8 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
   if (!head) write_all(fd, body.data(), body.size());
 }
 
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied) {
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied,
+                           const SlowHeadHooks& slow_head) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   timeval send_timeout{kSendTimeoutSec, 0};
@@ -292,7 +329,7 @@ void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const 
   timeval recv_timeout{kReceiveTimeoutMs / 1000, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &recv_timeout, sizeof recv_timeout);
 
-  const std::string raw = read_request(fd);
+  const std::string raw = read_request(fd, slow_head);
   if (raw.empty()) {
     if (replied) replied();
     ::close(fd);

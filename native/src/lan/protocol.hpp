@@ -34,6 +34,10 @@ bool lan_request_head_complete(std::string_view data);
 
 // Inclusive byte range of a "bytes=start-end" value, or nothing (the whole file is served then).
 std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value, std::uint64_t size);
+// Status code of a file reply's status line: the three digits right after the "HTTP/" version and one
+// space, followed by the space before the reason phrase; 0 for anything else, so digits elsewhere on the
+// line never pass for the code.
+std::uint16_t response_status_code(std::string_view status_line);
 std::string join_header_lines(const std::vector<std::pair<std::string, std::string>>& headers);
 std::string replace_byte(std::string_view text, char from, char to);
 
@@ -42,8 +46,18 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
 nlohmann::json lan_ok_envelope(nlohmann::json data);
 nlohmann::json lan_error_envelope(std::string_view code);
 
+// Lets the accept side bound the connections whose request head trickles in instead of arriving at once.
+struct SlowHeadHooks {
+  std::function<bool()> enter;  // the head was not complete in what came first: false drops the connection
+  std::function<void()> leave;  // after an admitted `enter`: the head is complete, or reading it has ended
+};
+
+// Time a connection has to deliver its whole request head.
+inline constexpr int kRequestHeadDeadlineMs = 4'000;
+
 // Serves one request on the accepted socket `fd` and closes it. `replied` (when given) runs once the reply
 // is complete, before the peer can see its end: the close handshake after it may take a while longer.
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {});
+void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {},
+                           const SlowHeadHooks& slow_head = {});
 
 }  // namespace dezavu::lan

@@ -4,13 +4,17 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "lan/addresses.hpp"
@@ -27,6 +31,39 @@ std::atomic<int> g_active_connections{0};      // accepted and not yet closed
 std::atomic<int> g_unanswered_connections{0};  // accepted and not yet answered: what the cap counts
 
 std::string os_error(int err) { return std::strerror(err); }
+
+// Connections per peer address (IPv4, network order) whose request head did not arrive at once.
+struct SlowHeads {
+  std::mutex mutex;
+  std::unordered_map<std::uint32_t, int> count;
+};
+
+SlowHeads& slow_heads() {
+  static SlowHeads instance;
+  return instance;
+}
+
+bool slow_heads_full(std::uint32_t address) {
+  auto& heads = slow_heads();
+  std::lock_guard lock(heads.mutex);
+  const auto it = heads.count.find(address);
+  return it != heads.count.end() && it->second >= kMaxSlowHeadsPerAddress;
+}
+
+bool enter_slow_head(std::uint32_t address) {
+  auto& heads = slow_heads();
+  std::lock_guard lock(heads.mutex);
+  int& n = heads.count[address];
+  if (n >= kMaxSlowHeadsPerAddress) return false;
+  ++n;
+  return true;
+}
+
+void leave_slow_head(std::uint32_t address) {
+  auto& heads = slow_heads();
+  std::lock_guard lock(heads.mutex);
+  if (const auto it = heads.count.find(address); it != heads.count.end() && --it->second <= 0) heads.count.erase(it);
+}
 
 std::vector<std::string> urls_for(std::string (*url)(std::string_view, std::uint16_t),
                                   const std::vector<std::string>& ips, std::uint16_t port) {
@@ -55,7 +92,12 @@ std::expected<DirectLanStatus, std::string> locked_status(const std::shared_ptr<
 // Serves one accepted connection on its own thread; a connection beyond the cap is closed at once.
 // A connection leaves the cap when its reply is complete, before the peer sees the end of it: a peer that
 // reconnects right away must not find the slot of its previous, still closing connection taken.
-void dispatch_connection(int fd, const std::shared_ptr<LanServerState>& shared) {
+// A peer address already holding its share of slow heads gets nothing more, not even a thread.
+void dispatch_connection(int fd, std::uint32_t peer, const std::shared_ptr<LanServerState>& shared) {
+  if (slow_heads_full(peer)) {
+    ::close(fd);
+    return;
+  }
   if (g_unanswered_connections.fetch_add(1) >= kMaxLanConnections) {
     g_unanswered_connections.fetch_sub(1);
     ::close(fd);
@@ -63,12 +105,19 @@ void dispatch_connection(int fd, const std::shared_ptr<LanServerState>& shared) 
   }
   g_active_connections.fetch_add(1);
   try {
-    std::thread([fd, shared] {
+    std::thread([fd, peer, shared] {
+      // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
+      // process. Blocked here, the signal stays pending on this thread and goes with it; the write fails.
+      sigset_t pipe_only;
+      sigemptyset(&pipe_only);
+      sigaddset(&pipe_only, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
       bool answered = false;
       const auto leave_cap = [&answered] {
         if (!std::exchange(answered, true)) g_unanswered_connections.fetch_sub(1);
       };
-      handle_lan_connection(fd, shared, leave_cap);
+      const SlowHeadHooks slow_head{[peer] { return enter_slow_head(peer); }, [peer] { leave_slow_head(peer); }};
+      handle_lan_connection(fd, shared, leave_cap, slow_head);
       leave_cap();
       g_active_connections.fetch_sub(1);
     }).detach();
@@ -83,9 +132,11 @@ void dispatch_connection(int fd, const std::shared_ptr<LanServerState>& shared) 
 void run_lan_accept_loop(std::shared_ptr<std::atomic<bool>> stop, int listener, std::uint16_t port,
                          std::shared_ptr<LanServerState> shared) {
   while (!stop->load()) {
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t peer_len = sizeof peer;
+    const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);
     if (fd >= 0) {
-      dispatch_connection(fd, shared);
+      dispatch_connection(fd, peer.sin_addr.s_addr, shared);
       continue;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {

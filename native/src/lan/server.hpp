@@ -18,6 +18,15 @@
 
 namespace dezavu::lan {
 
+// What a file was when it was offered: the file route serves only that same file, unchanged.
+struct OfferedFileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const OfferedFileIdentity&) const = default;
+};
+
 struct DirectLanOfferEntry {
   std::string token;
   std::filesystem::path path;
@@ -25,6 +34,7 @@ struct DirectLanOfferEntry {
   std::string sha256;
   std::uint64_t size = 0;
   std::uint64_t expiresAtMs = 0;
+  std::optional<OfferedFileIdentity> identity;  // absent: not checked
 };
 
 struct DirectLanServerState {
@@ -93,5 +103,8 @@ int lan_active_connections();
 // At most this many connections are served at once; the excess is closed unanswered. A connection stops
 // counting here once its reply is complete, while its close may still be under way.
 inline constexpr int kMaxLanConnections = 64;
+// Connections from one peer address whose request head is still trickling in: beyond this many, further
+// ones are closed unanswered, so one host cannot hold the server's slots with heads it never finishes.
+inline constexpr int kMaxSlowHeadsPerAddress = 8;
 
 }  // namespace dezavu::lan

@@ -37,6 +37,9 @@ inline constexpr std::string_view kDownloadNoHead = "Direct LAN peer не вер
 inline constexpr std::string_view kDownloadSizeMismatch =
     "Размер Direct LAN файла не совпал: ожидалось {}, получено {}";
 inline constexpr std::string_view kDownloadShaMismatch = "sha256 Direct LAN файла не совпал";
+// Our own: a body of unknown length stops before the disk is nearly full (the texts of drag-out's check).
+inline constexpr std::string_view kDownloadNoSpace = "Недостаточно места для получения файла";
+inline constexpr std::string_view kDownloadSpaceUnknown = "Не удалось проверить свободное место";
 
 // Upload staging.
 inline constexpr std::string_view kStageIdMissing = "Не передан идентификатор складываемого файла";

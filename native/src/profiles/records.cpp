@@ -4,6 +4,7 @@
 #include <set>
 
 #include "profiles/texts.hpp"
+#include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::profiles {
@@ -166,6 +167,7 @@ std::expected<ojson, std::string> parse_strict(std::string_view text) {
     }
     return true;
   };
+  if (util::json_nesting_exceeds(text)) return std::unexpected(util::json_too_deep_text());
   try {
     ojson value = ojson::parse(text.begin(), text.end(), cb, true, false);
     if (!duplicate.empty()) return std::unexpected(util::fill("duplicate field `{}`", {duplicate}));

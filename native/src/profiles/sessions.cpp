@@ -226,6 +226,9 @@ std::expected<DiZiritopProfileSession, std::string> set_session(const ProfileSto
 
 std::expected<void, std::string> clear_session(const ProfileStorage& storage, std::string_view profile_id) {
   if (auto valid = validate_profile_id(profile_id); !valid) return std::unexpected(valid.error());
+  // A temporary copy left by a writer that died mid-write would still hold the tokens being cleared.
+  util::remove_atomic_write_leftovers(storage.layout.sessions_dir,
+                                      std::string(profile_id) + std::string(texts::kSessionSuffix));
   return remove_profile_session_file(storage.layout.sessions_dir, profile_id);
 }
 

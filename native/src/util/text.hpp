@@ -35,4 +35,8 @@ bool istarts_with_ascii(std::string_view text, std::string_view prefix);
 
 std::string to_hex(const unsigned char* data, std::size_t size);
 
+// Replaces each bidirectional embedding, override and isolate control (U+202A..U+202E, U+2066..U+2069)
+// with `with`: in a file name they can make "invoice\u202Efdp.exe" show as "invoiceexe.pdf".
+std::string replace_bidi_controls(std::string_view text, char with);
+
 }  // namespace dezavu::util

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "lan/local_files.hpp"
@@ -115,6 +118,26 @@ TEST(LocalFiles, LargeChunkIsCutAtSixteenMebibytes) {
   auto r = qz_file_read_chunk(file.string(), 0, 20'000'000);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->size(), kMaxChunkBytes);
+}
+
+// A FIFO with no writer would block the open and every read; /dev/zero never ends. Both are refused
+// at once, and so is a FIFO that a writer keeps open.
+TEST(LocalFiles, HashAndChunkRefuseSpecialFiles) {
+  TempDir dir;
+  const auto fifo = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto check = [](const std::string& path) {
+    const std::string refused = "Это не файл: " + path;
+    EXPECT_EQ(qz_file_sha256(path).error(), refused);
+    EXPECT_EQ(qz_file_read_chunk(path, 0, 16).error(), refused);
+    EXPECT_EQ(hash_file_sha256(path).error(), refused);
+  };
+  check(fifo.string());
+  check("/dev/zero");
+  const int writer_side = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer_side, 0);
+  check(fifo.string());
+  ::close(writer_side);
 }
 
 TEST(LocalFiles, OpenAndRevealRefuseWhatIsNotAFile) {

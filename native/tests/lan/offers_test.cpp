@@ -37,6 +37,12 @@ TEST(SafeFileName, Table) {
       {"Отчёт", 3, "Отч"},
       {std::string(200, 'a'), 160, std::string(160, 'a')},
       {"abc. x", 4, "abc."},  // the cut is not trimmed again
+      // Bidirectional controls could disguise the extension; their neighbours in the tables stay.
+      {"invoice\u202Efdp.exe", 160, "invoice_fdp.exe"},
+      {"a\u202Ab\u202Bc\u202Cd\u202De", 160, "a_b_c_d_e"},
+      {"a\u2066b\u2067c\u2068d\u2069e", 160, "a_b_c_d_e"},
+      {"a\u2029b\u202Fc\u2065d\u206Ae", 160, "a\u2029b\u202Fc\u2065d\u206Ae"},
+      {"\u202E\u202E\u202E", 2, "__"},
   };
   for (const auto& c : cases) EXPECT_EQ(safe_file_name(c.name, c.max), c.expected) << c.name;
 }

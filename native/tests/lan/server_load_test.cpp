@@ -23,6 +23,23 @@ bool wait_for_idle(std::chrono::milliseconds limit) {
   return true;
 }
 
+int connect_loopback_from(const std::string& source, std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 using LanLoad = StoppedLanServerTest;
 
 // 2,000 downloads from 50 concurrent clients: every one complete, nothing left open afterwards.
@@ -64,8 +81,9 @@ TEST_F(LanLoad, ExcessConnectionsAreClosed) {
   const std::size_t fds_before = open_descriptor_count();
   constexpr int kExtra = 6;
   std::vector<int> idle;
+  // Spread over ten source addresses: one address alone may hold only a few connections with no head yet.
   for (int i = 0; i < kMaxLanConnections + kExtra; ++i) {
-    idle.push_back(connect_loopback(port));
+    idle.push_back(connect_loopback_from("127.0.0." + std::to_string(10 + i % 10), port));
     ASSERT_GE(idle.back(), 0);
   }
   // The listener takes them one by one: wait (generously, for a busy machine) until it has taken them all.

@@ -141,6 +141,24 @@ TEST_F(LanProtocol, ParsesRequestHeads) {
   EXPECT_FALSE(lan_request_head_complete("GET / HTTP/1.1\r\nA: b\r\n"));
 }
 
+TEST(ResponseStatusCode, OnlyTheThreeDigitsAfterTheVersion) {
+  const std::vector<std::pair<std::string, std::uint16_t>> cases = {
+      {"HTTP/1.1 200 OK", 200},
+      {"HTTP/1.0 206 Partial Content", 206},
+      {"HTTP/1.1 302 Found 200 ok", 302},
+      {"HTTP/1.1 404 not 206 here", 404},
+      {"HTTP/1.1 200", 0},      // no reason phrase follows
+      {"HTTP/1.1  200 OK", 0},  // the code right after the version's space
+      {"HTTP/1.1 2000 OK", 0},
+      {"HTTP/1.1 +20 OK", 0},
+      {"XTTP/1.1 200 OK", 0},
+      {"junk 200 OK", 0},
+      {" HTTP/1.1 200 OK", 0},
+      {"", 0},
+  };
+  for (const auto& [line, code] : cases) EXPECT_EQ(response_status_code(line), code) << line;
+}
+
 TEST_F(LanProtocol, TokenChecks) {
   const auto offer = offer_bytes("abc");
   const std::string base = "/dezavu/p2p/file/" + offer.offerId;

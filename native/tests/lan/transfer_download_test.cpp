@@ -10,6 +10,7 @@
 #include "server_test_support.hpp"
 #include "transfer_test_support.hpp"
 #include "util/crypto.hpp"
+#include "util/files.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -94,6 +95,52 @@ TEST_F(DownloadFixture, VerifiedDownloadLandsInTheCacheAndIsFound) {
                                                          result->fullPath + R"(","error":null,"latencyMs":null})");
 }
 
+// What the fake disk has free: 2 MiB above the margin, less what the download folder holds already.
+std::expected<std::uint64_t, std::string> small_disk(const fs::path& folder) {
+  std::uint64_t used = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) used += e.file_size(ec);
+  const std::uint64_t total = util::kFreeSpaceMargin + (2u << 20);
+  return used >= total ? 0 : total - used;
+}
+
+// An endless body with no length from either side: the download stops as a failure while the margin is
+// still free, and leaves nothing behind.
+TEST_F(DownloadFixture, EndlessBodyOfUnknownSizeStopsBeforeTheDiskIsFull) {
+  util::set_free_space_source_for_tests(small_disk);
+  std::atomic<std::uint64_t> sent{0};
+  FakePeer peer([&](int fd, const std::string&) {
+    testing::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n");
+    const std::string chunk(65'536, 'z');
+    for (;;) {
+      const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::uint64_t>(n);
+    }
+  });
+  auto result = download(peer, {});
+  util::set_free_space_source_for_tests(nullptr);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), texts::kDownloadNoSpace);
+  EXPECT_TRUE(download_folders(dir.path()).empty());
+  EXPECT_EQ(load_p2p_cache_index(app), nlohmann::json::object());
+  EXPECT_LT(sent.load(), 64u << 20);
+
+  // With the same small disk, a body of known length is not cut by this check.
+  util::set_free_space_source_for_tests(small_disk);
+  FakePeer sized(file_reply(kBody, kSha));
+  auto ok = download(sized, {});
+  util::set_free_space_source_for_tests(nullptr);
+  EXPECT_TRUE(ok) << ok.error();
+}
+
+TEST_F(DownloadFixture, BidiControlsInTheNameAreReplaced) {
+  FakePeer peer(file_reply(kBody, kSha));
+  auto result = download(peer, {.fileName = "invoice\u202Efdp.exe"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(fs::path(result->fullPath).filename(), "invoice_fdp.exe");
+}
+
 TEST_F(DownloadFixture, NoExpectationsStillChecksThePeersOwnHashAndLength) {
   FakePeer good(file_reply(kBody, util::ascii_lower(kSha)));
   auto ok = download(good, {.token = "ignored"});
@@ -152,6 +199,14 @@ TEST_F(DownloadFixture, LyingOrBrokenPeersFailAndLeaveNothing) {
        "HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n",
        {},
        "Direct LAN peer вернул HTTP/1.1 200"},
+      {"a success code later on the line",
+       file_reply(kBody, kSha, "302 Found 200 ok"),
+       {},
+       "Direct LAN peer вернул HTTP/1.1 302 Found 200 ok"},
+      {"a success code in the reason phrase",
+       file_reply(kBody, kSha, "404 not 206 here"),
+       {},
+       "Direct LAN peer вернул HTTP/1.1 404 not 206 here"},
       {"no end of head", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", {}, std::string(texts::kDownloadNoHead)},
       {"empty reply", "", {}, std::string(texts::kDownloadNoHead)},
       {"endless head", "HTTP/1.1 200 OK\r\n" + std::string(70'000, 'x'), {}, std::string(texts::kDownloadNoHead)},

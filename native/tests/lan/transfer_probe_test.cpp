@@ -219,6 +219,22 @@ TEST(PresenceProbe, SilentPeerEndsWithReadFailure) {
   EXPECT_TRUE(result.error->starts_with("read_failed: ")) << *result.error;
 }
 
+TEST(PresenceProbe, TricklingPeerEndsAtTheTimeLimit) {
+  // Each byte comes well within the per-read limit, but the whole answer would take seconds.
+  const std::string reply =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + std::string(R"({"data":{"identity":{}}})");
+  FakePeer peer([&](int fd, const std::string&) {
+    for (char c : reply) {
+      if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1) return;  // the prober has hung up
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  const auto result = probe_lan_peer(peer.url("/dezavu/presence"), 250);
+  EXPECT_FALSE(result.ok);
+  ASSERT_TRUE(result.error);
+  EXPECT_TRUE(result.error->starts_with("read_failed: ")) << *result.error;
+}
+
 TEST(PresenceProbeMany, FirstEightyNonBlankAndDuplicatesOnce) {
   const std::string base = "http://127.0.0.1:" + std::to_string(closed_port()) + "/dezavu/presence?n=";
   std::vector<std::string> urls;

@@ -31,6 +31,20 @@ TEST(DezavuInvoke, OneShotAnswersAndRejections) {
   EXPECT_FALSE(not_json.err.empty());
 }
 
+// 100,000 levels would overflow the stack when the argument reader copies the value; the payload is
+// refused with a clear error and the session goes on.
+TEST(DezavuInvoke, DeeplyNestedPayloadIsRefused) {
+  const std::string deep = R"({"path":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  auto r = run_invoke({"--repl"}, {}, "qz_file_stat " + deep + "\nqz_file_drag_available {}\n");
+  EXPECT_EQ(r.exit_code, 0);
+  std::istringstream lines(r.out);
+  std::string first, second;
+  ASSERT_TRUE(std::getline(lines, first));
+  ASSERT_TRUE(std::getline(lines, second));
+  EXPECT_NE(first.find("JSON nested deeper than 512 levels"), std::string::npos) << first;
+  EXPECT_EQ(second, R"({"ok":true})");
+}
+
 TEST(DezavuInvoke, ReplKeepsOneLinePerRequest) {
   auto r = run_invoke({"--repl"}, {}, "qz_file_drag_available {}\n\nnope {}\nqz_file_read_chunk {\"path\":\"/x\"}\n");
   EXPECT_EQ(r.exit_code, 0);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "profiles/sessions.hpp"
 #include "profiles/texts.hpp"
 #include "profiles_support.hpp"
+#include "support/invoke.hpp"
 
 namespace {
 
@@ -187,6 +190,82 @@ TEST(ProfileSessions, BrokenFilesAreReadOrParseFailures) {
   got = get_session(storage, kId);
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().rfind("Не удалось прочитать " + path + ": ", 0), 0u) << got.error();
+}
+
+TEST(ProfileSessions, DeeplyNestedFileIsAParseFailureAndKept) {
+  TempDir dir;
+  auto storage = make_storage(dir);
+  const std::string deep =
+      R"({"profileId":"p_0123456789ab","x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  spit(session_path(storage), deep);
+  auto got = get_session(storage, kId);
+  ASSERT_FALSE(got);
+  const auto path = dezavu::util::display_path(session_path(storage));
+  EXPECT_EQ(got.error(), "Не удалось разобрать " + path + ": JSON nested deeper than 512 levels");
+  EXPECT_EQ(slurp(session_path(storage)), deep);
+}
+
+std::vector<fs::path> temp_leftovers(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path());
+  return out;
+}
+
+// A writer killed between its temporary file and the rename leaves a copy of the session behind; the
+// start-up pass removes it, and the session itself is whole.
+TEST(ProfileSessions, HousekeepingRemovesWhatKilledWritersLeft) {
+  TempDir dir;
+  auto storage = make_storage(dir);
+  add_profile(storage);
+  ASSERT_TRUE(set_session(storage, request(kId, "first", {}, {})));
+  for (int round = 0; round < 500 && temp_leftovers(storage.layout.sessions_dir).empty(); ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) (void)set_session(storage, request(kId, "token-" + std::to_string(i), {}, {}));
+    }
+    // Kill it while a temporary file is there: the writer is between its write and its rename.
+    while (temp_leftovers(storage.layout.sessions_dir).empty()) {
+      int status = 0;
+      if (::waitpid(child, &status, WNOHANG) == child) break;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ASSERT_FALSE(temp_leftovers(storage.layout.sessions_dir).empty());
+  const auto config_leftover = storage.layout.profiles_dir / kId / ".qz.cfg.yaml.tmp-0123456789ab";
+  spit(config_leftover, "x");
+  const auto unrelated = storage.layout.sessions_dir / ".notes.tmp-later";
+  spit(unrelated, "x");
+
+  auto out = dezavu::testing::run_invoke({"--housekeeping"}, {{"DEZAVU_HOME", (dir.path() / "home").string()},
+                                                              {"XDG_CONFIG_HOME", (dir.path() / "xdg").string()},
+                                                              {"XDG_CACHE_HOME", (dir.path() / "xdg-cache").string()},
+                                                              {"DEZAVU_CFG", (dir.path() / "qz.cfg.yaml").string()}});
+  ASSERT_EQ(out.exit_code, 0) << out.err;
+  EXPECT_EQ(temp_leftovers(storage.layout.sessions_dir), std::vector<fs::path>{unrelated});
+  EXPECT_FALSE(fs::exists(config_leftover));
+  auto session = get_session(storage, kId);
+  ASSERT_TRUE(session && *session) << (session ? "" : session.error());
+  EXPECT_FALSE((*session)->session_token.value_or("").empty());
+}
+
+// Clearing a session removes that profile's leftover copies too, and no other profile's.
+TEST(ProfileSessions, ClearRemovesThatProfilesLeftovers) {
+  TempDir dir;
+  auto storage = make_storage(dir);
+  add_profile(storage);
+  ASSERT_TRUE(set_session(storage, request(kId, "secret", {}, {})));
+  const auto mine = storage.layout.sessions_dir / ("." + kId + ".json.tmp-00112233aabb");
+  const auto other = storage.layout.sessions_dir / ".p_ffffffffffff.json.tmp-00112233aabb";
+  fs::copy_file(session_path(storage), mine);
+  fs::copy_file(session_path(storage), other);
+  ASSERT_TRUE(clear_session(storage, kId));
+  EXPECT_FALSE(fs::exists(session_path(storage)));
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 TEST(ProfileSessions, CredentialChecksInOrder) {

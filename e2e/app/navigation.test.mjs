@@ -1,0 +1,95 @@
+// The main window stays on our own origin: a script cannot take it to another site, and a link the user
+// clicks goes to the desktop's browser. The browser here is a stub registered as the default handler of
+// http and https in the test's own XDG folders; it records the URLs it is asked to open.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { ORIGIN, closeDriven, launchDriven, tempEnv } from './harness.mjs';
+import { waitFor } from './webdriver.mjs';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+// Installs the stub browser and answers the file it writes to.
+function installStubBrowser(env, home) {
+  const log = path.join(home, 'browser.log');
+  const script = path.join(home, 'browser.sh');
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  const apps = path.join(env.XDG_DATA_HOME, 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.writeFileSync(
+    path.join(apps, 'dezavu-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${script} %u\n` +
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;\n',
+  );
+  fs.writeFileSync(
+    path.join(env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=dezavu-test-browser.desktop\n' +
+      'x-scheme-handler/https=dezavu-test-browser.desktop\n',
+  );
+  return () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8') : '');
+}
+
+describe('main window navigation', { timeout: 180000 }, () => {
+  let app;
+  let opened;
+  let server;
+  const served = [];
+
+  before(async () => {
+    const { env, home } = tempEnv();
+    opened = installStubBrowser(env, home);
+    server = http.createServer((req, res) => {
+      res.on('finish', () => served.push(req.url));
+      res.writeHead(200, { 'content-type': 'text/html' });
+      res.end('<!doctype html><title>elsewhere</title><p>elsewhere</p>');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    app = await launchDriven(env);
+  });
+  after(async () => {
+    server?.close();
+    if (app) await closeDriven(app);
+  });
+
+  test('a script cannot navigate the window away; a clicked link opens in the browser', async () => {
+    const s = app.session;
+    const base = `http://127.0.0.1:${server.address().port}`;
+    await s.execute(`window.__stayed = true; location.href = '${base}/scripted'; return true;`);
+    await waitFor(() => served.includes('/scripted'), { what: 'the scripted navigation to reach the server' });
+
+    // The page may still be rendering its first screen: the link goes on the root element, and is put
+    // back and looked up again until the click lands.
+    const clickLink = async () => {
+      await s.execute(`if (!document.getElementById('dezavu-test-link')) {
+          const a = document.createElement('a');
+          a.id = 'dezavu-test-link'; a.href = '${base}/clicked'; a.textContent = 'out';
+          a.style.cssText = 'position:fixed;left:10px;top:10px;z-index:2147483647;padding:20px;background:#fff';
+          document.documentElement.appendChild(a);
+        }
+        return true;`);
+      try {
+        const found = await s.driver.request('POST', s.path('/element'), {
+          using: 'css selector',
+          value: '#dezavu-test-link',
+        });
+        await s.driver.request('POST', s.path(`/element/${found[ELEMENT]}/click`), {});
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    await waitFor(clickLink, { what: 'a click on the link' });
+    await waitFor(() => opened().includes(`${base}/clicked`), { what: 'the browser to open the clicked link' });
+
+    assert.deepEqual(await s.execute('return [location.href, window.__stayed === true, !!window.__DEZAVU_IPC__]'), [
+      `${ORIGIN}/index-desktop.html`,
+      true,
+      true,
+    ]);
+    assert.equal(await s.url(), `${ORIGIN}/index-desktop.html`);
+    assert.ok(!opened().includes('/scripted'), opened());
+    assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true });
+  });
+});

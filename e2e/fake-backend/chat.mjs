@@ -1,0 +1,251 @@
+// The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
+import { envelope, failure, send } from './http.mjs';
+import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
+
+const PREFIX = '/api/Chat/';
+
+function chatOf(state, key) {
+  const text = String(key ?? '').trim();
+  return state.chats.find((chat) => chat.session_id === text || String(chat.session_pk) === text) ?? null;
+}
+
+function publicChat(chat, messages) {
+  const last = messages.at(-1) ?? null;
+  return { ...chat, last_message: last };
+}
+
+function pageAnswer(state, chat, list, { hasOlder, hasNewer }) {
+  return {
+    success: true,
+    err: '',
+    err_code: '',
+    session_id: chat.session_id,
+    session_pk: chat.session_pk,
+    data: list,
+    page: {
+      mode: 'timeline_v1',
+      has_more: hasOlder,
+      next_before_cursor: hasOlder && list.length ? (list[0].timeline?.cursor ?? `c${list[0].id}`) : null,
+    },
+    window: { has_older: hasOlder, has_newer: hasNewer },
+    is_last_page: !hasOlder,
+    read_state: state.readState[chat.session_id] ?? { last_read_chat_message_id: 0 },
+    realtime_cursor: lastRealtimeId(state, chat.session_id),
+    realtime_cursor_known: true,
+    timeline_events: [],
+    timeline_notices: [],
+  };
+}
+
+function lastRealtimeId(state, sessionKey) {
+  let last = 0;
+  for (const event of state.realtimeEvents) if (event.session_id === sessionKey) last = event.id;
+  return last;
+}
+
+function messagesList(state, body) {
+  const chat = chatOf(state, body.session_id);
+  if (!chat) return { error: ['Чат не найден', 'chat_not_found'] };
+  let all = [...(state.messages[chat.session_id] ?? [])].sort((a, b) => a.id - b.id);
+  const q = typeof body.q === 'string' ? body.q.trim().toLowerCase() : '';
+  if (q)
+    all = all.filter((message) =>
+      String(message.text ?? '')
+        .toLowerCase()
+        .includes(q),
+    );
+  const size = state.messagePageSize;
+  if (body.around_chat_message_id !== undefined) {
+    const anchor = Number(body.around_chat_message_id);
+    const before = Math.max(0, Number(body.before ?? 20));
+    const after = Math.max(0, Number(body.after ?? 40));
+    const older = all.filter((m) => (m.chat_message_id ?? m.id) < anchor);
+    const rest = all.filter((m) => (m.chat_message_id ?? m.id) >= anchor);
+    const list = [...older.slice(Math.max(0, older.length - before)), ...rest.slice(0, after + 1)];
+    return {
+      answer: pageAnswer(state, chat, list, { hasOlder: older.length > before, hasNewer: rest.length > after + 1 }),
+    };
+  }
+  let upTo = Infinity;
+  if (typeof body.before_cursor === 'string' && /^c\d+$/.test(body.before_cursor))
+    upTo = Number(body.before_cursor.slice(1));
+  else if (body.first_id !== undefined && body.first_id !== '') upTo = Number(body.first_id);
+  const older = all.filter((m) => (m.chat_message_id ?? m.id) < upTo);
+  const list = older.slice(Math.max(0, older.length - size));
+  return { answer: pageAnswer(state, chat, list, { hasOlder: older.length > size, hasNewer: false }) };
+}
+
+function sendMessage(ctx, body, user) {
+  const { state, realtime } = ctx;
+  const chat = chatOf(state, body.session_id);
+  if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+  if (state.sendFailure)
+    return failure(ctx.res, state.sendFailure.err, state.sendFailure.err_code, 200, state.sendFailure.fields);
+  const id = state.nextMessageId++;
+  const clientId = body.client_message_id ?? body.meta?.client_message_id ?? null;
+  const message = {
+    id,
+    chat_message_id: id,
+    text: String(body.text ?? ''),
+    date: new Date().toISOString().replace('T', ' ').slice(0, 19),
+    from: { person_id: user.person_id ?? OPERATOR_PERSON_ID, name: user.name ?? '', avatar: '' },
+    is_own: 1,
+    client_message_id: clientId,
+    meta: { ...(body.meta ?? {}), client_message_id: clientId },
+    timeline: { version: 1, sort_key: `t${String(id).padStart(8, '0')}`, cursor: `c${id}` },
+  };
+  (state.messages[chat.session_id] ??= []).push(message);
+  const event = recordRealtimeEvent(state, chat.session_id, { type: 'chat_new_message', message });
+  if (!state.holdRealtime) realtime.broadcast(event);
+  return envelope(
+    ctx.res,
+    { message },
+    {
+      session_id: chat.session_id,
+      client_message_id: clientId,
+      requested_session_id: body.session_id,
+      requested_client_message_id: clientId,
+      message,
+    },
+  );
+}
+
+/** Methods that answer from state; each gets (ctx, body, user) and answers itself. */
+const METHODS = {
+  init: (ctx, _body, user) =>
+    envelope(ctx.res, {
+      role: user.role ?? 'operator',
+      can_create_group: true,
+      server_icon: { url: '', width: 0, height: 0 },
+      modules: ctx.state.modules ?? {},
+      modules_unavailable: [],
+    }),
+  list: (ctx, body, user) => {
+    const { state } = ctx;
+    let chats = state.chats;
+    if (body.scope === 'groups') chats = chats.filter((chat) => chat.type === 'group');
+    if (body.scope === 'chats') chats = chats.filter((chat) => chat.type !== 'group');
+    const q = typeof body.q === 'string' ? body.q.trim().toLowerCase() : '';
+    if (q) chats = chats.filter((chat) => JSON.stringify(chat).toLowerCase().includes(q));
+    const offset = Math.max(0, Number(body.offset ?? 0));
+    const size = Math.max(1, Number(body.page_size ?? 20));
+    const page = q ? chats : chats.slice(offset, offset + size);
+    envelope(
+      ctx.res,
+      page.map((chat) => publicChat(chat, state.messages[chat.session_id] ?? [])),
+      {
+        me: { person_id: user.person_id ?? OPERATOR_PERSON_ID },
+        paging: { offset, page_size: size, total: chats.length, has_more: !q && offset + size < chats.length },
+        unread_summary: { chats: 0, messages: 0 },
+      },
+    );
+  },
+  selfChatGet: (ctx) => envelope(ctx.res, { id: SELF_CHAT_KEY, session_id: SELF_CHAT_KEY, session_key: SELF_CHAT_KEY }),
+  featuredItems: (ctx) => envelope(ctx.res, null, { items: ctx.state.featuredItems ?? [] }),
+  widgetBootstrap: (ctx) => envelope(ctx.res, { surface: 'list', open: false, items: ctx.state.featuredItems ?? [] }),
+  crmConversationQueue: (ctx) => envelope(ctx.res, { configured: false, items: [] }),
+  operatorChannels: (ctx) => envelope(ctx.res, null, { items: [] }),
+  users: (ctx) => envelope(ctx.res, [], { is_last_page: true }),
+  scheduleBar: (ctx) => envelope(ctx.res, { lines: [] }),
+  watchTouch: (ctx) => envelope(ctx.res, null),
+  typing: (ctx) => envelope(ctx.res, null),
+  sessionListPrefsPatch: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+    const prefs = { ...(chat.list_prefs ?? {}) };
+    for (const key of ['is_pinned', 'pin_order', 'color_token']) if (key in body) prefs[key] = body[key];
+    chat.list_prefs = prefs;
+    envelope(ctx.res, { list_prefs: prefs });
+  },
+  sessionPinnedReorder: (ctx) => envelope(ctx.res, null),
+  data: (ctx, body, user) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+    envelope(
+      ctx.res,
+      { ...chat, participants_all: chat.users ?? [] },
+      {
+        session: { session_id: chat.session_id, id: chat.session_pk, participants: chat.users ?? [] },
+        me: { person_id: user.person_id ?? OPERATOR_PERSON_ID },
+        modules: {},
+      },
+    );
+  },
+  sessionCapabilities: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+    envelope(ctx.res, { session_id: chat.session_id, can_send: true, can_edit: true, can_delete: true });
+  },
+  'messages/list': (ctx, body) => {
+    const result = messagesList(ctx.state, body);
+    if (result.error) return failure(ctx.res, ...result.error);
+    send(ctx.res, 200, result.answer);
+  },
+  messagesTimeline: (ctx) => envelope(ctx.res, null, { timeline_events: [], timeline_notices: [] }),
+  'messages/read': (ctx) => envelope(ctx.res, null),
+  sessionMarkRead: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+    const last = (ctx.state.messages[chat.session_id] ?? []).at(-1)?.chat_message_id ?? 0;
+    const readState = {
+      session_key: chat.session_id,
+      last_read_chat_message_id: Number(body.up_to_chat_message_id ?? last),
+    };
+    ctx.state.readState[chat.session_id] = readState;
+    envelope(ctx.res, null, { read_state: readState, unread: 0 });
+  },
+  sessionMarkUnread: (ctx) => envelope(ctx.res, null, { unread: 1 }),
+  realtimeReplay: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    const after = Number(body.after_id ?? 0);
+    const limit = Math.max(1, Math.min(500, Number(body.limit ?? 200)));
+    const all = ctx.state.realtimeEvents.filter((e) => (!chat || e.session_id === chat.session_id) && e.id > after);
+    const items = all.slice(0, limit);
+    envelope(ctx.res, { items, has_more: all.length > limit, last_id: items.at(-1)?.id ?? after });
+  },
+  'message/send': (ctx, body, user) => sendMessage(ctx, body, user),
+  'message/edit': (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    const message = chat && (ctx.state.messages[chat.session_id] ?? []).find((m) => m.id === Number(body.message_id));
+    if (!message) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
+    message.text = String(body.text ?? '');
+    message.version = (message.version ?? 1) + 1;
+    message.edited = { at: new Date().toISOString() };
+    envelope(ctx.res, { message }, { message });
+  },
+  messageDelete: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    const list = chat ? (ctx.state.messages[chat.session_id] ?? []) : [];
+    const at = list.findIndex((m) => m.id === Number(body.message_id));
+    if (at < 0) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
+    list.splice(at, 1);
+    envelope(ctx.res, null);
+  },
+};
+
+export function handleChat(ctx) {
+  if (!ctx.path.startsWith(PREFIX)) return false;
+  const name = ctx.path.slice(PREFIX.length);
+  if (ctx.method !== 'POST') {
+    failure(ctx.res, 'method not allowed', 'method_not_allowed', 405);
+    return true;
+  }
+  for (const [header, value] of Object.entries(ctx.state.serverAccess ?? {})) {
+    if (ctx.req.headers[header.toLowerCase()] !== value) {
+      failure(ctx.res, 'Доступ запрещён', 'server_access_denied', 403);
+      return true;
+    }
+  }
+  const user = ctx.state.users[ctx.token] ?? null;
+  if (!user) {
+    failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
+    return true;
+  }
+  const method = METHODS[name];
+  if (!method) {
+    failure(ctx.res, 'method not found', '10404');
+    return true;
+  }
+  method(ctx, ctx.fields, user);
+  return true;
+}

@@ -1,0 +1,28 @@
+// Types of the fake backend for the TypeScript tests that drive it.
+export const AUTH_PREFIX: string;
+export interface FakeBackend {
+  origin: string;
+  port: number;
+  close(): Promise<void>;
+}
+export interface RecordedCall {
+  method: string;
+  path: string;
+  query: string;
+  headers: Record<string, string | null>;
+  body: string;
+  /** Size of an upload body (octet-stream or multipart), recorded instead of its text. */
+  bytes?: number;
+  fields?: Record<string, unknown>;
+  carriers?: Array<{ in: 'query' | 'body' | 'header'; name: string; value: string }>;
+  chatMethod?: string;
+}
+export function startFakeBackend(options?: { host?: string; port?: number }): Promise<FakeBackend>;
+export function controlClient(origin: string): {
+  calls(): Promise<RecordedCall[]>;
+  reset(): Promise<unknown>;
+  override(rule: Record<string, unknown>): Promise<unknown>;
+  setState(patch: Record<string, unknown>): Promise<unknown>;
+  push(frame: unknown, socket?: number): Promise<{ sent: number }>;
+  drop(socket?: number, code?: number): Promise<{ dropped: number }>;
+};

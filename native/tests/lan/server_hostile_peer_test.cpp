@@ -1,0 +1,148 @@
+// The server against hostile peers: each test runs the attack itself on loopback.
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "lan/offers.hpp"
+#include "lan/server.hpp"
+#include "server_test_support.hpp"
+
+namespace dezavu::lan {
+namespace {
+
+using namespace testing;
+
+// A loopback connection from the given source address (any of 127.0.0.0/8 works without set-up).
+int connect_from(const char* source, std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &local.sin_addr);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval tv{15, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  return fd;
+}
+
+HttpReply get_from(const char* source, std::uint16_t port, const std::string& target) {
+  const int fd = connect_from(source, port);
+  if (fd < 0) return {};
+  const std::string req = "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+  std::string raw;
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return parse_reply(std::move(raw));
+}
+
+class LanHostilePeer : public StoppedLanServerTest {
+ protected:
+  void SetUp() override {
+    StoppedLanServerTest::SetUp();
+    auto s = start_lan_server(app_, 0);
+    ASSERT_TRUE(s) << s.error();
+    port_ = s->port;
+  }
+  std::string file_target(const DirectLanOffer& o) { return "/dezavu/p2p/file/" + o.offerId + "?token=" + o.token; }
+
+  std::uint16_t port_ = 0;
+};
+
+// A peer that takes one byte of a file and hangs up only fails that one write; the server goes on.
+TEST_F(LanHostilePeer, HangingUpMidFileLeavesTheServerRunning) {
+  write_file(dir_.path() / "big.bin", "");
+  fs::resize_file(dir_.path() / "big.bin", 64u << 20);
+  auto offer = create_lan_offer(app_, dir_.path() / "big.bin", std::nullopt, std::nullopt);
+  ASSERT_TRUE(offer) << offer.error();
+  for (int round = 0; round < 5; ++round) {
+    const int fd = connect_loopback(port_);
+    ASSERT_GE(fd, 0);
+    const std::string req = "GET " + file_target(*offer) + " HTTP/1.1\r\n\r\n";
+    ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    char one = 0;
+    ASSERT_EQ(::recv(fd, &one, 1, 0), 1);
+    ::close(fd);
+  }
+  const auto after = http_request(port_, "GET", "/dezavu/p2p/health");
+  EXPECT_EQ(after.status_line, "200 OK");
+  const auto whole = http_request(port_, "HEAD", file_target(*offer));
+  EXPECT_EQ(whole.headers.at("Content-Length"), std::to_string(64u << 20));
+}
+
+// The offered path swapped for a link to another file (same size) after the offer: the route refuses it
+// rather than hand out a file that was never offered. So it does for a new file under the same name.
+TEST_F(LanHostilePeer, SwappedFileIsNotServed) {
+  const auto shared = dir_.path() / "shared.txt";
+  const auto secret = dir_.path() / "secret.txt";
+  write_file(shared, "public text");
+  write_file(secret, "secret text");
+  auto offer = create_lan_offer(app_, shared, std::nullopt, std::nullopt);
+  ASSERT_TRUE(offer) << offer.error();
+  EXPECT_EQ(http_request(port_, "GET", file_target(*offer)).body, "public text");
+
+  fs::remove(shared);
+  fs::create_symlink(secret, shared);
+  const auto linked = http_request(port_, "GET", file_target(*offer));
+  EXPECT_EQ(linked.status_line, "404 Not Found");
+  EXPECT_NE(linked.body.find("file_not_found"), std::string::npos);
+  EXPECT_EQ(linked.body.find("secret"), std::string::npos);
+
+  fs::remove(shared);
+  write_file(shared, "public text");
+  EXPECT_EQ(http_request(port_, "GET", file_target(*offer)).status_line, "404 Not Found");
+}
+
+// One host keeps 64 connections whose heads trickle in and never end, reopening any the server drops;
+// a client on another address is served all along.
+TEST_F(LanHostilePeer, SlowHeadFloodFromOneAddressLeavesOthersServed) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> refused{0};
+  std::thread attacker([&] {
+    std::vector<int> fds(kMaxLanConnections, -1);
+    while (!stop) {
+      for (int& fd : fds) {
+        char c;
+        if (fd >= 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0) {
+          ::close(fd);
+          fd = -1;
+          refused.fetch_add(1);
+        }
+        if (fd < 0) {
+          fd = connect_from("127.0.0.1", port_);
+          if (fd >= 0) ::send(fd, "GET /dezavu/p2p/health HTTP/1.1\r\n", 33, MSG_NOSIGNAL);
+        } else {
+          ::send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  });
+  // The flood is in place once the server has turned connections of the attacker away.
+  while (refused.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int served = 0;
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i)
+    if (get_from("127.0.0.3", port_, "/dezavu/p2p/health").status_line == "200 OK") ++served;
+  stop = true;
+  attacker.join();
+  EXPECT_EQ(served, kRequests);
+}
+
+}  // namespace
+}  // namespace dezavu::lan

@@ -1,0 +1,346 @@
+import { useRuntime } from '../test/apiWorld';
+import {
+  compareDecimalStrings,
+  compareTimelineMessages,
+  mergeTimelineMeta,
+  normalizeKeyboard,
+  normalizeKeyboardButton,
+  normalizeMessage,
+  normalizeTimelineMeta,
+  pageInfoOf,
+  realtimeSnapshotCursorOf,
+  toMessageId,
+} from './messageAdapter';
+import { rememberChatParticipants, resetPersonForTests, setMyPersonId } from './person';
+
+beforeEach(() => {
+  useRuntime();
+  resetPersonForTests();
+  window.localStorage.clear();
+});
+
+describe('compareDecimalStrings', () => {
+  const decimals = [
+    '0',
+    '-0',
+    '+0',
+    '000',
+    '7',
+    '007',
+    '+7',
+    '-7',
+    '-007',
+    '9',
+    '10',
+    '-10',
+    '-9',
+    '99999999999999999999999',
+    '-99999999999999999999999',
+    '100000000000000000000000',
+    ' 42 ',
+    '-1',
+    '1',
+  ];
+  const others = ['', 'abc', '1a', '-', '+', '1.5', ' x'];
+  const all = [...decimals, ...others];
+  const oracle = (text: string) => BigInt(text.trim());
+
+  it('agrees with integer order on every pair of integer texts', () => {
+    for (const a of decimals) {
+      for (const b of decimals) {
+        const expected = oracle(a) < oracle(b) ? -1 : oracle(a) > oracle(b) ? 1 : 0;
+        expect([a, b, compareDecimalStrings(a, b)]).toEqual([a, b, expected]);
+      }
+    }
+  });
+
+  it('is antisymmetric and transitive over integers and other texts together', () => {
+    const cmp = compareDecimalStrings;
+    for (const a of all) {
+      expect(cmp(a, a)).toBe(0);
+      for (const b of all) {
+        expect([a, b, cmp(a, b)]).toEqual([a, b, -cmp(b, a) || 0]);
+        for (const c of all) {
+          if (cmp(a, b) <= 0 && cmp(b, c) <= 0) expect([a, b, c, cmp(a, c) <= 0]).toEqual([a, b, c, true]);
+          if (cmp(a, b) === 0 && cmp(b, c) === 0) expect([a, b, c, cmp(a, c)]).toEqual([a, b, c, 0]);
+        }
+      }
+    }
+  });
+});
+
+describe('timeline order', () => {
+  const at = (fields: Record<string, unknown>, timeline: Record<string, unknown> = {}) => ({
+    id: 1,
+    ...fields,
+    timeline: { sort_key: 'k', ...timeline },
+  });
+
+  it('equal sort keys and no times fall back to the provider order as integers', () => {
+    const sorted = [
+      at({ id: 3 }, { provider_order: '10' }),
+      at({ id: 2 }, { provider_order: '9' }),
+      at({ id: 4 }, { provider_order: '-5' }),
+    ].sort(compareTimelineMessages);
+    expect(sorted.map((m) => m.id)).toEqual([4, 2, 3]);
+    expect(
+      compareTimelineMessages(at({ id: 5 }, { provider_order: '007' }), at({ id: 5 }, { provider_order: '7' })),
+    ).toBe(0);
+  });
+
+  it('sort keys, then times (a known time first), then chat message ids, then ids', () => {
+    expect(compareTimelineMessages(at({}, { sort_key: 'b' }), at({}, { sort_key: 'a' }))).toBeGreaterThan(0);
+    expect(compareTimelineMessages({ id: 1 }, { id: 2, date: '2024-01-01 10:00:00' })).toBeGreaterThan(0);
+    expect(
+      compareTimelineMessages({ id: 9, date: '2024-01-01T10:00:00Z' }, { id: 1, date: '2024-01-02T10:00:00Z' }),
+    ).toBeLessThan(0);
+    expect(compareTimelineMessages({ id: 9, chat_message_id: 2 }, { id: 1, chat_message_id: 3 })).toBeLessThan(0);
+    expect(compareTimelineMessages({ id: 9 }, { id: 1 })).toBeGreaterThan(0);
+  });
+});
+
+describe('timeline meta', () => {
+  it('a message with only timestamps>created_at gets ingested_at, version 1 and empty keys', () => {
+    expect(normalizeMessage({ id: 1, timestamps: { created_at: '2024-05-01 10:00:00' } }).timeline).toEqual({
+      version: 1,
+      sent_at: null,
+      ingested_at: '2024-05-01T10:00:00',
+      scope_hash: null,
+      provider_order: null,
+      sort_key: '',
+      cursor: '',
+    });
+  });
+
+  it('skips a version 2 candidate and accepts "timeline_v1"', () => {
+    const meta = normalizeTimelineMeta({ version: 2, sort_key: 'x' }, { version: 'TIMELINE_V1', cursor: 5 });
+    expect(meta).toMatchObject({ sort_key: '', cursor: '5' });
+    expect(normalizeTimelineMeta({ version: 2, sort_key: 'x' })).toBeUndefined();
+  });
+
+  it('merge keeps the side with both keys, else mixes the times', () => {
+    const full = normalizeTimelineMeta({ sort_key: 'a', cursor: 'c' })!;
+    const partial = normalizeTimelineMeta({ sent_at: '2024-01-01T00:00:00Z', sort_key: 'z' })!;
+    expect(mergeTimelineMeta(full, partial)).toBe(full);
+    expect(mergeTimelineMeta(partial, full)).toBe(full);
+    expect(mergeTimelineMeta(partial, normalizeTimelineMeta({ scope_hash: 's' }))).toMatchObject({
+      sent_at: '2024-01-01T00:00:00Z',
+      scope_hash: 's',
+      sort_key: '',
+    });
+  });
+});
+
+describe('normalizeMessage', () => {
+  it('an outgoing message with one send is own and gets a delivery list', () => {
+    rememberChatParticipants([{ identityId: 'i-1', userName: 'Клиент', person_id: 8 }]);
+    const message = normalizeMessage({
+      id: 42,
+      text: 'hi',
+      sends: [{ channel: 'tg', provider: 'bot', status: 'sent', timestamps: { created_at: 'q', sent_at: 's' } }],
+    });
+    expect(message.isOwn).toBe(true);
+    expect(message.sends).toEqual([]);
+    expect(message.delivery).toEqual([
+      {
+        outbox_id: 420,
+        channel: 'tg',
+        provider: 'bot',
+        channel_account_uuid: '',
+        to: {
+          identityId: 'i-1',
+          userName: 'Клиент',
+          avatar: 'https://chat.example.test/templates/sections/Chat/assets/user.png',
+          person_id: 8,
+        },
+        status_raw: 'sent',
+        error: null,
+        queued_at: 'q',
+        sent_at: 's',
+        delivered_at: null,
+        read_at: null,
+        failed_at: null,
+      },
+    ]);
+  });
+
+  it('own by the current person, by is_own, or by the operator actor', () => {
+    setMyPersonId(5);
+    expect(normalizeMessage({ id: 1, from: { person_id: 5 } }).isOwn).toBe(true);
+    expect(normalizeMessage({ id: 1, from: { person_id: 5 }, is_own: 0 }).isOwn).toBe(false);
+    expect(normalizeMessage({ id: 1, from: { person_id: 6 }, meta: { operator_actor_person_id: 5 } }).isOwn).toBe(true);
+    expect(normalizeMessage({ id: 1, from: { person_id: 6 } }).isOwn).toBe(false);
+  });
+
+  it('fills the defaults and keeps only present optional fields', () => {
+    const message = normalizeMessage({ id: 3, chat_message_id: '0', date: '2024-01-01 09:00:00' });
+    expect(message).toMatchObject({
+      id: 3,
+      text: '',
+      parse_mode: 'plain',
+      date: '2024-01-01T09:00:00',
+      files: [],
+      entities: [],
+    });
+    expect(message).toMatchObject({
+      contact: null,
+      location: null,
+      meta: {},
+      payload: null,
+      object: null,
+      incoming: null,
+    });
+    for (const key of ['chat_message_id', 'rich', 'pin', 'delivery', 'keyboard', 'sender_actor', 'isEdited']) {
+      expect(message).not.toHaveProperty(key);
+    }
+  });
+
+  it('entities: a contact record becomes an entity once, duplicates dropped', () => {
+    const message = normalizeMessage({
+      id: 1,
+      payload: { contact: { phone: '+1' } },
+      entities: [
+        { kind: 'link', payload: { url: 'a' } },
+        { type: 'LINK', payload: { url: 'a' } },
+        { kind: 'empty', payload: {} },
+      ],
+    });
+    expect(message.entities).toEqual([
+      { kind: 'link', payload: { url: 'a' }, normalized_key: null, linked_person_id: null },
+      { kind: 'contact', payload: { phone: '+1' }, normalized_key: null, linked_person_id: null },
+    ]);
+    expect(message.contact).toEqual({ phone: '+1' });
+  });
+
+  it('an object message without rich gets the object card', () => {
+    const message = normalizeMessage({
+      id: 1,
+      meta: {
+        object_message: { object_ref: 'T:1', object_type: 'task', snapshot: { title: 'Задача', status: 'open' } },
+      },
+    });
+    expect(message.rich).toMatchObject({
+      schema: 'qz.rich_message.v1',
+      kind: 'object_card',
+      fallback: { text: 'Задача' },
+      blocks: [
+        {
+          id: 'object_card_fallback',
+          type: 'card',
+          props: { title: 'Задача', subtitle: '', status: { label: 'open' }, type_code: 'task' },
+        },
+      ],
+      meta: { generated_by: 'messageAdapter.richFromObjectMessage' },
+    });
+    expect(normalizeMessage({ id: 1, rich: 'nope' }).rich).toBeNull();
+  });
+
+  it('flags, pins, threads and edits', () => {
+    const message = normalizeMessage({
+      id: 1,
+      is_reply: '1',
+      is_comment: 2,
+      is_thread_root: 'yes',
+      is_pinned: false,
+      thread: { replies_count: '3', last_reply_at: '2024-01-01 10:00' },
+      edited: { at: '2024-02-02 12:00' },
+      direction: ' OUT ',
+      type: 'system',
+    });
+    expect(message).toMatchObject({
+      is_reply: 1,
+      is_comment: 0,
+      is_thread_root: 1,
+      pin: null,
+      is_pinned: false,
+      thread: { replies_count: 3, comments_count: null, last_reply_at: '2024-01-01T10:00', last_comment_at: null },
+      isEdited: true,
+      editedAt: '2024-02-02T12:00',
+      direction: 'out',
+      type: 'system',
+      delivery: [],
+    });
+  });
+});
+
+describe('keyboards', () => {
+  it.each([
+    [
+      { type: 'remove', rows: [['a']] },
+      { type: 'remove', rows: [] },
+    ],
+    [
+      { type: 'weird', rows: [[{ text: 'ok' }], []] },
+      { type: 'reply', rows: [[{ text: 'ok' }]] },
+    ],
+    [[[' a '], ['']], { type: 'reply', rows: [[{ text: 'a' }]] }],
+    [{ type: 'inline', rows: [[{}]] }, undefined],
+    [null, undefined],
+    ['text', undefined],
+  ])('normalizeKeyboard(%j)', (raw, expected) => {
+    expect(normalizeKeyboard(raw)).toEqual(expected);
+  });
+
+  it.each([
+    ['kb:next', 'kb:next'],
+    ['KBX:1', 'KBX:1'],
+    ['other:1', undefined],
+  ])('an invoke action with data %j gets callback_data %j', (data, callback) => {
+    const button = normalizeKeyboardButton({ text: 'Go', action: { type: 'invoke', data } });
+    expect(button?.callback_data).toBe(callback);
+    expect(button?.callbackData).toBe(callback);
+  });
+
+  it('reads actions for urls, mini apps and styles', () => {
+    expect(
+      normalizeKeyboardButton({
+        action: { type: 'open_url', label: 'Site', href: 'https://x.test' },
+        style: ' Danger ',
+        request_contact: 1,
+      }),
+    ).toMatchObject({ text: 'Site', url: 'https://x.test', style: 'danger', request_contact: true });
+    const mini = normalizeKeyboardButton({ text: 'App', action: { type: 'miniapp', code: 'shop' } });
+    expect(mini?.mini_app).toMatchObject({ code: 'shop' });
+    expect(mini?.miniApp).toEqual(mini?.mini_app);
+    expect(normalizeKeyboardButton({ action: { type: 'web_app' } })).toBeUndefined();
+  });
+});
+
+describe('page readers', () => {
+  it.each([
+    [{ page: { mode: 'timeline_v1', has_more: '0' } }, { mode: 'timeline_v1', hasMore: false, nextBeforeCursor: null }],
+    [
+      { data: { page: { cursorMode: ' timeline_v1 ', hasMore: 1, next_before_cursor: ' c1 ' } } },
+      { mode: 'timeline_v1', hasMore: true, nextBeforeCursor: 'c1' },
+    ],
+    [{}, { mode: 'legacy', nextBeforeCursor: null }],
+  ])('pageInfoOf(%j)', (answer, expected) => {
+    expect(pageInfoOf(answer)).toEqual(expected);
+  });
+
+  it.each([
+    [{ realtime_cursor: 5 }, { cursor: 5, known: true }],
+    [{ data: { realtime: { snapshot_cursor: 0, cursor_known: 'true' } } }, { cursor: 0, known: true }],
+    [{ realtime_cursor: 0 }, { cursor: 0, known: false }],
+    [
+      { realtime_cursor: -3, realtime_cursor_known: true },
+      { cursor: 0, known: false },
+    ],
+    [{}, { cursor: 0, known: false }],
+  ])('realtimeSnapshotCursorOf(%j)', (answer, expected) => {
+    expect(realtimeSnapshotCursorOf(answer)).toEqual(expected);
+  });
+
+  it.each([
+    ['12', 12],
+    [' 7 ', 7],
+    [0, 0],
+    ['1.5', undefined],
+    [-1, undefined],
+    [true, undefined],
+    [null, undefined],
+    ['  ', undefined],
+  ])('toMessageId(%j) = %j', (value, id) => {
+    expect(toMessageId(value)).toBe(id);
+  });
+});

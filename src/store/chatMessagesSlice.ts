@@ -1,0 +1,1462 @@
+// Message timelines: every loaded message once, the views (one per chat and filter) that order them, send
+// placeholders until the server's copy arrives, and deleted ids that no later source may bring back.
+import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import {
+  inlineResultChosen,
+  inlineTargetsState,
+  messageSendRequest,
+  messagesList,
+  messagesThreadMeta,
+  messagesTimeline,
+  type MessagesPage,
+} from '../api/chatApi';
+import { contactGateError, eventsInResponse } from '../api/errors';
+import {
+  chatMessageIdOf,
+  compareTimelineMessages,
+  mergeTimelineMeta,
+  messageIdsDiffer,
+  normalizeKeyboard,
+  normalizeMessage,
+  type MessageRecord,
+  type TimelineMeta,
+} from '../api/messageAdapter';
+import { defaultUserAvatarUrl, getMyPersonId } from '../api/person';
+import { asRecord, type AnyRecord } from '../api/records';
+import { learnSessionKey, toSessionKey } from '../api/sessionKeys';
+import { rejectionOf } from './rejection';
+import { wsEventReceived } from './wsActions';
+
+export const ECHO_WINDOW_MS = 120_000;
+const PAGE_FULL = 20;
+const SIGNATURE_FIELDS = [
+  'visible_operator_signature',
+  'visible_operator_signature_version',
+  'visible_operator_signature_person_id',
+  'visible_operator_signature_identity_id',
+  'visible_operator_signature_name',
+  'visible_operator_signature_bot_identity_id',
+  'visible_operator_signature_bot_name',
+];
+
+export const TIMELINE_TEXTS = {
+  chatIdEmpty: 'chatId is empty',
+  aroundInvalid: 'aroundChatMessageId is invalid',
+  noAnchor: 'no anchor to load newer from',
+  aborted: 'aborted',
+  headBehind: 'Cached message head is still behind the chat list',
+  loadInitialFailed: 'load initial failed',
+  loadMoreFailed: 'load more failed',
+  loadAroundFailed: 'load around failed',
+  loadNewerFailed: 'load newer failed',
+  loadFailed: 'load failed',
+  rootIdInvalid: 'rootId is invalid',
+  resultIdEmpty: 'resultId is empty',
+  inlineMessageIdEmpty: 'inlineMessageId is empty',
+  refreshThreadFailed: 'refresh thread meta failed',
+  recoverFailed: 'recover inline targets failed',
+  chooseFailed: 'choose inline result failed',
+} as const;
+
+// ---- types ---------------------------------------------------------------------------------------------------
+
+export type Message = MessageRecord & AnyRecord;
+
+export interface ViewQuery {
+  q?: unknown;
+  tag_ids?: unknown;
+  tag_mode?: unknown;
+  [field: string]: unknown;
+}
+
+export interface TimelineView {
+  viewId: string;
+  chatId: string;
+  query: ViewQuery;
+  ids: number[];
+  hasMore: boolean;
+  hasMoreNewer: boolean;
+  status: 'idle' | 'loading' | 'loadingMore' | 'failed';
+  error?: string;
+  cursorMode?: 'legacy' | 'timeline_v1';
+  beforeCursor?: string | null;
+  readState?: unknown;
+  firstId?: number;
+  lastId?: number;
+  updatedAt: number;
+}
+
+export interface OutboxEntry {
+  chatId: string;
+  messageId: number;
+  status: 'pending' | 'acked' | 'failed';
+  createdAt: number;
+  serverMessageId?: number;
+}
+
+export interface ChatMessagesState {
+  ids: number[];
+  entities: Record<string, Message>;
+  views: Record<string, TimelineView>;
+  removedIdsByChatId: Record<string, Record<string, true>>;
+  outboxByClientMessageId: Record<string, OutboxEntry>;
+  timelineNoticesByChatId: Record<string, unknown[]>;
+  timelineEventsByChatId: Record<string, AnyRecord[]>;
+}
+
+const initialState: ChatMessagesState = {
+  ids: [],
+  entities: {},
+  views: {},
+  removedIdsByChatId: {},
+  outboxByClientMessageId: {},
+  timelineNoticesByChatId: {},
+  timelineEventsByChatId: {},
+};
+
+// ---- view keys -----------------------------------------------------------------------------------------------
+
+function normalizedFilter(query: ViewQuery | undefined) {
+  const q =
+    typeof query?.q === 'string'
+      ? query.q.trim()
+      : query?.q === undefined || query?.q === null
+        ? ''
+        : String(query.q).trim();
+  const tags = Array.isArray(query?.tag_ids)
+    ? (query.tag_ids as unknown[])
+        .map(Number)
+        .filter((value) => Number.isFinite(value))
+        .sort((a, b) => a - b)
+    : [];
+  const mode = query?.tag_mode === undefined || query?.tag_mode === null ? '' : String(query.tag_mode);
+  return { q: q || null, tag_ids: tags.length ? tags : null, tag_mode: mode || null };
+}
+
+export function isEmptyFilter(query: ViewQuery | undefined): boolean {
+  const filter = normalizedFilter(query);
+  return filter.q === null && filter.tag_ids === null && filter.tag_mode === null;
+}
+
+export function messageViewKey(chatId: unknown, query?: ViewQuery): string {
+  return `${toSessionKey(chatId)}|${JSON.stringify(normalizedFilter(query))}`;
+}
+
+function filterFields(query: ViewQuery | undefined): AnyRecord {
+  const filter = normalizedFilter(query);
+  const out: AnyRecord = {};
+  if (filter.q !== null) out.q = filter.q;
+  if (filter.tag_ids !== null) out.tag_ids = filter.tag_ids;
+  if (filter.tag_mode !== null) out.tag_mode = filter.tag_mode;
+  return out;
+}
+
+// ---- placeholder ids -----------------------------------------------------------------------------------------
+
+export function textHash(text: string): number {
+  let hash = 0;
+  for (let index = 0; index < text.length; index += 1) hash = (Math.imul(hash, 31) + text.charCodeAt(index)) | 0;
+  return hash;
+}
+
+export function placeholderIdOf(clientMessageId: string): number {
+  return -Math.max(1, Math.abs(textHash(clientMessageId)));
+}
+
+// ---- state helpers -------------------------------------------------------------------------------------------
+
+function ensureView(state: ChatMessagesState, chatId: string, query: ViewQuery = {}): TimelineView {
+  const viewId = messageViewKey(chatId, query);
+  let view = state.views[viewId];
+  if (!view) {
+    view = {
+      viewId,
+      chatId,
+      query,
+      ids: [],
+      hasMore: false,
+      hasMoreNewer: false,
+      status: 'idle',
+      updatedAt: Date.now(),
+    };
+    state.views[viewId] = view;
+  } else {
+    view.chatId = chatId;
+  }
+  return view;
+}
+
+function setViewIds(view: TimelineView, ids: number[]): void {
+  view.ids = ids;
+  view.firstId = ids[0];
+  view.lastId = ids[ids.length - 1];
+  if (!ids.length) {
+    delete view.firstId;
+    delete view.lastId;
+  }
+  view.updatedAt = Date.now();
+}
+
+function messageFor(state: ChatMessagesState, id: number): AnyRecord {
+  return state.entities[String(id)] ?? { id, date: '' };
+}
+
+function mergeIds(state: ChatMessagesState, current: number[], incoming: number[]): number[] {
+  const seen = new Set<number>();
+  const out: number[] = [];
+  for (const value of [...current, ...incoming]) {
+    const id = Number(value);
+    if (!Number.isFinite(id) || seen.has(id)) continue;
+    seen.add(id);
+    out.push(id);
+  }
+  return out.sort((a, b) => compareTimelineMessages(messageFor(state, a), messageFor(state, b)));
+}
+
+function overlaps(a: number[], b: number[]): boolean {
+  if (!a.length || !b.length) return true;
+  const set = new Set(a);
+  return b.some((id) => set.has(id));
+}
+
+function isRemoved(state: ChatMessagesState, chatId: string, id: number): boolean {
+  return Boolean(state.removedIdsByChatId[chatId]?.[String(id)]);
+}
+
+function upsert(state: ChatMessagesState, message: Message): void {
+  const key = String(message.id);
+  if (!state.entities[key]) state.ids.push(Number(message.id));
+  state.entities[key] = message;
+}
+
+function removeEverywhere(state: ChatMessagesState, id: number, chatId?: string): void {
+  const key = String(id);
+  if (state.entities[key]) {
+    delete state.entities[key];
+    state.ids = state.ids.filter((entry) => entry !== id);
+  }
+  for (const view of Object.values(state.views)) {
+    if (chatId !== undefined && view.chatId !== chatId) continue;
+    if (view.ids.includes(id))
+      setViewIds(
+        view,
+        view.ids.filter((entry) => entry !== id),
+      );
+  }
+}
+
+function viewsOfChat(state: ChatMessagesState, chatId: string): TimelineView[] {
+  return Object.values(state.views).filter((view) => view.chatId === chatId);
+}
+
+/** Steps shared by every incoming copy: signature carry and timeline meta merge. */
+function prepareIncoming(state: ChatMessagesState, message: Message): Message {
+  const loaded = state.entities[String(message.id)];
+  const out: Message = { ...message };
+  if (loaded) {
+    const loadedMeta = asRecord(loaded.meta) ?? {};
+    const meta = asRecord(out.meta) ?? {};
+    if (loadedMeta.visible_operator_signature !== undefined && meta.visible_operator_signature === undefined) {
+      const carried: AnyRecord = { ...meta };
+      for (const field of SIGNATURE_FIELDS) if (field in loadedMeta) carried[field] = loadedMeta[field];
+      out.meta = carried;
+    }
+  }
+  const merged = mergeTimelineMeta(
+    loaded?.timeline as TimelineMeta | undefined,
+    out.timeline as TimelineMeta | undefined,
+  );
+  if (merged) {
+    out.timeline = merged;
+    if (merged.sent_at) out.date = merged.sent_at;
+  }
+  return out;
+}
+
+function clientIdOf(message: AnyRecord): string {
+  const meta = asRecord(message.meta) ?? {};
+  for (const value of [
+    message.client_message_id,
+    message.clientMessageId,
+    meta.client_message_id,
+    meta.clientMessageId,
+  ]) {
+    if ((typeof value === 'string' || typeof value === 'number') && String(value).trim()) return String(value).trim();
+  }
+  return '';
+}
+
+function hasAttachments(message: AnyRecord): boolean {
+  return (Array.isArray(message.files) && message.files.length > 0) || message.has_attachments === true;
+}
+
+function isWebEcho(message: AnyRecord): boolean {
+  for (const incoming of [asRecord(message.incoming), asRecord(asRecord(message.payload)?.incoming)]) {
+    if (
+      incoming &&
+      String(incoming.channel ?? '').toLowerCase() === 'web' &&
+      String(incoming.provider ?? '').toLowerCase() === 'dezavu'
+    ) {
+      return true;
+    }
+  }
+  return false;
+}
+
+function removePlaceholderFor(state: ChatMessagesState, clientId: string): void {
+  const entry = state.outboxByClientMessageId[clientId];
+  if (entry) {
+    if (entry.messageId < 0) removeEverywhere(state, entry.messageId, entry.chatId);
+    delete state.outboxByClientMessageId[clientId];
+    return;
+  }
+  for (const message of Object.values(state.entities)) {
+    if (Number(message.id) < 0 && clientIdOf(message) === clientId) removeEverywhere(state, Number(message.id));
+  }
+}
+
+/** Ties a server copy to the send it answers and removes that send's placeholder. */
+function matchEcho(state: ChatMessagesState, chatId: string, message: Message, realtime: boolean): Message {
+  const id = Number(message.id);
+  if (!(id >= 0)) return message;
+  let clientId = clientIdOf(message);
+  if (!clientId) {
+    const loaded = state.entities[String(id)];
+    if (loaded) clientId = clientIdOf(loaded);
+  }
+  if (!clientId) {
+    clientId =
+      Object.entries(state.outboxByClientMessageId).find(([, entry]) => entry.serverMessageId === id)?.[0] ?? '';
+  }
+  const own = message.isOwn === true || (realtime && isWebEcho(message));
+  const text = typeof message.text === 'string' ? message.text.trim() : '';
+  if (!clientId && own && text) {
+    const now = Date.now();
+    for (const [candidate, entry] of Object.entries(state.outboxByClientMessageId)) {
+      if (entry.chatId !== chatId || entry.status === 'failed' || now - entry.createdAt > ECHO_WINDOW_MS) continue;
+      const placeholder = state.entities[String(entry.messageId)];
+      if (!placeholder || entry.messageId >= 0) continue;
+      if (String(placeholder.text ?? '').trim() !== text) continue;
+      if (hasAttachments(placeholder) !== hasAttachments(message)) continue;
+      clientId = candidate;
+      break;
+    }
+  }
+  if (!clientId) return message;
+  const out: Message = {
+    ...message,
+    meta: { ...(asRecord(message.meta) ?? {}), client_message_id: clientId },
+  };
+  if (!out.client_message_id) out.client_message_id = clientId;
+  removePlaceholderFor(state, clientId);
+  return out;
+}
+
+/** Prepares, matches and stores a fetched page; answers the ids that were kept. */
+function takePage(state: ChatMessagesState, chatId: string, messages: Message[]): number[] {
+  const ids: number[] = [];
+  for (const raw of messages) {
+    const id = Number(raw.id);
+    if (!Number.isFinite(id) || isRemoved(state, chatId, id)) continue;
+    const message = matchEcho(state, chatId, prepareIncoming(state, raw), false);
+    upsert(state, message);
+    ids.push(id);
+  }
+  return ids;
+}
+
+function deliverySummary(status: string) {
+  return {
+    total: 1,
+    queued: status === 'pending' ? 1 : 0,
+    sent: status === 'acked' || status === 'sent' ? 1 : 0,
+    delivered: 0,
+    read: 0,
+    failed: status === 'failed' ? 1 : 0,
+    has_errors: status === 'failed',
+  };
+}
+
+function setOutboxStatus(state: ChatMessagesState, clientId: string, status: OutboxEntry['status']): void {
+  const entry = state.outboxByClientMessageId[clientId];
+  if (!entry) return;
+  entry.status = status;
+  const placeholder = state.entities[String(entry.messageId)];
+  if (placeholder) {
+    placeholder.client_outbox_status = status;
+    placeholder.delivery_summary = deliverySummary(status);
+    placeholder.meta = { ...(asRecord(placeholder.meta) ?? {}), client_outbox_status: status };
+  }
+}
+
+function sortedEvents(list: AnyRecord[]): AnyRecord[] {
+  return [...list].sort((a, b) => {
+    const ka = String(a.sort_key ?? '');
+    const kb = String(b.sort_key ?? '');
+    if (ka !== kb) return ka < kb ? -1 : 1;
+    return Number(a.id) - Number(b.id);
+  });
+}
+
+function mergeEvents(current: AnyRecord[], incoming: AnyRecord[]): AnyRecord[] {
+  const byId = new Map<number, AnyRecord>();
+  const loose: AnyRecord[] = [];
+  for (const event of [...current, ...incoming]) {
+    const id = Number(event.id);
+    if (id > 0) byId.set(id, event);
+    else loose.push(event);
+  }
+  return sortedEvents([...byId.values(), ...loose]);
+}
+
+// ---- the seam for snapshots and replay -----------------------------------------------------------------------
+
+export interface TimelineSnapshot {
+  messages: Message[];
+  hasMore: boolean;
+  hasMoreNewer: boolean;
+  cursorMode: 'legacy' | 'timeline_v1';
+  beforeCursor: string | null;
+  readState?: unknown;
+  realtimeCursor?: number;
+}
+
+/**
+ * The message cache and the replay runner live with the realtime store; they plug in here. Until they do, a
+ * first load always fetches a full page.
+ */
+export interface TimelineReplay {
+  loadSnapshot(chatId: string): Promise<TimelineSnapshot | null> | TimelineSnapshot | null;
+  canReplayFromCache(input: { hasIds: boolean; emptyFilter: boolean; hasCursor: boolean; cursor: number }): boolean;
+  replay(
+    chatId: string,
+    afterCursor: number,
+    dispatch: (action: unknown) => unknown,
+    signal: AbortSignal,
+  ): Promise<void>;
+}
+
+let timelineReplay: TimelineReplay | null = null;
+
+export function registerTimelineReplay(replay: TimelineReplay | null): void {
+  timelineReplay = replay;
+}
+
+// ---- thunks --------------------------------------------------------------------------------------------------
+
+interface TimelineRoot {
+  chatMessages: ChatMessagesState;
+  chat?: { chatId: string; activeChatMeta?: AnyRecord };
+  wsEvents?: { realtimeCursorBySession: Record<string, number> };
+}
+
+export interface LoadArg {
+  chatId: unknown;
+  query?: ViewQuery;
+  forceSnapshot?: boolean;
+  resetToHead?: boolean;
+}
+
+export interface PagePayload {
+  chatId: string;
+  viewId: string;
+  query: ViewQuery;
+  messages: Message[];
+  rawList: unknown[];
+  readState?: unknown;
+  window?: unknown;
+  hasMore: boolean;
+  cursorMode?: 'legacy' | 'timeline_v1';
+  beforeCursor?: string | null;
+  timelineNotices?: unknown[];
+  timelineEvents?: AnyRecord[];
+  /** A full page fetched because the cached view could not be brought up to date. */
+  replacesStaleView?: boolean;
+}
+
+function hasMoreOf(page: MessagesPage): boolean {
+  if (typeof page.page.hasMore === 'boolean') return page.page.hasMore;
+  const last = asRecord(page.raw)?.is_last_page;
+  if (typeof last === 'boolean') return !last;
+  return page.data.length >= PAGE_FULL;
+}
+
+function listOf(value: unknown): unknown[] {
+  return Array.isArray(value) ? value : [];
+}
+
+function pagePayload(chatId: string, query: ViewQuery, page: MessagesPage): PagePayload {
+  const raw = asRecord(page.raw) ?? {};
+  return {
+    chatId,
+    viewId: messageViewKey(chatId, query),
+    query,
+    messages: page.data,
+    rawList: listOf(raw.data),
+    readState: raw.read_state ?? raw.readState,
+    window: raw.window,
+    hasMore: hasMoreOf(page),
+    cursorMode: page.page.mode,
+    beforeCursor: page.page.nextBeforeCursor,
+    timelineNotices: listOf(raw.timeline_notices),
+    timelineEvents: listOf(raw.timeline_events) as AnyRecord[],
+  };
+}
+
+function failureOf(error: unknown, fallback: string, signal: AbortSignal): string {
+  if (signal.aborted) return TIMELINE_TEXTS.aborted;
+  return rejectionOf(error, fallback);
+}
+
+function viewOf(root: TimelineRoot, chatId: string, query?: ViewQuery): TimelineView | undefined {
+  return root.chatMessages.views[messageViewKey(chatId, query)];
+}
+
+export const setRealtimeSnapshotCursor = (payload: { sessionId: string; cursor: number }) => ({
+  type: 'wsEvents/setRealtimeSnapshotCursor',
+  payload,
+});
+
+async function timelineEventsFor(view: TimelineView, root: TimelineRoot, chatId: string, signal: AbortSignal) {
+  const body: AnyRecord = { session_id: chatId };
+  if (view.hasMore) {
+    const since = view.ids
+      .map((id) => asRecord(root.chatMessages.entities[String(id)]?.timeline)?.sent_at)
+      .find((value) => typeof value === 'string' && value);
+    if (!since) return null;
+    body.since = since;
+  }
+  try {
+    const answer = await messagesTimeline(body, { suppressErrorAlert: true, signal });
+    if (answer.success === false) return null;
+    return { timelineEvents: listOf(answer.timeline_events), timelineNotices: listOf(answer.timeline_notices) };
+  } catch {
+    return null;
+  }
+}
+
+export const loadInitial = createAsyncThunk<PagePayload, LoadArg, { state: TimelineRoot; rejectValue: string }>(
+  'chatMessages/loadInitial',
+  async (arg, { getState, dispatch, signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const query = arg.query ?? {};
+    const emptyFilter = isEmptyFilter(query);
+    let replayFailed = false;
+    try {
+      if (timelineReplay && emptyFilter && !viewOf(getState(), chatId, query)?.ids.length) {
+        try {
+          const snapshot = await timelineReplay.loadSnapshot(chatId);
+          if (snapshot) {
+            dispatch(hydrateViewFromCache({ chatId, query, ...snapshot }));
+            if ((snapshot.realtimeCursor ?? 0) > 0) {
+              dispatch(setRealtimeSnapshotCursor({ sessionId: chatId, cursor: snapshot.realtimeCursor! }));
+            }
+          }
+        } catch {
+          /* a broken snapshot only costs a full load */
+        }
+      }
+      const view = viewOf(getState(), chatId, query);
+      const cursors = getState().wsEvents?.realtimeCursorBySession ?? {};
+      const hasCursor = Object.prototype.hasOwnProperty.call(cursors, chatId);
+      const cursor = Number(cursors[chatId] ?? 0);
+      if (
+        timelineReplay &&
+        view &&
+        !arg.forceSnapshot &&
+        timelineReplay.canReplayFromCache({ hasIds: view.ids.length > 0, emptyFilter, hasCursor, cursor })
+      ) {
+        try {
+          const events = timelineEventsFor(view, getState(), chatId, signal);
+          await timelineReplay.replay(chatId, cursor, (action) => dispatch(action as never), signal);
+          const root = getState();
+          const current = viewOf(root, chatId, query) ?? view;
+          if (root.chat?.chatId === chatId) {
+            const head = root.chat.activeChatMeta?.last_chat_message_id;
+            const last = [...current.ids]
+              .reverse()
+              .map((id) => chatMessageIdOf(root.chatMessages.entities[String(id)]))
+              .find((value) => value !== undefined && value > 0);
+            if (messageIdsDiffer(head, last)) throw new Error(TIMELINE_TEXTS.headBehind);
+          }
+          const found = await events;
+          const payload: PagePayload = {
+            chatId,
+            viewId: messageViewKey(chatId, query),
+            query,
+            messages: [],
+            rawList: [],
+            hasMore: current.hasMore,
+            cursorMode: current.cursorMode ?? 'legacy',
+            beforeCursor: current.beforeCursor ?? null,
+          };
+          if ('readState' in current) payload.readState = current.readState;
+          if (found) Object.assign(payload, found);
+          return payload;
+        } catch (error) {
+          if (signal.aborted) return rejectWithValue(TIMELINE_TEXTS.aborted);
+          void error;
+          replayFailed = true;
+        }
+      }
+      const page = await messagesList(
+        { session_id: chatId, timeline_version: 1, include_timeline_events: 1, ...filterFields(query) },
+        { signal },
+      );
+      if (asRecord(page.raw)?.session_id !== undefined) learnSessionKey(page.raw);
+      if (emptyFilter && page.realtimeSnapshotCursor.known) {
+        dispatch(setRealtimeSnapshotCursor({ sessionId: chatId, cursor: page.realtimeSnapshotCursor.cursor }));
+      }
+      const payload = pagePayload(chatId, query, page);
+      if (replayFailed) payload.replacesStaleView = true;
+      return payload;
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.loadInitialFailed, signal));
+    }
+  },
+  {
+    condition: (arg, { getState }) => {
+      const chatId = toSessionKey(arg.chatId);
+      if (!chatId) return false;
+      return viewOf(getState(), chatId, arg.query)?.status !== 'loading';
+    },
+  },
+);
+
+export const loadMore = createAsyncThunk<PagePayload, LoadArg, { state: TimelineRoot; rejectValue: string }>(
+  'chatMessages/loadMore',
+  async (arg, { getState, signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const query = arg.query ?? {};
+    const view = viewOf(getState(), chatId, query)!;
+    const body: AnyRecord = {
+      session_id: chatId,
+      timeline_version: 1,
+      include_timeline_events: 1,
+      ...filterFields(query),
+    };
+    if (view.cursorMode === 'timeline_v1' && view.beforeCursor) {
+      body.before_cursor = view.beforeCursor;
+    } else {
+      const entities = getState().chatMessages.entities;
+      const chatIds = view.ids
+        .map((id) => chatMessageIdOf(entities[String(id)]))
+        .filter((value): value is number => value !== undefined && value > 0);
+      const first = chatIds.length ? Math.min(...chatIds) : view.ids[0];
+      body.first_id = String(first);
+    }
+    try {
+      return pagePayload(chatId, query, await messagesList(body, { signal }));
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.loadMoreFailed, signal));
+    }
+  },
+  {
+    condition: (arg, { getState }) => {
+      const chatId = toSessionKey(arg.chatId);
+      const view = chatId ? viewOf(getState(), chatId, arg.query) : undefined;
+      return Boolean(view && view.hasMore && view.status !== 'loading' && view.status !== 'loadingMore');
+    },
+  },
+);
+
+export interface AroundArg {
+  chatId: unknown;
+  aroundChatMessageId: unknown;
+  before?: number;
+  after?: number;
+  query?: ViewQuery;
+}
+
+export const loadAround = createAsyncThunk<PagePayload, AroundArg, { state: TimelineRoot; rejectValue: string }>(
+  'chatMessages/loadAround',
+  async (arg, { signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    if (!chatId) return rejectWithValue(TIMELINE_TEXTS.chatIdEmpty);
+    const around = Number(arg.aroundChatMessageId);
+    if (!Number.isFinite(around) || around <= 0) return rejectWithValue(TIMELINE_TEXTS.aroundInvalid);
+    const query = arg.query ?? {};
+    try {
+      const page = await messagesList(
+        {
+          session_id: chatId,
+          timeline_version: 1,
+          around_chat_message_id: around,
+          before: arg.before ?? 20,
+          after: arg.after ?? 40,
+          ...filterFields(query),
+        },
+        { signal },
+      );
+      const payload = pagePayload(chatId, query, page);
+      const windowRecord = asRecord(page.window) ?? {};
+      const older = windowRecord.has_older ?? windowRecord.hasMoreOlder;
+      payload.hasMore = older === undefined ? true : Boolean(older);
+      return payload;
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.loadAroundFailed, signal));
+    }
+  },
+  {
+    condition: (arg, { getState }) => {
+      const chatId = toSessionKey(arg.chatId);
+      const status = chatId ? viewOf(getState(), chatId, arg.query)?.status : undefined;
+      return status !== 'loading' && status !== 'loadingMore';
+    },
+  },
+);
+
+export const loadNewer = createAsyncThunk<PagePayload, LoadArg, { state: TimelineRoot; rejectValue: string }>(
+  'chatMessages/loadNewer',
+  async (arg, { getState, signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const query = arg.query ?? {};
+    const view = viewOf(getState(), chatId, query)!;
+    const entities = getState().chatMessages.entities;
+    const anchor = [...view.ids]
+      .reverse()
+      .map((id) => chatMessageIdOf(entities[String(id)]))
+      .find((value) => value !== undefined && value > 0);
+    if (anchor === undefined) return rejectWithValue(TIMELINE_TEXTS.noAnchor);
+    try {
+      const page = await messagesList(
+        {
+          session_id: chatId,
+          timeline_version: 1,
+          around_chat_message_id: anchor,
+          before: 1,
+          after: 40,
+          ...filterFields(query),
+        },
+        { signal },
+      );
+      return { ...pagePayload(chatId, query, page), hasMore: true };
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.loadNewerFailed, signal));
+    }
+  },
+  {
+    condition: (arg, { getState }) => {
+      const chatId = toSessionKey(arg.chatId);
+      const view = chatId ? viewOf(getState(), chatId, arg.query) : undefined;
+      return Boolean(view && view.hasMoreNewer && view.status !== 'loading' && view.status !== 'loadingMore');
+    },
+  },
+);
+
+// ---- sending -------------------------------------------------------------------------------------------------
+
+export type SendArg = AnyRecord & { session_id?: unknown; __suppressErrorAlert?: boolean };
+
+function sendClientId(arg: SendArg, requestId: string): string {
+  const meta = asRecord(arg.meta) ?? {};
+  for (const value of [arg.client_message_id, arg.clientMessageId, meta.client_message_id, meta.clientMessageId]) {
+    if ((typeof value === 'string' || typeof value === 'number') && String(value).trim()) return String(value).trim();
+  }
+  return `dezavu:${requestId}`;
+}
+
+function firstPresent(...values: unknown[]): unknown {
+  return values.find((value) => value !== undefined && value !== null);
+}
+
+function serverMessageIdOf(answer: AnyRecord): number | undefined {
+  const channels = asRecord(answer.channels) ?? {};
+  for (const candidate of [channels.message, asRecord(channels.data)?.message, answer.message]) {
+    const id = Number(asRecord(candidate)?.id);
+    if (id > 0) return id;
+  }
+  return undefined;
+}
+
+export const sendMessage = createAsyncThunk<
+  AnyRecord,
+  SendArg,
+  { state: TimelineRoot; rejectValue: unknown; pendingMeta: { clientMessageId: string; now: number } }
+>(
+  'chatWidget/sendMessage',
+  async (arg, { dispatch, requestId, rejectWithValue }) => {
+    const { __suppressErrorAlert: _ignored, ...rest } = arg;
+    void _ignored;
+    const clientId = sendClientId(arg, requestId);
+    const params: AnyRecord = {
+      ...rest,
+      client_message_id: clientId,
+      meta: { ...(asRecord(arg.meta) ?? {}), client_message_id: clientId },
+    };
+    let answer: AnyRecord;
+    try {
+      answer = await messageSendRequest({ params, config: { suppressErrorAlert: true } });
+    } catch (error) {
+      const gate = contactGateError(error);
+      if (gate) return rejectWithValue(gate);
+      return rejectWithValue(rejectionOf(error, 'send failed'));
+    }
+    for (const event of eventsInResponse(answer)) dispatch(wsEventReceived(event as never));
+    const data = asRecord(answer.data) ?? {};
+    const channels = asRecord(answer.channels) ?? {};
+    return {
+      ...answer,
+      session_id: firstPresent(
+        answer.session_id,
+        data.session_id,
+        asRecord(answer.message)?.session_id,
+        asRecord(channels.message)?.session_id,
+        asRecord(asRecord(channels.data)?.message)?.session_id,
+        arg.session_id,
+      ),
+      client_message_id: firstPresent(answer.client_message_id, clientId),
+      requested_session_id: firstPresent(answer.requested_session_id, arg.session_id),
+      requested_client_message_id: firstPresent(answer.requested_client_message_id, clientId),
+    };
+  },
+  { getPendingMeta: ({ arg, requestId }) => ({ clientMessageId: sendClientId(arg, requestId), now: Date.now() }) },
+);
+
+function hasContent(arg: SendArg): boolean {
+  if (typeof arg.text === 'string' && arg.text.trim()) return true;
+  if (Array.isArray(arg.files) ? arg.files.length > 0 : Number(arg.files) > 0) return true;
+  return ['contact', 'location', 'rich', 'object', 'object_message'].some((key) => asRecord(arg[key]));
+}
+
+// ---- comment threads and inline targets ----------------------------------------------------------------------
+
+export const refreshCommentsThreadMeta = createAsyncThunk<
+  { chatId: string; rootId: number; thread: unknown },
+  { chatId: unknown; rootId: unknown },
+  { state: TimelineRoot; rejectValue: string }
+>('chatMessages/refreshCommentsThreadMeta', async (arg, { signal, rejectWithValue }) => {
+  const chatId = toSessionKey(arg.chatId);
+  if (!chatId) return rejectWithValue(TIMELINE_TEXTS.chatIdEmpty);
+  const rootId = Number(arg.rootId);
+  if (!Number.isFinite(rootId) || rootId <= 0) return rejectWithValue(TIMELINE_TEXTS.rootIdInvalid);
+  try {
+    const answer = await messagesThreadMeta(
+      { session_id: chatId, root_id: rootId, kind: 'comment' },
+      { suppressErrorAlert: true, signal },
+    );
+    return { chatId, rootId, thread: answer.thread };
+  } catch (error) {
+    return rejectWithValue(failureOf(error, TIMELINE_TEXTS.refreshThreadFailed, signal));
+  }
+});
+
+const INLINE_TARGET_FIELDS: Array<[string, string]> = [
+  ['inline_message_id', 'inline_message_id'],
+  ['inline_target_id', 'target_id'],
+  ['inline_target_kind', 'inline_target_kind'],
+  ['inline_target_status', 'status'],
+  ['inline_target_surface', 'surface'],
+  ['inline_desired_version', 'inline_desired_version'],
+  ['inline_applied_version', 'inline_applied_version'],
+  ['inline_render_hash', 'last_render_hash'],
+  ['inline_last_synced_at', 'inline_last_synced_at'],
+  ['inline_target_group_key', 'inline_target_group_key'],
+  ['inline_target_unique_key', 'inline_target_unique_key'],
+];
+
+function isBlank(value: unknown): boolean {
+  return value === undefined || value === null || (typeof value === 'string' && !value.trim());
+}
+
+/** The first `items` list among the places an inline state answer keeps it. */
+export function inlineItemsOf(answer: unknown): AnyRecord[] {
+  const root = asRecord(answer) ?? {};
+  const data = asRecord(root.data) ?? {};
+  const places = [
+    data,
+    asRecord(data.state),
+    asRecord(data.inline_state),
+    asRecord(root.state),
+    asRecord(root.inline_state),
+    root,
+  ];
+  for (const place of places) {
+    if (place && Array.isArray(place.items)) return place.items.filter((item): item is AnyRecord => !!asRecord(item));
+  }
+  return [];
+}
+
+function inlineMessagesOf(items: AnyRecord[]): Message[] {
+  const out: Message[] = [];
+  for (const item of items) {
+    try {
+      const source = asRecord(item.message);
+      if (!source || source.id === undefined || source.id === null) continue;
+      const fields: AnyRecord = { target_kind: 'inline_message', is_inline_message: 1 };
+      for (const [name, from] of INLINE_TARGET_FIELDS) if (!isBlank(item[from])) fields[name] = item[from];
+      const meta = { ...(asRecord(source.meta) ?? {}), ...fields };
+      const payload = { ...(asRecord(source.payload) ?? {}), ...fields };
+      out.push(normalizeMessage({ ...source, meta, payload }));
+    } catch {
+      /* an item that does not read is skipped */
+    }
+  }
+  return out;
+}
+
+function inlineMessageIdOf(message: AnyRecord): string {
+  const meta = asRecord(message.meta) ?? {};
+  const value = message.inline_message_id ?? message.inlineMessageId ?? meta.inline_message_id ?? meta.inlineMessageId;
+  return isBlank(value) ? '' : String(value).trim();
+}
+
+function isLocalInlineCard(message: AnyRecord): boolean {
+  const meta = asRecord(message.meta) ?? {};
+  return Number(message.id) < 0 || Number(meta.inline_local_pending) === 1 || Number(meta.inline_local_fallback) === 1;
+}
+
+function localInlineCardId(inlineMessageId: string, resultId: string): number {
+  const seed = inlineMessageId || resultId ? `${inlineMessageId}:${resultId}` : `inline:${Date.now()}`;
+  return -Math.min(2_147_480_000, Math.max(1, Math.abs(textHash(seed))));
+}
+
+function localInlineCard(arg: ChooseArg): Message | null {
+  const result = asRecord(arg.result) ?? {};
+  const resultMessage = asRecord(result.message) ?? {};
+  const text = [resultMessage.text, result.text, result.title].find(
+    (value) => typeof value === 'string' && value.trim(),
+  ) as string | undefined;
+  const keyboardSource = asRecord(result.keyboard) ?? asRecord(result.reply_markup);
+  if (!text && !keyboardSource) return null;
+  const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
+  const resultId = String(arg.resultId ?? '').trim();
+  const resultMeta = asRecord(result.meta);
+  const metaFields: AnyRecord = {
+    inline_result_meta: resultMeta && Object.keys(resultMeta).length ? resultMeta : undefined,
+    target_kind: 'inline_message',
+    is_inline_message: 1,
+    inline_message_id: inlineMessageId,
+    inline_query_id: arg.inlineQueryId,
+    inline_query: arg.query,
+    chosen_inline_result_id: resultId,
+    inline_target_status: 'local_pending',
+    inline_local_pending: 1,
+    inline_local_fallback: 1,
+    inline_target_kind: 'dezavu_inline_card',
+    inline_target_surface: 'widget',
+    transport_kind: 'inline_result_chosen',
+  };
+  const meta: AnyRecord = { ...(asRecord(arg.meta) ?? {}) };
+  for (const [key, value] of Object.entries(metaFields)) if (!isBlank(value)) meta[key] = value;
+  const avatar = defaultUserAvatarUrl();
+  const card: Message = {
+    id: localInlineCardId(inlineMessageId, resultId),
+    text: text ?? '',
+    parse_mode: String(resultMessage.parse_mode ?? result.parse_mode ?? 'plain'),
+    date: new Date().toISOString(),
+    files: [],
+    linkPreview: false,
+    isOwn: true,
+    userId: getMyPersonId() ?? 0,
+    userName: '',
+    userPhoto: avatar,
+    avatar,
+    sends: [],
+    message_kind: text ? 'text' : 'keyboard',
+    has_text: Boolean(text),
+    has_attachments: false,
+    can_edit: false,
+    can_delete: false,
+    meta,
+  };
+  const keyboard = normalizeKeyboard(keyboardSource);
+  if (keyboard) card.keyboard = keyboard;
+  return card;
+}
+
+export interface InlinePayload {
+  chatId: string;
+  items: AnyRecord[];
+  messages: Message[];
+  resultId?: string;
+  inlineQueryId?: string;
+  inlineMessageId?: string;
+  raw?: unknown;
+}
+
+/** Chats with an inline recovery running; cleared when each recovery ends. */
+const recoveringChats = new Set<string>();
+
+export const recoverInlineTargets = createAsyncThunk<
+  InlinePayload,
+  { chatId: unknown; inlineMessageId: unknown; includeJobs?: boolean },
+  { state: TimelineRoot; rejectValue: string }
+>(
+  'chatMessages/recoverInlineTargets',
+  async (arg, { signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
+    recoveringChats.add(chatId);
+    try {
+      if (!inlineMessageId) return rejectWithValue(TIMELINE_TEXTS.inlineMessageIdEmpty);
+      const answer = await inlineTargetsState(
+        { session_id: chatId, inline_message_id: inlineMessageId, include_jobs: arg.includeJobs ? 1 : 0, limit: 200 },
+        { suppressErrorAlert: true, signal },
+      );
+      const items = inlineItemsOf(answer);
+      return { chatId, items, messages: inlineMessagesOf(items) };
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.recoverFailed, signal));
+    } finally {
+      recoveringChats.delete(chatId);
+    }
+  },
+  {
+    condition: (arg, { getState }) => {
+      const chatId = toSessionKey(arg.chatId);
+      if (!chatId || recoveringChats.has(chatId)) return false;
+      return !Object.values(getState().chatMessages.views).some(
+        (view) => view.chatId === chatId && view.status === 'loading',
+      );
+    },
+  },
+);
+
+export interface ChooseArg {
+  chatId: unknown;
+  inlineQueryId?: unknown;
+  resultId: unknown;
+  inlineMessageId: unknown;
+  query?: unknown;
+  result?: unknown;
+  meta?: AnyRecord;
+}
+
+export const chooseInlineResult = createAsyncThunk<
+  InlinePayload,
+  ChooseArg,
+  { state: TimelineRoot; rejectValue: string }
+>(
+  'chatMessages/chooseInlineResult',
+  async (arg, { signal, rejectWithValue }) => {
+    const chatId = toSessionKey(arg.chatId);
+    const resultId = String(arg.resultId ?? '').trim();
+    const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
+    const inlineQueryId = String(arg.inlineQueryId ?? '').trim();
+    const meta = asRecord(arg.meta) ?? {};
+    try {
+      const raw = await inlineResultChosen(
+        {
+          session_id: chatId,
+          inline_query_id: inlineQueryId,
+          result_id: resultId,
+          inline_message_id: inlineMessageId,
+          query: arg.query,
+          result: arg.result,
+          bot_code: meta.bot_code,
+          inline_bot_code: meta.inline_bot_code ?? meta.bot_code,
+          meta,
+        },
+        { suppressErrorAlert: true, signal },
+      );
+      let items = inlineItemsOf(raw);
+      let messages = inlineMessagesOf(items);
+      if (!messages.length) {
+        const state = await inlineTargetsState(
+          { session_id: chatId, inline_message_id: inlineMessageId, include_jobs: 0, limit: 20 },
+          { suppressErrorAlert: true, signal },
+        );
+        items = inlineItemsOf(state);
+        messages = inlineMessagesOf(items);
+      }
+      if (!messages.length) {
+        const card = localInlineCard(arg);
+        if (card) messages = [card];
+      }
+      return { chatId, items, messages, resultId, inlineQueryId, inlineMessageId, raw };
+    } catch (error) {
+      return rejectWithValue(failureOf(error, TIMELINE_TEXTS.chooseFailed, signal));
+    }
+  },
+  {
+    condition: (arg) =>
+      Boolean(toSessionKey(arg.chatId)) &&
+      String(arg.resultId ?? '').trim() !== '' &&
+      String(arg.inlineMessageId ?? '').trim() !== '',
+  },
+);
+
+function takeInlineMessages(state: ChatMessagesState, payload: InlinePayload): void {
+  const { chatId } = payload;
+  const incoming = payload.messages.filter(
+    (m) => Number.isFinite(Number(m.id)) && !isRemoved(state, chatId, Number(m.id)),
+  );
+  const incomingInlineIds = new Set(incoming.map(inlineMessageIdOf).filter(Boolean));
+  for (const loaded of Object.values(state.entities)) {
+    if (isLocalInlineCard(loaded) && incomingInlineIds.has(inlineMessageIdOf(loaded))) {
+      removeEverywhere(state, Number(loaded.id));
+    }
+  }
+  const serverInlineIds = new Set(
+    Object.values(state.entities)
+      .filter((loaded) => !isLocalInlineCard(loaded))
+      .map(inlineMessageIdOf)
+      .filter(Boolean),
+  );
+  const ids: number[] = [];
+  for (const raw of incoming) {
+    if (isLocalInlineCard(raw) && serverInlineIds.has(inlineMessageIdOf(raw))) continue;
+    const message = matchEcho(state, chatId, prepareIncoming(state, raw), false);
+    upsert(state, message);
+    ids.push(Number(message.id));
+  }
+  for (const view of viewsOfChat(state, chatId)) {
+    if (isEmptyFilter(view.query)) setViewIds(view, mergeIds(state, view.ids, ids));
+  }
+}
+
+// ---- the slice -----------------------------------------------------------------------------------------------
+
+function applyLoadPending(
+  state: ChatMessagesState,
+  arg: { chatId: unknown; query?: ViewQuery },
+  status: TimelineView['status'],
+) {
+  const view = ensureView(state, toSessionKey(arg.chatId), arg.query ?? {});
+  view.status = status;
+  delete view.error;
+}
+
+function applyLoadRejected(
+  state: ChatMessagesState,
+  arg: { chatId: unknown; query?: ViewQuery },
+  action: { payload?: unknown; meta: { aborted: boolean }; error: { message?: string } },
+  fallback: string,
+  failedStatus: TimelineView['status'] = 'failed',
+) {
+  const chatId = toSessionKey(arg.chatId);
+  if (!chatId) return;
+  const view = ensureView(state, chatId, arg.query ?? {});
+  if (action.meta.aborted || action.payload === TIMELINE_TEXTS.aborted) {
+    view.status = 'idle';
+    delete view.error;
+    return;
+  }
+  view.status = failedStatus;
+  view.error = typeof action.payload === 'string' ? action.payload : action.error.message || fallback;
+}
+
+function holdsId(ids: number[], id: number | undefined): boolean {
+  return id !== undefined && ids.includes(id);
+}
+
+function windowFlag(windowValue: unknown, ...keys: string[]): boolean | undefined {
+  const record = asRecord(windowValue);
+  if (!record) return undefined;
+  for (const key of keys) if (record[key] !== undefined) return Boolean(record[key]);
+  return undefined;
+}
+
+const chatMessagesSlice = createSlice({
+  name: 'chatMessages',
+  initialState,
+  reducers: {
+    setTimelineNotices(state, action: PayloadAction<{ chatId: unknown; notices: unknown }>) {
+      const chatId = toSessionKey(action.payload.chatId);
+      state.timelineNoticesByChatId[chatId] = Array.isArray(action.payload.notices) ? action.payload.notices : [];
+    },
+    resetMessagesView(state, action: PayloadAction<{ chatId: unknown; query?: ViewQuery }>) {
+      const view = ensureView(state, toSessionKey(action.payload.chatId), action.payload.query ?? {});
+      setViewIds(view, []);
+      view.hasMore = false;
+      view.cursorMode = 'legacy';
+      view.beforeCursor = null;
+      view.status = 'idle';
+      delete view.error;
+    },
+    hydrateViewFromCache(
+      state,
+      action: PayloadAction<{ chatId: unknown; query?: ViewQuery } & Partial<TimelineSnapshot>>,
+    ) {
+      const { payload } = action;
+      const messages = Array.isArray(payload.messages) ? payload.messages : [];
+      const chatId = toSessionKey(payload.chatId);
+      if (!messages.length || !chatId) return;
+      const view = ensureView(state, chatId, payload.query ?? {});
+      if (view.ids.length) return;
+      const ids: number[] = [];
+      for (const message of messages) {
+        const id = Number(message.id);
+        if (!Number.isFinite(id) || isRemoved(state, chatId, id)) continue;
+        upsert(state, message);
+        ids.push(id);
+      }
+      setViewIds(view, mergeIds(state, [], ids));
+      view.hasMore = Boolean(payload.hasMore);
+      view.hasMoreNewer = Boolean(payload.hasMoreNewer);
+      view.cursorMode = payload.cursorMode ?? 'legacy';
+      view.beforeCursor = payload.beforeCursor ?? null;
+      if (payload.readState !== undefined) view.readState = payload.readState;
+      view.status = 'idle';
+    },
+    setMessagesReadState(state, action: PayloadAction<{ chatId: unknown; query?: ViewQuery; readState?: unknown }>) {
+      const readState = action.payload.readState ?? null;
+      if (asRecord(readState)) learnSessionKey(readState);
+      const view = ensureView(state, toSessionKey(action.payload.chatId), action.payload.query ?? {});
+      view.readState = readState;
+    },
+    clearChatMessages(state, action: PayloadAction<{ chatId: unknown }>) {
+      const chatId = toSessionKey(action.payload.chatId);
+      for (const [key, view] of Object.entries(state.views)) if (view.chatId === chatId) delete state.views[key];
+    },
+    removeMessageLocal(state, action: PayloadAction<{ chatId: unknown; messageId: unknown }>) {
+      const chatId = toSessionKey(action.payload.chatId);
+      const id = Number(action.payload.messageId);
+      if (!chatId || !Number.isFinite(id)) return;
+      (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
+      removeEverywhere(state, id, chatId);
+    },
+    patchMessageFiles(state, action: PayloadAction<{ messageId: unknown; files: unknown; filesGroupId?: unknown }>) {
+      const message = state.entities[String(Number(action.payload.messageId))];
+      const files = Array.isArray(action.payload.files) ? action.payload.files : [];
+      if (!message || !files.length) return;
+      message.files = files;
+      const group = Number(action.payload.filesGroupId);
+      message.files_group_id = group > 0 ? group : null;
+      message.has_attachments = files.length > 0 || (Array.isArray(message.entities) && message.entities.length > 0);
+      const type = String(asRecord(files[0])?.type ?? '').toLowerCase();
+      message.message_kind = type === 'img' ? 'image' : ['video', 'audio', 'voice'].includes(type) ? type : 'document';
+    },
+    markMessagesReadBySelf(
+      state,
+      action: PayloadAction<{ chatId?: unknown; selfId: unknown; messageIds: unknown[]; readAt?: string }>,
+    ) {
+      const selfId = Number(action.payload.selfId);
+      const readAt = action.payload.readAt ?? new Date().toISOString();
+      for (const id of action.payload.messageIds ?? []) {
+        const message = state.entities[String(Number(id))];
+        const sends = message && Array.isArray(message.sends) ? (message.sends as AnyRecord[]) : [];
+        for (const send of sends) {
+          if (Number(asRecord(send.user)?.person_id) !== selfId) continue;
+          const stamps = asRecord(send.timestamps) ?? {};
+          if (!stamps.read_at) stamps.read_at = readAt;
+          send.timestamps = stamps;
+          send.status = 'read';
+        }
+      }
+    },
+    holdOutboxPlaceholder(state, action: PayloadAction<{ clientMessageId: string }>) {
+      const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
+      if (entry && entry.status !== 'acked') setOutboxStatus(state, action.payload.clientMessageId, 'pending');
+    },
+    discardRejectedOutboxPlaceholder(state, action: PayloadAction<{ clientMessageId: string }>) {
+      const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
+      if (entry && entry.status !== 'acked') removePlaceholderFor(state, action.payload.clientMessageId);
+    },
+    dropStaleOutboxPlaceholder(state, action: PayloadAction<{ clientMessageId: string }>) {
+      const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
+      if (!entry || entry.status !== 'acked') return;
+      if (entry.serverMessageId && entry.serverMessageId > 0 && !state.entities[String(entry.serverMessageId)]) return;
+      removePlaceholderFor(state, action.payload.clientMessageId);
+    },
+  },
+  extraReducers: (builder) => {
+    builder
+      .addCase(loadInitial.pending, (state, action) => applyLoadPending(state, action.meta.arg, 'loading'))
+      .addCase(loadInitial.fulfilled, (state, action) => {
+        const payload = action.payload;
+        const view = ensureView(state, payload.chatId, payload.query);
+        if (Array.isArray(payload.timelineNotices))
+          state.timelineNoticesByChatId[payload.chatId] = payload.timelineNotices;
+        if (Array.isArray(payload.timelineEvents)) {
+          state.timelineEventsByChatId[payload.chatId] = sortedEvents(payload.timelineEvents);
+        }
+        const pageIds = takePage(state, payload.chatId, payload.messages);
+        const overlap = overlaps(view.ids, pageIds);
+        const replace = Boolean(action.meta.arg.resetToHead) || (payload.replacesStaleView === true && !overlap);
+        if (pageIds.length && (overlap || replace)) {
+          // "Holds the first / last id" is read on the updated view: a page that reaches an end speaks for it.
+          setViewIds(view, overlap ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds));
+          view.cursorMode = payload.cursorMode ?? 'legacy';
+          view.beforeCursor = payload.beforeCursor ?? null;
+          if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
+          if (holdsId(pageIds, view.lastId)) view.hasMoreNewer = false;
+        } else if (payload.messages.length === 0 && !view.ids.length) {
+          view.hasMore = payload.hasMore;
+          view.cursorMode = payload.cursorMode ?? 'legacy';
+          view.beforeCursor = payload.beforeCursor ?? null;
+        }
+        if ('readState' in payload) view.readState = payload.readState ?? null;
+        view.status = 'idle';
+        delete view.error;
+      })
+      .addCase(loadInitial.rejected, (state, action) =>
+        applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadFailed),
+      )
+      .addCase(loadMore.pending, (state, action) => applyLoadPending(state, action.meta.arg, 'loadingMore'))
+      .addCase(loadMore.fulfilled, (state, action) => {
+        const payload = action.payload;
+        const view = ensureView(state, payload.chatId, payload.query);
+        if (Array.isArray(payload.timelineEvents) && payload.timelineEvents.length) {
+          state.timelineEventsByChatId[payload.chatId] = mergeEvents(
+            state.timelineEventsByChatId[payload.chatId] ?? [],
+            payload.timelineEvents,
+          );
+        }
+        setViewIds(view, mergeIds(state, view.ids, takePage(state, payload.chatId, payload.messages)));
+        view.hasMore = payload.hasMore;
+        view.cursorMode = payload.cursorMode ?? 'legacy';
+        view.beforeCursor = payload.beforeCursor ?? null;
+        if (payload.readState !== undefined && payload.readState !== null) view.readState = payload.readState;
+        view.status = 'idle';
+      })
+      .addCase(loadMore.rejected, (state, action) =>
+        applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadMoreFailed),
+      )
+      .addCase(loadAround.pending, (state, action) => {
+        if (toSessionKey(action.meta.arg.chatId)) applyLoadPending(state, action.meta.arg, 'loadingMore');
+      })
+      .addCase(loadAround.fulfilled, (state, action) => {
+        const payload = action.payload;
+        const view = ensureView(state, payload.chatId, payload.query);
+        const pageIds = takePage(state, payload.chatId, payload.messages);
+        setViewIds(
+          view,
+          overlaps(view.ids, pageIds) ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds),
+        );
+        if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
+        if (holdsId(pageIds, view.lastId)) {
+          view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
+        }
+        if (payload.readState !== undefined && payload.readState !== null) view.readState = payload.readState;
+        view.status = 'idle';
+      })
+      .addCase(loadAround.rejected, (state, action) =>
+        applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadAroundFailed),
+      )
+      .addCase(loadNewer.pending, (state, action) => applyLoadPending(state, action.meta.arg, 'loadingMore'))
+      .addCase(loadNewer.fulfilled, (state, action) => {
+        const payload = action.payload;
+        const view = ensureView(state, payload.chatId, payload.query);
+        setViewIds(view, mergeIds(state, view.ids, takePage(state, payload.chatId, payload.messages)));
+        view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
+        view.status = 'idle';
+      })
+      .addCase(loadNewer.rejected, (state, action) =>
+        applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadNewerFailed, 'idle'),
+      )
+      .addCase(sendMessage.pending, (state, action) => {
+        const arg = action.meta.arg;
+        const chatId = toSessionKey(arg.session_id);
+        const clientId = action.meta.clientMessageId;
+        if (!chatId) return;
+        if (state.outboxByClientMessageId[clientId]) {
+          setOutboxStatus(state, clientId, 'pending');
+          return;
+        }
+        if (!hasContent(arg)) return;
+        const id = placeholderIdOf(clientId);
+        const text = typeof arg.text === 'string' ? arg.text : '';
+        const files = Array.isArray(arg.files) ? arg.files.length > 0 : Number(arg.files) > 0;
+        const placeholder: Message = {
+          id,
+          client_message_id: clientId,
+          client_outbox_status: 'pending',
+          text,
+          parse_mode: typeof arg.parse_mode === 'string' ? arg.parse_mode : 'plain',
+          date: new Date(action.meta.now).toISOString(),
+          files: [],
+          linkPreview: false,
+          isOwn: true,
+          sends: [],
+          userId: 0,
+          userName: '',
+          userPhoto: '',
+          avatar: '',
+          meta: {
+            ...(asRecord(arg.meta) ?? {}),
+            client_message_id: clientId,
+            client_outbox_status: 'pending',
+            session_id: chatId,
+          },
+          delivery_summary: deliverySummary('pending'),
+          message_kind: files && !text.trim() ? 'file' : 'text',
+          has_text: Boolean(text.trim()),
+          has_attachments: files,
+        };
+        if (asRecord(arg.rich)) placeholder.rich = arg.rich;
+        state.outboxByClientMessageId[clientId] = {
+          chatId,
+          messageId: id,
+          status: 'pending',
+          createdAt: action.meta.now,
+        };
+        upsert(state, prepareIncoming(state, placeholder));
+        const view = ensureView(state, chatId, {});
+        setViewIds(view, mergeIds(state, view.ids, [id]));
+      })
+      .addCase(sendMessage.fulfilled, (state, action) => {
+        const clientId = sendClientId(action.meta.arg, action.meta.requestId);
+        const entry = state.outboxByClientMessageId[clientId];
+        if (!entry) return;
+        const requested = toSessionKey(action.meta.arg.session_id);
+        const answered = toSessionKey(action.payload.session_id);
+        if (answered && requested && answered !== requested) {
+          for (const view of viewsOfChat(state, requested)) {
+            if (view.ids.includes(entry.messageId))
+              setViewIds(
+                view,
+                view.ids.filter((id) => id !== entry.messageId),
+              );
+          }
+          entry.chatId = answered;
+          const view = ensureView(state, answered, {});
+          setViewIds(view, mergeIds(state, view.ids, [entry.messageId]));
+        }
+        setOutboxStatus(state, clientId, 'acked');
+        const serverId = serverMessageIdOf(action.payload);
+        if (serverId !== undefined) entry.serverMessageId = serverId;
+      })
+      .addCase(sendMessage.rejected, (state, action) =>
+        setOutboxStatus(state, sendClientId(action.meta.arg, action.meta.requestId), 'failed'),
+      )
+      .addCase(refreshCommentsThreadMeta.fulfilled, (state, action) => {
+        const { rootId, thread } = action.payload;
+        const root = state.entities[String(rootId)];
+        if (!(rootId > 0) || !root) return;
+        const old = asRecord(root.thread) ?? {};
+        const incoming = asRecord(thread) ?? {};
+        const given = Number(incoming.root_id);
+        root.thread = {
+          ...old,
+          ...incoming,
+          root_id:
+            incoming.root_id !== undefined && incoming.root_id !== null && Number.isFinite(given)
+              ? given
+              : (old.root_id ?? rootId),
+        };
+      })
+      .addCase(recoverInlineTargets.fulfilled, (state, action) => takeInlineMessages(state, action.payload))
+      .addCase(chooseInlineResult.fulfilled, (state, action) => takeInlineMessages(state, action.payload))
+      .addCase(wsEventReceived, (state, action) => {
+        const frame = action.payload;
+        if (frame.type !== 'chat_new_message' && frame.type !== 'chat_new_media_group') return;
+        const raw = asRecord(frame.message) ?? asRecord(frame.data) ?? null;
+        if (!raw) return;
+        const chatId = toSessionKey(raw, toSessionKey(frame));
+        const id = Number(raw.id);
+        if (!chatId || !Number.isFinite(id) || isRemoved(state, chatId, id)) return;
+        const message = matchEcho(state, chatId, prepareIncoming(state, normalizeMessage(raw)), true);
+        upsert(state, message);
+        for (const view of viewsOfChat(state, chatId)) {
+          if (isEmptyFilter(view.query) && !view.hasMoreNewer) setViewIds(view, mergeIds(state, view.ids, [id]));
+        }
+      });
+  },
+});
+
+export const {
+  setTimelineNotices,
+  resetMessagesView,
+  hydrateViewFromCache,
+  setMessagesReadState,
+  clearChatMessages,
+  removeMessageLocal,
+  patchMessageFiles,
+  markMessagesReadBySelf,
+  holdOutboxPlaceholder,
+  discardRejectedOutboxPlaceholder,
+  dropStaleOutboxPlaceholder,
+} = chatMessagesSlice.actions;
+export default chatMessagesSlice;

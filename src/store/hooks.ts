@@ -1,0 +1,6 @@
+// Typed hooks for components: dispatch that unwraps thunks, and selectors over the store's state.
+import { useDispatch, useSelector } from 'react-redux';
+import type { AppDispatch, RootState } from './index';
+
+export const useAppDispatch = useDispatch.withTypes<AppDispatch>();
+export const useAppSelector = useSelector.withTypes<RootState>();

@@ -1,0 +1,80 @@
+// The lite modal queue: one request shown at a time, the rest wait in order.
+
+export interface ConfirmationRequest {
+  type: 'confirmation';
+  title: string;
+  successText?: string;
+  cancelText?: string;
+  onSuccess?: () => void;
+  onCancel?: () => void;
+}
+
+export interface UploadState {
+  total: number;
+  completed: number;
+  failed: number;
+  items: Array<{
+    /** "uploaded", "uploading", "failed"; anything else is queued. */
+    status?: string;
+    progress?: number;
+    error?: string | null;
+  }>;
+}
+
+export interface UploadOptions {
+  onUploadStateChange: (state: UploadState) => void;
+}
+
+export interface UploadFileRequest {
+  type: 'upload-file';
+  accept?: string | string[];
+  multiple?: boolean;
+  initialFiles?: File[];
+  autoStart?: boolean;
+  onSuccess?: (files: File[], fileIds: string[], options: UploadOptions) => unknown;
+}
+
+export interface OtherLiteModalRequest {
+  type: string;
+  [field: string]: unknown;
+}
+
+export type LiteModalRequest = ConfirmationRequest | UploadFileRequest | OtherLiteModalRequest;
+
+type Listener = () => void;
+
+export class LiteModalQueue {
+  private current: LiteModalRequest | null = null;
+  private waiting: LiteModalRequest[] = [];
+  private listeners = new Set<Listener>();
+
+  getCurrent = (): LiteModalRequest | null => this.current;
+
+  subscribe = (listener: Listener): (() => void) => {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  };
+
+  open(request: LiteModalRequest): void {
+    if (this.current) {
+      this.waiting.push(request);
+      return;
+    }
+    this.current = request;
+    this.notify();
+  }
+
+  /** Closes the shown request and shows the next waiting one, if any. */
+  close(): void {
+    this.current = this.waiting.shift() ?? null;
+    this.notify();
+  }
+
+  private notify(): void {
+    for (const listener of [...this.listeners]) listener();
+  }
+}
+
+export const liteModalQueue = new LiteModalQueue();
