@@ -1,5 +1,5 @@
 // The page side of bench/upload: the upload road as the page runs it, bundled by the bench with Vite.
-/* global window, document, performance */
+/* global window, document */
 import { setUploadServices, sha256OfFile, uploadChatFiles } from '../src/api/upload/index.ts';
 
 async function post(origin, path, body, contentType) {

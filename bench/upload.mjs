@@ -1,4 +1,5 @@
 // bench/upload: the page's chunked upload road for one large file (SHA-256 in the page, then init, slices and
+/* global window */
 // complete) in Chromium against the fake backend, beside curl posting the same slices to the same backend in
 // one process. Prints the rates and the ratios (curl time / page time, so higher is better for the page). The
 // page's hash is also timed alone (the same file hashed once more before the upload), and sha256sum + curl is

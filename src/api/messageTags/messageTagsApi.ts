@@ -1,12 +1,20 @@
 // The backend's message tag methods. Each posts a JSON object and answers the answer's `data`; only an answer
 // whose `success` is exactly true counts as done here. No alert is shown: the tag screens report failures
 // themselves.
+//
+// They go through the page's API client, like every other backend call: the client attaches the session (or the
+// authorization) and applies the desktop guard, without which the backend refuses the call.
+import { chatApiUrl } from '../chatApi';
+import { chatApiPost, isCancellation } from '../client';
 import { toTagRecord, toTagRecords, type TagRecord } from './tagRecords';
 
-/** Posts a Chat API method through the page's API client (session, desktop guard, no alert). */
+/** Posts a Chat API method and answers the answer's body. */
 export type TagsTransport = (method: string, body: Record<string, unknown>, signal?: AbortSignal) => Promise<unknown>;
 
-let transport: TagsTransport = () => Promise.reject(new Error('DE Zavu: apiClient is not available'));
+const pageTransport: TagsTransport = (method, body, signal) =>
+  chatApiPost(chatApiUrl(method), body, { suppressErrorAlert: true, signal });
+
+let transport: TagsTransport = pageTransport;
 
 export function setTagsTransport(next: TagsTransport): () => void {
   const previous = transport;
@@ -23,8 +31,7 @@ function record(value: unknown): Record<string, unknown> | null {
 }
 
 export function isCancelled(error: unknown): boolean {
-  const failure = record(error);
-  return failure?.code === 'ERR_CANCELED' || failure?.name === 'CanceledError' || failure?.name === 'AbortError';
+  return isCancellation(error);
 }
 
 function httpFailure(response: Record<string, unknown>): Error {

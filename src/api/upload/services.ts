@@ -1,6 +1,11 @@
 // What the upload needs from the rest of the page, behind one small interface: the backend clients, the file
-// capabilities cache, the Direct LAN sender, toasts and a clock. The page wires the real ones; tests and the
-// bench put their own in with `setUploadServices`.
+// capabilities cache, the Direct LAN sender, toasts and a clock. The defaults are the page's own clients and
+// toasts; the native file services plug in the capabilities cache and the Direct LAN sender with
+// `setUploadServices` (until they do, capabilities are unknown: no limits, no chunking, no offers). Tests and
+// the bench put their own in the same way.
+import { toast } from '../../tolvane/ui/toast';
+import { apiClient, apiFiles } from '../client';
+import { getApiErrorMessage } from '../errors';
 import type { FileCapabilities, UploadFile } from './capabilities';
 
 export interface UploadServices {
@@ -23,19 +28,43 @@ export interface UploadServices {
   wait(ms: number): Promise<void>;
 }
 
-const notWired = (name: string) => () => Promise.reject(new Error(`DE Zavu: ${name} is not available`));
+function record(value: unknown): Record<string, unknown> | null {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : null;
+}
+
+/** `lan_files` (or `lanFiles`) of the profile's `app` section, else at the top of the configuration. */
+function lanFilesSettings(): Record<string, unknown> {
+  const config = record(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
+  for (const holder of [record(config?.app), config]) {
+    const settings = record(holder?.lan_files) ?? record(holder?.lanFiles);
+    if (settings) return settings;
+  }
+  return {};
+}
 
 const defaults: UploadServices = {
-  postJson: notWired('apiClient'),
-  postBytes: notWired('apiClient'),
-  postForm: notWired('apiFiles'),
+  postJson: async (url, body, options) =>
+    (await apiClient.post<unknown>(url, body, { suppressErrorAlert: !options?.alert })).data,
+  postBytes: async (url, bytes) =>
+    (
+      await apiClient.post<unknown>(url, bytes, {
+        suppressErrorAlert: true,
+        headers: { 'Content-Type': 'application/octet-stream' },
+      })
+    ).data,
+  // The type only keeps the client from turning the form into JSON; the browser replaces it with the
+  // multipart type and its boundary (the client drops its own header for form bodies).
+  postForm: async (url, form) =>
+    (await apiFiles.post<unknown>(url, form, { headers: { 'Content-Type': 'multipart/form-data' } })).data,
   fileCapabilitiesWithin: async () => null,
   peekFileCapabilities: () => null,
   offerFilesOverLan: async () => undefined,
-  lanFilesSettings: () => ({}),
-  errorMessage: (error, fallback) => (error instanceof Error && error.message.trim() ? error.message : fallback),
-  toastError: (text) => console.error(`DE Zavu: ${text}`),
-  toastWarning: (text) => console.warn(`DE Zavu: ${text}`),
+  lanFilesSettings,
+  errorMessage: (error, fallback) => getApiErrorMessage(error, fallback),
+  toastError: (text) => void toast.error(text),
+  toastWarning: (text) => void toast.warning(text),
   wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
 };
 

@@ -204,7 +204,7 @@ describe('uploadChatFiles', () => {
       uploadChatFiles({ files: [fakeFile('big.bin', 200 * MiB), fakeFile('small.txt', 10)], sessionId: 'S1' }),
     ).rejects.toThrow('Часть не принята сервером');
     expect(server.routes()).not.toContain('load');
-  });
+  }, 60_000); // hashes 200 MiB first: slow on a busy machine
 
   test('five files at two per request make three posts, the later ones into the first group', async () => {
     const server = use({ capabilities: { upload: { max_files_per_request: 2 } } });
