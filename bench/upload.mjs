@@ -29,7 +29,9 @@ let browser = null;
 try {
   await build({
     configFile: false,
-    logLevel: 'warn',
+    logLevel: 'error',
+    // A library build leaves this to the host; the page build sets it the same way.
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
     build: {
       outDir: join(work, 'page'),
       emptyOutDir: true,
@@ -55,6 +57,7 @@ try {
   await page.setInputFiles('input[type=file]', whole);
   const pageRun = await page.evaluate((options) => window.benchUpload(options), {
     origin: backend.origin,
+    session: 'PAIRsession000000000001',
     chunkBytes: CHUNK,
   });
   if (pageRun.size !== size) throw new Error(`page upload answered ${pageRun.size} bytes, not ${size}`);
