@@ -11,6 +11,8 @@ export interface RecordedCall {
   query: string;
   headers: Record<string, string | null>;
   body: string;
+  /** Size of an upload body (octet-stream or multipart), recorded instead of its text. */
+  bytes?: number;
   fields?: Record<string, unknown>;
   carriers?: Array<{ in: 'query' | 'body' | 'header'; name: string; value: string }>;
   chatMethod?: string;

@@ -1,5 +1,5 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, realtime) around one state module.
+// one module per backend family (auth, chat, files, realtime) around one state module.
 //
 //   POST /__control/push      {frame, socket?}               send a realtime frame (to one socket id, or all)
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
@@ -15,6 +15,7 @@
 import { createServer } from 'node:http';
 import { handleAuth } from './auth.mjs';
 import { handleChat } from './chat.mjs';
+import { handleFiles } from './files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
@@ -90,6 +91,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       return res.end();
     }
     const raw = req.method === 'GET' || req.method === 'HEAD' ? Buffer.alloc(0) : await readBody(req);
+    // Uploads are recorded by size only: a 200 MiB file would otherwise stay in memory as text.
+    const binary = /octet-stream|multipart\//i.test(String(req.headers['content-type'] ?? ''));
     const fields = parseFields(req.headers['content-type'], raw);
     const carriers = sessionCarriers(req, url, fields);
     const call = {
@@ -97,7 +100,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       path,
       query: url.search,
       headers: { accept: req.headers.accept ?? null, 'content-type': req.headers['content-type'] ?? null },
-      body: raw.toString('utf8'),
+      body: binary ? '' : raw.toString('utf8'),
+      ...(binary ? { bytes: raw.length } : {}),
       fields,
       carriers,
     };
@@ -126,7 +130,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
-    if (handleAuth(ctx) || realtime.handle(ctx) || handleChat(ctx)) return;
+    if (handleAuth(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 

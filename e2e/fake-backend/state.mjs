@@ -1,3 +1,5 @@
+import { defaultFilesState } from './files.mjs';
+
 // The fake backend's one state: what every backend family reads and changes. Reset by the control API.
 export const AUTH_PREFIX = 'dzat_';
 
@@ -97,6 +99,7 @@ export function defaultState(origin) {
     realtimeEvents: [],
     nextRealtimeEventId: 1,
     readState: {},
+    ...defaultFilesState(),
   };
 }
 
