@@ -206,7 +206,9 @@ export class ChatListController {
     for (const timer of this.timers) clearTimeout(timer);
     this.timers.clear();
     if (this.typingTimer) clearInterval(this.typingTimer);
-    this.listeners.clear();
+    this.typingTimer = null;
+    this.filterTimer = null;
+    this.snapshotTimer = null;
   }
 
   // ---- queries -----------------------------------------------------------------------------------------------
