@@ -136,7 +136,8 @@ const METHODS = {
       {
         me: { person_id: user.person_id ?? OPERATOR_PERSON_ID },
         paging: { offset, page_size: size, total: chats.length, has_more: !q && offset + size < chats.length },
-        unread_summary: { chats: 0, messages: 0 },
+        unread_summary: { chats_count: 0, messages_count: 0 },
+        ...(state.preloadChat ? { preload_chat: state.preloadChat } : {}),
       },
     );
   },
@@ -157,7 +158,39 @@ const METHODS = {
     chat.list_prefs = prefs;
     envelope(ctx.res, { list_prefs: prefs });
   },
-  sessionPinnedReorder: (ctx) => envelope(ctx.res, null),
+  sessionPinnedReorder: (ctx, body) => {
+    const keys = Array.isArray(body.session_ids) ? body.session_ids : [];
+    keys.forEach((key, index) => {
+      const chat = chatOf(ctx.state, key);
+      if (chat) chat.list_prefs = { ...(chat.list_prefs ?? {}), is_pinned: true, pin_order: (index + 1) * 10 };
+    });
+    envelope(ctx.res, null);
+  },
+  // Addresses: session keys, "@name" of a public group and "self"; anything else is not found.
+  linkResolve: (ctx, body) => {
+    const address = String(body.address ?? '').trim();
+    if (!address) return envelope(ctx.res, { status: 'invalid', address });
+    if (address.toLowerCase() === 'self') return envelope(ctx.res, { status: 'ok', address, target_type: 'self' });
+    const name = address.startsWith('@') ? address.slice(1).toLowerCase() : null;
+    const chat = ctx.state.chats.find((entry) =>
+      name ? String(entry.public_name ?? '').toLowerCase() === name : entry.session_id === address,
+    );
+    if (!chat) return envelope(ctx.res, { status: 'not_found', address });
+    envelope(ctx.res, {
+      status: 'ok',
+      address,
+      target_type: 'session',
+      target_code: chat.session_id,
+      session_key: chat.session_id,
+      title: chat.chat_name ?? '',
+    });
+  },
+  linkFor: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return envelope(ctx.res, { status: 'not_found' });
+    const address = chat.type === 'group' && chat.public_name ? `@${chat.public_name}` : chat.session_id;
+    envelope(ctx.res, { status: 'ok', version: 2, address, route: { address }, can_link_message: true });
+  },
   data: (ctx, body, user) => {
     const chat = chatOf(ctx.state, body.session_id);
     if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
