@@ -112,7 +112,6 @@ export class ChatListController {
   private readonly fullByScope = new Map<ChatScope, ChatRow[]>();
   private lastFull: ChatRow[] = [];
   private readonly viewsByScope = new Map<ChatScope, { items: unknown[]; active: string }>();
-  private skipViewReload = false;
   private autoOpenDone = false;
   private initialising = true;
   private scheduler: RefreshScheduler | null = null;
@@ -439,10 +438,8 @@ export class ChatListController {
       this.viewsByScope.set(this.scope, { items: views.items as unknown[], active: activeView });
       patch.listViews = views.items as unknown[];
       patch.activeListView = activeView;
-      if (activeView !== query.view) {
-        patch.requestedView = activeView;
-        if (!append) this.skipViewReload = true;
-      }
+      // The corrected view is taken as requested without a reload of its own: this answer already is its page.
+      if (activeView !== query.view) patch.requestedView = activeView;
     }
     if (!append) {
       patch.appliedChannelType = this.scope === 'chats' ? query.channelType : '';
@@ -489,13 +486,6 @@ export class ChatListController {
     });
   };
 
-  /** Called by the binding when the requested view changed because an answer corrected it. */
-  consumeViewReloadSkip(): boolean {
-    const skip = this.skipViewReload;
-    this.skipViewReload = false;
-    return skip;
-  }
-
   // ---- tags --------------------------------------------------------------------------------------------------
 
   private applyTags(tagsKey: string, tags: unknown[]): void {
@@ -540,10 +530,15 @@ export class ChatListController {
 
   // ---- frames and events -------------------------------------------------------------------------------------
 
+  /** The socket went down: nobody is known to be typing any more. */
+  connectionLost(): void {
+    if (Object.keys(this.state.typingBySession).length) this.set({ typingBySession: {} });
+  }
+
   handleFrame(frame: AnyRecord): void {
     const type = frame.type;
     if (type === 'ws_close' || type === 'ws_error') {
-      if (Object.keys(this.state.typingBySession).length) this.set({ typingBySession: {} });
+      this.connectionLost();
       return;
     }
     if (type === 'chat_typing') {

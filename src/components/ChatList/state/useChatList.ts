@@ -50,6 +50,7 @@ export function useChatList(
   const store = useStore<RootState>();
   const activeChatId = useAppSelector((state) => state.chat.chatId);
   const role = useAppSelector((state) => state.chatInit.role);
+  const connected = useAppSelector((state) => state.wsEvents.connected);
   const staff = role !== null && STAFF_ROLES.has(role);
 
   const [controller] = useState(
@@ -89,6 +90,10 @@ export function useChatList(
   useEffect(() => {
     controller.setInitialising(initLoading);
   }, [controller, initLoading]);
+
+  useEffect(() => {
+    if (!connected) controller.connectionLost();
+  }, [controller, connected]);
 
   useEffect(() => {
     controller.activeChatChanged();
