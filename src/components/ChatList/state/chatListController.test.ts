@@ -112,3 +112,39 @@ it('a failed first page keeps the rows and reports the envelope text', async () 
   expect(controller.getState()).toMatchObject({ listLoadFailed: true, listLoadError: 'Сервер занят' });
   expect(ids(controller)).toEqual(['SESSION-a']);
 });
+
+it('a search with no backend rows shows local matches from the full list, with no paging', async () => {
+  const w = await started();
+  w.lists[0].resolve({
+    success: true,
+    data: [chat('SESSION-a', { chat_name: 'Анна' }), chat('SESSION-b', { chat_name: 'Борис' })],
+    paging: { has_more: true, next_offset: 20 },
+  });
+  await flush();
+  controller.setQ('бор');
+  await vi.waitFor(() => expect(w.lists).toHaveLength(2));
+  expect(w.lists[1].body).not.toHaveProperty('page_size');
+  w.lists[1].resolve({ success: true, data: [], paging: { has_more: true } });
+  await flush();
+  expect(ids(controller)).toEqual(['SESSION-b']);
+  expect(controller.getState().paging).toBeNull();
+});
+
+it('with unread-only on, reading the last unread chat empties the list and a zero summary switches it off', async () => {
+  const w = await started();
+  w.lists[0].resolve({ success: true, data: [chat('SESSION-a', { unread: { has_unread: true, count: 1 } })] });
+  await flush();
+  controller.setUnreadOnly(true);
+  await vi.waitFor(() => expect(w.lists).toHaveLength(2));
+  w.lists[1].resolve({
+    success: true,
+    data: [chat('SESSION-a', { unread: { has_unread: true, count: 1 } })],
+    unread_summary: { chats_count: 1 },
+  });
+  await flush();
+  expect(ids(controller)).toEqual(['SESSION-a']);
+  w.publish({ type: 'chat_read_state_update', message: { session_id: 'SESSION-a', unread: { has_unread: false } } });
+  expect(ids(controller)).toEqual([]);
+  controller.unreadPatchFromEvent({ session_id: 'SESSION-a', unread_summary: { chats_count: 0 } });
+  expect(controller.getState().unreadOnly).toBe(false);
+});
