@@ -37,6 +37,8 @@ export interface ChatListOptions {
   /** The bots view shows this bot's sessions; presence then reports them instead of the list. */
   botServiceCode?: string;
   view?: string;
+  /** Loads the staff conversation queue (the queue's thunk, dispatched); called on mount and on timeline changes. */
+  loadConversationQueue?: () => void;
 }
 
 export function useChatList(
@@ -122,6 +124,22 @@ export function useChatList(
       for (const [name, handler] of safe) window.removeEventListener(name, handler);
     };
   }, [controller]);
+
+  // The staff conversation queue labels the rows; it is reloaded whenever a timeline changed.
+  const loadQueue = options.loadConversationQueue;
+  useEffect(() => {
+    if (!staff || !loadQueue) return undefined;
+    const load = () => {
+      try {
+        loadQueue();
+      } catch {
+        /* the queue is a label; the list works without it */
+      }
+    };
+    load();
+    window.addEventListener(CHAT_LIST_EVENTS.timelineChanged, load);
+    return () => window.removeEventListener(CHAT_LIST_EVENTS.timelineChanged, load);
+  }, [staff, loadQueue]);
 
   // List presence: staff tell the backend which list they are looking at.
   const botServiceCode = options.botServiceCode ?? '';
