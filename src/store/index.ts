@@ -1,5 +1,6 @@
 // The application store: 14 keys, one slice each, created once when this module is first evaluated.
-import { configureStore } from '@reduxjs/toolkit';
+import { configureStore, type Middleware } from '@reduxjs/toolkit';
+import { frameBus } from '../realtime/frameBus';
 import chatAclSlice from './chatAclSlice';
 import chatDraftsSlice from './chatDraftsSlice';
 import chatInitSlice from './chatInitSlice';
@@ -14,6 +15,7 @@ import inlineModeSlice from './inlineModeSlice';
 import messageDraftsSlice from './messageDraftsSlice';
 import scheduledMessagesSlice from './scheduledMessagesSlice';
 import wsEventsSlice from './wsEventsSlice';
+import { wsEventReceived } from './wsActions';
 
 export const reducer = {
   chatInit: chatInitSlice.reducer,
@@ -40,9 +42,17 @@ export function createAppStore() {
   return configureStore({
     reducer,
     // Records from the backend (dates, error objects in rejections) are kept as they come.
-    middleware: (getDefault) => getDefault({ serializableCheck: false, immutableCheck: false }),
+    middleware: (getDefault) =>
+      getDefault({ serializableCheck: false, immutableCheck: false }).concat(frameBusMiddleware),
   });
 }
+
+/** Hands every frame, wherever it was dispatched from, to the frame bus once the reducers have run. */
+const frameBusMiddleware: Middleware = () => (next) => (action) => {
+  const result = next(action);
+  if (wsEventReceived.match(action) && typeof action.payload?.type === 'string') frameBus.publish(action.payload);
+  return result;
+};
 
 const appStore = createAppStore();
 
