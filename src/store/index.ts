@@ -1,6 +1,9 @@
 // The application store: 14 keys, one slice each, created once when this module is first evaluated.
 import { configureStore, type Middleware } from '@reduxjs/toolkit';
 import { frameBus } from '../realtime/frameBus';
+import { createReplayTrigger, timelineReplay } from '../realtime/replay';
+import { registerTimelineReplay } from './chatMessagesSlice';
+import { createCommentRefresher, createStreamDeltaBatcher } from './realtimeMiddleware';
 import chatAclSlice from './chatAclSlice';
 import chatDraftsSlice from './chatDraftsSlice';
 import chatInitSlice from './chatInitSlice';
@@ -35,15 +38,20 @@ export const reducer = {
 };
 
 /**
- * Builds a store of this shape. Middleware order after the library's defaults, as the features land:
- * stream-delta batcher, comment-thread refresher, callback acknowledgements, realtime replay trigger.
+ * Builds a store of this shape. Middleware order after the library's defaults: stream-delta batcher, comment-thread
+ * refresher, (callback acknowledgements, when they land), realtime replay trigger, then the frame bus.
  */
 export function createAppStore() {
   return configureStore({
     reducer,
     // Records from the backend (dates, error objects in rejections) are kept as they come.
     middleware: (getDefault) =>
-      getDefault({ serializableCheck: false, immutableCheck: false }).concat(frameBusMiddleware),
+      getDefault({ serializableCheck: false, immutableCheck: false }).concat(
+        createStreamDeltaBatcher(),
+        createCommentRefresher() as Middleware,
+        createReplayTrigger() as Middleware,
+        frameBusMiddleware,
+      ),
   });
 }
 
@@ -53,6 +61,9 @@ const frameBusMiddleware: Middleware = () => (next) => (action) => {
   if (wsEventReceived.match(action) && typeof action.payload?.type === 'string') frameBus.publish(action.payload);
   return result;
 };
+
+// The timeline opens chats from the message cache and replays what they missed.
+registerTimelineReplay(timelineReplay);
 
 const appStore = createAppStore();
 
