@@ -1,6 +1,6 @@
 // Message timelines: every loaded message once, the views (one per chat and filter) that order them, send
 // placeholders until the server's copy arrives, and deleted ids that no later source may bring back.
-import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { createAsyncThunk, createSlice, current, isDraft, type PayloadAction, type Reducer } from '@reduxjs/toolkit';
 import {
   inlineResultChosen,
   inlineTargetsState,
@@ -19,13 +19,13 @@ import {
   messageIdsDiffer,
   normalizeKeyboard,
   normalizeMessage,
+  normalizeTimelineMeta,
   type MessageRecord,
-  type TimelineMeta,
 } from '../api/messageAdapter';
 import { defaultUserAvatarUrl, getMyPersonId } from '../api/person';
 import { asRecord, isTruthyFlag, type AnyRecord } from '../api/records';
 import { isSameSession, learnSessionKey, toSessionKey } from '../api/sessionKeys';
-import { frameChatOf, positiveNumber } from './realtimeFrames';
+import { frameChatOf, hasAnyKey, positiveNumber } from './realtimeFrames';
 import { rejectionOf } from './rejection';
 import { wsEventReceived } from './wsActions';
 
@@ -215,8 +215,14 @@ function mergeIds(state: ChatMessagesState, current: number[], incoming: number[
   return out.sort((a, b) => compareTimelineMessages(messageFor(state, a), messageFor(state, b)));
 }
 
+/** The plain array behind a draft: reading a long draft array element by element goes through the proxy. */
+function plain<T>(value: T): T {
+  return isDraft(value) ? current(value as never) : value;
+}
+
 /** Adds one id in timeline order; a live message usually lands at the end, so that is tried first. */
-function insertId(state: ChatMessagesState, ids: number[], id: number): number[] {
+function insertId(state: ChatMessagesState, draftIds: number[], id: number): number[] {
+  const ids = plain(draftIds);
   if (ids.includes(id)) return mergeIds(state, ids, []);
   const message = messageFor(state, id);
   const before = (other: number) => compareTimelineMessages(messageFor(state, other), message) <= 0;
@@ -280,10 +286,8 @@ function prepareIncoming(state: ChatMessagesState, message: Message): Message {
       out.meta = carried;
     }
   }
-  const merged = mergeTimelineMeta(
-    loaded?.timeline as TimelineMeta | undefined,
-    out.timeline as TimelineMeta | undefined,
-  );
+  // Cached copies may carry the timeline meta as it was sent; merging reads the normalised form.
+  const merged = mergeTimelineMeta(normalizeTimelineMeta(loaded?.timeline), normalizeTimelineMeta(out.timeline));
   if (merged) {
     out.timeline = merged;
     if (merged.sent_at) out.date = merged.sent_at;
@@ -1132,6 +1136,12 @@ function frameMessageRecord(raw: AnyRecord | null): Message | null {
   if (!raw) return null;
   try {
     const message = ('from' in raw ? normalizeMessage(raw) : { ...raw }) as Message;
+    if (!('from' in raw) && raw.timeline !== undefined) {
+      // A record kept as sent still needs a well-formed timeline meta: ordering and merging read it.
+      const timeline = normalizeTimelineMeta(raw.timeline);
+      if (timeline) message.timeline = timeline;
+      else delete message.timeline;
+    }
     if (message.id === undefined || message.id === null || !Number.isFinite(Number(message.id))) return null;
     if (message.date !== undefined && message.date !== null) message.date = isoText(message.date);
     if (message.editedAt !== undefined && message.editedAt !== null) message.editedAt = isoText(message.editedAt);
@@ -1856,6 +1866,75 @@ const chatMessagesSlice = createSlice({
       .addCase(wsEventReceived, (state, action) => applyRealtimeFrame(state, action.payload));
   },
 });
+
+// ---- the reducer the store uses ------------------------------------------------------------------------------
+
+const TIMELINE_FRAMES = new Set([
+  'chat_new_message',
+  'chat_new_media_group',
+  'chat_edit_message',
+  'chat_update_message_avatar',
+  'chat_edit_keyboard',
+  'chat_delete_message',
+  'chat_read_state_update',
+  'chat_message_pinned',
+  'chat_message_unpinned',
+  'chat_message_pins_cleared',
+  'chat_message_pins_changed',
+  'chat_inline_message_edit',
+  'chat_inline_message_delete',
+]);
+
+function withViewIds(view: TimelineView, ids: number[]): TimelineView {
+  const next: TimelineView = { ...view, ids, firstId: ids[0], lastId: ids[ids.length - 1], updatedAt: Date.now() };
+  if (!ids.length) {
+    delete next.firstId;
+    delete next.lastId;
+  }
+  return next;
+}
+
+/**
+ * The common live case (a new message with no send waiting for its echo) without a draft: a draft of the message
+ * map is copied and walked on every frame, which makes a burst of frames quadratic. Answers null for every other
+ * case, which the slice handles as usual; both ways give the same state.
+ */
+function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessagesState | null {
+  if (hasAnyKey(state.outboxByClientMessageId)) return null;
+  const raw = asRecord(frame.message);
+  const chatId = frameChatOf(frame);
+  const normalized = frameMessageRecord(raw);
+  if (!raw || !chatId || !normalized) return null;
+  const id = Number(normalized.id);
+  if (isRemoved(state, chatId, id) || Number(normalized.is_comment ?? raw.is_comment) === 1) return null;
+  const key = String(id);
+  const loaded = state.entities[key];
+  if (clientIdOf(normalized) || (loaded && clientIdOf(loaded))) return null;
+  const message = prepareIncoming(state, normalized);
+  const entities = { ...state.entities, [key]: message };
+  const next: ChatMessagesState = { ...state, entities, ids: loaded ? state.ids : [...state.ids, id] };
+  const tagIds = tagIdsOfMessage(raw);
+  let views = state.views;
+  for (const view of Object.values(state.views)) {
+    if (view.chatId !== chatId || view.hasMoreNewer || !joinsView(view, tagIds)) continue;
+    if (views === state.views) views = { ...state.views };
+    views[view.viewId] = withViewIds(view, insertId(next, view.ids, id));
+  }
+  next.views = views;
+  return next;
+}
+
+export const chatMessagesReducer: Reducer<ChatMessagesState> = (state, action) => {
+  if (state !== undefined && wsEventReceived.match(action)) {
+    const frame = action.payload as AnyRecord;
+    if (typeof frame?.type !== 'string' || !TIMELINE_FRAMES.has(frame.type)) return state;
+    if (frame.type === 'chat_new_message' || frame.type === 'chat_new_media_group') {
+      const fast = fastNewMessage(state, frame);
+      if (fast) return fast;
+    }
+  }
+  return chatMessagesSlice.reducer(state, action);
+};
 
 export const {
   setTimelineNotices,

@@ -8,7 +8,7 @@ import { asRecord, type AnyRecord } from '../api/records';
 import { learnSessionKey, preferredChatNameOf, rememberPreferredChatName, toSessionKey } from '../api/sessionKeys';
 import { chatMessageIdOf } from '../api/messageAdapter';
 import { fetchSessionCapabilities } from './chatAclSlice';
-import { frameChatOf } from './realtimeFrames';
+import { frameChatOf, onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
 export interface ChatState {
@@ -499,6 +499,19 @@ const chatSlice = createSlice({
 });
 
 export const { setChatId, patchActiveChatMeta, resetChat, setScreenshotRequest } = chatSlice.actions;
+export const chatReducer = onlyFrames(
+  chatSlice.reducer,
+  new Set([
+    'chat_new_message',
+    'chat_new_media_group',
+    'chat_screenshot_request_event',
+    'chat_bot_mode_event',
+    'chat_module_event',
+  ]),
+  // A new message only raises the head of an open chat.
+  (state, frame) =>
+    (frame.type !== 'chat_new_message' && frame.type !== 'chat_new_media_group') || Boolean(state.activeChatMeta),
+);
 export default chatSlice;
 
 /** Test hook: forget the open in flight. */

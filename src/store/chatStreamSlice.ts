@@ -4,7 +4,7 @@ import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { normalizeMessage } from '../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
-import { frameChatOf, frameMessage } from './realtimeFrames';
+import { frameChatOf, frameMessage, hasAnyKey, onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
 export interface StreamEntry {
@@ -103,4 +103,17 @@ const chatStreamSlice = createSlice({
 });
 
 export const { clearStreamForChat, streamDeltaFlushed } = chatStreamSlice.actions;
+export const chatStreamReducer = onlyFrames(
+  chatStreamSlice.reducer,
+  new Set([
+    'chat_new_stream_message',
+    'chat_stream_start',
+    'chat_new_message',
+    'chat_edit_message',
+    'chat_delete_message',
+  ]),
+  // A final message can only end a stream that exists.
+  (state, frame) =>
+    frame.type === 'chat_new_stream_message' || frame.type === 'chat_stream_start' || hasAnyKey(state.byChatId),
+);
 export default chatStreamSlice;

@@ -7,34 +7,34 @@ import { createCommentRefresher, createStreamDeltaBatcher } from './realtimeMidd
 import chatAclSlice from './chatAclSlice';
 import chatDraftsSlice from './chatDraftsSlice';
 import chatInitSlice from './chatInitSlice';
-import chatMessagesSlice from './chatMessagesSlice';
-import chatSlice from './chatSlice';
+import { chatMessagesReducer } from './chatMessagesSlice';
+import { chatReducer } from './chatSlice';
 import contactsSlice from './contactsSlice';
 import callbackAckSlice from './callbackAckSlice';
-import chatStreamSlice from './chatStreamSlice';
+import { chatStreamReducer } from './chatStreamSlice';
 import conversationQueueSlice from './conversationQueueSlice';
 import inlineBotsSlice from './inlineBotsSlice';
 import inlineModeSlice from './inlineModeSlice';
-import messageDraftsSlice from './messageDraftsSlice';
-import scheduledMessagesSlice from './scheduledMessagesSlice';
-import wsEventsSlice from './wsEventsSlice';
+import { messageDraftsReducer } from './messageDraftsSlice';
+import { scheduledMessagesReducer } from './scheduledMessagesSlice';
+import { wsEventsReducer } from './wsEventsSlice';
 import { wsEventReceived } from './wsActions';
 
 export const reducer = {
   chatInit: chatInitSlice.reducer,
   chatAcl: chatAclSlice.reducer,
-  chat: chatSlice.reducer,
-  chatMessages: chatMessagesSlice.reducer,
-  chatStream: chatStreamSlice.reducer,
-  scheduledMessages: scheduledMessagesSlice.reducer,
+  chat: chatReducer,
+  chatMessages: chatMessagesReducer,
+  chatStream: chatStreamReducer,
+  scheduledMessages: scheduledMessagesReducer,
   chatDrafts: chatDraftsSlice.reducer,
-  messageDrafts: messageDraftsSlice.reducer,
+  messageDrafts: messageDraftsReducer,
   inlineMode: inlineModeSlice.reducer,
   inlineBots: inlineBotsSlice.reducer,
   callbackAck: callbackAckSlice.reducer,
   conversationQueue: conversationQueueSlice.reducer,
   contacts: contactsSlice.reducer,
-  wsEvents: wsEventsSlice.reducer,
+  wsEvents: wsEventsReducer,
 };
 
 /**

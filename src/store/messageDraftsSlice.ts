@@ -4,7 +4,7 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { sessionDbIdOf, toSessionKey } from '../api/sessionKeys';
-import { firstOf, frameMessage, textOf } from './realtimeFrames';
+import { firstOf, frameMessage, hasAnyKey, onlyFrames, textOf } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
 export type DraftState = 'active' | 'finalized' | 'expired' | 'cancelled' | 'failed';
@@ -160,11 +160,6 @@ function applyDraft(state: MessageDraftsState, draft: LiveDraft): void {
   }
 }
 
-function hasAny(record: Record<string, unknown>): boolean {
-  for (const _key in record) return true;
-  return false;
-}
-
 function keysUnder(state: MessageDraftsState, aliases: string[]): Set<string> {
   const keys = new Set<string>();
   for (const alias of aliases) for (const key of state.keysByChatId[alias] ?? []) keys.add(key);
@@ -192,7 +187,7 @@ function finalisedDraftIdOf(message: AnyRecord): string {
 }
 
 function finalise(state: MessageDraftsState, frame: AnyRecord): void {
-  if (!hasAny(state.byKey)) return;
+  if (!hasAnyKey(state.byKey)) return;
   const outer = frameMessage(frame);
   const message = asRecord(outer?.message) ?? outer ?? frame;
   const names = ['session_id', 'session_key', 'chat_id', 'chat_session_id'];
@@ -275,4 +270,17 @@ const messageDraftsSlice = createSlice({
 });
 
 export const { upsertMessageDraft, removeMessageDraft, clearMessageDraftsForChat } = messageDraftsSlice.actions;
+export const messageDraftsReducer = onlyFrames(
+  messageDraftsSlice.reducer,
+  new Set([
+    'chat_message_draft',
+    'chat_new_message',
+    'chat_new_media_group',
+    'chat_edit_message',
+    'ws_close',
+    'ws_error',
+  ]),
+  // Only a draft frame adds drafts; every other frame can only remove existing ones.
+  (state, frame) => frame.type === 'chat_message_draft' || hasAnyKey(state.byKey) || hasAnyKey(state.keysByChatId),
+);
 export default messageDraftsSlice;

@@ -1,6 +1,8 @@
 // Readers shared by the slices that reduce realtime frames: the frame's chat, its realtime cursor, its message.
+import type { Reducer } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
+import { wsEventReceived } from './wsActions';
 
 const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
 
@@ -53,4 +55,29 @@ export function positiveNumber(value: unknown): number | undefined {
   if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
   const number = Number(value);
   return Number.isFinite(number) && number > 0 ? number : undefined;
+}
+
+/**
+ * Lets through only the realtime frames a slice reduces. Every other frame skips the slice entirely: a draft is
+ * cheap but not free, and a burst of frames pays it once per slice per frame.
+ */
+export function onlyFrames<S>(
+  reducer: Reducer<S>,
+  types: ReadonlySet<string>,
+  concerns: (state: S, frame: AnyRecord) => boolean = () => true,
+): Reducer<S> {
+  return (state, action) => {
+    if (state !== undefined && wsEventReceived.match(action)) {
+      const frame = action.payload as AnyRecord;
+      const type = frame?.type;
+      if (typeof type !== 'string' || !types.has(type) || !concerns(state, frame)) return state;
+    }
+    return reducer(state, action);
+  };
+}
+
+/** True when the record has at least one key. */
+export function hasAnyKey(record: Record<string, unknown>): boolean {
+  for (const _key in record) return true;
+  return false;
 }

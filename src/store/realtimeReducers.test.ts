@@ -10,7 +10,12 @@ vi.hoisted(() => {
   };
 });
 
-import { hydrateViewFromCache, messageViewKey, registerTimelineReplay } from './chatMessagesSlice';
+import chatMessagesSlice, {
+  chatMessagesReducer,
+  hydrateViewFromCache,
+  messageViewKey,
+  registerTimelineReplay,
+} from './chatMessagesSlice';
 import { setChatId } from './chatSlice';
 import { createAppStore } from './index';
 import { setRealtimeSnapshotCursor } from './wsEventsSlice';
@@ -39,7 +44,7 @@ const msg = (id: number, extra: Record<string, unknown> = {}) => ({
   chat_message_id: id,
   text: `m${id}`,
   session_id: CHAT,
-  timeline: { version: 1, sort_key: `k${String(id).padStart(6, '0')}` },
+  timeline: { version: 1, sort_key: `k${String(id).padStart(6, '0')}`, cursor: `c${id}` },
   ...extra,
 });
 
@@ -92,6 +97,24 @@ describe('timelines', () => {
     expect(viewIds(store, { tag_ids: [5], tag_mode: 'all' })).toEqual([1, 2]);
     expect(viewIds(store, { tag_ids: [6] })).toEqual([1]);
     expect(store.getState().chatMessages.entities['2'].text).toBe('m2');
+  });
+
+  it('the draft-free path for live messages gives the same state as the slice', () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    const store = storeWith([msg(1), msg(3)]);
+    store.dispatch(hydrateViewFromCache({ chatId: CHAT, query: { tag_ids: [5] }, messages: [msg(3)] as never }));
+    let state = store.getState().chatMessages;
+    for (const frame of [
+      { type: 'chat_new_message', message: msg(2, { tags: [{ id: 5 }], from: { person_id: 4, name: 'A' } }) },
+      { type: 'chat_new_media_group', message: msg(4, { date: '2026-01-05 10:00:00', timeline: { sort_key: 'k4' } }) },
+      { type: 'chat_new_message', message: msg(3, { text: 'again' }) },
+    ]) {
+      const fast = chatMessagesReducer(state, wsEventReceived(frame));
+      expect(fast).toEqual(chatMessagesSlice.reducer(state, wsEventReceived(frame)));
+      state = fast;
+    }
+    expect(state.views[messageViewKey(CHAT, {})].ids).toEqual([1, 2, 3, 4]);
+    expect(state.views[messageViewKey(CHAT, { tag_ids: [5] })].ids).toEqual([2, 3]);
   });
 
   it('two deletions of comments in one thread within 200 ms give one refresh; the count stays at 0 or above', async () => {

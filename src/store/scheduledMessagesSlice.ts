@@ -3,7 +3,7 @@
 import { createSlice } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { learnSessionKey, toSessionKey } from '../api/sessionKeys';
-import { firstOf, frameMessage, positiveNumber } from './realtimeFrames';
+import { firstOf, frameMessage, onlyFrames, positiveNumber } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
 export interface ListState {
@@ -117,4 +117,24 @@ const scheduledMessagesSlice = createSlice({
   },
 });
 
+export const scheduledMessagesReducer = onlyFrames(
+  scheduledMessagesSlice.reducer,
+  new Set(
+    [
+      'message_created',
+      'message_updated',
+      'message_failed',
+      'message_sent',
+      'message_canceled',
+      'batch_created',
+      'batch_updated',
+      'batch_failed',
+      'batch_paused',
+      'batch_resumed',
+      'batch_canceled',
+      'run_created',
+      'run_updated',
+    ].map((name) => `chat_scheduled_${name}`),
+  ),
+);
 export default scheduledMessagesSlice;

@@ -1,6 +1,6 @@
 // The realtime feed: a counter and the last frame for readers that poll, the connection flag, and per chat the
 // highest realtime cursor known (where a replay starts). Cursors only grow.
-import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { createSlice, type PayloadAction, type Reducer } from '@reduxjs/toolkit';
 import { toSessionKey } from '../api/sessionKeys';
 import { frameChatOf, realtimeCursorOf } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
@@ -42,23 +42,29 @@ const wsEventsSlice = createSlice({
     },
     resetWsEvents: () => initialState,
   },
-  extraReducers: (builder) => {
-    builder.addCase(wsEventReceived, (state, action) => {
-      const frame = action.payload as AnyMap;
-      state.seq += 1;
-      state.lastEvent = frame;
-      state.lastReceivedAt = Date.now();
-      if (!frame || typeof frame !== 'object') return;
-      const cursor = realtimeCursorOf(frame);
-      if (cursor > 0) {
-        const key = frameChatOf(frame);
-        if (key) raise(state, key, cursor);
-      }
-      if (frame.type === 'ws_open') state.connected = true;
-      else if (frame.type === 'ws_close' || frame.type === 'ws_error') state.connected = false;
-    });
-  },
 });
+
+/** Every frame changes this slice; it is updated without a draft, which a burst of frames would pay for each. */
+function feed(state: WsEventsState, frame: AnyMap): WsEventsState {
+  const next: WsEventsState = { ...state, seq: state.seq + 1, lastEvent: frame, lastReceivedAt: Date.now() };
+  if (!frame || typeof frame !== 'object') return next;
+  const cursor = realtimeCursorOf(frame);
+  if (cursor > 0) {
+    const key = frameChatOf(frame);
+    const current = key ? state.realtimeCursorBySession[key] : undefined;
+    if (key && (!(key in state.realtimeCursorBySession) || !Number.isFinite(current) || (current as number) < cursor)) {
+      next.realtimeCursorBySession = { ...state.realtimeCursorBySession, [key]: cursor };
+    }
+  }
+  if (frame.type === 'ws_open') next.connected = true;
+  else if (frame.type === 'ws_close' || frame.type === 'ws_error') next.connected = false;
+  return next;
+}
+
+export const wsEventsReducer: Reducer<WsEventsState> = (state, action) =>
+  state !== undefined && wsEventReceived.match(action)
+    ? feed(state, action.payload)
+    : wsEventsSlice.reducer(state, action);
 
 export const { setRealtimeSnapshotCursor, resetWsEvents } = wsEventsSlice.actions;
 export default wsEventsSlice;
