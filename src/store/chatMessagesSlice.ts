@@ -220,13 +220,20 @@ function plain<T>(value: T): T {
   return isDraft(value) ? current(value as never) : value;
 }
 
+/** A copy with one more id (a plain copy is the fastest way to grow a long id list immutably). */
+function appended(ids: number[], id: number): number[] {
+  const next = ids.slice();
+  next.push(id);
+  return next;
+}
+
 /** Adds one id in timeline order; a live message usually lands at the end, so that is tried first. */
 function insertId(state: ChatMessagesState, draftIds: number[], id: number): number[] {
   const ids = plain(draftIds);
   if (ids.includes(id)) return mergeIds(state, ids, []);
   const message = messageFor(state, id);
   const before = (other: number) => compareTimelineMessages(messageFor(state, other), message) <= 0;
-  if (!ids.length || before(ids[ids.length - 1])) return [...ids, id];
+  if (!ids.length || before(ids[ids.length - 1])) return appended(ids, id);
   let low = 0;
   let high = ids.length;
   while (low < high) {
@@ -1912,7 +1919,7 @@ function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessage
   if (clientIdOf(normalized) || (loaded && clientIdOf(loaded))) return null;
   const message = prepareIncoming(state, normalized);
   const entities = { ...state.entities, [key]: message };
-  const next: ChatMessagesState = { ...state, entities, ids: loaded ? state.ids : [...state.ids, id] };
+  const next: ChatMessagesState = { ...state, entities, ids: loaded ? state.ids : appended(state.ids, id) };
   const tagIds = tagIdsOfMessage(raw);
   let views = state.views;
   for (const view of Object.values(state.views)) {
