@@ -82,7 +82,7 @@ export async function getMessageFileAccess(file: MessageFile, context: FileConte
     );
     const data = asRecord(answer?.data);
     if (!data || !Array.isArray(data.files)) throw new Error(FILE_TEXTS.materializeFailed);
-    const files = data.files as MessageFile[];
+    const files: MessageFile[] = data.files;
     appStore.dispatch(patchMessageFiles({ messageId: context.messageId, files, filesGroupId: data.files_group_id }));
     const picked = pickFileByName(files, file.name);
     if (!picked) throw new Error(FILE_TEXTS.pickAgain);

@@ -192,7 +192,7 @@ export function useDownloadedFileStatus(file: MessageFile | null | undefined): {
   useEffect(() => {
     if (!registry) return undefined;
     const stop = registry.subscribe(key, () => setTick((tick) => tick + 1));
-    const again = () => registry.refresh(key).catch(() => undefined);
+    const again = () => void registry.refresh(key).catch(() => undefined);
     again();
     if (!focusHooks.size) window.addEventListener('focus', onWindowFocus);
     focusHooks.add(again);
