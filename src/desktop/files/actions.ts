@@ -82,7 +82,7 @@ export async function getMessageFileAccess(file: MessageFile, context: FileConte
     );
     const data = asRecord(answer?.data);
     if (!data || !Array.isArray(data.files)) throw new Error(FILE_TEXTS.materializeFailed);
-    const files: MessageFile[] = data.files;
+    const files = (data.files as unknown[]).filter((item): item is MessageFile => Boolean(asRecord(item)));
     appStore.dispatch(patchMessageFiles({ messageId: context.messageId, files, filesGroupId: data.files_group_id }));
     const picked = pickFileByName(files, file.name);
     if (!picked) throw new Error(FILE_TEXTS.pickAgain);
@@ -95,7 +95,8 @@ export async function getMessageFileAccess(file: MessageFile, context: FileConte
   );
   const data = asRecord(asRecord(response.data)?.data);
   if (!data || !data.url || !data.download_url) throw new Error(FILE_TEXTS.accessFailed);
-  return { ...data, url: resolveApiUrl(data.url), download_url: resolveApiUrl(data.download_url) } as FileAccess;
+  const access: FileAccess = { ...data, url: resolveApiUrl(data.url), download_url: resolveApiUrl(data.download_url) };
+  return access;
 }
 
 export async function imageBlobForClipboard(file: MessageFile, context: FileContext): Promise<Blob> {
