@@ -7,6 +7,7 @@ import chatMessagesSlice from './chatMessagesSlice';
 import chatSlice from './chatSlice';
 import contactsSlice from './contactsSlice';
 import callbackAckSlice from './callbackAckSlice';
+import { createCallbackAckMiddleware } from './callbackAckMiddleware';
 import chatStreamSlice from './chatStreamSlice';
 import conversationQueueSlice from './conversationQueueSlice';
 import inlineBotsSlice from './inlineBotsSlice';
@@ -40,7 +41,8 @@ export function createAppStore() {
   return configureStore({
     reducer,
     // Records from the backend (dates, error objects in rejections) are kept as they come.
-    middleware: (getDefault) => getDefault({ serializableCheck: false, immutableCheck: false }),
+    middleware: (getDefault) =>
+      getDefault({ serializableCheck: false, immutableCheck: false }).concat(createCallbackAckMiddleware()),
   });
 }
 
