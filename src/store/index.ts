@@ -11,6 +11,7 @@ import { chatMessagesReducer } from './chatMessagesSlice';
 import { chatReducer } from './chatSlice';
 import contactsSlice from './contactsSlice';
 import callbackAckSlice from './callbackAckSlice';
+import { createCallbackAckMiddleware } from './callbackAckMiddleware';
 import { chatStreamReducer } from './chatStreamSlice';
 import conversationQueueSlice from './conversationQueueSlice';
 import inlineBotsSlice from './inlineBotsSlice';
@@ -49,6 +50,7 @@ export function createAppStore() {
       getDefault({ serializableCheck: false, immutableCheck: false }).concat(
         createStreamDeltaBatcher(),
         createCommentRefresher() as Middleware,
+        createCallbackAckMiddleware(),
         createReplayTrigger() as Middleware,
         frameBusMiddleware,
       ),
