@@ -1,7 +1,10 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
 // one module per backend family (auth, chat, files, realtime) around one state module.
 //
-//   POST /__control/push      {frame, socket?}               send a realtime frame (to one socket id, or all)
+//   POST /__control/push      {frame, socket?, deliver?, record?}
+//                                                            send a realtime frame (to one socket id, or all); a
+//                                                            frame naming a chat is first written to the replay
+//                                                            ledger (deliver false: only written, record false: not)
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
 //   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?}
 //                                                            answer a route differently (failures, HTML, big bodies)
@@ -29,7 +32,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
   let overrides = [];
 
   const server = createServer((req, res) => void handle(req, res));
-  const realtime = createRealtime({ origin: () => origin, calls: () => calls });
+  const realtime = createRealtime({ origin: () => origin, calls: () => calls, state: () => state });
 
   function cors(req, res) {
     const requestOrigin = req.headers.origin;
@@ -69,7 +72,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
         Object.assign(state, body);
         return send(res, 200, { ok: true });
       case '/__control/push':
-        return send(res, 200, { sent: realtime.broadcast(body.frame, body.socket) });
+        return send(res, 200, realtime.push(body));
       case '/__control/drop':
         return send(res, 200, { dropped: realtime.drop(body.socket, body.code) });
       default:
@@ -164,7 +167,7 @@ export function controlClient(origin) {
     reset: () => post('/__control/reset'),
     override: (rule) => post('/__control/override', rule),
     setState: (patch) => post('/__control/state', patch),
-    push: (frame, socket) => post('/__control/push', { frame, socket }),
+    push: (frame, socket, options = {}) => post('/__control/push', { frame, socket, ...options }),
     drop: (socket, code) => post('/__control/drop', { socket, code }),
   };
 }
