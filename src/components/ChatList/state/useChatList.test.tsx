@@ -14,8 +14,8 @@ vi.hoisted(() => {
 });
 
 import { createAppStore } from '../../../store';
+import { wsEventReceived } from '../../../store/wsActions';
 import { resetRouteStateForTests } from '../routes/chatRoutes';
-import { setChatListFrameSource, type FrameSubscriber } from './frameSource';
 import { resetStartupTargetsForTests } from './startupTargets';
 import { useChatList } from './useChatList';
 
@@ -37,14 +37,7 @@ const server = setupServer(
   http.get(`${API_ORIGIN}/api/Chat/tags/list`, () => HttpResponse.json({ success: true, data: [] })),
 );
 
-const subscribers: FrameSubscriber[] = [];
-beforeAll(() => {
-  server.listen({ onUnhandledRequest: 'error' });
-  setChatListFrameSource((subscriber) => {
-    subscribers.push(subscriber);
-    return () => subscribers.splice(subscribers.indexOf(subscriber), 1);
-  });
-});
+beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
 afterAll(() => server.close());
 beforeEach(() => {
   calls.length = 0;
@@ -63,12 +56,12 @@ function mount() {
   return { store, hook };
 }
 
-it('three frames delivered in one tick all reach the rows', async () => {
-  const { hook } = mount();
+it('three frames dispatched to the store in one tick all reach the rows through the frame bus', async () => {
+  const { store, hook } = mount();
   await waitFor(() => expect(hook.result.current.chatList).toHaveLength(1));
   act(() => {
     for (const id of ['SESSION-b', 'SESSION-c', 'SESSION-d']) {
-      for (const subscriber of [...subscribers]) subscriber({ type: 'chat_new', message: { id, chat_name: id } });
+      store.dispatch(wsEventReceived({ type: 'chat_new', message: { id, chat_name: id } }));
     }
   });
   expect(hook.result.current.chatList.map((row) => row.id).sort()).toEqual([
