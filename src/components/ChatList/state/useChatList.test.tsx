@@ -14,6 +14,7 @@ vi.hoisted(() => {
 });
 
 import { createAppStore } from '../../../store';
+import { setInitRole } from '../../../store/chatInitSlice';
 import { wsEventReceived } from '../../../store/wsActions';
 import { resetRouteStateForTests } from '../routes/chatRoutes';
 import { resetStartupTargetsForTests } from './startupTargets';
@@ -49,8 +50,9 @@ afterEach(() => {
   resetRouteStateForTests();
 });
 
-function mount() {
+function mount(role: string | null = null) {
   const store = createAppStore();
+  store.dispatch(setInitRole(role));
   const wrapper = ({ children }: { children: ReactNode }) => <Provider store={store}>{children}</Provider>;
   const hook = renderHook(() => useChatList(false, 'all'), { wrapper });
   return { store, hook };
@@ -92,5 +94,17 @@ it('in URL state mode the start route opens nothing', async () => {
   const { store, hook } = mount();
   await waitFor(() => expect(hook.result.current.bootstrapListReady).toBe(true));
   expect(store.getState().chat.chatId).toBe('');
+  hook.unmount();
+});
+
+it('staff report list presence and load the conversation queue, again on every timeline change', async () => {
+  const { hook } = mount('operator');
+  const count = (method: string) => calls.filter((call) => call.method === method).length;
+  await waitFor(() => expect(count('crmConversationQueue')).toBe(1));
+  expect(calls.find((call) => call.method === 'watchTouch')?.body).toMatchObject({ scope: 'chat_list' });
+  act(() => {
+    window.dispatchEvent(new CustomEvent('qz:chat:timeline-changed'));
+  });
+  await waitFor(() => expect(count('crmConversationQueue')).toBe(2));
   hook.unmount();
 });

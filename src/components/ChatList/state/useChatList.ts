@@ -37,8 +37,6 @@ export interface ChatListOptions {
   /** The bots view shows this bot's sessions; presence then reports them instead of the list. */
   botServiceCode?: string;
   view?: string;
-  /** Loads the staff conversation queue (the queue's thunk, dispatched); called on mount and on timeline changes. */
-  loadConversationQueue?: () => void;
 }
 
 export function useChatList(
@@ -125,21 +123,18 @@ export function useChatList(
     };
   }, [controller]);
 
-  // The staff conversation queue labels the rows; it is reloaded whenever a timeline changed.
-  const loadQueue = options.loadConversationQueue;
+  // The staff conversation queue labels the rows; loaded on demand, reloaded whenever a timeline changed.
   useEffect(() => {
-    if (!staff || !loadQueue) return undefined;
+    if (!staff) return undefined;
     const load = () => {
-      try {
-        loadQueue();
-      } catch {
-        /* the queue is a label; the list works without it */
-      }
+      import('../../../store/conversationQueueSlice')
+        .then(({ fetchConversationQueue }) => dispatch(fetchConversationQueue({})))
+        .catch(() => undefined);
     };
     load();
     window.addEventListener(CHAT_LIST_EVENTS.timelineChanged, load);
     return () => window.removeEventListener(CHAT_LIST_EVENTS.timelineChanged, load);
-  }, [staff, loadQueue]);
+  }, [staff, dispatch]);
 
   // List presence: staff tell the backend which list they are looking at.
   const botServiceCode = options.botServiceCode ?? '';
