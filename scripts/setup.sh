@@ -12,7 +12,7 @@ APT_PACKAGES=(
   openbox xdotool
   chromium chromium-driver fonts-dejavu-core
   clang libclang-rt-14-dev iproute2
-  nginx
+  nginx wrk
 )
 
 missing=()

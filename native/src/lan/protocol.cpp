@@ -185,6 +185,8 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
       {"X-DeZavu-Offer", offer_id},
       {"X-DeZavu-Sha256", entry->sha256},
       {"Content-Disposition", "attachment; filename=\"" + replace_byte(entry->fileName, '"', '_') + "\""},
+      // The connection always ends after the body: saying so spares a client a request on a closing socket.
+      {"Connection", "close"},
   };
   if (span)
     headers.emplace_back("Content-Range", util::fill("bytes {}-{}/{}", {std::to_string(start), std::to_string(end),

@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -89,7 +92,67 @@ std::expected<DirectLanStatus, std::string> locked_status(const std::shared_ptr<
   return build_lan_status(*state, ips);
 }
 
-// Serves one accepted connection on its own thread; a connection beyond the cap is closed at once.
+// Threads that served a connection wait a while for the next one instead of ending: starting a thread per
+// connection cost more than serving a small file. Each connection still has a thread to itself for its whole
+// life (head, reply, close), so a slow peer holds only its own thread, exactly as before.
+class ConnectionThreads {
+ public:
+  // Runs `job` on an idle thread, or on a new one; false when no thread could be started.
+  bool run(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_ > 0) {
+        --idle_;
+        jobs_.push_back(std::move(job));
+        wake_.notify_one();
+        return true;
+      }
+    }
+    try {
+      std::thread([this, job = std::move(job)]() mutable { work(std::move(job)); }).detach();
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+ private:
+  static constexpr auto kIdleLimit = std::chrono::seconds(10);
+
+  void work(std::function<void()> job) {
+    // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
+    // process. Blocked here, the signal stays pending on this thread and goes with it; the write fails.
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
+    while (true) {
+      job();
+      job = nullptr;
+      std::unique_lock lock(mutex_);
+      ++idle_;
+      // A job handed over counts this thread out of idle_ already; leaving on the time limit counts itself out.
+      if (!wake_.wait_for(lock, kIdleLimit, [this] { return !jobs_.empty(); })) {
+        --idle_;
+        return;
+      }
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  int idle_ = 0;  // threads waiting that no job has been handed to yet
+};
+
+ConnectionThreads& connection_threads() {
+  static auto* instance = new ConnectionThreads;  // never destroyed: detached threads may outlive main
+  return *instance;
+}
+
+// Serves one accepted connection on a thread of its own; a connection beyond the cap is closed at once.
 // A connection leaves the cap when its reply is complete, before the peer sees the end of it: a peer that
 // reconnects right away must not find the slot of its previous, still closing connection taken.
 // A peer address already holding its share of slow heads gets nothing more, not even a thread.
@@ -104,24 +167,17 @@ void dispatch_connection(int fd, std::uint32_t peer, const std::shared_ptr<LanSe
     return;
   }
   g_active_connections.fetch_add(1);
-  try {
-    std::thread([fd, peer, shared] {
-      // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
-      // process. Blocked here, the signal stays pending on this thread and goes with it; the write fails.
-      sigset_t pipe_only;
-      sigemptyset(&pipe_only);
-      sigaddset(&pipe_only, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
-      bool answered = false;
-      const auto leave_cap = [&answered] {
-        if (!std::exchange(answered, true)) g_unanswered_connections.fetch_sub(1);
-      };
-      const SlowHeadHooks slow_head{[peer] { return enter_slow_head(peer); }, [peer] { leave_slow_head(peer); }};
-      handle_lan_connection(fd, shared, leave_cap, slow_head);
-      leave_cap();
-      g_active_connections.fetch_sub(1);
-    }).detach();
-  } catch (const std::system_error&) {
+  const bool started = connection_threads().run([fd, peer, shared] {
+    bool answered = false;
+    const auto leave_cap = [&answered] {
+      if (!std::exchange(answered, true)) g_unanswered_connections.fetch_sub(1);
+    };
+    const SlowHeadHooks slow_head{[peer] { return enter_slow_head(peer); }, [peer] { leave_slow_head(peer); }};
+    handle_lan_connection(fd, shared, leave_cap, slow_head);
+    leave_cap();
+    g_active_connections.fetch_sub(1);
+  });
+  if (!started) {
     // No thread to serve it: drop this connection, keep listening.
     ::close(fd);
     g_unanswered_connections.fetch_sub(1);
