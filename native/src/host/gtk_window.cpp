@@ -209,7 +209,7 @@ bool GtkHostWindow::shows_own_page() const {
   return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
 
-void GtkHostWindow::deliver(const std::string& event, const json& payload) {
+void GtkHostWindow::deliver(const std::string& event, const nlohmann::ordered_json& payload) {
   if (!shows_own_page() || !subscriptions_.contains(event)) return;
   // The page re-checks its origin: the main frame may have moved on since the check above.
   std::string script = "if(window.location.origin===" + json(kOrigin).dump() +

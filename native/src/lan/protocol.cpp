@@ -345,7 +345,7 @@ LanReply answer_lan_request(std::string_view raw, const std::shared_ptr<LanServe
   return lan_json_reply(texts::kStatus404, lan_error_envelope(texts::kErrNotFound), head);
 }
 
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied,
+void handle_lan_connection(int fd, const std::shared_ptr<LanServerState>& state, const std::function<void()>& replied,
                            const SlowHeadHooks& slow_head) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
