@@ -13,8 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <latch>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -103,6 +106,40 @@ struct Listener {
   std::atomic<int> attached{0};  // loops still accepting on it
 };
 
+// Listeners not yet closed, by their stop flag: a stop waits until its listener is gone.
+struct OpenListeners {
+  std::mutex mutex;
+  std::condition_variable closed;
+  std::set<const std::atomic<bool>*> open;
+};
+
+OpenListeners& open_listeners() {
+  static auto* instance = new OpenListeners;  // never destroyed: detached loops may outlive main
+  return *instance;
+}
+
+void listener_opened(const std::atomic<bool>* stop) {
+  auto& listeners = open_listeners();
+  std::lock_guard lock(listeners.mutex);
+  listeners.open.insert(stop);
+}
+
+void listener_closed(const std::atomic<bool>* stop) {
+  auto& listeners = open_listeners();
+  {
+    std::lock_guard lock(listeners.mutex);
+    listeners.open.erase(stop);
+  }
+  listeners.closed.notify_all();
+}
+
+// Waits (a bounded time) until the listener behind `stop` is closed, with its idle loops.
+void wait_for_listener_close(const std::atomic<bool>* stop) {
+  auto& listeners = open_listeners();
+  std::unique_lock lock(listeners.mutex);
+  listeners.closed.wait_for(lock, std::chrono::seconds(2), [&] { return !listeners.open.contains(stop); });
+}
+
 // One connection from accept to close: its request head, then its reply, then the wait for the peer's end.
 struct Connection {
   enum class Phase { head, reply, drain };
@@ -135,7 +172,9 @@ class ServeLoop {
  public:
   explicit ServeLoop(std::shared_ptr<Listener> listener) : listener_(std::move(listener)) {}
 
-  void run() {
+  // Serves until the listener stops and its last connection is closed. `ready` counts down once this loop
+  // accepts on the listener (or cannot).
+  void run(std::latch& ready) {
     // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
     // process. Blocked here, the signal stays pending on this thread; the write fails with EPIPE.
     sigset_t pipe_only;
@@ -144,32 +183,46 @@ class ServeLoop {
     pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
 
     bool listening = attach();
+    ready.count_down();
     epoll_event events[64];
-    while (listening || !connections_.empty()) {
+    while (true) {
       if (listening && listener_->stop->load()) {
-        detach();
         listening = false;
+        if (!paused_) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_->fd, nullptr);
+        // An idle loop is gone before it lets go: once the listener is closed, no idle loop holds a descriptor.
+        if (connections_.empty()) {
+          ::close(epoll_);
+          let_go();
+          return;
+        }
+        let_go();
       }
       if (listening && paused_ && Clock::now() >= resume_at_) listening = attach();
-      const int n = ::epoll_wait(epoll_, events, 64, next_timeout_ms());
-      for (int i = 0; i < n; ++i) {
-        if (events[i].data.fd == listener_->fd) {
-          if (listening && !paused_) accept_some();
-          continue;
+      if (listening || !connections_.empty()) {
+        const int n = ::epoll_wait(epoll_, events, 64, next_timeout_ms());
+        for (int i = 0; i < n; ++i) {
+          if (events[i].data.fd == listener_->fd) {
+            if (listening && !paused_) accept_some();
+            continue;
+          }
+          const auto it = connections_.find(events[i].data.fd);
+          if (it != connections_.end() && !step(*it->second)) connections_.erase(it);
         }
-        const auto it = connections_.find(events[i].data.fd);
-        if (it != connections_.end() && !step(*it->second)) connections_.erase(it);
-      }
-      const auto now = Clock::now();
-      for (auto it = connections_.begin(); it != connections_.end();) {
-        if (on_time(*it->second, now)) {
-          ++it;
-        } else {
-          it = connections_.erase(it);
+        const auto now = Clock::now();
+        for (auto it = connections_.begin(); it != connections_.end();) {
+          if (on_time(*it->second, now)) {
+            ++it;
+          } else {
+            it = connections_.erase(it);
+          }
         }
       }
+      const bool done = !listening && connections_.empty();
+      if (done) ::close(epoll_);
+      // Counted out only now: once the count reads zero after a stop, this loop holds no descriptor either.
+      if (closed_ > 0) g_active_connections.fetch_sub(std::exchange(closed_, 0));
+      if (done) return;
     }
-    ::close(epoll_);
   }
 
   bool open_epoll() {
@@ -190,15 +243,11 @@ class ServeLoop {
     return true;
   }
 
-  void detach() {
-    if (!paused_) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_->fd, nullptr);
-    let_go();
-  }
-
   void let_go() {
     if (listener_->attached.fetch_sub(1) == 1) {
       release_listener_state(*listener_->shared, listener_->port);
       ::close(listener_->fd);
+      listener_closed(listener_->stop.get());
     }
   }
 
@@ -435,7 +484,7 @@ class ServeLoop {
     if (std::exchange(c.holds_slow_slot, false)) leave_slow_head(c.peer);
     leave_cap(c);
     ::close(c.fd);  // also takes it out of this loop's epoll set
-    g_active_connections.fetch_sub(1);
+    ++closed_;
   }
 
   std::shared_ptr<Listener> listener_;
@@ -443,6 +492,7 @@ class ServeLoop {
   bool paused_ = false;
   Clock::time_point resume_at_;
   std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+  int closed_ = 0;  // connections closed in this round, still in the active count
 };
 
 // Event loops per listener: a few, each on its own processor, share the connections the kernel hands out.
@@ -459,10 +509,14 @@ bool start_serve_loops(const std::shared_ptr<Listener>& listener) {
   }
   if (loops.empty()) return false;
   listener->attached.store(static_cast<int>(loops.size()));
+  listener_opened(listener->stop.get());
+  // The start returns once every loop accepts: a stop right after it then finds them all running and
+  // watching the flag, rather than some still waiting for a processor with the listener in hand.
+  auto ready = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(loops.size()));
   std::size_t started = 0;
   for (auto& loop : loops) {
     try {
-      std::thread([l = std::move(loop)] { l->run(); }).detach();
+      std::thread([l = std::move(loop), ready] { l->run(*ready); }).detach();
       ++started;
     } catch (const std::system_error&) {
       break;
@@ -470,10 +524,14 @@ bool start_serve_loops(const std::shared_ptr<Listener>& listener) {
   }
   if (started == 0) {
     listener->attached.store(0);
+    listener_closed(listener->stop.get());
     return false;
   }
   // Loops that could not start never attach: count them out, so the last real one still closes the listener.
-  listener->attached.fetch_sub(static_cast<int>(loops.size() - started));
+  const auto missing = static_cast<std::ptrdiff_t>(loops.size() - started);
+  listener->attached.fetch_sub(static_cast<int>(missing));
+  if (missing > 0) ready->count_down(missing);
+  ready->wait();
   return true;
 }
 
@@ -634,7 +692,11 @@ std::expected<DirectLanStatus, std::string> qz_lan_p2p_stop_server() {
     state->bindAddr.clear();
     state->port = 0;
   }
-  if (stop) stop->store(true);
+  if (stop) {
+    stop->store(true);
+    // The stop is complete when the port is free again: the listener's loops look at the flag between waits.
+    wait_for_listener_close(stop.get());
+  }
   for (const auto& [id, entry] : removed) remove_temp_offer_file(entry.path);
   return locked_status(shared, local_ipv4_addresses());
 }
