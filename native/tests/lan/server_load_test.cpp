@@ -76,7 +76,7 @@ TEST_F(LanLoad, ServesManyConcurrentDownloads) {
 // Peers that ask for a large file and then stop reading hold only their own replies: every other client is
 // served meanwhile, and the stalled ones still get their whole file once they read.
 TEST_F(LanLoad, StalledReadersLeaveOthersServed) {
-  std::string content(16 * 1024 * 1024, '\0');
+  std::string content(std::size_t{16} << 20, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13);
   auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "big.bin", {content.begin(), content.end()}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();

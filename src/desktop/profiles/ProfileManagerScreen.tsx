@@ -2,7 +2,7 @@
 // Its state lives in useProfileManager; the cards render it.
 import { LoaderCircle, RefreshCw } from 'lucide-react';
 import { useEffect, useRef } from 'react';
-import { markScreenVisible } from '../boot/screenMark';
+import { markScreenVisible } from './screenMark';
 import { PROFILE_TEXTS } from '../texts';
 import { AddServerCard, InsecureNotice, ProfileListCard } from './ProfileManagerCards';
 import { useProfileManager, type ProfileManagerOptions } from './useProfileManager';
