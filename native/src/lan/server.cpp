@@ -331,7 +331,12 @@ class ServeLoop {
   bool on_time(Connection& c, Clock::time_point now) {
     switch (c.phase) {
       case Connection::Phase::head:
-        if (!c.slow && now >= c.grace && !turn_slow(c)) return refuse(c);
+        if (!c.slow && now >= c.grace) {
+          // What arrived meanwhile counts first: a loop busy with others must not make a prompt peer a slow one.
+          if (!read_head(c)) return false;
+          if (c.phase != Connection::Phase::head) return true;
+          if (!turn_slow(c)) return refuse(c);
+        }
         if (now >= c.deadline) return start_reply(c);
         return true;
       case Connection::Phase::reply:
