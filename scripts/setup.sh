@@ -8,12 +8,12 @@ APT_PACKAGES=(
   clang-format clang-tidy-19
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev libyaml-dev libssl-dev libbrotli-dev libcurl4-openssl-dev libsodium-dev libsecret-1-dev libpng-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev
+  libgtk-3-dev libegl-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring x11-utils libglib2.0-bin imagemagick
   openbox xdotool
   chromium chromium-driver fonts-dejavu-core
   clang libclang-rt-14-dev iproute2
-  nginx xclip libicu-dev
+  nginx wrk xclip libicu-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/gl_renderer.hpp"
 #include "host/gtk_internal.hpp"
 #include "host/ipc_script.hpp"
 #include "host/texts.hpp"
@@ -88,6 +89,19 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
   return TRUE;
 }
 
+// bench/startup: the page marks the moment its first screen is on screen; this reports the mark on standard
+// output, where the web view writes console messages in this mode.
+void add_bench_screen_report(WebKitSettings* settings, WebKitUserContentManager* content) {
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  static constexpr const char* kReport =
+      "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (e.name === "
+      "'dezavu-screen-visible') console.log('dezavu-bench screen-visible'); }).observe({ entryTypes: ['mark'] });";
+  WebKitUserScript* script = webkit_user_script_new(kReport, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
 }  // namespace
 
 GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, DownloadHandler downloads)
@@ -127,6 +141,9 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
   webkit_settings_set_enable_webrtc(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   if (host.options().automation) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  // Compositing through a software rasteriser costs start-up time and memory and gains no drawing speed.
+  if (gl_is_software_only())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   std::string own_pages = std::string(kOrigin) + "/*";
@@ -136,6 +153,7 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
+  if (std::getenv("DEZAVU_BENCH_FIRST_FRAME")) add_bench_screen_report(settings, content);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.web_context(), "settings", settings,
                                        "user-content-manager", content, "is-controlled-by-automation",

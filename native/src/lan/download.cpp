@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "lan/cache.hpp"
 #include "lan/offers.hpp"
@@ -24,7 +28,13 @@ namespace dezavu::lan {
 
 namespace {
 
-constexpr std::size_t kReadSize = 65'536;
+// One receive fills at most one slot; several slots are in flight between the socket, the hash and the disk.
+constexpr std::size_t kSlotSize = 1u << 20;
+constexpr std::size_t kSlots = 8;
+// Until the head is through, reads stay small: the body's first bytes come with it and are not yet bounded.
+constexpr std::size_t kHeadReadSize = 65'536;
+// Written data is handed to the disk in steps of this size, so the flush at the end has little left to do.
+constexpr std::uint64_t kWritebackStep = 8u << 20;
 constexpr auto kConnectLimit = std::chrono::seconds(3);
 constexpr auto kReadLimit = std::chrono::seconds(30);
 
@@ -84,6 +94,157 @@ std::expected<void, std::string> write_all(int fd, const char* data, std::size_t
   }
   return {};
 }
+
+// Takes the body in slots: one thread writes them to the file and another hashes them while the caller
+// receives the next. The download then runs at the pace of the slowest of socket, hash and disk, not their sum.
+class BodySink {
+ public:
+  explicit BodySink(int fd) : fd_(fd), slots_(kSlots) {
+    for (auto& slot : slots_) slot.data = std::make_unique<char[]>(kSlotSize);
+    try {
+      writer_ = std::thread([this] { write_loop(); });
+      hasher_ = std::thread([this] { hash_loop(); });
+    } catch (const std::system_error&) {
+      stop();
+      inline_ = true;  // no threads to be had: the caller's thread writes and hashes each slot itself
+    }
+  }
+  BodySink(const BodySink&) = delete;
+  BodySink& operator=(const BodySink&) = delete;
+  ~BodySink() { stop(); }
+
+  // The slot the next piece goes into, once it is free; nullptr once a write has failed.
+  char* next_slot() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || published_ - std::min(written_, hashed_) < kSlots; });
+    return failed_ ? nullptr : slots_[published_ % kSlots].data.get();
+  }
+
+  // Hands the first `size` bytes of the slot from next_slot() on to the disk and the hash.
+  void publish(std::size_t size) {
+    if (inline_) {
+      auto& slot = slots_[published_ % kSlots];
+      slot.size = size;
+      ++published_;
+      write_slot(slot);
+      if (!failed_) hasher_state_.update(slot.data.get(), size);
+      ++written_;
+      ++hashed_;
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      slots_[published_ % kSlots].size = size;
+      ++published_;
+      pending_bytes_ += size;
+    }
+    changed_.notify_all();
+  }
+
+  // Bytes handed on and not yet on their way to the disk.
+  std::uint64_t pending_bytes() {
+    std::lock_guard lock(mutex_);
+    return pending_bytes_;
+  }
+
+  // Waits until every slot is written and hashed: the hash in lower-case hex, or the write failure's text.
+  std::expected<std::string, std::string> finish() {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return failed_ || (written_ == published_ && hashed_ == published_); });
+    }
+    stop();
+    if (failed_) return std::unexpected(error_);
+    return hasher_state_.finish_hex();
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+  };
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    if (hasher_.joinable()) hasher_.join();
+  }
+
+  // Waits for slot `done` to be published; false when the sink is stopping or failed instead.
+  bool wait_for(const std::uint64_t& done) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || failed_ || done < published_; });
+    return !stopping_ && !failed_;
+  }
+
+  void advance(std::uint64_t& done, std::size_t size, bool writer) {
+    {
+      std::lock_guard lock(mutex_);
+      ++done;
+      if (writer) pending_bytes_ -= size;
+    }
+    changed_.notify_all();
+  }
+
+  void write_loop() {
+    while (wait_for(written_)) {
+      const Slot& slot = slots_[written_ % kSlots];
+      if (!write_slot(slot)) return;
+      advance(written_, slot.size, true);
+    }
+  }
+
+  void hash_loop() {
+    while (wait_for(hashed_)) {
+      const Slot& slot = slots_[hashed_ % kSlots];
+      hasher_state_.update(slot.data.get(), slot.size);
+      advance(hashed_, slot.size, false);
+    }
+  }
+
+  bool write_slot(const Slot& slot) {
+    if (auto written = write_all(fd_, slot.data.get(), slot.size); !written) {
+      {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+        error_ = written.error();
+      }
+      changed_.notify_all();
+      return false;
+    }
+    written_total_ += slot.size;
+    // Start the disk on what is written so far; the flush at the end then waits for little.
+    if (written_total_ - writeback_from_ >= kWritebackStep) {
+      ::sync_file_range(fd_, static_cast<off_t>(writeback_from_), static_cast<off_t>(written_total_ - writeback_from_),
+                        SYNC_FILE_RANGE_WRITE);
+      writeback_from_ = written_total_;
+    }
+    return true;
+  }
+
+  int fd_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // Counts of slots: handed on by the caller, written, hashed. Each moves only under the mutex.
+  std::uint64_t published_ = 0;
+  std::uint64_t written_ = 0;
+  std::uint64_t hashed_ = 0;
+  std::uint64_t pending_bytes_ = 0;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::string error_;
+  bool inline_ = false;
+  util::Sha256 hasher_state_;        // the hashing thread's alone until finish()
+  std::uint64_t written_total_ = 0;  // the writing thread's alone
+  std::uint64_t writeback_from_ = 0;
+  std::thread writer_;
+  std::thread hasher_;
+};
 
 // Creates <cache>/<time tag> as a new folder. Two downloads in the same millisecond would get the
 // same tag, so an existing folder makes us wait for the next one.
@@ -162,7 +323,7 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   const std::string expected_sha = request.expectedSha256.value_or("");
   const std::optional<std::uint64_t> expected_size =
       request.expectedSize && *request.expectedSize != 0 ? request.expectedSize : std::nullopt;
-  util::Sha256 hasher;
+  BodySink sink(target.fd);
   std::uint64_t count = 0;
   std::string head_buffer;
   bool in_body = false;
@@ -172,40 +333,46 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   auto size_error = [&](std::uint64_t expected) {
     return util::fill(texts::kDownloadSizeMismatch, {std::to_string(expected), std::to_string(count)});
   };
+  auto write_error = [&](const std::string& error) {
+    return util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), error});
+  };
   // A body that runs past what was announced or expected is wrong already; stop reading it.
-  auto take_body = [&](const char* data, std::size_t size) -> std::expected<void, std::string> {
+  // `size` bytes sit in the slot from the sink's next_slot().
+  auto take_body = [&](std::size_t size) -> std::expected<void, std::string> {
     if (size == 0) return {};
     count += size;
     if (expected_size && count > *expected_size) return std::unexpected(size_error(*expected_size));
     if (content_length && count > *content_length) return std::unexpected(size_error(*content_length));
-    // With no length known, only the disk would end an endless body: stop while the margin is still free.
+    // With no length known, only the disk would end an endless body: stop while the margin is still free,
+    // counting what is still on its way to the disk.
     if (!expected_size && !content_length) {
-      const auto room = util::keeps_free_space(target.folder, size);
+      const auto room = util::keeps_free_space(target.folder, size + sink.pending_bytes());
       if (!room) return std::unexpected(std::string(texts::kDownloadSpaceUnknown));
       if (!*room) return std::unexpected(std::string(texts::kDownloadNoSpace));
     }
-    if (auto written = write_all(target.fd, data, size); !written)
-      return std::unexpected(
-          util::fill(texts::kDownloadWriteFailed, {util::display_path(target.file), written.error()}));
-    hasher.update(data, size);
+    sink.publish(size);
     return {};
   };
 
-  std::vector<char> buffer(kReadSize);
   for (;;) {
-    const ssize_t n = ::recv(socket->fd(), buffer.data(), buffer.size(), 0);
+    char* slot = sink.next_slot();
+    if (!slot) return std::unexpected(write_error(sink.finish().error()));
+    // Never more than one byte past what may still come: a body running over its length is caught at once.
+    std::size_t want = in_body ? kSlotSize : kHeadReadSize;
+    for (const auto& bound : {expected_size, content_length})
+      if (in_body && bound) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *bound - count + 1));
+    const ssize_t n = ::recv(socket->fd(), slot, want, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(util::fill(texts::kDownloadReadFailed, {socket_error_text(errno)}));
     }
     if (n == 0) break;
     if (in_body) {
-      if (auto taken = take_body(buffer.data(), static_cast<std::size_t>(n)); !taken)
-        return std::unexpected(taken.error());
+      if (auto taken = take_body(static_cast<std::size_t>(n)); !taken) return std::unexpected(taken.error());
       continue;
     }
     const std::size_t search_from = head_buffer.size() >= 3 ? head_buffer.size() - 3 : 0;
-    head_buffer.append(buffer.data(), static_cast<std::size_t>(n));
+    head_buffer.append(slot, static_cast<std::size_t>(n));
     const auto head = read_response_head(head_buffer, search_from);
     if (!head) {
       if (head_buffer.size() > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
@@ -220,8 +387,10 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
       return std::unexpected(std::string(texts::kDownloadOtherSha));
     content_length = parse_content_length(head->header("Content-Length"));
     in_body = true;
+    // What came after the head is the body's start; it came in this receive, so it fits the slot.
     const std::string_view rest = std::string_view(head_buffer).substr(head->body_offset);
-    if (auto taken = take_body(rest.data(), rest.size()); !taken) return std::unexpected(taken.error());
+    std::memcpy(slot, rest.data(), rest.size());
+    if (auto taken = take_body(rest.size()); !taken) return std::unexpected(taken.error());
     head_buffer = std::string();
   }
   if (!in_body) return std::unexpected(std::string(texts::kDownloadNoHead));
@@ -229,7 +398,9 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   if (expected_size && count != *expected_size) return std::unexpected(size_error(*expected_size));
   // The peer's own length and hash are checked as well: a cut or altered stream must never pass.
   if (content_length && count != *content_length) return std::unexpected(size_error(*content_length));
-  const std::string sha256 = hasher.finish_hex();
+  auto finished = sink.finish();
+  if (!finished) return std::unexpected(write_error(finished.error()));
+  const std::string sha256 = std::move(*finished);
   if (!util::is_blank(expected_sha) && !util::iequals_ascii(expected_sha, sha256))
     return std::unexpected(std::string(texts::kDownloadShaMismatch));
   if (!announced_sha.empty() && !util::iequals_ascii(announced_sha, sha256))

@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReceiveTimeoutMs = 8'000;
-constexpr int kSendTimeoutSec = 30;
+constexpr int kSendTimeoutSec = kSendStallMs / 1000;
 constexpr std::size_t kStreamBuffer = 262'144;
 
 // Writes everything; interrupted writes are retried, any other failure gives up.
@@ -39,9 +39,6 @@ bool write_all(int fd, const char* data, std::size_t size, int flags = 0) {
   }
   return true;
 }
-
-// How long a head may take to arrive before its connection counts as a slow one.
-constexpr int kHeadGraceMs = 100;
 
 // Reads the request head: until an empty line, 16 KiB, the peer's end of sending, or the head deadline.
 // A head that is not complete in what arrives first enters `slow_head`; nothing when it refuses.
@@ -62,7 +59,7 @@ std::string read_request(int fd, const SlowHeadHooks& slow_head) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(slow ? left : std::min<long long>(left, kHeadGraceMs)));
+    const int ready = ::poll(&p, 1, static_cast<int>(slow ? left : std::min<long long>(left, kRequestHeadGraceMs)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0 && !slow) {
       if (!turn_slow()) return {};
@@ -84,9 +81,9 @@ std::string read_request(int fd, const SlowHeadHooks& slow_head) {
 void close_gracefully(int fd) {
   ::shutdown(fd, SHUT_WR);
   char sink[4096];
-  const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
   std::size_t drained = 0;
-  while (drained < (1u << 20)) {
+  while (drained < kCloseDrainBytes) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
@@ -106,7 +103,7 @@ DirectLanStatus current_status(const std::shared_ptr<LanServerState>& shared, st
   return build_lan_status(*state, ips);
 }
 
-void serve_presence(int fd, const std::shared_ptr<LanServerState>& shared, std::string_view service, bool head) {
+LanReply presence_reply(const std::shared_ptr<LanServerState>& shared, std::string_view service, bool head) {
   std::optional<DeviceIdentity> identity;
   const DirectLanStatus status = current_status(shared, &identity);
   nlohmann::json data{{"identity", identity ? identity_to_peer_value(*identity) : reduced_identity_value()},
@@ -114,7 +111,7 @@ void serve_presence(int fd, const std::shared_ptr<LanServerState>& shared, std::
                       {"service", service},
                       {"transfer", p2p_status_to_value(status)},
                       {"type", "dezavu_desktop"}};
-  write_lan_json_reply(fd, texts::kStatus200, lan_ok_envelope(std::move(data)), head);
+  return lan_json_reply(texts::kStatus200, lan_ok_envelope(std::move(data)), head);
 }
 
 // Streams [start, start+length) of `file` to the socket: sendfile first, buffered copy where it is unsupported.
@@ -140,7 +137,7 @@ void stream_file(int sock, int file, std::uint64_t start, std::uint64_t length) 
   }
 }
 
-void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const LanRequest& req, bool head) {
+LanReply file_reply(const std::shared_ptr<LanServerState>& shared, const LanRequest& req, bool head) {
   const std::string offer_id = req.path.substr(texts::kFilePathPrefix.size());
   std::optional<std::string> range;
   if (auto it = req.headers.find("range"); it != req.headers.end()) range = it->second;
@@ -153,24 +150,24 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
       if (auto it = state->offers.find(offer_id); it != state->offers.end()) entry = it->second;
     }
   }
-  if (!entry) return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrOfferNotFound), head);
+  if (!entry) return lan_json_reply(texts::kStatus404, lan_error_envelope(texts::kErrOfferNotFound), head);
   if (now_unix_ms() >= entry->expiresAtMs)
-    return write_lan_json_reply(fd, texts::kStatus410, lan_error_envelope(texts::kErrOfferExpired), head);
+    return lan_json_reply(texts::kStatus410, lan_error_envelope(texts::kErrOfferExpired), head);
   if (util::trim_ws(req.token).empty() || !util::constant_time_equals(req.token, entry->token))
-    return write_lan_json_reply(fd, texts::kStatus403, lan_error_envelope(texts::kErrBadToken), head);
+    return lan_json_reply(texts::kStatus403, lan_error_envelope(texts::kErrBadToken), head);
   struct stat st {};
   if (::stat(entry->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
+    return lan_json_reply(texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
   // Non-blocking open: a path swapped for a FIFO after the check must not hang this thread.
   const int file = ::open(entry->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return write_lan_json_reply(fd, texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
+  if (file < 0) return lan_json_reply(texts::kStatus500, lan_error_envelope(std::strerror(errno)), head);
   const bool have_stat = ::fstat(file, &st) == 0;
   // Only the file that was offered: a path swapped for a link or another file since, or the file changed
   // after its hash was announced, is refused.
   if ((have_stat && !S_ISREG(st.st_mode)) ||
       (entry->identity && (!have_stat || offered_file_identity(st) != *entry->identity))) {
     ::close(file);
-    return write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
+    return lan_json_reply(texts::kStatus404, lan_error_envelope(texts::kErrFileNotFound), head);
   }
   const std::uint64_t size = have_stat ? static_cast<std::uint64_t>(st.st_size) : entry->size;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> span = range ? parse_range_header(*range, size) : std::nullopt;
@@ -185,16 +182,23 @@ void serve_file(int fd, const std::shared_ptr<LanServerState>& shared, const Lan
       {"X-DeZavu-Offer", offer_id},
       {"X-DeZavu-Sha256", entry->sha256},
       {"Content-Disposition", "attachment; filename=\"" + replace_byte(entry->fileName, '"', '_') + "\""},
+      // The connection always ends after the body: saying so spares a client a request on a closing socket.
+      {"Connection", "close"},
   };
   if (span)
     headers.emplace_back("Content-Range", util::fill("bytes {}-{}/{}", {std::to_string(start), std::to_string(end),
                                                                         std::to_string(size)}));
   const std::string status(span ? texts::kStatus206 : texts::kStatus200);
-  const std::string head_text = "HTTP/1.1 " + status + "\r\n" + join_header_lines(headers) + "\r\n";
-  const bool body = !head && length > 0;
-  write_all(fd, head_text.data(), head_text.size(), body ? MSG_MORE : 0);
-  if (body) stream_file(fd, file, start, length);
-  ::close(file);
+  LanReply reply;
+  reply.head = "HTTP/1.1 " + status + "\r\n" + join_header_lines(headers) + "\r\n";
+  if (!head && length > 0) {
+    reply.file = file;
+    reply.offset = start;
+    reply.length = length;
+  } else {
+    ::close(file);
+  }
+  return reply;
 }
 
 }  // namespace
@@ -306,18 +310,39 @@ nlohmann::json lan_ok_envelope(nlohmann::json data) {
 
 nlohmann::json lan_error_envelope(std::string_view code) { return nlohmann::json{{"err", code}, {"success", false}}; }
 
-void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::json& value, bool head) {
+LanReply lan_json_reply(std::string_view status_line, const nlohmann::json& value, bool head) {
   std::string body;
   try {
     body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   } catch (const std::exception&) {
     body = "{}";
   }
-  const std::string head_text = util::fill(
+  LanReply reply;
+  reply.head = util::fill(
       "HTTP/1.1 {}\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: {}\r\nConnection: close\r\n\r\n",
       {status_line, std::to_string(body.size())});
-  if (!write_all(fd, head_text.data(), head_text.size(), head ? 0 : MSG_MORE)) return;
-  if (!head) write_all(fd, body.data(), body.size());
+  if (!head) reply.body = std::move(body);
+  return reply;
+}
+
+void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::json& value, bool head) {
+  const LanReply reply = lan_json_reply(status_line, value, head);
+  if (!write_all(fd, reply.head.data(), reply.head.size(), reply.body.empty() ? 0 : MSG_MORE)) return;
+  write_all(fd, reply.body.data(), reply.body.size());
+}
+
+LanReply answer_lan_request(std::string_view raw, const std::shared_ptr<LanServerState>& state) {
+  const LanRequest req = parse_lan_request(util::lossy_utf8(raw));
+  const bool head = req.method == "HEAD";
+  if (req.method != "GET" && !head)
+    return lan_json_reply(texts::kStatus405, lan_error_envelope(texts::kErrMethodNotAllowed), head);
+  if (req.path == texts::kHealthPath)
+    return lan_json_reply(texts::kStatus200, lan_ok_envelope(p2p_status_to_value(current_status(state, nullptr))),
+                          head);
+  if (req.path == texts::kPresencePath) return presence_reply(state, "presence", head);
+  if (req.path == texts::kCapabilitiesPath) return presence_reply(state, "capabilities", head);
+  if (req.path.starts_with(texts::kFilePathPrefix)) return file_reply(state, req, head);
+  return lan_json_reply(texts::kStatus404, lan_error_envelope(texts::kErrNotFound), head);
 }
 
 void handle_lan_connection(int fd, const std::shared_ptr<LanServerState>& state, const std::function<void()>& replied,
@@ -335,22 +360,15 @@ void handle_lan_connection(int fd, const std::shared_ptr<LanServerState>& state,
     ::close(fd);
     return;
   }
-  const LanRequest req = parse_lan_request(util::lossy_utf8(raw));
-  const bool head = req.method == "HEAD";
   try {
-    if (req.method != "GET" && !head) {
-      write_lan_json_reply(fd, texts::kStatus405, lan_error_envelope(texts::kErrMethodNotAllowed), head);
-    } else if (req.path == texts::kHealthPath) {
-      write_lan_json_reply(fd, texts::kStatus200, lan_ok_envelope(p2p_status_to_value(current_status(state, nullptr))),
-                           head);
-    } else if (req.path == texts::kPresencePath) {
-      serve_presence(fd, state, "presence", head);
-    } else if (req.path == texts::kCapabilitiesPath) {
-      serve_presence(fd, state, "capabilities", head);
-    } else if (req.path.starts_with(texts::kFilePathPrefix)) {
-      serve_file(fd, state, req, head);
-    } else {
-      write_lan_json_reply(fd, texts::kStatus404, lan_error_envelope(texts::kErrNotFound), head);
+    const LanReply reply = answer_lan_request(raw, state);
+    const bool more = !reply.body.empty() || reply.file >= 0;
+    // A failed head write is not the end: the body write then fails the same way.
+    write_all(fd, reply.head.data(), reply.head.size(), more ? MSG_MORE : 0);
+    if (!reply.body.empty()) write_all(fd, reply.body.data(), reply.body.size());
+    if (reply.file >= 0) {
+      stream_file(fd, reply.file, reply.offset, reply.length);
+      ::close(reply.file);
     }
   } catch (const std::exception&) {
     // A failure while serving one peer (out of memory, say) must not take the process down.

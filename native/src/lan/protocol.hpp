@@ -41,6 +41,21 @@ std::uint16_t response_status_code(std::string_view status_line);
 std::string join_header_lines(const std::vector<std::pair<std::string, std::string>>& headers);
 std::string replace_byte(std::string_view text, char from, char to);
 
+// A reply ready to send: the head, then the body text, then `length` bytes of `file` from `offset` (the
+// sender closes `file`; -1 when there is none).
+struct LanReply {
+  std::string head;
+  std::string body;
+  int file = -1;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+
+// The reply to one request head, as read from the connection.
+LanReply answer_lan_request(std::string_view raw, const std::shared_ptr<LanServerState>& state);
+// A JSON reply (envelope `value`); no body for HEAD.
+LanReply lan_json_reply(std::string_view status_line, const nlohmann::json& value, bool head);
+
 // Writes a JSON reply (envelope `value`); no body for HEAD.
 void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::json& value, bool head);
 nlohmann::json lan_ok_envelope(nlohmann::json data);
@@ -54,6 +69,13 @@ struct SlowHeadHooks {
 
 // Time a connection has to deliver its whole request head.
 inline constexpr int kRequestHeadDeadlineMs = 4'000;
+// How long a head may take to arrive before its connection counts as a slow one.
+inline constexpr int kRequestHeadGraceMs = 100;
+// A reply whose peer accepts no byte for this long is abandoned.
+inline constexpr int kSendStallMs = 30'000;
+// After the reply: how long, and how many request bytes, the peer may still send before the socket closes.
+inline constexpr int kCloseDrainMs = 500;
+inline constexpr std::size_t kCloseDrainBytes = 1u << 20;
 
 // Serves one request on the accepted socket `fd` and closes it. `replied` (when given) runs once the reply
 // is complete, before the peer can see its end: the close handshake after it may take a while longer.

@@ -3,16 +3,21 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/epoll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <latch>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -90,66 +95,449 @@ std::expected<DirectLanStatus, std::string> locked_status(const std::shared_ptr<
   return build_lan_status(*state, ips);
 }
 
-// Serves one accepted connection on its own thread; a connection beyond the cap is closed at once.
-// A connection leaves the cap when its reply is complete, before the peer sees the end of it: a peer that
-// reconnects right away must not find the slot of its previous, still closing connection taken.
-// A peer address already holding its share of slow heads gets nothing more, not even a thread.
-void dispatch_connection(int fd, std::uint32_t peer, const std::shared_ptr<LanServerState>& shared) {
-  if (slow_heads_full(peer)) {
-    ::close(fd);
-    return;
-  }
-  if (g_unanswered_connections.fetch_add(1) >= kMaxLanConnections) {
-    g_unanswered_connections.fetch_sub(1);
-    ::close(fd);
-    return;
-  }
-  g_active_connections.fetch_add(1);
-  try {
-    std::thread([fd, peer, shared] {
-      // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
-      // process. Blocked here, the signal stays pending on this thread and goes with it; the write fails.
-      sigset_t pipe_only;
-      sigemptyset(&pipe_only);
-      sigaddset(&pipe_only, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
-      bool answered = false;
-      const auto leave_cap = [&answered] {
-        if (!std::exchange(answered, true)) g_unanswered_connections.fetch_sub(1);
-      };
-      const SlowHeadHooks slow_head{[peer] { return enter_slow_head(peer); }, [peer] { leave_slow_head(peer); }};
-      handle_lan_connection(fd, shared, leave_cap, slow_head);
-      leave_cap();
-      g_active_connections.fetch_sub(1);
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to serve it: drop this connection, keep listening.
-    ::close(fd);
-    g_unanswered_connections.fetch_sub(1);
-    g_active_connections.fetch_sub(1);
-  }
+using Clock = std::chrono::steady_clock;
+
+// One listener and what its event loops share. The last loop to let go of the listener closes it.
+struct Listener {
+  int fd = -1;
+  std::uint16_t port = 0;
+  std::shared_ptr<std::atomic<bool>> stop;
+  std::shared_ptr<LanServerState> shared;
+  std::atomic<int> attached{0};  // loops still accepting on it
+};
+
+// Listeners not yet closed, by their stop flag: a stop waits until its listener is gone.
+struct OpenListeners {
+  std::mutex mutex;
+  std::condition_variable closed;
+  std::set<const std::atomic<bool>*> open;
+};
+
+OpenListeners& open_listeners() {
+  static auto* instance = new OpenListeners;  // never destroyed: detached loops may outlive main
+  return *instance;
 }
 
-void run_lan_accept_loop(const std::shared_ptr<std::atomic<bool>>& stop, int listener, std::uint16_t port,
-                         const std::shared_ptr<LanServerState>& shared) {
-  while (!stop->load()) {
-    sockaddr_in peer{};
-    socklen_t peer_len = sizeof peer;
-    const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);
-    if (fd >= 0) {
-      dispatch_connection(fd, peer.sin_addr.s_addr, shared);
-      continue;
-    }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-      // Wait for the next connection, but look at the stop flag at least every 50 ms.
-      pollfd p{listener, POLLIN, 0};
-      ::poll(&p, 1, 50);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+void listener_opened(const std::atomic<bool>* stop) {
+  auto& listeners = open_listeners();
+  std::lock_guard lock(listeners.mutex);
+  listeners.open.insert(stop);
+}
+
+void listener_closed(const std::atomic<bool>* stop) {
+  auto& listeners = open_listeners();
+  {
+    std::lock_guard lock(listeners.mutex);
+    listeners.open.erase(stop);
+  }
+  listeners.closed.notify_all();
+}
+
+// Waits (a bounded time) until the listener behind `stop` is closed, with its idle loops.
+void wait_for_listener_close(const std::atomic<bool>* stop) {
+  auto& listeners = open_listeners();
+  std::unique_lock lock(listeners.mutex);
+  listeners.closed.wait_for(lock, std::chrono::seconds(2), [&] { return !listeners.open.contains(stop); });
+}
+
+// One connection from accept to close: its request head, then its reply, then the wait for the peer's end.
+struct Connection {
+  enum class Phase { head, reply, drain };
+  Phase phase = Phase::head;
+  int fd = -1;
+  std::uint32_t peer = 0;
+  Clock::time_point grace;     // head: when a head still incomplete makes this a slow connection
+  Clock::time_point deadline;  // head: the head deadline; reply: the stall limit; drain: the end of the wait
+  bool slow = false;
+  bool holds_slow_slot = false;
+  bool answered = false;  // out of the cap
+  std::string head;
+  LanReply reply;
+  std::size_t head_sent = 0;
+  std::size_t body_sent = 0;
+  std::uint64_t file_offset = 0;
+  std::uint64_t file_due = 0;
+  std::unique_ptr<char[]> copy;  // only where the file cannot be sent with sendfile
+  std::size_t copy_size = 0;
+  std::size_t copy_sent = 0;
+  std::size_t drained = 0;
+};
+
+constexpr std::size_t kCopyBuffer = 262'144;
+constexpr int kLoopTickMs = 50;  // the longest a loop sleeps: it looks at the stop flag at least this often
+
+// One event loop thread: accepts from the shared listener and serves its connections without blocking on any
+// of them. A slow peer costs its connection's buffers, never a thread.
+class ServeLoop {
+ public:
+  explicit ServeLoop(std::shared_ptr<Listener> listener) : listener_(std::move(listener)) {}
+
+  // Serves until the listener stops and its last connection is closed. `ready` counts down once this loop
+  // accepts on the listener (or cannot).
+  void run(std::latch& ready) {
+    // sendfile has no "no signal" flag: a peer hanging up mid-file would raise SIGPIPE and end the
+    // process. Blocked here, the signal stays pending on this thread; the write fails with EPIPE.
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
+
+    bool listening = attach();
+    ready.count_down();
+    epoll_event events[64];
+    while (true) {
+      if (listening && listener_->stop->load()) {
+        listening = false;
+        if (!paused_) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_->fd, nullptr);
+        // An idle loop is gone before it lets go: once the listener is closed, no idle loop holds a descriptor.
+        if (connections_.empty()) {
+          ::close(epoll_);
+          let_go();
+          return;
+        }
+        let_go();
+      }
+      if (listening && paused_ && Clock::now() >= resume_at_) listening = attach();
+      if (listening || !connections_.empty()) {
+        const int n = ::epoll_wait(epoll_, events, 64, next_timeout_ms());
+        for (int i = 0; i < n; ++i) {
+          if (events[i].data.fd == listener_->fd) {
+            if (listening && !paused_) accept_some();
+            continue;
+          }
+          const auto it = connections_.find(events[i].data.fd);
+          if (it != connections_.end() && !step(*it->second)) connections_.erase(it);
+        }
+        const auto now = Clock::now();
+        for (auto it = connections_.begin(); it != connections_.end();) {
+          if (on_time(*it->second, now)) {
+            ++it;
+          } else {
+            it = connections_.erase(it);
+          }
+        }
+      }
+      const bool done = !listening && connections_.empty();
+      if (done) ::close(epoll_);
+      // Counted out only now: once the count reads zero after a stop, this loop holds no descriptor either.
+      if (closed_ > 0) g_active_connections.fetch_sub(std::exchange(closed_, 0));
+      if (done) return;
     }
   }
-  release_listener_state(*shared, port);
-  ::close(listener);
+
+  bool open_epoll() {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    return epoll_ >= 0;
+  }
+
+ private:
+  bool attach() {
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLEXCLUSIVE;
+    ev.data.fd = listener_->fd;
+    paused_ = false;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, listener_->fd, &ev) != 0) {
+      let_go();
+      return false;
+    }
+    return true;
+  }
+
+  void let_go() {
+    if (listener_->attached.fetch_sub(1) == 1) {
+      release_listener_state(*listener_->shared, listener_->port);
+      ::close(listener_->fd);
+      listener_closed(listener_->stop.get());
+    }
+  }
+
+  // Stops accepting for a moment (out of descriptors, say) instead of waking at once for the same error.
+  void pause_accepting() {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_->fd, nullptr);
+    paused_ = true;
+    resume_at_ = Clock::now() + std::chrono::milliseconds(150);
+  }
+
+  int next_timeout_ms() const {
+    auto soonest = Clock::now() + std::chrono::milliseconds(kLoopTickMs);
+    if (paused_) soonest = std::min(soonest, resume_at_);
+    for (const auto& [fd, c] : connections_) {
+      soonest = std::min(soonest, c->deadline);
+      if (c->phase == Connection::Phase::head && !c->slow) soonest = std::min(soonest, c->grace);
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, kLoopTickMs));
+  }
+
+  void accept_some() {
+    for (int i = 0; i < 32; ++i) {
+      sockaddr_in peer{};
+      socklen_t peer_len = sizeof peer;
+      const int fd =
+          ::accept4(listener_->fd, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) pause_accepting();
+        return;
+      }
+      admit(fd, peer.sin_addr.s_addr);
+    }
+  }
+
+  // A connection beyond the cap is closed at once, and so is one from a peer address already holding its
+  // share of slow heads. A connection leaves the cap when its reply is complete, before the peer sees the end
+  // of it: a peer that reconnects right away must not find the slot of its previous, closing connection taken.
+  void admit(int fd, std::uint32_t peer) {
+    if (slow_heads_full(peer)) {
+      ::close(fd);
+      return;
+    }
+    if (g_unanswered_connections.fetch_add(1) >= kMaxLanConnections) {
+      g_unanswered_connections.fetch_sub(1);
+      ::close(fd);
+      return;
+    }
+    g_active_connections.fetch_add(1);
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->peer = peer;
+    const auto now = Clock::now();
+    c->grace = now + std::chrono::milliseconds(kRequestHeadGraceMs);
+    c->deadline = now + std::chrono::milliseconds(kRequestHeadDeadlineMs);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+      close_connection(*c);
+      return;
+    }
+    // The head is often there already: read it now rather than after another wait.
+    if (read_head(*c)) connections_.emplace(fd, std::move(c));
+  }
+
+  // Each of these answers false once the connection is closed.
+  bool step(Connection& c) {
+    switch (c.phase) {
+      case Connection::Phase::head:
+        return read_head(c);
+      case Connection::Phase::reply:
+        return send_reply(c);
+      case Connection::Phase::drain:
+        return drain(c);
+    }
+    return true;
+  }
+
+  bool on_time(Connection& c, Clock::time_point now) {
+    switch (c.phase) {
+      case Connection::Phase::head:
+        if (!c.slow && now >= c.grace) {
+          // What arrived meanwhile counts first: a loop busy with others must not make a prompt peer a slow one.
+          if (!read_head(c)) return false;
+          if (c.phase != Connection::Phase::head) return true;
+          if (!turn_slow(c)) return refuse(c);
+        }
+        if (now >= c.deadline) return start_reply(c);
+        return true;
+      case Connection::Phase::reply:
+        return now >= c.deadline ? finish_reply(c) : true;
+      case Connection::Phase::drain:
+        if (now >= c.deadline) {
+          close_connection(c);
+          return false;
+        }
+        return true;
+    }
+    return true;
+  }
+
+  // Registers the connection as a slow one; false when its address already holds its share.
+  bool turn_slow(Connection& c) {
+    if (std::exchange(c.slow, true)) return true;
+    c.holds_slow_slot = enter_slow_head(c.peer);
+    return c.holds_slow_slot;
+  }
+
+  // Closed unanswered: the slow-head gate turned it away.
+  bool refuse(Connection& c) {
+    close_connection(c);
+    return false;
+  }
+
+  // Reads the request head: until an empty line, 16 KiB, the peer's end of sending, or the head deadline.
+  bool read_head(Connection& c) {
+    char buf[4096];
+    while (c.head.size() < kMaxRequestBytes && !lan_request_head_complete(c.head)) {
+      const ssize_t n = ::recv(c.fd, buf, std::min(sizeof buf, kMaxRequestBytes - c.head.size()), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) break;
+      c.head.append(buf, static_cast<std::size_t>(n));
+      if (!c.slow && !lan_request_head_complete(c.head) && c.head.size() < kMaxRequestBytes && !turn_slow(c))
+        return refuse(c);
+    }
+    return start_reply(c);
+  }
+
+  bool start_reply(Connection& c) {
+    if (std::exchange(c.holds_slow_slot, false)) leave_slow_head(c.peer);
+    if (c.head.empty()) {
+      close_connection(c);
+      return false;
+    }
+    try {
+      c.reply = answer_lan_request(c.head, listener_->shared);
+    } catch (const std::exception&) {
+      // A failure while serving one peer (out of memory, say) must not take the process down.
+      return finish_reply(c);
+    }
+    c.file_offset = c.reply.offset;
+    c.file_due = c.reply.file >= 0 ? c.reply.length : 0;
+    c.phase = Connection::Phase::reply;
+    c.deadline = Clock::now() + std::chrono::milliseconds(kSendStallMs);
+    epoll_event ev{};
+    ev.events = EPOLLOUT;
+    ev.data.fd = c.fd;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+    return send_reply(c);
+  }
+
+  // Sends what the socket takes now: the head, the body text, then the file (sendfile, or a buffered copy where
+  // sendfile does not work for this file). Any failure other than a full socket ends the reply there.
+  bool send_reply(Connection& c) {
+    while (true) {
+      ssize_t n = 0;
+      const bool more_after_head = !c.reply.body.empty() || c.file_due > 0;
+      if (c.head_sent < c.reply.head.size()) {
+        n = ::send(c.fd, c.reply.head.data() + c.head_sent, c.reply.head.size() - c.head_sent,
+                   MSG_NOSIGNAL | (more_after_head ? MSG_MORE : 0));
+        if (n > 0) c.head_sent += static_cast<std::size_t>(n);
+      } else if (c.body_sent < c.reply.body.size()) {
+        n = ::send(c.fd, c.reply.body.data() + c.body_sent, c.reply.body.size() - c.body_sent, MSG_NOSIGNAL);
+        if (n > 0) c.body_sent += static_cast<std::size_t>(n);
+      } else if (c.file_due > 0 && !c.copy) {
+        auto offset = static_cast<off_t>(c.file_offset);
+        n = ::sendfile(c.fd, c.reply.file, &offset,
+                       static_cast<std::size_t>(std::min<std::uint64_t>(c.file_due, 1u << 30)));
+        if (n < 0 && (errno == EINVAL || errno == ENOSYS) && c.file_offset == c.reply.offset) {
+          c.copy = std::make_unique<char[]>(kCopyBuffer);
+          continue;
+        }
+        if (n == 0) return finish_reply(c);  // the file ended early
+        if (n > 0) {
+          c.file_offset += static_cast<std::uint64_t>(n);
+          c.file_due -= static_cast<std::uint64_t>(n);
+        }
+      } else if (c.copy && (c.copy_sent < c.copy_size || c.file_due > 0)) {
+        if (c.copy_sent == c.copy_size) {
+          const ssize_t got = ::pread(c.reply.file, c.copy.get(),
+                                      static_cast<std::size_t>(std::min<std::uint64_t>(c.file_due, kCopyBuffer)),
+                                      static_cast<off_t>(c.file_offset));
+          if (got < 0 && errno == EINTR) continue;
+          if (got <= 0) return finish_reply(c);
+          c.copy_size = static_cast<std::size_t>(got);
+          c.copy_sent = 0;
+          c.file_offset += static_cast<std::uint64_t>(got);
+          c.file_due -= std::min<std::uint64_t>(c.file_due, static_cast<std::uint64_t>(got));
+        }
+        n = ::send(c.fd, c.copy.get() + c.copy_sent, c.copy_size - c.copy_sent, MSG_NOSIGNAL);
+        if (n > 0) c.copy_sent += static_cast<std::size_t>(n);
+      } else {
+        return finish_reply(c);
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) return finish_reply(c);
+      c.deadline = Clock::now() + std::chrono::milliseconds(kSendStallMs);
+    }
+  }
+
+  // The reply is complete (or abandoned): the connection leaves the cap, tells the peer it is done, and waits
+  // a moment for the peer's end, so unread request bytes cannot reset the connection and cut the reply short.
+  bool finish_reply(Connection& c) {
+    if (c.reply.file >= 0) ::close(std::exchange(c.reply.file, -1));
+    leave_cap(c);
+    ::shutdown(c.fd, SHUT_WR);
+    c.phase = Connection::Phase::drain;
+    c.deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = c.fd;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+    return drain(c);
+  }
+
+  bool drain(Connection& c) {
+    char sink[4096];
+    while (c.drained < kCloseDrainBytes) {
+      const ssize_t n = ::recv(c.fd, sink, sizeof sink, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) break;
+      c.drained += static_cast<std::size_t>(n);
+    }
+    close_connection(c);
+    return false;
+  }
+
+  static void leave_cap(Connection& c) {
+    if (!std::exchange(c.answered, true)) g_unanswered_connections.fetch_sub(1);
+  }
+
+  void close_connection(Connection& c) {
+    if (c.reply.file >= 0) ::close(std::exchange(c.reply.file, -1));
+    if (std::exchange(c.holds_slow_slot, false)) leave_slow_head(c.peer);
+    leave_cap(c);
+    ::close(c.fd);  // also takes it out of this loop's epoll set
+    ++closed_;
+  }
+
+  std::shared_ptr<Listener> listener_;
+  int epoll_ = -1;
+  bool paused_ = false;
+  Clock::time_point resume_at_;
+  std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+  int closed_ = 0;  // connections closed in this round, still in the active count
+};
+
+// Event loops per listener: a few, each on its own processor, share the connections the kernel hands out.
+unsigned serve_loop_count() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+// Starts the loops on `listener`; false (listener untouched) when not even one could start.
+bool start_serve_loops(const std::shared_ptr<Listener>& listener) {
+  const unsigned count = serve_loop_count();
+  std::vector<std::unique_ptr<ServeLoop>> loops;
+  for (unsigned i = 0; i < count; ++i) {
+    auto loop = std::make_unique<ServeLoop>(listener);
+    if (!loop->open_epoll()) break;
+    loops.push_back(std::move(loop));
+  }
+  if (loops.empty()) return false;
+  listener->attached.store(static_cast<int>(loops.size()));
+  listener_opened(listener->stop.get());
+  // The start returns once every loop accepts: a stop right after it then finds them all running and
+  // watching the flag, rather than some still waiting for a processor with the listener in hand.
+  auto ready = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(loops.size()));
+  std::size_t started = 0;
+  for (auto& loop : loops) {
+    try {
+      std::thread([l = std::move(loop), ready] { l->run(*ready); }).detach();
+      ++started;
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (started == 0) {
+    listener->attached.store(0);
+    listener_closed(listener->stop.get());
+    return false;
+  }
+  // Loops that could not start never attach: count them out, so the last real one still closes the listener.
+  const auto missing = static_cast<std::ptrdiff_t>(loops.size() - started);
+  listener->attached.fetch_sub(static_cast<int>(missing));
+  if (missing > 0) ready->count_down(missing);
+  ready->wait();
+  return true;
 }
 
 }  // namespace
@@ -282,12 +670,15 @@ std::expected<DirectLanStatus, std::string> start_lan_server(const app::AppHandl
     purge_expired_offers(state->offers, now_unix_ms());
   }
 
-  try {
-    std::thread(run_lan_accept_loop, stop, listener, actual, shared).detach();
-  } catch (const std::system_error& e) {
+  auto served = std::make_shared<Listener>();
+  served->fd = listener;
+  served->port = actual;
+  served->stop = stop;
+  served->shared = shared;
+  if (!start_serve_loops(served)) {
     release_listener_state(*shared, actual);
     ::close(listener);
-    return std::unexpected(util::fill(texts::kListenerStartFailed, {e.what()}));
+    return std::unexpected(util::fill(texts::kListenerStartFailed, {os_error(EAGAIN)}));
   }
   return locked_status(shared, ips);
 }
@@ -306,7 +697,11 @@ std::expected<DirectLanStatus, std::string> qz_lan_p2p_stop_server() {
     state->bindAddr.clear();
     state->port = 0;
   }
-  if (stop) stop->store(true);
+  if (stop) {
+    stop->store(true);
+    // The stop is complete when the port is free again: the listener's loops look at the flag between waits.
+    wait_for_listener_close(stop.get());
+  }
   for (const auto& [id, entry] : removed) remove_temp_offer_file(entry.path);
   return locked_status(shared, local_ipv4_addresses());
 }

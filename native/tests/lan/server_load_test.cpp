@@ -73,6 +73,36 @@ TEST_F(LanLoad, ServesManyConcurrentDownloads) {
   EXPECT_EQ(open_descriptor_count(), fds_before);
 }
 
+// Peers that ask for a large file and then stop reading hold only their own replies: every other client is
+// served meanwhile, and the stalled ones still get their whole file once they read.
+TEST_F(LanLoad, StalledReadersLeaveOthersServed) {
+  std::string content(std::size_t{16} << 20, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13);
+  auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "big.bin", {content.begin(), content.end()}, std::nullopt);
+  ASSERT_TRUE(offer) << offer.error();
+  const auto port = qz_lan_p2p_status(app_)->port;
+  const std::string request = "GET /dezavu/p2p/file/" + offer->offerId + "?token=" + offer->token + " HTTP/1.1\r\n\r\n";
+  std::vector<int> stalled;
+  for (int i = 0; i < 8; ++i) {
+    stalled.push_back(connect_loopback(port));
+    ASSERT_GE(stalled.back(), 0);
+    ASSERT_EQ(::send(stalled.back(), request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(http_request(port, "GET", "/dezavu/p2p/health").status_line, "200 OK");
+  for (int fd : stalled) {
+    std::string raw;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    const auto reply = parse_reply(raw);
+    EXPECT_EQ(reply.status_line, "200 OK");
+    EXPECT_TRUE(reply.body == content);
+  }
+  EXPECT_TRUE(wait_for_idle(std::chrono::seconds(5)));
+}
+
 // Connections beyond the cap are closed at once; the server serves again when the others are gone.
 TEST_F(LanLoad, ExcessConnectionsAreClosed) {
   const auto port = start_lan_server(app_, 0)->port;

@@ -193,7 +193,7 @@ TEST_F(LanProtocol, WholeAndRangedFile) {
             "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 10\r\n"
             "Accept-Ranges: bytes\r\nX-DeZavu-Offer: " +
                 offer.offerId + "\r\nX-DeZavu-Sha256: " + offer.sha256 +
-                "\r\nContent-Disposition: attachment; filename=\"x_y.bin\"\r\n\r\n");
+                "\r\nContent-Disposition: attachment; filename=\"x_y.bin\"\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(whole.body, "0123456789");
 
   struct Case {

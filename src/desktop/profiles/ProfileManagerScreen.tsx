@@ -2,6 +2,7 @@
 // Its state lives in useProfileManager; the cards render it.
 import { LoaderCircle, RefreshCw } from 'lucide-react';
 import { useEffect, useRef } from 'react';
+import { markScreenVisible } from './screenMark';
 import { PROFILE_TEXTS } from '../texts';
 import { AddServerCard, InsecureNotice, ProfileListCard } from './ProfileManagerCards';
 import { useProfileManager, type ProfileManagerOptions } from './useProfileManager';
@@ -14,6 +15,8 @@ export function ProfileManagerScreen(props: ProfileManagerScreenProps) {
   const state = useProfileManager(props);
   const { busy, isBusy, error, insecure } = state;
   const errorBox = useRef<HTMLDivElement>(null);
+
+  useEffect(markScreenVisible, []);
 
   // The error box sits below the cards; on a short window it would otherwise stay out of sight.
   useEffect(() => {
