@@ -1,5 +1,6 @@
 // The whole road through dezavu-invoke --repl: answers in request order, events as their own lines.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <fstream>
 
@@ -74,13 +75,25 @@ TEST(DragInvoke, CopyModeWritesTheClipboardForm) {
                         {"1", "two.txt", nullptr, nullptr, (tmp.path / "two.txt").string()},
                         {{"key", "2"}, {"name", "Три?.txt"}, {"size", 5}}},
                        true));
-  auto lines = repl.until([](const json& l) { return l.contains("event") && l["payload"]["state"] == "preparing"; });
-  EXPECT_EQ(lines.front().dump(), R"({"ok":null})");
-  EXPECT_EQ(repl.raw_lines().back(),
-            R"({"event":"qz-file-drag","payload":{"id":"c1","key":"2","state":"preparing","received":0,"total":5,)"
-            R"("path":null,"error":null}})");
+  // The worker may report before the begin answer is printed: wait for both, in either order.
+  bool answered = false;
+  bool preparing = false;
+  repl.until([&](const json& l) {
+    if (!l.contains("event")) {
+      EXPECT_EQ(l.dump(), R"({"ok":null})");
+      answered = true;
+    } else if (l["payload"]["state"] == "preparing") {
+      preparing = true;
+    }
+    return answered && preparing;
+  });
+  const auto& raw = repl.raw_lines();
+  EXPECT_NE(std::find(raw.begin(), raw.end(),
+                      R"({"event":"qz-file-drag","payload":{"id":"c1","key":"2","state":"preparing","received":0,)"
+                      R"("total":5,"path":null,"error":null}})"),
+            raw.end());
   repl.send("qz_file_drag_resolve " + json{{"id", "c1"}, {"key", "2"}, {"source", {{"url", server.url("/f")}}}}.dump());
-  lines = repl.until(is_final);
+  const auto lines = repl.until(is_final);
   EXPECT_EQ(states(lines), (std::vector<std::string>{"downloading", "saved", "completed"}));
   const fs::path saved = tmp.path / "cache/com.tolvane.dezavu/attachment-drag/c1/Три_.txt";
   std::ifstream in(clipboard, std::ios::binary);
