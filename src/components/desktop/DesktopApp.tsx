@@ -1,19 +1,28 @@
-// Root of the chat application inside the desktop frame.
+// Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
-import { requestProfileManager } from '../../desktop/profiles/flag';
-import { getLocationOrigin } from '../../desktop/runtime/chatRuntime';
-import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
+import { AuthRoot } from '../../desktop/shell/AuthRoot';
+import { DesktopShell } from '../../desktop/shell/DesktopShell';
+import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
+import { whenSessionMirrorSettled } from '../../desktop/runtime/chatRuntime';
 
 export default function DesktopApp() {
+  const { status, error, refresh } = useCurrentUserCheck();
   return (
-    <main className="qz-desktop-app" data-qzchat-target="desktop-app">
-      <p className="qz-desktop-app__placeholder">{getLocationOrigin()}</p>
-      <button type="button" className="qz-button qz-button--secondary" onClick={() => requestProfileManager()}>
-        Сменить сервер
-      </button>
-      <section className="qz-desktop-app__settings">
-        <ThemeModePicker />
-      </section>
-    </main>
+    <div className="qz-desktop-app" data-qzchat-target="desktop-app">
+      {status === 'authenticated' ? (
+        <DesktopShell />
+      ) : (
+        <AuthRoot
+          status={status}
+          error={error}
+          onRetry={() => void refresh()}
+          onAuthenticated={async () => {
+            await refresh();
+            await whenSessionMirrorSettled();
+            window.location.reload();
+          }}
+        />
+      )}
+    </div>
   );
 }

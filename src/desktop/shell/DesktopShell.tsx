@@ -1,0 +1,66 @@
+// The signed-in page: starts the page-wide background work and lays out the workspace.
+import { useCallback, type ReactNode } from 'react';
+import { apiAlertBus, type ApiAlertPayload } from '../../api/alertBus';
+import { ApiAlert, type ApiAlertObserver } from '../../tolvane/ui/apiAlert';
+import { Button } from '../../tolvane/ui/buttons';
+import { Toaster } from '../../tolvane/ui/toast';
+import { requestProfileManager } from '../profiles/flag';
+import { useChatInit } from './chatInit';
+import { useLanPresenceCycle } from './lanPresence';
+import { signOutOfServer } from './session';
+import { SHELL_TEXTS } from './texts';
+import './shell.css';
+
+export interface ShellSlots {
+  /** The rail and the list column; the desktop rail module fills this slot. */
+  rail?: ReactNode;
+  list?: ReactNode;
+  chat?: ReactNode;
+}
+
+/** Hands the kit's alert the API client's alerts. */
+export function subscribeApiAlerts(observer: ApiAlertObserver): () => void {
+  apiAlertBus.subscribe((payload: ApiAlertPayload) => observer(payload));
+  return () => apiAlertBus.unsubscribe();
+}
+
+export async function signOutAndReload(reload: () => void = () => window.location.reload()): Promise<void> {
+  try {
+    await signOutOfServer();
+  } catch {
+    /* the session is cleared either way */
+  } finally {
+    reload();
+  }
+}
+
+/** Server switch and sign-out while no rail fills the slot (the rail's profile card offers both). */
+function ShellFallbackBar() {
+  return (
+    <nav className="qz-desktop-shell__fallback" data-qzchat-target="desktop-shell-fallback">
+      <Button type="button" variant="ghost" size="sm" onClick={() => requestProfileManager()}>
+        {SHELL_TEXTS.switchServer}
+      </Button>
+      <Button type="button" variant="ghost" size="sm" onClick={() => void signOutAndReload()}>
+        {SHELL_TEXTS.signOut}
+      </Button>
+    </nav>
+  );
+}
+
+export function DesktopShell({ rail, list, chat }: ShellSlots = {}) {
+  useChatInit();
+  useLanPresenceCycle();
+  const subscribe = useCallback(subscribeApiAlerts, []);
+  return (
+    <div className="qz-desktop-shell" data-qzchat-target="desktop-shell">
+      <div className="qz-desktop-shell__workspace">
+        {rail ?? <ShellFallbackBar />}
+        {list}
+        <main className="qz-desktop-shell__chat">{chat}</main>
+      </div>
+      <Toaster richColors closeButton />
+      <ApiAlert subscribe={subscribe} />
+    </div>
+  );
+}
