@@ -44,6 +44,12 @@ export function PasswordRecoveryScreen({ api, onBack, onDone }: PasswordRecovery
   const [repeat, setRepeat] = useState('');
   const [busy, setBusy] = useState(false);
   const statusTimer = useRef<ReturnType<typeof setTimeout>>();
+  const newPasswordRef = useRef<HTMLInputElement>(null);
+
+  // The new password takes focus when its step opens.
+  useEffect(() => {
+    if (step === 3) newPasswordRef.current?.focus();
+  }, [step]);
 
   useEffect(() => {
     if (cooldown <= 0) return;
@@ -188,8 +194,8 @@ export function PasswordRecoveryScreen({ api, onBack, onDone }: PasswordRecovery
           <label className="qz-auth-field">
             <span className="qz-auth-field__label">{RECOVERY_TEXTS.newPassword}</span>
             <PasswordField
+              ref={newPasswordRef}
               required
-              autoFocus
               autoComplete="new-password"
               placeholder="минимум 6 символов"
               value={password}

@@ -95,7 +95,7 @@ export function SignUpForm({
   onSignIn,
   className,
 }: SignUpFormProps) {
-  const signup = isPlainObject(settings.signup) ? settings.signup : {};
+  const signup = useMemo(() => (isPlainObject(settings.signup) ? settings.signup : {}), [settings.signup]);
   const policy = identifierPolicy(signup);
   const passwordPolicy = readPolicy(signup.passwordPolicy);
   const fields = useMemo(() => extraFields(signup), [signup]);
