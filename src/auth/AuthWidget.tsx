@@ -7,7 +7,7 @@ import { loadAuthInfo, type AuthInfo } from './authInfo';
 import { identitySignIn, popupSignIn } from './providers';
 import { PasswordRecoveryScreen } from './recovery/PasswordRecoveryScreen';
 import { SignInForm } from './SignInForm';
-import { SignUpForm } from './signup/SignUpForm';
+import { SIGNUP_TEXTS, SignUpForm } from './signup/SignUpForm';
 import { SocialBlock } from './SocialBlock';
 import { AUTH_TEXTS } from './texts';
 import './auth.css';
@@ -267,7 +267,7 @@ export function AuthWidget(props: AuthWidgetProps) {
             loading={loading}
             setLoading={setLoading}
             setError={setError}
-            onRegistered={(result) => finish(result, AUTH_TEXTS.signInFailed)}
+            onRegistered={(result) => finish(result, SIGNUP_TEXTS.registerFailed)}
             onSignIn={() => switchMode('signin')}
             className={classNames.signUpForm}
           />

@@ -1,6 +1,6 @@
 // Sign-in with outside providers: their own script widgets (from allowed origins only), icons and popups.
 import { Loader2 } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Button } from '../tolvane/ui/buttons';
 import type { AnyRecord } from './authApi';
 import { allowedProviderScript, providerEntries } from './providers';
@@ -26,6 +26,18 @@ export function ScriptProviderWidget({
   const slotRef = useRef<HTMLDivElement>(null);
   const signInRef = useRef(onSignIn);
   signInRef.current = onSignIn;
+  const [filled, setFilled] = useState(false);
+
+  // The placeholder stays until the provider's script has put something of its own into the slot.
+  useEffect(() => {
+    const slot = slotRef.current;
+    if (!slot) return;
+    const check = () => setFilled(Array.from(slot.children).some((child) => child.tagName !== 'SCRIPT'));
+    check();
+    const observer = new MutationObserver(check);
+    observer.observe(slot, { childList: true });
+    return () => observer.disconnect();
+  }, []);
 
   useEffect(() => {
     const slot = slotRef.current;
@@ -59,7 +71,7 @@ export function ScriptProviderWidget({
 
   return (
     <div className="qz-auth-script-widget" data-provider={provider}>
-      <div className="qz-auth-script-widget__placeholder" aria-hidden="true" />
+      {filled ? null : <div className="qz-auth-script-widget__placeholder" aria-hidden="true" />}
       <div ref={slotRef} className="qz-auth-script-widget__slot" />
     </div>
   );

@@ -4,14 +4,13 @@ import { Button } from '../../tolvane/ui/buttons';
 import type { AuthApi } from '../authApi';
 import { PasswordField } from '../PasswordField';
 import { InlineVerifyField } from '../signup/InlineVerifyField';
-import { isValidEmail } from '../signup/verification';
 
 export const RECOVERY_TEXTS = {
   email: 'E-mail',
+  yourEmail: 'Ваш e-mail',
   sendCode: 'Отправить код',
   sentNote: 'Код отправлен на e-mail',
   sent: 'Код отправлен',
-  invalidEmail: 'Введите корректный e-mail',
   sendFailed: 'Не удалось отправить код',
   confirmed: 'Код подтверждён',
   notConfirmed: 'Код не подтверждён',
@@ -45,9 +44,11 @@ export function PasswordRecoveryScreen({ api, onBack, onDone }: PasswordRecovery
   const [busy, setBusy] = useState(false);
   const statusTimer = useRef<ReturnType<typeof setTimeout>>();
   const newPasswordRef = useRef<HTMLInputElement>(null);
+  const emailRef = useRef<HTMLInputElement>(null);
 
-  // The new password takes focus when its step opens.
+  // Each step's first field takes focus when the step opens.
   useEffect(() => {
+    if (step === 1) emailRef.current?.focus();
     if (step === 3) newPasswordRef.current?.focus();
   }, [step]);
 
@@ -65,11 +66,16 @@ export function PasswordRecoveryScreen({ api, onBack, onDone }: PasswordRecovery
   };
 
   const sendCode = async () => {
-    if (!isValidEmail(email)) return showStatus(RECOVERY_TEXTS.invalidEmail);
+    if (!email.trim()) return;
     setBusy(true);
     try {
       const result = await api.recoverySendCode(email.trim());
-      if (!result.success) return showStatus(result.error || RECOVERY_TEXTS.sendFailed);
+      if (!result.success) {
+        const text = result.error || RECOVERY_TEXTS.sendFailed;
+        showStatus(text);
+        setHint({ text, kind: 'error' });
+        return;
+      }
       const data = result.data;
       setSession(String(data.session ?? ''));
       const period = Number(data.timeoutPeriod);
@@ -133,19 +139,24 @@ export function PasswordRecoveryScreen({ api, onBack, onDone }: PasswordRecovery
           }}
         >
           <label className="qz-auth-field">
-            <span className="qz-auth-field__label">{RECOVERY_TEXTS.email}</span>
+            <span className="qz-auth-field__label">{RECOVERY_TEXTS.yourEmail}</span>
             <input
+              ref={emailRef}
               className="qz-ui-input"
               type="email"
+              required
               autoComplete="email"
               placeholder="name@example.com"
               value={email}
               onChange={(event) => setEmail(event.target.value)}
             />
           </label>
-          <Button type="submit" size="lg" disabled={busy || cooldown > 0}>
-            {RECOVERY_TEXTS.sendCode + (cooldown > 0 ? ` (${cooldown})` : '')}
-          </Button>
+          <div className="qz-auth-recovery__actions">
+            <Button type="submit" size="lg" disabled={busy || !email.trim()}>
+              {RECOVERY_TEXTS.sendCode}
+            </Button>
+            {cooldown > 0 ? <span className="qz-auth-field__label">Повторно через {cooldown} c</span> : null}
+          </div>
         </form>
       ) : null}
       {step === 2 ? (

@@ -34,7 +34,20 @@ export const SIGNUP_TEXTS = {
   invalidPhone: 'Введите корректный телефон',
   create: 'Создать аккаунт',
   haveAccount: 'У меня уже есть аккаунт',
+  agreements: 'Подтвердите обязательные соглашения',
+  confirmEmail: 'Подтвердите e-mail кодом',
+  confirmPhone: 'Подтвердите телефон',
+  registerFailed: 'Ошибка регистрации',
+  registerThrown: 'Не удалось выполнить регистрацию. Попробуйте ещё раз.',
 };
+
+/** Keys the form sets itself; values typed under these names are never sent. */
+const RESERVED_KEYS = [
+  'identifier_type',
+  'email_verification_session',
+  'verification_method',
+  'phone_verification_session',
+];
 
 interface ExtraField {
   id: string;
@@ -140,7 +153,7 @@ export function SignUpForm({
       setPhone((current) => current || String(user.phone));
   }, [user, fields]);
 
-  const validate = (): Record<string, string> => {
+  const fieldErrors = (): Record<string, string> => {
     const found: Record<string, string> = {};
     for (const field of fields) {
       const value = (values[field.id] ?? '').trim();
@@ -148,32 +161,55 @@ export function SignUpForm({
       else if (value && field.type === 'email' && !isValidEmail(value)) found[field.id] = SIGNUP_TEXTS.invalidEmail;
       else if (value && field.type === 'tel' && !isValidPhone(value)) found[field.id] = SIGNUP_TEXTS.invalidPhone;
     }
-    if (used('email') && !isValidEmail(email)) found.email = SIGNUP_TEXTS.invalidEmail;
-    if (used('phone') && !isValidPhone(phone)) found.phone = SIGNUP_TEXTS.invalidPhone;
+    if (used('email') && email.trim() && !isValidEmail(email)) found.email = SIGNUP_TEXTS.invalidEmail;
+    if (used('phone') && phone.trim() && !isValidPhone(phone)) found.phone = SIGNUP_TEXTS.invalidPhone;
     const check = checkPasswordPolicy(password, passwordPolicy);
-    if (!check.ok) found.password = check.rules.find((rule) => !rule.ok)?.label ?? PASSWORD_TEXTS.notMet;
-    for (const agreement of agreements) {
-      if (agreement.required && !agreed[agreement.id]) found[`__agree_${agreement.id}`] = agreement.label;
-    }
+    if (password && !check.ok) found.password = check.rules.find((rule) => !rule.ok)?.label ?? PASSWORD_TEXTS.notMet;
     return found;
+  };
+
+  /** The form-level checks, in order; the first failure is the widget's error. */
+  const formError = (): string | null => {
+    if (agreements.some((agreement) => agreement.required && !agreed[agreement.id])) return SIGNUP_TEXTS.agreements;
+    const check = checkPasswordPolicy(password, passwordPolicy);
+    if (!check.ok) return check.rules.find((rule) => !rule.ok)?.label ?? PASSWORD_TEXTS.notMet;
+    if (used('email') && !isValidEmail(email)) return SIGNUP_TEXTS.invalidEmail;
+    if (used('phone') && !isValidPhone(phone)) return SIGNUP_TEXTS.invalidPhone;
+    if (used('email') && emailSettings.confirmation === true && !emailFlow.verified) return SIGNUP_TEXTS.confirmEmail;
+    if (used('phone') && phoneSettings.confirmation === true && !phoneFlow.verified) return SIGNUP_TEXTS.confirmPhone;
+    return null;
   };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    const found = validate();
+    const found = fieldErrors();
     setErrors(found);
     if (Object.keys(found).length) return;
+    const failed = formError();
+    if (failed) {
+      setError(failed);
+      return;
+    }
     const payload: Record<string, unknown> = { ...values, password };
+    for (const key of RESERVED_KEYS) delete payload[key];
+    for (const agreement of agreements) payload[`__agree_${agreement.id}`] = agreed[agreement.id] === true;
+    delete payload.email;
+    delete payload.phone;
     if (used('email')) payload.email = email.trim();
     if (used('phone')) payload.phone = phone.trim();
-    if (policy.mode === 'one_of' && policy.identifiers.length > 1) payload.identifier_type = active;
-    if (used('email') && emailFlow.session) payload.emailVerificationSession = emailFlow.session;
-    if (used('phone') && phoneFlow.session) payload.phoneVerificationSession = phoneFlow.session;
-    for (const agreement of agreements) payload[`__agree_${agreement.id}`] = agreed[agreement.id] ? '1' : '';
+    if (policy.mode === 'one_of') payload.identifier_type = active;
+    if (used('email') && emailFlow.session) payload.email_verification_session = emailFlow.session;
+    if (used('phone')) {
+      const methodId = phoneFlow.serverMethod ?? chosenMethod?.id;
+      if (methodId) payload.verification_method = methodId;
+      if (phoneFlow.session) payload.phone_verification_session = phoneFlow.session;
+    }
     setLoading(true);
     setError(null);
     try {
       await onRegistered(await api.register(payload));
+    } catch (failure) {
+      setError((failure instanceof Error && failure.message) || SIGNUP_TEXTS.registerThrown);
     } finally {
       setLoading(false);
     }

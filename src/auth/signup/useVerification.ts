@@ -261,6 +261,7 @@ export function usePhoneVerification(
     cooldown,
     session,
     codeLength,
+    serverMethod,
     hint,
     send,
     confirm,
