@@ -3,9 +3,11 @@ import './DesktopApp.css';
 import { AuthRoot } from '../../desktop/shell/AuthRoot';
 import { DesktopShell } from '../../desktop/shell/DesktopShell';
 import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
-import { whenSessionMirrorSettled } from '../../desktop/runtime/chatRuntime';
+import { getChatRuntime, whenSessionMirrorSettled } from '../../desktop/runtime/chatRuntime';
+import { installScriptPolicy } from '../../desktop/shell/scriptPolicy';
 
 export default function DesktopApp() {
+  installScriptPolicy(getChatRuntime().apiBaseUrl);
   const { status, error, refresh } = useCurrentUserCheck();
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
