@@ -43,14 +43,14 @@ export function lanPresenceSettings(config: unknown = window.QZ_DESKTOP_CONFIG):
 
 /** The LAN page services the cycle uses; the Direct LAN module provides them (`setLanPresenceServices`). */
 export interface LanPresenceServices {
-  getFileCapabilities(): Promise<{ p2p?: { allowed?: boolean } } | null>;
-  getLanStatus(): Promise<{ running?: boolean } | null>;
-  startLanServer(): Promise<{ running?: boolean } | null>;
-  reportDevicePresence(status: unknown): Promise<unknown>;
-  reportTransferEndpoint(status: unknown): Promise<unknown>;
-  runTransferMaintenance(options: { endpoint_ttl_seconds: number; device_ttl_seconds: number }): Promise<unknown>;
-  reportTransferEndpointOffline(): Promise<unknown>;
-  reportPresenceOffline(): Promise<unknown>;
+  getFileCapabilities: () => Promise<{ p2p?: { allowed?: boolean } } | null>;
+  getLanStatus: () => Promise<{ running?: boolean } | null>;
+  startLanServer: () => Promise<{ running?: boolean } | null>;
+  reportDevicePresence: (status: unknown) => Promise<unknown>;
+  reportTransferEndpoint: (status: unknown) => Promise<unknown>;
+  runTransferMaintenance: (options: { endpoint_ttl_seconds: number; device_ttl_seconds: number }) => Promise<unknown>;
+  reportTransferEndpointOffline: () => Promise<unknown>;
+  reportPresenceOffline: () => Promise<unknown>;
 }
 
 let services: LanPresenceServices | null = null;
