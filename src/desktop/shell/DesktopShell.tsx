@@ -2,6 +2,7 @@
 import { useCallback, type ReactNode } from 'react';
 import { apiAlertBus, type ApiAlertPayload } from '../../api/alertBus';
 import { ApiAlert, type ApiAlertObserver } from '../../tolvane/ui/apiAlert';
+import { useAppSelector } from '../../store/hooks';
 import { Button } from '../../tolvane/ui/buttons';
 import { Toaster } from '../../tolvane/ui/toast';
 import { requestProfileManager } from '../profiles/flag';
@@ -52,8 +53,9 @@ export function DesktopShell({ rail, list, chat }: ShellSlots = {}) {
   useChatInit();
   useLanPresenceCycle();
   const subscribe = useCallback(subscribeApiAlerts, []);
+  const initStatus = useAppSelector((state) => state.chatInit.status);
   return (
-    <div className="qz-desktop-shell" data-qzchat-target="desktop-shell">
+    <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
       <div className="qz-desktop-shell__workspace">
         {rail ?? <ShellFallbackBar />}
         {list}
