@@ -5,6 +5,7 @@ import { AuthWidget } from '../../auth/AuthWidget';
 import { getChatRuntime } from '../runtime/chatRuntime';
 import { Button } from '../../tolvane/ui/buttons';
 import { desktopAuthApi } from './desktopAuthApi';
+import { FallbackRail } from './FallbackRail';
 import { storeSessionFromAnswer } from './session';
 import { SHELL_TEXTS } from './texts';
 import type { AuthCheckStatus } from './useCurrentUserCheck';
@@ -69,7 +70,7 @@ export function AuthWorkspace({ status, error, onRetry, onAuthenticated }: Omit<
 export function AuthRoot({ rail, ...props }: AuthRootProps) {
   return (
     <div className="qz-auth-root" data-qzchat-target="desktop-auth">
-      {rail}
+      {rail ?? <FallbackRail />}
       <div className="qz-auth-root__workspace">
         <AuthWorkspace {...props} />
       </div>

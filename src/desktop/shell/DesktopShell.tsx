@@ -3,13 +3,11 @@ import { useCallback, type ReactNode } from 'react';
 import { apiAlertBus, type ApiAlertPayload } from '../../api/alertBus';
 import { ApiAlert, type ApiAlertObserver } from '../../tolvane/ui/apiAlert';
 import { useAppSelector } from '../../store/hooks';
-import { Button } from '../../tolvane/ui/buttons';
 import { Toaster } from '../../tolvane/ui/toast';
-import { requestProfileManager } from '../profiles/flag';
 import { useChatInit } from './chatInit';
+import { FallbackRail } from './FallbackRail';
 import { useLanPresenceCycle } from './lanPresence';
 import { signOutOfServer } from './session';
-import { SHELL_TEXTS } from './texts';
 import './shell.css';
 
 export interface ShellSlots {
@@ -35,20 +33,6 @@ export async function signOutAndReload(reload: () => void = () => window.locatio
   }
 }
 
-/** Server switch and sign-out while no rail fills the slot (the rail's profile card offers both). */
-function ShellFallbackBar() {
-  return (
-    <nav className="qz-desktop-shell__fallback" data-qzchat-target="desktop-shell-fallback">
-      <Button type="button" variant="ghost" size="sm" onClick={() => requestProfileManager()}>
-        {SHELL_TEXTS.switchServer}
-      </Button>
-      <Button type="button" variant="ghost" size="sm" onClick={() => void signOutAndReload()}>
-        {SHELL_TEXTS.signOut}
-      </Button>
-    </nav>
-  );
-}
-
 export function DesktopShell({ rail, list, chat }: ShellSlots = {}) {
   useChatInit();
   useLanPresenceCycle();
@@ -57,7 +41,7 @@ export function DesktopShell({ rail, list, chat }: ShellSlots = {}) {
   return (
     <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
       <div className="qz-desktop-shell__workspace">
-        {rail ?? <ShellFallbackBar />}
+        {rail ?? <FallbackRail onSignOut={() => void signOutAndReload()} />}
         {list}
         <main className="qz-desktop-shell__chat">{chat}</main>
       </div>
