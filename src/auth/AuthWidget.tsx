@@ -10,6 +10,7 @@ import { SignInForm } from './SignInForm';
 import { SIGNUP_TEXTS, SignUpForm } from './signup/SignUpForm';
 import { SocialBlock } from './SocialBlock';
 import { AUTH_TEXTS } from './texts';
+import '../tolvane/ui/fields.css';
 import './auth.css';
 
 export type AuthMode = 'signin' | 'signup' | 'recovery';
