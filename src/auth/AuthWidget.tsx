@@ -1,9 +1,11 @@
 // The sign-in widget: settings, sign-in, providers, registration and recovery. It keeps no credentials; the
 // host receives a successful sign-in through `onSuccess`.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { applyThemeVariables, clearTheme } from '../tolvane/ui/theme/theme';
 import { Button } from '../tolvane/ui/buttons';
 import { createAuthApi, resolveAuthBase, type AnyRecord, type AuthApi, type AuthResult } from './authApi';
 import { loadAuthInfo, type AuthInfo } from './authInfo';
+import { authThemeInput } from './authTheme';
 import { identitySignIn, popupSignIn } from './providers';
 import { PasswordRecoveryScreen } from './recovery/PasswordRecoveryScreen';
 import { SignInForm } from './SignInForm';
@@ -66,6 +68,18 @@ export function AuthWidget(props: AuthWidgetProps) {
   const [formGeneration, setFormGeneration] = useState(0);
   const identityCancel = useRef<{ cancel?: () => void }>({});
   const identityRunning = useRef(false);
+  const rootRef = useRef<HTMLDivElement>(null);
+
+  // The server's branding themes the widget's own root while it is open.
+  useLayoutEffect(() => {
+    const element = rootRef.current;
+    const input = open && info ? authThemeInput(info.settings) : null;
+    if (!element || !input) return undefined;
+    applyThemeVariables(input, element, { module: 'auth' });
+    return () => {
+      clearTheme(element);
+    };
+  }, [open, info]);
 
   useEffect(() => {
     if (initialError) setError(initialError);
@@ -215,7 +229,7 @@ export function AuthWidget(props: AuthWidgetProps) {
         : [AUTH_TEXTS.recoveryTitle, AUTH_TEXTS.recoverySubtitle];
 
   return (
-    <div className={rootClass} data-qzchat-target="auth-widget" data-auth-mode={mode}>
+    <div ref={rootRef} className={rootClass} data-qzchat-target="auth-widget" data-auth-mode={mode}>
       <div className={`qz-auth-widget__content ${classNames.content ?? ''}`}>
         {error ? (
           <div className={`qz-auth-error ${classNames.errorBanner ?? ''}`} role="alert">
