@@ -48,6 +48,17 @@ function uiText(settings: AnyRecord, key: string, fallback: string): string {
   return typeof value === 'string' && value.trim() ? value : fallback;
 }
 
+/** A redirect the server asks for, resolved against the page; only web addresses are followed. */
+function pageRedirect(value: unknown): string | null {
+  if (typeof value !== 'string' || !value.trim()) return null;
+  try {
+    const url = new URL(value.trim(), window.location.href);
+    return url.protocol === 'http:' || url.protocol === 'https:' ? url.toString() : null;
+  } catch {
+    return null;
+  }
+}
+
 function resultError(result: AuthResult, fallback: string): string {
   if (!result.success) return result.error || fallback;
   return typeof result.message === 'string' && result.message ? result.message : fallback;
@@ -116,8 +127,9 @@ export function AuthWidget(props: AuthWidgetProps) {
         setError(resultError(result, fallback));
         return;
       }
-      if (!suppressRedirect && typeof result.redirect === 'string' && result.redirect) {
-        window.location.assign(result.redirect);
+      const redirect = suppressRedirect ? null : pageRedirect(result.redirect);
+      if (redirect) {
+        window.location.assign(redirect);
         return;
       }
       await onSuccess?.(result.data ?? result);

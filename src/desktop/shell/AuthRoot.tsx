@@ -55,6 +55,8 @@ export function AuthWorkspace({ status, error, onRetry, onAuthenticated }: Omit<
       apiBase={apiBase}
       initialError={formError}
       onSuccess={async (result) => {
+        // Cleared first, so that the same text again still reaches the form as a new error.
+        setFormError(undefined);
         const stored = await storeSessionFromAnswer(result, undefined, true);
         if (!stored) {
           setFormError(SHELL_TEXTS.noToken);
