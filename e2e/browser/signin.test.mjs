@@ -146,3 +146,59 @@ test('signing out clears the session and returns to the form', async () => {
     assert.equal(host.sessions[PROFILE_ID], undefined);
   });
 });
+
+test('registration confirms the e-mail with a pasted code and signs the new account in', async () => {
+  await withWorld(world(), async ({ page, site, control, host }) => {
+    await page.goto(site.url);
+    await page.waitForSelector(FORM);
+    await page.getByRole('button', { name: 'Зарегистрируйтесь' }).click();
+    await page.getByPlaceholder('Как к вам обращаться').fill('Анна');
+    await page.locator('input[type="email"]').fill('anna@example.org');
+    await page.getByRole('button', { name: 'Создать аккаунт' }).click();
+    await page.getByRole('alert').filter({ hasText: 'Подтвердите обязательные соглашения' }).waitFor();
+    await page.getByRole('button', { name: 'Код подтверждения' }).click();
+    await page.getByLabel('Код из письма').waitFor();
+    await page.getByLabel('Код из письма').focus();
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text', '12-34-56');
+      document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    });
+    await page.getByRole('button', { name: 'Изменить e-mail' }).waitFor();
+    await page.locator('input[name="new-password"]').fill('abcdefg1');
+    await page.getByLabel('Согласен с условиями').check();
+    await page.getByRole('button', { name: 'Создать аккаунт' }).click();
+    await page.waitForSelector(SHELL);
+    const register = (await control.calls()).find((call) => call.path === '/api/User/register');
+    assert.equal(register.fields.email, 'anna@example.org');
+    assert.equal(register.fields.email_verification_session, 'email-anna@example.org');
+    assert.equal(register.fields.__agree_terms, 'true');
+    assert.equal(register.fields.identifier_type, undefined);
+    assert.equal(register.carriers.length, 0, 'registration sends no session carrier');
+    const codeCall = (await control.calls()).find((call) => call.path === '/api/QzAuth/emailVerificationCode');
+    assert.equal(codeCall.fields.code, '123456');
+    assert.ok(host.callsOf('qz_profile_set_session').some((call) => call.payload.replaceCredentials === true));
+  });
+});
+
+test('recovery sets a new password and returns to the form with both fields filled', async () => {
+  await withWorld(world(), async ({ page, site, control }) => {
+    await page.goto(site.url);
+    await page.waitForSelector(FORM);
+    await page.getByRole('button', { name: 'Забыли пароль?' }).click();
+    await page.getByLabel('Ваш e-mail').fill('operator@example.org');
+    await page.getByRole('button', { name: 'Отправить код' }).click();
+    await page.getByLabel('Код из письма').pressSequentially('123456');
+    await page.getByLabel('Новый пароль').fill('new-secret-1');
+    await page.getByLabel('Повтор пароля').fill('New-secret-1');
+    await page.getByRole('button', { name: 'Сохранить пароль' }).click();
+    await page.getByText('Пароли не совпадают').waitFor();
+    assert.ok(!(await control.calls()).some((call) => call.path === '/api/User/passwordRecovery/setNewPassword'));
+    await page.getByLabel('Повтор пароля').fill('new-secret-1');
+    await page.getByRole('button', { name: 'Сохранить пароль' }).click();
+    await page.getByText('Вход', { exact: true }).waitFor();
+    assert.equal(await page.getByLabel('Логин, email или телефон').inputValue(), 'operator@example.org');
+    await page.getByRole('button', { name: 'Войти', exact: true }).click();
+    await page.waitForSelector(SHELL);
+  });
+});
