@@ -1,5 +1,6 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
+import { AppNotices } from '../../desktop/shell/AppNotices';
 import { AuthRoot } from '../../desktop/shell/AuthRoot';
 import { DesktopShell } from '../../desktop/shell/DesktopShell';
 import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
@@ -25,6 +26,7 @@ export default function DesktopApp() {
           }}
         />
       )}
+      <AppNotices />
     </div>
   );
 }

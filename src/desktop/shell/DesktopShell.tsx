@@ -1,9 +1,7 @@
-// The signed-in page: starts the page-wide background work and lays out the workspace.
-import { useCallback, type ReactNode } from 'react';
-import { apiAlertBus, type ApiAlertPayload } from '../../api/alertBus';
-import { ApiAlert, type ApiAlertObserver } from '../../tolvane/ui/apiAlert';
+// The signed-in page: starts the page-wide background work and lays out the workspace. Its toasts and API
+// alerts are shown by the app root's notices (`AppNotices`), which serve the sign-in page as well.
+import type { ReactNode } from 'react';
 import { useAppSelector } from '../../store/hooks';
-import { Toaster } from '../../tolvane/ui/toast';
 import { useChatInit } from './chatInit';
 import { FallbackRail } from './FallbackRail';
 import { useLanPresenceCycle } from './lanPresence';
@@ -15,12 +13,6 @@ export interface ShellSlots {
   rail?: ReactNode;
   list?: ReactNode;
   chat?: ReactNode;
-}
-
-/** Hands the kit's alert the API client's alerts. */
-export function subscribeApiAlerts(observer: ApiAlertObserver): () => void {
-  apiAlertBus.subscribe((payload: ApiAlertPayload) => observer(payload));
-  return () => apiAlertBus.unsubscribe();
 }
 
 export async function signOutAndReload(reload: () => void = () => window.location.reload()): Promise<void> {
@@ -36,7 +28,6 @@ export async function signOutAndReload(reload: () => void = () => window.locatio
 export function DesktopShell({ rail, list, chat }: ShellSlots = {}) {
   useChatInit();
   useLanPresenceCycle();
-  const subscribe = useCallback(subscribeApiAlerts, []);
   const initStatus = useAppSelector((state) => state.chatInit.status);
   return (
     <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
@@ -45,8 +36,6 @@ export function DesktopShell({ rail, list, chat }: ShellSlots = {}) {
         {list}
         <main className="qz-desktop-shell__chat">{chat}</main>
       </div>
-      <Toaster richColors closeButton />
-      <ApiAlert subscribe={subscribe} />
     </div>
   );
 }
