@@ -202,3 +202,22 @@ test('recovery sets a new password and returns to the form with both fields fill
     await page.waitForSelector(SHELL);
   });
 });
+
+test('a blocked provider popup asks the user to allow popups and checks the auth info once more', async () => {
+  await withWorld(world(), async ({ page, site, control }) => {
+    const icon = 'data:image/svg+xml,%3Csvg xmlns="http://www.w3.org/2000/svg" width="24" height="24"/%3E';
+    await control.setState({ authSettings: { signin: {}, providers: { vk: { enabled: true, icon } } } });
+    await page.addInitScript(() => {
+      window.open = () => null;
+    });
+    await page.goto(site.url);
+    await page.getByRole('button', { name: 'Войти через VK' }).click();
+    await page.getByRole('alert').filter({ hasText: 'Разрешите всплывающие окна в браузере' }).waitFor();
+    const calls = await control.calls();
+    const start = calls.find((call) => call.path === '/api/user/social/vk/start');
+    assert.equal(start.fields.origin, new URL(site.url).origin);
+    const infoCalls = calls.filter((call) => call.path === '/api/User/auth/info');
+    assert.equal(infoCalls.length, 2, 'the settings load and one more check after the popup');
+    assert.equal(await page.locator('#qz-oauth-overlay').count(), 0);
+  });
+});

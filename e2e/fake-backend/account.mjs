@@ -1,4 +1,5 @@
-// Sign-in, registration, verification codes, password recovery and sign-out: form posts under /api/user,
+// Sign-in, registration, verification codes, password recovery, provider starts and callbacks and sign-out:
+// form posts under /api/user,
 // /api/User and /api/QzAuth. Accounts live in state.accounts (login -> {password, user}); a successful sign-in
 // mints a token and files it in state.users, which the current-user check and the Chat API read.
 import { send } from './http.mjs';
@@ -44,6 +45,17 @@ export function handleAccount(ctx) {
     return true;
   }
   if (method !== 'POST') return false;
+  const social = /^\/api\/user\/social\/([a-z]+)\/start$/.exec(path);
+  if (social) {
+    ok(res, {
+      redirect: `${ctx.url.origin}/oauth/${social[1]}?origin=${encodeURIComponent(String(fields.origin ?? ''))}`,
+    });
+    return true;
+  }
+  if (/^\/api\/User\/social\/[a-z]+\/callback$/.test(path)) {
+    ok(res);
+    return true;
+  }
   switch (path) {
     case '/api/user/auth': {
       const account =
