@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The Node that scripts/setup.sh installs when the system's is too old comes first for every web step.
 export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
-.PHONY: setup web native build test test-native test-web test-e2e test-app lint run fuzz screenshots clean
+.PHONY: setup web native build test test-native test-sanitize test-web test-e2e test-app lint run fuzz screenshots clean
 
 setup:
 	@bash scripts/setup.sh
@@ -24,6 +24,10 @@ test: build
 
 test-native: build
 	ctest --test-dir $(NATIVE_BUILD) --output-on-failure -j $(JOBS)
+
+# Native tests under ASan + UBSan, and the concurrent suites under TSan, in their own build folders.
+test-sanitize: build
+	@bash scripts/test-suites/sanitize.sh
 
 test-web: setup
 	npx vitest run

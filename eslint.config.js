@@ -26,7 +26,16 @@ const LAYERS = [
   },
   {
     type: 'core',
-    pattern: ['src/api/**', 'src/store/**', 'src/realtime/**', 'src/auth/**', 'src/tolvane/ui/**'],
+    pattern: [
+      'src/api/**',
+      'src/store/**',
+      'src/realtime/**',
+      'src/auth/**',
+      'src/tolvane/ui/**',
+      'src/desktop/files/**',
+      'src/desktop/lan/**',
+      'src/desktop/filedrag/**',
+    ],
   },
   {
     type: 'feature',

@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
   build-essential cmake pkg-config git curl ca-certificates
+  clang-format clang-tidy-19
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev libyaml-dev libssl-dev libbrotli-dev libcurl4-openssl-dev libsodium-dev libsecret-1-dev libpng-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev
@@ -12,7 +13,7 @@ APT_PACKAGES=(
   openbox xdotool
   chromium chromium-driver fonts-dejavu-core
   clang libclang-rt-14-dev iproute2
-  nginx
+  nginx xclip libicu-dev
 )
 
 missing=()

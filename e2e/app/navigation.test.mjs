@@ -56,11 +56,22 @@ describe('main window navigation', { timeout: 180000 }, () => {
   test('a script cannot navigate the window away; a clicked link opens in the browser', async () => {
     const s = app.session;
     const base = `http://127.0.0.1:${server.address().port}`;
+    // The refused navigation is refused only at its response: WebKit has started it by then and stopped the
+    // page's loads in flight. A boot module caught in that would fail and the page reload itself (its
+    // module reload guard), so the page is marked only once booted: the profile screen is up and the title
+    // bar has loaded the host's window module, which is when it puts its title on the native window.
+    await waitFor(
+      async () => {
+        const shown = await s.execute(`return document.querySelector('[data-qzchat-target="desktop-profile-bootstrap"]')
+          ? document.querySelector('.qz-titlebar__title')?.textContent ?? null : null;`);
+        return !!shown && (await s.invoke('plugin:window|title', {})).ok === shown;
+      },
+      { what: 'the booted page' },
+    );
     await s.execute(`window.__stayed = true; location.href = '${base}/scripted'; return true;`);
     await waitFor(() => served.includes('/scripted'), { what: 'the scripted navigation to reach the server' });
 
-    // The page may still be rendering its first screen: the link goes on the root element, and is put
-    // back and looked up again until the click lands.
+    // The link goes on the root element, and is put back and looked up again until the click lands.
     const clickLink = async () => {
       await s.execute(`if (!document.getElementById('dezavu-test-link')) {
           const a = document.createElement('a');

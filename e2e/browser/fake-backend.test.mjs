@@ -19,7 +19,7 @@ test('control API: record, override, push and drop', async () => {
     assert.equal((await fetch(`${backend.origin}/qz.cfg.yaml`)).status, 500);
     assert.equal((await fetch(`${backend.origin}/qz.cfg.yaml`)).status, 200);
 
-    const ws = new WebSocket(`${backend.origin.replace('http', 'ws')}/ws?sessid=x`);
+    const ws = new WebSocket(`${backend.origin.replace('http', 'ws')}/ws?sessid=PAIRsession000000000001`);
     await new Promise((resolve) => ws.once('open', resolve));
     const received = new Promise((resolve) => ws.once('message', (data) => resolve(JSON.parse(String(data)))));
     assert.deepEqual(await control.push({ type: 'ping' }), { sent: 1 });
@@ -69,6 +69,70 @@ test('Chat API family: envelope, carriers, refusals and recorded calls', async (
       ],
     );
     assert.deepEqual(calls[2].fields, { session_id: 'SESSION-DEMO-2', text: 'hi' });
+  } finally {
+    await backend.close();
+  }
+});
+
+test('realtime family: tickets, refused sockets and a replay ledger shared with pushed frames', async () => {
+  const backend = await startFakeBackend();
+  const control = controlClient(backend.origin);
+  const wsBase = backend.origin.replace('http', 'ws');
+  const post = (path, body, headers = {}) =>
+    fetch(backend.origin + path, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', ...headers },
+      body: JSON.stringify(body),
+    }).then((response) => response.json());
+  const opened = (url) =>
+    new Promise((resolve) => {
+      const ws = new WebSocket(url);
+      ws.once('open', () => resolve(ws));
+      ws.once('unexpected-response', (_req, res) => resolve(res.statusCode));
+      ws.once('error', () => resolve('error'));
+    });
+  try {
+    assert.equal((await post('/api/Websocket/ticket', {})).err_code, 'unauthorized');
+    const answer = await post('/api/Websocket/ticket', {}, { 'X-QZ-Session': 'PAIRsession000000000001' });
+    assert.match(answer.data.ticket, /^qzwt_[A-Za-z0-9_-]{43}$/);
+    assert.equal(answer.data.expires_in, 60);
+    assert.ok(Date.parse(answer.data.expires_at) > Date.now());
+
+    assert.equal(await opened(`${wsBase}/ws?sessid=unknown`), 401);
+    const ws = await opened(`${wsBase}/ws?qz_ws_ticket=${answer.data.ticket}`);
+    assert.equal(typeof ws, 'object');
+    // A ticket is good for one socket.
+    assert.equal(await opened(`${wsBase}/ws?qz_ws_ticket=${answer.data.ticket}`), 401);
+
+    const received = new Promise((resolve) => ws.once('message', (data) => resolve(JSON.parse(String(data)))));
+    const live = await control.push({ type: 'chat_typing', session_id: 'SESSION-DEMO-1' });
+    assert.deepEqual(live, { sent: 1, realtime_event_id: 1 });
+    assert.deepEqual(await received, { type: 'chat_typing', session_id: 'SESSION-DEMO-1', realtime_event_id: 1 });
+    assert.deepEqual(
+      await control.push({ type: 'chat_new', session_id: 'SESSION-DEMO-1' }, undefined, { deliver: false }),
+      {
+        sent: 0,
+        realtime_event_id: 2,
+      },
+    );
+    const replay = await post(
+      '/api/Chat/realtimeReplay',
+      { session_id: 'SESSION-DEMO-1', after_id: 1, limit: 200 },
+      { 'X-QZ-Session': 'PAIRsession000000000001' },
+    );
+    assert.deepEqual(
+      replay.data.items.map((item) => [item.id, item.payload.type]),
+      [[2, 'chat_new']],
+    );
+    await control.setState({ realtimeLedgerCapacity: 1 });
+    await control.push({ type: 'chat_typing', session_id: 'SESSION-DEMO-1' }, undefined, { deliver: false });
+    const missing = await post(
+      '/api/Chat/realtimeReplay',
+      { session_id: 'SESSION-DEMO-1', after_id: 1 },
+      { 'X-QZ-Session': 'PAIRsession000000000001' },
+    );
+    assert.equal(missing.data.ledger_missing, true);
+    ws.close();
   } finally {
     await backend.close();
   }

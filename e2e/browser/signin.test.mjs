@@ -139,6 +139,7 @@ test('signing out clears the session and returns to the form', async () => {
   await withWorld(world({ [PROFILE_ID]: { sessionToken: KNOWN_SESSION } }), async ({ page, host, site, control }) => {
     await page.goto(site.url);
     await page.waitForSelector(SHELL);
+    await page.getByRole('button', { name: /^Профиль/ }).click();
     await page.getByRole('button', { name: 'Выйти из сервера' }).click();
     await page.waitForSelector(FORM);
     assert.ok((await control.calls()).some((call) => call.path === '/api/User/logout'));

@@ -198,6 +198,8 @@ const METHODS = {
   realtimeReplay: (ctx, body) => {
     const chat = chatOf(ctx.state, body.session_id);
     const after = Number(body.after_id ?? 0);
+    const pruned = chat ? (ctx.state.realtimePrunedUpTo[chat.session_id] ?? 0) : 0;
+    if (after < pruned) return envelope(ctx.res, { items: [], has_more: false, ledger_missing: true });
     const limit = Math.max(1, Math.min(500, Number(body.limit ?? 200)));
     const all = ctx.state.realtimeEvents.filter((e) => (!chat || e.session_id === chat.session_id) && e.id > after);
     const items = all.slice(0, limit);

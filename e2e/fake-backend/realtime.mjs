@@ -1,10 +1,23 @@
-// The realtime family: the WebSocket ticket, the socket endpoint and the frames pushed to it.
+// The realtime family: the WebSocket ticket, the socket endpoint and the frames pushed to it. Pushed frames that
+// name a chat go into the same ledger as the events of sent messages, so `realtimeReplay` answers them too.
+import { randomBytes } from 'node:crypto';
 import { WebSocketServer } from 'ws';
-import { send } from './http.mjs';
+import { envelope, failure, sessionCarriers, tokenOf } from './http.mjs';
+import { recordRealtimeEvent } from './state.mjs';
 
-export function createRealtime({ origin, calls }) {
+export const TICKET_PREFIX = 'qzwt_';
+const TICKET_LIFETIME_S = 60;
+
+function chatOfFrame(frame) {
+  const message = frame && typeof frame.message === 'object' && frame.message ? frame.message : {};
+  const key = frame?.session_id ?? message.session_id ?? frame?.session_key ?? message.session_key;
+  return typeof key === 'string' && key.startsWith('SESSION-') ? key : null;
+}
+
+export function createRealtime({ origin, calls, state }) {
   const wss = new WebSocketServer({ noServer: true });
   const sockets = new Map();
+  const tickets = new Map();
   let socketSeq = 0;
 
   function broadcast(frame, socket) {
@@ -19,6 +32,17 @@ export function createRealtime({ origin, calls }) {
     return sent;
   }
 
+  /**
+   * A frame from the control API: one that names a chat is first written to the ledger (and gets its
+   * `realtime_event_id`); with `deliver` false it is only written, as if it happened while the page was away.
+   */
+  function push({ frame, socket, deliver = true, record = true }) {
+    const chat = typeof frame === 'object' && record ? chatOfFrame(frame) : null;
+    const stored = chat ? recordRealtimeEvent(state(), chat, frame) : frame;
+    const sent = deliver ? broadcast(stored, socket) : 0;
+    return chat ? { sent, realtime_event_id: stored.realtime_event_id } : { sent };
+  }
+
   function drop(socket, code) {
     let dropped = 0;
     for (const [id, ws] of sockets) {
@@ -30,21 +54,52 @@ export function createRealtime({ origin, calls }) {
     return dropped;
   }
 
+  function userOf(token) {
+    return token ? (state().users[token] ?? null) : null;
+  }
+
   function handle(ctx) {
     if (ctx.method === 'POST' && ctx.path === '/api/Websocket/ticket') {
-      send(ctx.res, 200, { success: true, data: { ticket: `ticket-${calls().length}` } });
+      const user = userOf(ctx.token);
+      if (!user) {
+        failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
+        return true;
+      }
+      const ticket = TICKET_PREFIX + randomBytes(32).toString('base64url');
+      const expiresAt = Date.now() + TICKET_LIFETIME_S * 1000;
+      tickets.set(ticket, { expiresAt, user });
+      envelope(ctx.res, { ticket, expires_at: new Date(expiresAt).toISOString(), expires_in: TICKET_LIFETIME_S });
       return true;
     }
     return false;
   }
 
+  /** A socket is accepted with a fresh ticket (used once) or a known session; anything else is refused. */
+  function authorised(req, url) {
+    const ticket = url.searchParams.get('qz_ws_ticket');
+    if (ticket) {
+      const entry = tickets.get(ticket);
+      tickets.delete(ticket);
+      return Boolean(entry && entry.expiresAt > Date.now());
+    }
+    return Boolean(userOf(tokenOf(sessionCarriers(req, url, {}))));
+  }
+
   function upgrade(req, socket, head) {
     const url = new URL(req.url, origin());
     if (url.pathname !== '/ws') return socket.destroy();
+    const carriers = sessionCarriers(req, url, {});
+    const call = { method: 'WS', path: url.pathname, query: url.search, headers: {}, body: '', carriers };
+    calls().push(call);
+    if (!authorised(req, url)) {
+      call.refused = true;
+      socket.end('HTTP/1.1 401 Unauthorized\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+      return;
+    }
     wss.handleUpgrade(req, socket, head, (ws) => {
       const id = ++socketSeq;
       sockets.set(id, ws);
-      calls().push({ method: 'WS', path: url.pathname, query: url.search, headers: {}, body: '' });
+      call.socket = id;
       ws.on('close', () => sockets.delete(id));
     });
   }
@@ -54,5 +109,5 @@ export function createRealtime({ origin, calls }) {
     wss.close();
   }
 
-  return { handle, upgrade, broadcast, drop, close };
+  return { handle, upgrade, broadcast, push, drop, close };
 }

@@ -11,6 +11,8 @@ export interface RecordedCall {
   query: string;
   headers: Record<string, string | null>;
   body: string;
+  /** Size of an upload body (octet-stream or multipart), recorded instead of its text. */
+  bytes?: number;
   fields?: Record<string, unknown>;
   carriers?: Array<{ in: 'query' | 'body' | 'header'; name: string; value: string }>;
   chatMethod?: string;
@@ -21,6 +23,10 @@ export function controlClient(origin: string): {
   reset(): Promise<unknown>;
   override(rule: Record<string, unknown>): Promise<unknown>;
   setState(patch: Record<string, unknown>): Promise<unknown>;
-  push(frame: unknown, socket?: number): Promise<{ sent: number }>;
+  push(
+    frame: unknown,
+    socket?: number,
+    options?: { deliver?: boolean; record?: boolean },
+  ): Promise<{ sent: number; realtime_event_id?: number }>;
   drop(socket?: number, code?: number): Promise<{ dropped: number }>;
 };

@@ -1,7 +1,10 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, realtime) around one state module.
+// one module per backend family (auth, chat, files, realtime) around one state module.
 //
-//   POST /__control/push      {frame, socket?}               send a realtime frame (to one socket id, or all)
+//   POST /__control/push      {frame, socket?, deliver?, record?}
+//                                                            send a realtime frame (to one socket id, or all); a
+//                                                            frame naming a chat is first written to the replay
+//                                                            ledger (deliver false: only written, record false: not)
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
 //   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?, delayMs?}
 //                                                            answer a route differently (failures, HTML, big bodies)
@@ -16,6 +19,7 @@ import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
 import { handleChat } from './chat.mjs';
+import { handleFiles } from './files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
@@ -29,7 +33,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
   let overrides = [];
 
   const server = createServer((req, res) => void handle(req, res));
-  const realtime = createRealtime({ origin: () => origin, calls: () => calls });
+  const realtime = createRealtime({ origin: () => origin, calls: () => calls, state: () => state });
 
   function cors(req, res) {
     const requestOrigin = req.headers.origin;
@@ -69,7 +73,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
         Object.assign(state, body);
         return send(res, 200, { ok: true });
       case '/__control/push':
-        return send(res, 200, { sent: realtime.broadcast(body.frame, body.socket) });
+        return send(res, 200, realtime.push(body));
       case '/__control/drop':
         return send(res, 200, { dropped: realtime.drop(body.socket, body.code) });
       default:
@@ -91,6 +95,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       return res.end();
     }
     const raw = req.method === 'GET' || req.method === 'HEAD' ? Buffer.alloc(0) : await readBody(req);
+    // Uploads are recorded by size only: a 200 MiB file would otherwise stay in memory as text.
+    const binary = /octet-stream|multipart\//i.test(String(req.headers['content-type'] ?? ''));
     const fields = parseFields(req.headers['content-type'], raw);
     const carriers = sessionCarriers(req, url, fields);
     const call = {
@@ -98,7 +104,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       path,
       query: url.search,
       headers: { accept: req.headers.accept ?? null, 'content-type': req.headers['content-type'] ?? null },
-      body: raw.toString('utf8'),
+      body: binary ? '' : raw.toString('utf8'),
+      ...(binary ? { bytes: raw.length } : {}),
       fields,
       carriers,
     };
@@ -128,7 +135,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
-    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx)) return;
+    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 
@@ -162,7 +169,7 @@ export function controlClient(origin) {
     reset: () => post('/__control/reset'),
     override: (rule) => post('/__control/override', rule),
     setState: (patch) => post('/__control/state', patch),
-    push: (frame, socket) => post('/__control/push', { frame, socket }),
+    push: (frame, socket, options = {}) => post('/__control/push', { frame, socket, ...options }),
     drop: (socket, code) => post('/__control/drop', { socket, code }),
   };
 }

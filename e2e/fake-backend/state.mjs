@@ -1,3 +1,5 @@
+import { defaultFilesState } from './files.mjs';
+
 // The fake backend's one state: what every backend family reads and changes. Reset by the control API.
 export const AUTH_PREFIX = 'dzat_';
 
@@ -124,7 +126,12 @@ export function defaultState(origin) {
     nextMessageId: 1000,
     realtimeEvents: [],
     nextRealtimeEventId: 1,
+    /** The ledger keeps this many events; replay from before the oldest kept one answers `ledger_missing`. */
+    realtimeLedgerCapacity: 1000,
+    /** Per chat: the highest event id that was pruned from the ledger. */
+    realtimePrunedUpTo: {},
     readState: {},
+    ...defaultFilesState(),
   };
 }
 
@@ -133,5 +140,9 @@ export function recordRealtimeEvent(state, sessionKey, event) {
   const id = state.nextRealtimeEventId++;
   const stored = { ...event, session_id: sessionKey, realtime_event_id: id };
   state.realtimeEvents.push({ id, session_id: sessionKey, payload: stored });
+  while (state.realtimeEvents.length > state.realtimeLedgerCapacity) {
+    const pruned = state.realtimeEvents.shift();
+    state.realtimePrunedUpTo[pruned.session_id] = pruned.id;
+  }
   return stored;
 }

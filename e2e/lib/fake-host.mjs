@@ -29,8 +29,19 @@ function hostFromConfig(content) {
 }
 
 export class FakeHost {
-  constructor({ profiles = [], activeProfileId = null, sessions = {}, configs = {}, bootstrapError = null } = {}) {
+  constructor({
+    profiles = [],
+    activeProfileId = null,
+    sessions = {},
+    configs = {},
+    bootstrapError = null,
+    update = null,
+  } = {}) {
     this.profiles = profiles;
+    // The updater's offer ({version, currentVersion, body, date}) or null; a download waits in `pendingUpdate`
+    // until the test settles it, sending progress notices to `pendingUpdate.channel` meanwhile.
+    this.update = update;
+    this.pendingUpdate = null;
     this.activeProfileId = activeProfileId;
     this.sessions = sessions;
     this.configs = configs;
@@ -221,6 +232,14 @@ export class FakeHost {
       case 'plugin:window|internal_toggle_maximize':
         this.maximized = !this.maximized;
         return null;
+      case 'plugin:updater|check':
+        return this.update ? { rid: 1, date: null, body: null, rawJson: {}, ...this.update } : null;
+      case 'plugin:updater|download_and_install':
+        return new Promise((resolve, reject) => {
+          this.pendingUpdate = { channel: payload.onEvent, resolve, reject };
+        });
+      case 'plugin:resources|close':
+        return null;
       case 'plugin:window|minimize':
       case 'plugin:window|close':
       case 'plugin:window|set_title':
@@ -258,10 +277,10 @@ export const BRIDGE_SCRIPT = `(() => {
 })();`;
 
 export async function attachFakeHost(context, host) {
-  await context.exposeBinding('__fakeHostInvoke', (_source, message) => {
+  await context.exposeBinding('__fakeHostInvoke', async (_source, message) => {
     const { name, payload } = JSON.parse(message);
     try {
-      const value = host.handle(name, payload ?? {});
+      const value = await host.handle(name, payload ?? {});
       return JSON.stringify({ ok: true, value: value ?? null });
     } catch (error) {
       return JSON.stringify({ ok: false, error: typeof error === 'string' ? error : String(error?.message ?? error) });

@@ -50,6 +50,17 @@ test('sign in through the form, stay signed in after a restart, sign out back to
     app = await launchDriven(env);
     try {
       await waitForSelector(app.session, SHELL, 'the shell after a restart');
+      // The rail's profile card holds the sign-out.
+      await app.session.execute(
+        `[...document.querySelectorAll('button')].find((button) => (button.getAttribute('aria-label') || '').startsWith('Профиль')).click();`,
+      );
+      await waitFor(
+        () =>
+          app.session.execute(
+            `return [...document.querySelectorAll('button')].some((button) => button.innerText.trim() === 'Выйти из сервера');`,
+          ),
+        { timeout: 20000, what: 'the profile card' },
+      );
       await app.session.execute(
         `[...document.querySelectorAll('button')].find((button) => button.innerText.trim() === 'Выйти из сервера').click();`,
       );

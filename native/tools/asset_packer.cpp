@@ -70,7 +70,7 @@ std::string cpp_string(const std::string& s) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int pack(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: dezavu-asset-packer DIST_DIR OUTPUT.cpp\n";
     return 2;
@@ -132,4 +132,13 @@ int main(int argc, char** argv) {
   fs::rename(tmp, output);
   std::cout << "dezavu-asset-packer: " << files.size() << " files, " << hashes.size() << " script modules\n";
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return pack(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "dezavu-asset-packer: " << e.what() << '\n';
+    return 1;
+  }
 }

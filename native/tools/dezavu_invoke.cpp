@@ -1,16 +1,23 @@
 // dezavu-invoke: runs native commands through the app's dispatcher without a window.
 //   dezavu-invoke NAME [JSON]
 //   dezavu-invoke --raw NAME [HEADER=VALUE...]     (standard input is the raw body)
-//   dezavu-invoke --repl                           (lines "NAME JSON" or "@raw NAME FILE [HEADER=VALUE...]")
+//   dezavu-invoke --repl                           (lines "NAME JSON" or "@raw NAME FILE [HEADER=VALUE...]";
+//                                                   events print as their own lines between the answers)
 //   dezavu-invoke --housekeeping
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/app_handle.hpp"
+#include "file_drag/headless_backend.hpp"
+#include "file_drag/session.hpp"
 #include "lan/housekeeping.hpp"
 #include "main/commands.hpp"
 #include "profiles/housekeeping.hpp"
@@ -23,6 +30,14 @@ using dezavu::app::Request;
 using nlohmann::json;
 
 namespace {
+
+// Answers and events share standard output in --repl; each line is written whole.
+std::mutex output_mutex;
+
+void print_line(const std::string& line) {
+  std::lock_guard lock(output_mutex);
+  std::cout << line << '\n' << std::flush;  // the caller waits for each line
+}
 
 template <class Json>
 std::string to_text(const Json& value) {
@@ -104,9 +119,21 @@ int repl(dezavu::app::AppHandle& app) {
       auto request = json_request(name, rest);
       result = request ? run(*request, app) : CommandResult(std::unexpected(request.error()));
     }
-    std::cout << repl_answer(result) << std::endl;
+    print_line(repl_answer(result));
   }
-  return 0;
+  // A drag still running ends on its own (answers it waits for can no longer come: it then fails or
+  // times out), and its last statuses are printed before we exit.
+  std::shared_ptr<dezavu::file_drag::DragSession> running;
+  if (auto slot = dezavu::file_drag::active_drag_slot().lock(); !slot.poisoned()) running = *slot;
+  if (running) {
+    for (;;) {
+      if (auto slot = dezavu::file_drag::active_drag_slot().lock(); slot.poisoned() || *slot != running) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::cout.flush();
+  // Detached drag threads may still hold process state; leave without running static destructors.
+  std::_Exit(0);
 }
 
 int usage() {
@@ -120,11 +147,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   auto app = dezavu::app::default_app_handle();
-  app.emit = [](const std::string& window, const std::string& event, const json& payload) {
+  dezavu::file_drag::install_drag_backend(dezavu::file_drag::make_headless_backend());
+  if (args[0] == "--repl") {
+    app.emit = [](const std::string&, const std::string& event, const dezavu::app::Value& payload) {
+      print_line(to_text(dezavu::app::Value{{"event", event}, {"payload", payload}}));
+    };
+    return repl(app);
+  }
+  app.emit = [](const std::string& window, const std::string& event, const dezavu::app::Value& payload) {
     std::cerr << "event " << event << ' ' << to_text(payload) << '\n';
   };
-
-  if (args[0] == "--repl") return repl(app);
   if (args[0] == "--housekeeping") {
     dezavu::lan::run_startup_housekeeping(app);
     dezavu::profiles::run_startup_housekeeping(app);

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       rgba.clear();
     }
   }
-  if (rgba.size() != 32 * 32 * 4) {
+  if (rgba.size() != std::size_t{32} * 32 * 4) {
     std::cerr << "dezavu-icon-packer: no 32x32 PNG image in " << argv[1] << '\n';
     return 1;
   }

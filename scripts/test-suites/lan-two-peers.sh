@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two DE Zavu peers in two network namespaces joined by a veth pair: the sender stages a 50 MiB file
 # and offers it, the receiver probes the sender's presence URL and downloads the offer, and the
-# received file's SHA-256 is compared with the original. Where network namespaces are unavailable it reports
+# received file's SHA-256 is compared with the sent one's. Where network namespaces are unavailable it reports
 # itself skipped with exit code 77 (scripts/test-all.sh counts that as skipped, not passed).
 set -uo pipefail
 cd "$(dirname "$0")/../.."

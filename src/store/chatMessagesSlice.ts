@@ -1,6 +1,6 @@
 // Message timelines: every loaded message once, the views (one per chat and filter) that order them, send
 // placeholders until the server's copy arrives, and deleted ids that no later source may bring back.
-import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { createAsyncThunk, createSlice, current, isDraft, type PayloadAction, type Reducer } from '@reduxjs/toolkit';
 import {
   inlineResultChosen,
   inlineTargetsState,
@@ -14,16 +14,18 @@ import { contactGateError, eventsInResponse } from '../api/errors';
 import {
   chatMessageIdOf,
   compareTimelineMessages,
+  isoLike,
   mergeTimelineMeta,
   messageIdsDiffer,
   normalizeKeyboard,
   normalizeMessage,
+  normalizeTimelineMeta,
   type MessageRecord,
-  type TimelineMeta,
 } from '../api/messageAdapter';
 import { defaultUserAvatarUrl, getMyPersonId } from '../api/person';
-import { asRecord, type AnyRecord } from '../api/records';
-import { learnSessionKey, toSessionKey } from '../api/sessionKeys';
+import { asRecord, isTruthyFlag, type AnyRecord } from '../api/records';
+import { isSameSession, learnSessionKey, toSessionKey } from '../api/sessionKeys';
+import { frameChatOf, hasAnyKey, positiveNumber } from './realtimeFrames';
 import { rejectionOf } from './rejection';
 import { wsEventReceived } from './wsActions';
 
@@ -213,6 +215,35 @@ function mergeIds(state: ChatMessagesState, current: number[], incoming: number[
   return out.sort((a, b) => compareTimelineMessages(messageFor(state, a), messageFor(state, b)));
 }
 
+/** The plain array behind a draft: reading a long draft array element by element goes through the proxy. */
+function plain<T>(value: T): T {
+  return isDraft(value) ? current(value as never) : value;
+}
+
+/** A copy with one more id (a plain copy is the fastest way to grow a long id list immutably). */
+function appended(ids: number[], id: number): number[] {
+  const next = ids.slice();
+  next.push(id);
+  return next;
+}
+
+/** Adds one id in timeline order; a live message usually lands at the end, so that is tried first. */
+function insertId(state: ChatMessagesState, draftIds: number[], id: number): number[] {
+  const ids = plain(draftIds);
+  if (ids.includes(id)) return mergeIds(state, ids, []);
+  const message = messageFor(state, id);
+  const before = (other: number) => compareTimelineMessages(messageFor(state, other), message) <= 0;
+  if (!ids.length || before(ids[ids.length - 1])) return appended(ids, id);
+  let low = 0;
+  let high = ids.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (before(ids[mid])) low = mid + 1;
+    else high = mid;
+  }
+  return [...ids.slice(0, low), id, ...ids.slice(low)];
+}
+
 function overlaps(a: number[], b: number[]): boolean {
   if (!a.length || !b.length) return true;
   const set = new Set(a);
@@ -262,10 +293,8 @@ function prepareIncoming(state: ChatMessagesState, message: Message): Message {
       out.meta = carried;
     }
   }
-  const merged = mergeTimelineMeta(
-    loaded?.timeline as TimelineMeta | undefined,
-    out.timeline as TimelineMeta | undefined,
-  );
+  // Cached copies may carry the timeline meta as it was sent; merging reads the normalised form.
+  const merged = mergeTimelineMeta(normalizeTimelineMeta(loaded?.timeline), normalizeTimelineMeta(out.timeline));
   if (merged) {
     out.timeline = merged;
     if (merged.sent_at) out.date = merged.sent_at;
@@ -328,7 +357,8 @@ function matchEcho(state: ChatMessagesState, chatId: string, message: Message, r
     clientId =
       Object.entries(state.outboxByClientMessageId).find(([, entry]) => entry.serverMessageId === id)?.[0] ?? '';
   }
-  const own = message.isOwn === true || (realtime && isWebEcho(message));
+  // A frame record kept as sent (no sender to normalise) still says `is_own`.
+  const own = message.isOwn === true || isTruthyFlag(message.is_own) || (realtime && isWebEcho(message));
   const text = typeof message.text === 'string' ? message.text.trim() : '';
   if (!clientId && own && text) {
     const now = Date.now();
@@ -1106,6 +1136,417 @@ function takeInlineMessages(state: ChatMessagesState, payload: InlinePayload): v
   }
 }
 
+// ---- realtime frames -----------------------------------------------------------------------------------------
+
+/** A message record from a frame: normalised when it has a sender, dates as ISO texts; null when unusable. */
+function frameMessageRecord(raw: AnyRecord | null): Message | null {
+  if (!raw) return null;
+  try {
+    const message = ('from' in raw ? normalizeMessage(raw) : { ...raw }) as Message;
+    if (!('from' in raw) && raw.timeline !== undefined) {
+      // A record kept as sent still needs a well-formed timeline meta: ordering and merging read it.
+      const timeline = normalizeTimelineMeta(raw.timeline);
+      if (timeline) message.timeline = timeline;
+      else delete message.timeline;
+    }
+    if (message.id === undefined || message.id === null || !Number.isFinite(Number(message.id))) return null;
+    if (message.date !== undefined && message.date !== null) message.date = isoText(message.date);
+    if (message.editedAt !== undefined && message.editedAt !== null) message.editedAt = isoText(message.editedAt);
+    const replyTo = asRecord(message.replyTo);
+    if (replyTo && replyTo.date !== undefined && replyTo.date !== null) {
+      message.replyTo = { ...replyTo, date: isoText(replyTo.date) };
+    }
+    return message;
+  } catch {
+    return null;
+  }
+}
+
+function isoText(value: unknown): string {
+  if (value instanceof Date) return Number.isNaN(value.getTime()) ? '' : value.toISOString();
+  return isoLike(value);
+}
+
+function tagIdsOfMessage(raw: AnyRecord): number[] {
+  if (!Array.isArray(raw.tags)) return [];
+  return raw.tags.map((tag) => Number(asRecord(tag)?.id)).filter((id) => Number.isFinite(id));
+}
+
+/** Whether a new message joins a view: never a text search; a tag filter only when the tags match. */
+function joinsView(view: TimelineView, tagIds: number[]): boolean {
+  const filter = normalizedFilter(view.query);
+  if (filter.q !== null) return false;
+  if (filter.tag_ids === null) return true;
+  const own = new Set(tagIds);
+  return filter.tag_mode === 'all'
+    ? filter.tag_ids.every((id) => own.has(id))
+    : filter.tag_ids.some((id) => own.has(id));
+}
+
+function onNewMessage(state: ChatMessagesState, frame: AnyRecord): void {
+  const raw = asRecord(frame.message);
+  const chatId = frameChatOf(frame);
+  const normalized = frameMessageRecord(raw);
+  if (!raw || !chatId || !normalized) return;
+  const id = Number(normalized.id);
+  if (isRemoved(state, chatId, id)) return;
+  const message = matchEcho(state, chatId, prepareIncoming(state, normalized), true);
+  upsert(state, message);
+  if (Number(message.is_comment ?? raw.is_comment) === 1) {
+    const rootId = Number(message.thread_root_id ?? raw.thread_root_id);
+    const root = rootId > 0 ? state.entities[String(rootId)] : undefined;
+    if (root) {
+      const thread = asRecord(root.thread) ?? {};
+      root.thread = {
+        ...thread,
+        root_id: thread.root_id ?? rootId,
+        comments_count: (Number(thread.comments_count) || 0) + 1,
+        last_comment_at: message.date || raw.date || thread.last_comment_at || null,
+      };
+    }
+    return;
+  }
+  const tagIds = tagIdsOfMessage(raw);
+  for (const view of viewsOfChat(state, chatId)) {
+    // A view away from the head (newer pages not loaded) would show a gap; it picks the message up when it pages.
+    if (view.hasMoreNewer || !joinsView(view, tagIds)) continue;
+    setViewIds(view, insertId(state, view.ids, id));
+  }
+}
+
+function onEditedMessage(state: ChatMessagesState, frame: AnyRecord): void {
+  const outer = asRecord(frame.message);
+  const raw = frame.type === 'chat_edit_keyboard' ? (asRecord(outer?.message) ?? outer) : outer;
+  const chatId = frameChatOf(frame);
+  const normalized = frameMessageRecord(raw);
+  if (!chatId || !normalized) return;
+  const id = Number(normalized.id);
+  if (isRemoved(state, chatId, id)) return;
+  upsert(state, prepareIncoming(state, normalized));
+  for (const view of viewsOfChat(state, chatId))
+    if (view.ids.includes(id)) setViewIds(view, mergeIds(state, view.ids, []));
+}
+
+function onDeletedMessage(state: ChatMessagesState, frame: AnyRecord): void {
+  const raw = asRecord(frame.message) ?? {};
+  const chatId = frameChatOf(frame);
+  const id = Number(raw.message_id ?? raw.id);
+  if (!chatId || !Number.isFinite(id)) return;
+  (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
+  const loaded = state.entities[String(id)];
+  if (loaded && Number(loaded.is_comment) === 1) {
+    const root = state.entities[String(Number(loaded.thread_root_id))];
+    const thread = asRecord(root?.thread);
+    if (root && thread)
+      root.thread = { ...thread, comments_count: Math.max(0, (Number(thread.comments_count) || 0) - 1) };
+  }
+  removeEverywhere(state, id, chatId);
+}
+
+function onReadState(state: ChatMessagesState, frame: AnyRecord): void {
+  const raw = asRecord(frame.message) ?? {};
+  const readState = asRecord(raw.read_state) ?? asRecord(raw.readState);
+  const chatId = frameChatOf(frame);
+  if (!readState || !chatId) return;
+  for (const view of viewsOfChat(state, chatId)) view.readState = readState;
+}
+
+// Pins ---------------------------------------------------------------------------------------------------------
+
+const PIN_FIELDS = [
+  'pin',
+  'message_pin',
+  'current',
+  'items',
+  'count',
+  'deleted_message_id',
+  'message_id',
+  'messageId',
+  'session_id',
+  'session_key',
+];
+
+function pinPayloadOf(frame: AnyRecord): AnyRecord {
+  const data = asRecord(frame.data);
+  const message = asRecord(frame.message);
+  const messageData = asRecord(message?.data);
+  const payload = asRecord(frame.payload);
+  const payloadData = asRecord(payload?.data);
+  const candidates = [
+    asRecord(data?.data),
+    data,
+    asRecord(messageData?.data),
+    messageData,
+    message,
+    asRecord(payloadData?.data),
+    payloadData,
+    payload,
+    frame,
+  ];
+  return candidates.find((record) => record && PIN_FIELDS.some((name) => name in record)) ?? frame;
+}
+
+function pinRecordOf(payload: AnyRecord): AnyRecord {
+  return asRecord(payload.pin) ?? asRecord(payload.message_pin) ?? asRecord(payload.current) ?? payload;
+}
+
+function positiveInteger(value: unknown): number | undefined {
+  if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
+  const number = Number(value);
+  return Number.isInteger(number) && number > 0 ? number : undefined;
+}
+
+function firstPositive(...values: unknown[]): number | undefined {
+  for (const value of values) {
+    const number = positiveInteger(value);
+    if (number !== undefined) return number;
+  }
+  return undefined;
+}
+
+function pinnedMessageIdOf(pin: AnyRecord, payload: AnyRecord): number | undefined {
+  return firstPositive(
+    pin.message_id,
+    pin.messageId,
+    pin.channels_message_id,
+    payload.message_id,
+    payload.messageId,
+    payload.deleted_message_id,
+  );
+}
+
+function pinIdOf(pin: AnyRecord, payload: AnyRecord): number | undefined {
+  return firstPositive(pin.pin_id, pin.pinId, pin.id, payload.pin_id, payload.pinId, payload.id);
+}
+
+function clearPin(message: Message): void {
+  delete message.is_pinned;
+  delete message.pin;
+}
+
+function pinMessage(
+  state: ChatMessagesState,
+  pin: AnyRecord,
+  payload: AnyRecord,
+  frameChat: string,
+): number | undefined {
+  const id = pinnedMessageIdOf(pin, payload);
+  const message = id !== undefined ? state.entities[String(id)] : undefined;
+  if (id === undefined || !message) return id;
+  const record: AnyRecord = { ...pin, message_id: id };
+  const pinId = pinIdOf(pin, payload);
+  if (pinId !== undefined) {
+    record.pin_id = pinId;
+    record.id = pinId;
+  }
+  const chatMessageId = firstPositive(pin.chat_message_id, payload.chat_message_id, chatMessageIdOf(message));
+  if (chatMessageId !== undefined) record.chat_message_id = chatMessageId;
+  const chat = toSessionKey(pin) || toSessionKey(payload) || frameChat;
+  record.session_id = chat;
+  record.session_key = typeof pin.session_key === 'string' && pin.session_key ? pin.session_key : chat;
+  const sessionPk = firstPositive(pin.session_pk, payload.session_pk);
+  if (sessionPk !== undefined) record.session_pk = sessionPk;
+  else delete record.session_pk;
+  message.is_pinned = true;
+  message.pin = record;
+  return id;
+}
+
+function messagesInViewsOf(state: ChatMessagesState, chatId: string): Set<number> {
+  const ids = new Set<number>();
+  for (const view of viewsOfChat(state, chatId)) for (const id of view.ids) ids.add(id);
+  return ids;
+}
+
+function clearChatPins(state: ChatMessagesState, chatId: string, keep: Set<number> = new Set()): void {
+  for (const id of messagesInViewsOf(state, chatId)) {
+    const message = state.entities[String(id)];
+    if (message && !keep.has(id)) clearPin(message);
+  }
+  if (keep.size) return;
+  for (const message of Object.values(state.entities)) {
+    const pin = asRecord(message.pin);
+    if (pin && isSameSession(pin.session_id ?? pin.session_key, chatId)) clearPin(message);
+  }
+}
+
+function onPinFrame(state: ChatMessagesState, frame: AnyRecord): void {
+  const payload = pinPayloadOf(frame);
+  learnSessionKey(payload);
+  const chatId = toSessionKey(payload) || frameChatOf(frame);
+  const pin = pinRecordOf(payload);
+  switch (frame.type) {
+    case 'chat_message_pinned':
+      pinMessage(state, pin, payload, chatId);
+      return;
+    case 'chat_message_unpinned': {
+      const id = pinnedMessageIdOf(pin, payload);
+      const message = id !== undefined ? state.entities[String(id)] : undefined;
+      if (!message) return;
+      const framePin = pinIdOf(pin, payload);
+      const loadedPin = asRecord(message.pin);
+      const ownPin = loadedPin ? firstPositive(loadedPin.pin_id, loadedPin.id) : undefined;
+      if (framePin !== undefined && ownPin !== undefined && framePin !== ownPin) return;
+      clearPin(message);
+      return;
+    }
+    case 'chat_message_pins_cleared':
+      if (chatId) clearChatPins(state, chatId);
+      return;
+    case 'chat_message_pins_changed': {
+      const items = (Array.isArray(payload.items) ? payload.items : [])
+        .map(asRecord)
+        .filter((i): i is AnyRecord => !!i);
+      const named = items.filter((item) => pinnedMessageIdOf(item, {}) !== undefined);
+      const count = Number(payload.count);
+      const countGiven = payload.count !== undefined && payload.count !== null && Number.isFinite(count) && count > 0;
+      if (!named.length) {
+        if (!countGiven && chatId) clearChatPins(state, chatId);
+        return;
+      }
+      const pinned = new Set<number>();
+      for (const item of named) {
+        const id = pinMessage(state, item, payload, chatId);
+        if (id !== undefined) pinned.add(id);
+      }
+      if ((!countGiven || count <= named.length) && chatId) clearChatPins(state, chatId, pinned);
+      return;
+    }
+    default:
+  }
+}
+
+// Inline messages ----------------------------------------------------------------------------------------------
+
+function largestPositive(...values: unknown[]): number {
+  let best = 0;
+  for (const value of values) {
+    const number = positiveNumber(value);
+    if (number !== undefined && number > best) best = number;
+  }
+  return best;
+}
+
+function editVersionOf(edit: AnyRecord): number {
+  const inner = asRecord(edit.message) ?? {};
+  return largestPositive(
+    edit.applied_version,
+    edit.desired_version,
+    edit.target_version,
+    inner.version,
+    inner.message_version,
+  );
+}
+
+function renderHashOf(edit: AnyRecord): string {
+  const inner = asRecord(edit.message) ?? {};
+  const value = firstPresent(edit.render_hash, edit.last_render_hash, inner.render_hash, inner.last_render_hash);
+  return value === undefined || value === null ? '' : String(value);
+}
+
+function isStaleInlineEdit(edit: AnyRecord, message: Message): boolean {
+  const meta = asRecord(message.meta) ?? {};
+  const editVersion = editVersionOf(edit);
+  const ownVersion = largestPositive(
+    meta.inline_applied_version,
+    meta.inline_desired_version,
+    meta.inline_target_version,
+  );
+  if (editVersion < ownVersion) return true;
+  return (
+    editVersion === ownVersion &&
+    editVersion > 0 &&
+    renderHashOf(edit) !== '' &&
+    renderHashOf(edit) === String(meta.inline_render_hash ?? '') &&
+    edit.edit_kind !== 'create'
+  );
+}
+
+function applyInlineEdit(message: Message, edit: AnyRecord): void {
+  const inner = asRecord(edit.message);
+  if (inner && 'text' in inner) message.text = String(inner.text ?? '');
+  else if ('text' in edit) message.text = String(edit.text ?? '');
+  if (inner && 'files' in inner) message.files = Array.isArray(inner.files) ? inner.files : [];
+  const keyboardSource = edit.keyboard ?? inner?.keyboard;
+  if ((keyboardSource !== undefined && keyboardSource !== null) || edit.edit_kind === 'reply_markup') {
+    const keyboard = normalizeKeyboard(keyboardSource);
+    if (keyboard) message.keyboard = keyboard;
+    else delete message.keyboard;
+  }
+  const version = editVersionOf(edit);
+  const now = new Date().toISOString();
+  const fields: AnyRecord = {
+    inline_target_id: edit.inline_target_id,
+    inline_target_kind: edit.inline_target_kind,
+    inline_target_status: edit.inline_target_status,
+    inline_target_surface: edit.inline_target_surface,
+    inline_desired_version: firstPresent(edit.inline_desired_version, edit.desired_version, version || undefined),
+    inline_applied_version: firstPresent(edit.inline_applied_version, edit.applied_version, version || undefined),
+    inline_render_hash: firstPresent(edit.inline_render_hash, renderHashOf(edit) || undefined),
+    inline_last_synced_at: edit.inline_last_synced_at,
+    inline_last_edit_kind: firstPresent(edit.edit_kind, 'unknown'),
+    inline_last_edit_at: firstPresent(edit.timestamp, now),
+  };
+  const meta: AnyRecord = { ...(asRecord(message.meta) ?? {}) };
+  for (const [key, value] of Object.entries(fields)) if (!isBlank(value)) meta[key] = value;
+  message.meta = meta;
+  message.isEdited = true;
+  message.editedAt = isBlank(edit.timestamp) ? now : isoText(edit.timestamp);
+}
+
+function loadedInlineMessages(state: ChatMessagesState, inlineMessageId: string): Message[] {
+  return Object.values(state.entities).filter((message) => inlineMessageIdOf(message) === inlineMessageId);
+}
+
+function onInlineFrame(state: ChatMessagesState, frame: AnyRecord): void {
+  const edit = asRecord(frame.message) ?? frame;
+  const value = edit.inline_message_id ?? edit.inlineMessageId;
+  const inlineMessageId = isBlank(value) ? '' : String(value).trim();
+  if (!inlineMessageId) return;
+  const matches = loadedInlineMessages(state, inlineMessageId);
+  if (frame.type === 'chat_inline_message_edit') {
+    for (const message of matches) if (!isStaleInlineEdit(edit, message)) applyInlineEdit(message, edit);
+    return;
+  }
+  const chatId = frameChatOf(frame);
+  for (const message of matches) {
+    const id = Number(message.id);
+    if (chatId) (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
+    removeEverywhere(state, id, chatId || undefined);
+  }
+}
+
+function applyRealtimeFrame(state: ChatMessagesState, frame: AnyRecord): void {
+  switch (frame?.type) {
+    case 'chat_new_message':
+    case 'chat_new_media_group':
+      onNewMessage(state, frame);
+      return;
+    case 'chat_edit_message':
+    case 'chat_update_message_avatar':
+    case 'chat_edit_keyboard':
+      onEditedMessage(state, frame);
+      return;
+    case 'chat_delete_message':
+      onDeletedMessage(state, frame);
+      return;
+    case 'chat_read_state_update':
+      onReadState(state, frame);
+      return;
+    case 'chat_message_pinned':
+    case 'chat_message_unpinned':
+    case 'chat_message_pins_cleared':
+    case 'chat_message_pins_changed':
+      onPinFrame(state, frame);
+      return;
+    case 'chat_inline_message_edit':
+    case 'chat_inline_message_delete':
+      onInlineFrame(state, frame);
+      return;
+    default:
+  }
+}
+
 // ---- the slice -----------------------------------------------------------------------------------------------
 
 function applyLoadPending(
@@ -1429,22 +1870,78 @@ const chatMessagesSlice = createSlice({
       })
       .addCase(recoverInlineTargets.fulfilled, (state, action) => takeInlineMessages(state, action.payload))
       .addCase(chooseInlineResult.fulfilled, (state, action) => takeInlineMessages(state, action.payload))
-      .addCase(wsEventReceived, (state, action) => {
-        const frame = action.payload;
-        if (frame.type !== 'chat_new_message' && frame.type !== 'chat_new_media_group') return;
-        const raw = asRecord(frame.message) ?? asRecord(frame.data) ?? null;
-        if (!raw) return;
-        const chatId = toSessionKey(raw, toSessionKey(frame));
-        const id = Number(raw.id);
-        if (!chatId || !Number.isFinite(id) || isRemoved(state, chatId, id)) return;
-        const message = matchEcho(state, chatId, prepareIncoming(state, normalizeMessage(raw)), true);
-        upsert(state, message);
-        for (const view of viewsOfChat(state, chatId)) {
-          if (isEmptyFilter(view.query) && !view.hasMoreNewer) setViewIds(view, mergeIds(state, view.ids, [id]));
-        }
-      });
+      .addCase(wsEventReceived, (state, action) => applyRealtimeFrame(state, action.payload));
   },
 });
+
+// ---- the reducer the store uses ------------------------------------------------------------------------------
+
+const TIMELINE_FRAMES = new Set([
+  'chat_new_message',
+  'chat_new_media_group',
+  'chat_edit_message',
+  'chat_update_message_avatar',
+  'chat_edit_keyboard',
+  'chat_delete_message',
+  'chat_read_state_update',
+  'chat_message_pinned',
+  'chat_message_unpinned',
+  'chat_message_pins_cleared',
+  'chat_message_pins_changed',
+  'chat_inline_message_edit',
+  'chat_inline_message_delete',
+]);
+
+function withViewIds(view: TimelineView, ids: number[]): TimelineView {
+  const next: TimelineView = { ...view, ids, firstId: ids[0], lastId: ids[ids.length - 1], updatedAt: Date.now() };
+  if (!ids.length) {
+    delete next.firstId;
+    delete next.lastId;
+  }
+  return next;
+}
+
+/**
+ * The common live case (a new message with no send waiting for its echo) without a draft: a draft of the message
+ * map is copied and walked on every frame, which makes a burst of frames quadratic. Answers null for every other
+ * case, which the slice handles as usual; both ways give the same state.
+ */
+function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessagesState | null {
+  if (hasAnyKey(state.outboxByClientMessageId)) return null;
+  const raw = asRecord(frame.message);
+  const chatId = frameChatOf(frame);
+  const normalized = frameMessageRecord(raw);
+  if (!raw || !chatId || !normalized) return null;
+  const id = Number(normalized.id);
+  if (isRemoved(state, chatId, id) || Number(normalized.is_comment ?? raw.is_comment) === 1) return null;
+  const key = String(id);
+  const loaded = state.entities[key];
+  if (clientIdOf(normalized) || (loaded && clientIdOf(loaded))) return null;
+  const message = prepareIncoming(state, normalized);
+  const entities = { ...state.entities, [key]: message };
+  const next: ChatMessagesState = { ...state, entities, ids: loaded ? state.ids : appended(state.ids, id) };
+  const tagIds = tagIdsOfMessage(raw);
+  let views = state.views;
+  for (const view of Object.values(state.views)) {
+    if (view.chatId !== chatId || view.hasMoreNewer || !joinsView(view, tagIds)) continue;
+    if (views === state.views) views = { ...state.views };
+    views[view.viewId] = withViewIds(view, insertId(next, view.ids, id));
+  }
+  next.views = views;
+  return next;
+}
+
+export const chatMessagesReducer: Reducer<ChatMessagesState> = (state, action) => {
+  if (state !== undefined && wsEventReceived.match(action)) {
+    const frame = action.payload as AnyRecord;
+    if (typeof frame?.type !== 'string' || !TIMELINE_FRAMES.has(frame.type)) return state;
+    if (frame.type === 'chat_new_message' || frame.type === 'chat_new_media_group') {
+      const fast = fastNewMessage(state, frame);
+      if (fast) return fast;
+    }
+  }
+  return chatMessagesSlice.reducer(state, action);
+};
 
 export const {
   setTimelineNotices,

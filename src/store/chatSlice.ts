@@ -6,7 +6,10 @@ import { data as chatData, messageDelete, messageEdit, settingsBotMode } from '.
 import { chatPresentation, parseFlag } from '../api/chatRecord';
 import { asRecord, type AnyRecord } from '../api/records';
 import { learnSessionKey, preferredChatNameOf, rememberPreferredChatName, toSessionKey } from '../api/sessionKeys';
+import { chatMessageIdOf } from '../api/messageAdapter';
 import { fetchSessionCapabilities } from './chatAclSlice';
+import { frameChatOf, onlyFrames } from './realtimeFrames';
+import { wsEventReceived } from './wsActions';
 
 export interface ChatState {
   chatId: string;
@@ -271,6 +274,78 @@ function closeChat(state: ChatState): void {
   state.status = 'idle';
 }
 
+// ---- realtime frames -----------------------------------------------------------------------------------------
+
+/** The chat window's bot runtime session: of `bot_runtime`, else of the `bot_runtime` in `session_meta`. */
+function botRuntimeSession(window: AnyRecord | undefined): string {
+  if (!window) return '';
+  const direct = asRecord(window.bot_runtime)?.session_id;
+  const nested = asRecord(asRecord(window.session_meta)?.bot_runtime)?.session_id;
+  return toSessionKey(present(direct) ? direct : nested);
+}
+
+/** A frame about chat i concerns the window when no chat is open, i is the open chat, or its bot runtime's. */
+function concernsWindow(state: ChatState, chat: string): boolean {
+  return !state.chatId || chat === state.chatId || chat === botRuntimeSession(state.chatWindow);
+}
+
+function applyRealtimeFrame(state: ChatState, frame: AnyRecord): void {
+  switch (frame?.type) {
+    case 'chat_new_message':
+    case 'chat_new_media_group': {
+      const meta = state.activeChatMeta;
+      const message = asRecord(frame.message);
+      if (!meta || !message) return;
+      const chat = frameChatOf(frame);
+      if (!chat || chat !== state.chatId || chat !== toSessionKey(meta.session_id)) return;
+      const id = chatMessageIdOf(message);
+      const last = Number(meta.last_chat_message_id);
+      if (id !== undefined && id > 0 && (!Number.isFinite(last) || !present(meta.last_chat_message_id) || id > last)) {
+        meta.last_chat_message_id = id;
+      }
+      return;
+    }
+    case 'chat_screenshot_request_event': {
+      const message = asRecord(frame.message);
+      if (!message) return;
+      const chat = frameChatOf(frame);
+      if (!chat || !concernsWindow(state, chat)) return;
+      state.screenshotRequest =
+        message.pending === true ? { session: chat, requestedBy: Number(message.requested_by) || 0 } : null;
+      return;
+    }
+    case 'chat_bot_mode_event': {
+      const message = asRecord(frame.message);
+      if (!message) return;
+      const given = asRecord(message.bot_runtime);
+      const mode = String(message.mode ?? given?.effective_mode ?? '').trim();
+      const chat = frameChatOf(frame);
+      if (!chat || !mode || !concernsWindow(state, chat)) return;
+      const runtime: AnyRecord = given
+        ? { ...given, effective_mode: mode, session_id: chat }
+        : { effective_mode: mode, session_id: chat, bot_service_code: message.bot_service_code ?? null };
+      const window = state.chatWindow;
+      if (!window) return;
+      window.bot_runtime = runtime;
+      window.session_meta = { ...(asRecord(window.session_meta) ?? {}), bot_runtime: runtime };
+      const session = asRecord(window.session);
+      if (session) window.session = { ...session, bot_runtime: runtime };
+      return;
+    }
+    case 'chat_module_event': {
+      const message = asRecord(frame.message);
+      const data = asRecord(message?.data);
+      if (!message || typeof data?.mode !== 'string') return;
+      const mode = { mode: data.mode, session_id: toSessionKey(message.session) };
+      const first = asRecord(state.chatModules[0]);
+      if (first) state.chatModules[0] = { ...first, data: { ...(asRecord(first.data) ?? {}), mode } };
+      else state.chatModules = [{ module: 'legacy_assistant_mode', method: 'ws', data: { mode } }];
+      return;
+    }
+    default:
+  }
+}
+
 const chatSlice = createSlice({
   name: 'chat',
   initialState,
@@ -418,11 +493,25 @@ const chatSlice = createSlice({
         delete state.staleActiveChatMeta;
         state.status = 'failed';
         state.error = action.error?.message ?? '';
-      });
+      })
+      .addCase(wsEventReceived, (state, action) => applyRealtimeFrame(state, action.payload));
   },
 });
 
 export const { setChatId, patchActiveChatMeta, resetChat, setScreenshotRequest } = chatSlice.actions;
+export const chatReducer = onlyFrames(
+  chatSlice.reducer,
+  new Set([
+    'chat_new_message',
+    'chat_new_media_group',
+    'chat_screenshot_request_event',
+    'chat_bot_mode_event',
+    'chat_module_event',
+  ]),
+  // A new message only raises the head of an open chat.
+  (state, frame) =>
+    (frame.type !== 'chat_new_message' && frame.type !== 'chat_new_media_group') || Boolean(state.activeChatMeta),
+);
 export default chatSlice;
 
 /** Test hook: forget the open in flight. */

@@ -1,48 +1,71 @@
 // The application store: 14 keys, one slice each, created once when this module is first evaluated.
-import { configureStore } from '@reduxjs/toolkit';
+import { configureStore, type Middleware } from '@reduxjs/toolkit';
+import { frameBus } from '../realtime/frameBus';
+import { createReplayTrigger, timelineReplay } from '../realtime/replay';
+import { registerTimelineReplay } from './chatMessagesSlice';
+import { createCommentRefresher, createStreamDeltaBatcher } from './realtimeMiddleware';
 import chatAclSlice from './chatAclSlice';
 import chatDraftsSlice from './chatDraftsSlice';
 import chatInitSlice from './chatInitSlice';
-import chatMessagesSlice from './chatMessagesSlice';
-import chatSlice from './chatSlice';
+import { chatMessagesReducer } from './chatMessagesSlice';
+import { chatReducer } from './chatSlice';
 import contactsSlice from './contactsSlice';
 import callbackAckSlice from './callbackAckSlice';
-import chatStreamSlice from './chatStreamSlice';
+import { createCallbackAckMiddleware } from './callbackAckMiddleware';
+import { chatStreamReducer } from './chatStreamSlice';
 import conversationQueueSlice from './conversationQueueSlice';
 import inlineBotsSlice from './inlineBotsSlice';
 import inlineModeSlice from './inlineModeSlice';
-import messageDraftsSlice from './messageDraftsSlice';
-import scheduledMessagesSlice from './scheduledMessagesSlice';
-import wsEventsSlice from './wsEventsSlice';
+import { messageDraftsReducer } from './messageDraftsSlice';
+import { scheduledMessagesReducer } from './scheduledMessagesSlice';
+import { wsEventsReducer } from './wsEventsSlice';
+import { wsEventReceived } from './wsActions';
 
 export const reducer = {
   chatInit: chatInitSlice.reducer,
   chatAcl: chatAclSlice.reducer,
-  chat: chatSlice.reducer,
-  chatMessages: chatMessagesSlice.reducer,
-  chatStream: chatStreamSlice.reducer,
-  scheduledMessages: scheduledMessagesSlice.reducer,
+  chat: chatReducer,
+  chatMessages: chatMessagesReducer,
+  chatStream: chatStreamReducer,
+  scheduledMessages: scheduledMessagesReducer,
   chatDrafts: chatDraftsSlice.reducer,
-  messageDrafts: messageDraftsSlice.reducer,
+  messageDrafts: messageDraftsReducer,
   inlineMode: inlineModeSlice.reducer,
   inlineBots: inlineBotsSlice.reducer,
   callbackAck: callbackAckSlice.reducer,
   conversationQueue: conversationQueueSlice.reducer,
   contacts: contactsSlice.reducer,
-  wsEvents: wsEventsSlice.reducer,
+  wsEvents: wsEventsReducer,
 };
 
 /**
- * Builds a store of this shape. Middleware order after the library's defaults, as the features land:
- * stream-delta batcher, comment-thread refresher, callback acknowledgements, realtime replay trigger.
+ * Builds a store of this shape. Middleware order after the library's defaults: stream-delta batcher, comment-thread
+ * refresher, (callback acknowledgements, when they land), realtime replay trigger, then the frame bus.
  */
 export function createAppStore() {
   return configureStore({
     reducer,
     // Records from the backend (dates, error objects in rejections) are kept as they come.
-    middleware: (getDefault) => getDefault({ serializableCheck: false, immutableCheck: false }),
+    middleware: (getDefault) =>
+      getDefault({ serializableCheck: false, immutableCheck: false }).concat(
+        createStreamDeltaBatcher(),
+        createCommentRefresher() as Middleware,
+        createCallbackAckMiddleware(),
+        createReplayTrigger() as Middleware,
+        frameBusMiddleware,
+      ),
   });
 }
+
+/** Hands every frame, wherever it was dispatched from, to the frame bus once the reducers have run. */
+const frameBusMiddleware: Middleware = () => (next) => (action) => {
+  const result = next(action);
+  if (wsEventReceived.match(action) && typeof action.payload?.type === 'string') frameBus.publish(action.payload);
+  return result;
+};
+
+// The timeline opens chats from the message cache and replays what they missed.
+registerTimelineReplay(timelineReplay);
 
 const appStore = createAppStore();
 

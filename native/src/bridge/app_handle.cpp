@@ -11,7 +11,7 @@ AppHandle default_app_handle() {
   h.app_config_dir = [id = h.identifier] { return platform::app_config_dir(id); };
   h.app_cache_dir = [id = h.identifier] { return platform::app_cache_dir(id); };
   h.resource_dir = [] { return platform::executable_dir(); };
-  h.emit = [](const std::string&, const std::string&, const nlohmann::json&) {};
+  h.emit = [](const std::string&, const std::string&, const nlohmann::ordered_json&) {};
   return h;
 }
 

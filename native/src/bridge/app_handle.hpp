@@ -17,8 +17,9 @@ struct AppHandle {
   std::function<PathResult()> app_cache_dir;
   // Folder the configuration search resolves resource-relative candidates against.
   std::function<PathResult()> resource_dir;
-  // Sends an event to the pages of one window (label); may be called from any thread.
-  std::function<void(const std::string& window, const std::string& event, const nlohmann::json& payload)> emit;
+  // Sends an event to the pages of one window (label); may be called from any thread. The payload keeps
+  // its members in the order they were built.
+  std::function<void(const std::string& window, const std::string& event, const nlohmann::ordered_json& payload)> emit;
 };
 
 // The handle of this build: XDG folders named after the application identifier; events go nowhere

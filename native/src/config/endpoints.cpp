@@ -18,7 +18,7 @@ std::expected<std::string, std::string> resolve_api_prefix(const DiZiritopConfig
       return normalize_relative_path(url_path_and_query(*value), texts::kDefaultApiPrefix, texts::kKeyApiPrefix);
     }
     if (value->find("://") == std::string::npos)
-      return normalize_relative_path(*value, texts::kDefaultApiPrefix, texts::kKeyApiPrefix);
+      return normalize_relative_path(value, texts::kDefaultApiPrefix, texts::kKeyApiPrefix);
   }
   return std::string(texts::kDefaultApiPrefix);
 }
@@ -26,7 +26,7 @@ std::expected<std::string, std::string> resolve_api_prefix(const DiZiritopConfig
 std::expected<std::string, std::string> resolve_ws_path(const DiZiritopConfig& c) {
   if (auto url = first_non_empty({c.ws.url, c.backend.ws_url}))
     if (auto path = url_path_and_query(*url))
-      return normalize_relative_path(*path, texts::kDefaultWsPath, texts::kKeyWsPath);
+      return normalize_relative_path(path, texts::kDefaultWsPath, texts::kKeyWsPath);
   return normalize_relative_path(first_non_empty({c.ws.path, c.backend.ws_path}), texts::kDefaultWsPath,
                                  texts::kKeyWsPath);
 }

@@ -134,7 +134,7 @@ std::expected<nlohmann::json, std::string> config_to_json_value(const DiZiritopC
   root["profile"] = std::move(profile);
   root["ws"] = std::move(ws);
   root["desktop"] = std::move(desktop);
-  root["telephony"] = json(std::move(*telephony));
+  root["telephony"] = json(*telephony);
   if (auto r = add_extra(root, c.extra); !r) return std::unexpected(r.error());
   return root;
 }

@@ -6,6 +6,7 @@
 #include "config/yaml.hpp"
 #include "platform/folders.hpp"
 #include "util/files.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::config {
@@ -39,14 +40,12 @@ bool is_existing_file(const fs::path& p) {
 }  // namespace
 
 nlohmann::ordered_json to_json(const DesktopConfigView& view) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["source"] = view.source ? nlohmann::ordered_json(*view.source) : nlohmann::ordered_json(nullptr);
   // runtime and raw are sorted objects; the copies keep that order.
-  out["runtime"] = nlohmann::ordered_json(view.runtime);
-  out["app"] = view.app;
-  out["telephony"] = view.telephony;
-  out["raw"] = nlohmann::ordered_json(view.raw);
-  return out;
+  return {{"source", view.source},
+          {"runtime", nlohmann::ordered_json(view.runtime)},
+          {"app", view.app},
+          {"telephony", view.telephony},
+          {"raw", nlohmann::ordered_json(view.raw)}};
 }
 
 void push_unique_path(std::vector<fs::path>& list, const fs::path& path) {
@@ -58,7 +57,7 @@ void push_unique_path(std::vector<fs::path>& list, const fs::path& path) {
 
 std::vector<fs::path> config_candidates(const app::AppHandle& app) {
   std::vector<fs::path> list;
-  if (auto env = env_setting(texts::kEnvConfigPath.data())) push_unique_path(list, fs::path(*env));
+  if (auto env = env_setting(std::string(texts::kEnvConfigPath).c_str())) push_unique_path(list, fs::path(*env));
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   if (!ec && !cwd.empty()) {

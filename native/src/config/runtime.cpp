@@ -26,7 +26,7 @@ DesktopRuntime build_chat_runtime(const DiZiritopConfig& c) {
 
   std::map<std::string, std::string> headers = c.ws.headers;
   std::optional<std::string> origin = non_empty_trimmed(c.ws.origin);
-  if (!origin && api_base) origin = origin_of_api_base(*api_base);
+  if (!origin && api_base) origin = origin_of_api_base(api_base);
   if (!origin && ws_base) origin = origin_of_http_url(ws_to_http_url(*ws_base));
   if (origin && !headers.contains("Origin")) headers.emplace("Origin", *origin);
   if (!headers.empty()) {

@@ -4,6 +4,7 @@
 
 #include "config/texts.hpp"
 #include "platform/folders.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::config {
@@ -11,14 +12,12 @@ namespace dezavu::config {
 namespace fs = std::filesystem;
 
 nlohmann::ordered_json to_json(const DesktopStorageLayout& layout) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["mode"] = layout.mode;
-  out["configRoot"] = layout.config_root;
-  out["dataRoot"] = layout.data_root;
-  out["cacheRoot"] = layout.cache_root;
-  out["profilesRoot"] = layout.profiles_root;
-  out["sessionsRoot"] = layout.sessions_root;
-  return out;
+  return {{"mode", layout.mode},
+          {"configRoot", layout.config_root},
+          {"dataRoot", layout.data_root},
+          {"cacheRoot", layout.cache_root},
+          {"profilesRoot", layout.profiles_root},
+          {"sessionsRoot", layout.sessions_root}};
 }
 
 std::optional<std::string> env_setting(const char* name) {

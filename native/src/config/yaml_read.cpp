@@ -467,7 +467,7 @@ class Reader {
         fail(path, "invalid value: " + describe(YamlValue::of_string(n.value)) + ", expected null", n.start);
       }
       if (auto b = ys::parse_bool(n.value)) {
-        out = *b;
+        out = b;
         return;
       }
     }

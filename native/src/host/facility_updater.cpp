@@ -88,35 +88,23 @@ void reply_on_main(std::function<void(app::CommandResult)> reply, app::CommandRe
 
 // A redirect must not lead the request off the accepted transport.
 std::expected<void, std::string> check_final_url(SoupMessage* msg, bool allow_loopback_http) {
-  char* final_url = g_uri_to_string(soup_message_get_uri(msg));
-  auto ok = app::check_update_url(final_url ? final_url : "", allow_loopback_http);
-  g_free(final_url);
-  return ok;
+  g_autofree char* final_url = g_uri_to_string(soup_message_get_uri(msg));
+  return app::check_update_url(final_url ? final_url : "", allow_loopback_http);
 }
 
 std::expected<std::string, std::string> fetch_text(SoupSession* session, const std::string& url,
                                                    bool allow_loopback_http) {
-  SoupMessage* msg = soup_message_new("GET", url.c_str());
+  g_autoptr(SoupMessage) msg = soup_message_new("GET", url.c_str());
   if (!msg) return std::unexpected(util::fill("invalid update URL {}", {url}));
   soup_message_headers_replace(soup_message_get_request_headers(msg), "Accept", "application/json");
-  GError* error = nullptr;
-  GBytes* body = soup_session_send_and_read(session, msg, nullptr, &error);
-  guint status = soup_message_get_status(msg);
-  auto transport = check_final_url(msg, allow_loopback_http);
-  g_object_unref(msg);
-  if (!body) {
-    std::string message = error ? error->message : "request failed";
-    g_clear_error(&error);
-    return std::unexpected(message);
-  }
-  if (!transport) {
-    g_bytes_unref(body);
-    return std::unexpected(transport.error());
-  }
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GBytes) body = soup_session_send_and_read(session, msg, nullptr, &error);
+  const guint status = soup_message_get_status(msg);
+  if (!body) return std::unexpected(std::string(error ? error->message : "request failed"));
+  if (auto transport = check_final_url(msg, allow_loopback_http); !transport) return std::unexpected(transport.error());
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
   std::string text(data ? data : "", size);
-  g_bytes_unref(body);
   if (status == 204) return std::string();
   if (status < 200 || status >= 300)
     return std::unexpected(util::fill("the update feed answered HTTP {}", {std::to_string(status)}));
@@ -124,7 +112,7 @@ std::expected<std::string, std::string> fetch_text(SoupSession* session, const s
 }
 
 app::CommandResult check(const Settings& settings, const std::string& current_version, const std::string& target) {
-  SoupSession* session = soup_session_new_with_options("timeout", 30u, nullptr);
+  g_autoptr(SoupSession) session = soup_session_new_with_options("timeout", 30u, nullptr);
   std::string last_error = "no update endpoint is configured";
   std::optional<app::CommandResult> result;
   for (const std::string& endpoint : settings.endpoints) {
@@ -163,7 +151,6 @@ app::CommandResult check(const Settings& settings, const std::string& current_ve
                   {"rawJson", raw.is_discarded() ? json(nullptr) : raw}};
     break;
   }
-  g_object_unref(session);
   return result ? std::move(*result) : app::CommandResult(std::unexpected(last_error));
 }
 
@@ -190,55 +177,34 @@ std::expected<std::string, std::string> download(GtkHost& host, const Settings& 
     return std::unexpected(std::move(message));
   };
 
-  SoupSession* session = soup_session_new_with_options("timeout", 60u, nullptr);
-  SoupMessage* msg = soup_message_new("GET", release.url.c_str());
-  if (!msg) {
-    g_object_unref(session);
-    return fail(util::fill("invalid update URL {}", {release.url}));
-  }
-  GError* error = nullptr;
-  GInputStream* stream = soup_session_send(session, msg, nullptr, &error);
-  guint status = soup_message_get_status(msg);
-  auto cleanup = [&] {
-    if (stream) g_object_unref(stream);
-    g_object_unref(msg);
-    g_object_unref(session);
-  };
-  if (!stream || status < 200 || status >= 300) {
-    std::string message =
-        error ? error->message : util::fill("the update download answered HTTP {}", {std::to_string(status)});
-    g_clear_error(&error);
-    cleanup();
-    return fail(message);
-  }
-  if (auto transport = check_final_url(msg, settings.allow_loopback_http); !transport) {
-    cleanup();
-    return fail(transport.error());
-  }
-  goffset length = soup_message_headers_get_content_length(soup_message_get_response_headers(msg));
-  if (!event.empty())
-    host.emit(window, event,
-              json{{"event", "Started"}, {"data", {{"contentLength", length > 0 ? json(length) : json(nullptr)}}}});
-
+  // The transfer's objects go at the end of this block, before the file is verified and written.
   std::string data;
-  char buffer[65536];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error);
-    if (n < 0) {
-      std::string message = error ? error->message : "read failed";
-      g_clear_error(&error);
-      cleanup();
-      return fail(message);
+  {
+    g_autoptr(SoupSession) session = soup_session_new_with_options("timeout", 60u, nullptr);
+    g_autoptr(SoupMessage) msg = soup_message_new("GET", release.url.c_str());
+    if (!msg) return fail(util::fill("invalid update URL {}", {release.url}));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GInputStream) stream = soup_session_send(session, msg, nullptr, &error);
+    const guint status = soup_message_get_status(msg);
+    if (!stream || status < 200 || status >= 300)
+      return fail(error ? std::string(error->message)
+                        : util::fill("the update download answered HTTP {}", {std::to_string(status)}));
+    if (auto transport = check_final_url(msg, settings.allow_loopback_http); !transport) return fail(transport.error());
+    goffset length = soup_message_headers_get_content_length(soup_message_get_response_headers(msg));
+    if (!event.empty())
+      host.emit(window, event,
+                json{{"event", "Started"}, {"data", {{"contentLength", length > 0 ? json(length) : json(nullptr)}}}});
+
+    char buffer[65536];
+    for (;;) {
+      const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error);
+      if (n < 0) return fail(error ? std::string(error->message) : std::string("read failed"));
+      if (n == 0) break;
+      data.append(buffer, size_t(n));
+      if (data.size() > kMaxUpdateSize) return fail("the update file is too large");
+      if (!event.empty()) host.emit(window, event, json{{"event", "Progress"}, {"data", {{"chunkLength", n}}}});
     }
-    if (n == 0) break;
-    data.append(buffer, size_t(n));
-    if (data.size() > kMaxUpdateSize) {
-      cleanup();
-      return fail("the update file is too large");
-    }
-    if (!event.empty()) host.emit(window, event, json{{"event", "Progress"}, {"data", {{"chunkLength", n}}}});
   }
-  cleanup();
   if (!event.empty()) host.emit(window, event, json{{"event", "Finished"}});
 
   // Nothing is kept, let alone installed, before the signature verifies.

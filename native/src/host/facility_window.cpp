@@ -18,7 +18,7 @@ GtkHostWindow* target(FacilityCall& c) {
   return &c.window;
 }
 
-void on_window(FacilityTable& t, const char* op, std::function<Result(GtkHostWindow&, const json&)> fn) {
+void on_window(FacilityTable& t, const char* op, const std::function<Result(GtkHostWindow&, const json&)>& fn) {
   t.emplace(std::string("plugin:window|") + op, [fn, op](FacilityCall& c) {
     GtkHostWindow* w = target(c);
     if (!w) return c.reply(std::unexpected(util::fill("plugin:window|{}: window not found", {op})));

@@ -118,11 +118,12 @@ void SerialQueue::run() {
 }
 
 GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
-    : parts_(std::move(parts)), context_(std::move(context)), options_(options) {
+    : parts_(std::move(parts)), context_(std::move(context)), options_(std::move(options)) {
   handle_ = app::default_app_handle();
-  handle_.emit = [this](const std::string& window, const std::string& event, const json& payload) {
-    emit(window, event, payload);
+  handle_.emit = [this](const std::string& window, const std::string& event, const nlohmann::ordered_json& payload) {
+    emit_ordered(window, event, payload);
   };
+  file_drag::install_drag_backend(make_gtk_drag_backend(*this));
   ipc_token_ = util::random_hex(64);
   register_window_facility(facilities_);
   register_event_facility(facilities_);
@@ -149,10 +150,9 @@ bool GtkHost::facility_registered(Facility f) const {
 
 int GtkHost::run(int argc, char** argv) {
   // Registering first turns a missing session bus into a start-up error instead of a silent exit.
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!g_application_register(G_APPLICATION(app_), nullptr, &error)) {
     fatal_ = error ? error->message : "the application cannot be registered";
-    g_clear_error(&error);
     return 101;
   }
   int status = g_application_run(G_APPLICATION(app_), argc, argv);
@@ -264,10 +264,8 @@ void GtkHost::serve_asset(WebKitURISchemeRequest* request) {
     finish(request, 404, "not found", "text/plain; charset=utf-8");
     return;
   }
-  if (char* decoded = g_uri_unescape_string(path.c_str(), nullptr)) {
-    path = decoded;
-    g_free(decoded);
-  }
+  g_autofree char* decoded = g_uri_unescape_string(path.c_str(), nullptr);
+  if (decoded) path = decoded;
   if (path == "/") path = "/index-desktop.html";
   auto asset = context_.assets ? app::lookup_asset(*context_.assets, path) : std::nullopt;
   if (!asset) {
@@ -286,10 +284,8 @@ void GtkHost::handle_ipc(WebKitURISchemeRequest* request) {
 
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   std::string name;
-  if (char* decoded = g_uri_unescape_string(header(headers, "x-dezavu-ipc-name").c_str(), nullptr)) {
-    name = decoded;
-    g_free(decoded);
-  }
+  g_autofree char* decoded = g_uri_unescape_string(header(headers, "x-dezavu-ipc-name").c_str(), nullptr);
+  if (decoded) name = decoded;
   GtkHostWindow* window = nullptr;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   for (auto& [label, w] : windows_)
@@ -401,6 +397,10 @@ VoidResult GtkHost::with_web_view(Window& window, std::function<void(NativeWebVi
 }
 
 void GtkHost::emit(const std::string& window, const std::string& event, const json& payload) {
+  emit_ordered(window, event, payload);
+}
+
+void GtkHost::emit_ordered(const std::string& window, const std::string& event, const nlohmann::ordered_json& payload) {
   post_to_main([this, window, event, payload] {
     if (GtkHostWindow* w = host_window(window)) w->deliver(event, payload);
   });
@@ -421,7 +421,7 @@ void GtkHost::window_event(GtkHostWindow& window, WindowEvent& event) {
 void GtkHost::window_destroyed(GtkHostWindow& window) {
   // The GtkApplication ends the loop when its last window is gone; the exit code stays 0.
   // The record goes once the destroy handlers have returned.
-  std::string label = window.label();
+  const std::string& label = window.label();
   post_to_main([this, label] { windows_.erase(label); });
 }
 

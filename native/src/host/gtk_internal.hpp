@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "file_drag/backend.hpp"
 #include "host/host.hpp"
 
 namespace dezavu::host {
@@ -64,7 +65,7 @@ class GtkHostWindow final : public Window {
   std::set<std::string>& subscriptions() { return subscriptions_; }
   // Counts the pages committed in this window, so late answers can tell that their page is gone.
   std::uint64_t page_generation() const { return page_generation_; }
-  void deliver(const std::string& event, const json& payload);
+  void deliver(const std::string& event, const nlohmann::ordered_json& payload);
 
   // Physical pixels, as the page's resize event carries them.
   json inner_size() const;
@@ -142,6 +143,9 @@ void register_event_facility(FacilityTable& table);
 void register_notification_facility(FacilityTable& table);
 void register_websocket_facility(FacilityTable& table);
 void register_updater_facility(FacilityTable& table);
+
+// The drag-out backend on this host: drags from our windows and the clipboard (drag_gtk.cpp).
+std::shared_ptr<file_drag::DragBackend> make_gtk_drag_backend(GtkHost& host);
 void register_window_state_facility(FacilityTable& table);
 
 // StatusNotifierItem tray with a D-Bus menu (gtk_tray.cpp); lives as long as the process.
@@ -168,6 +172,8 @@ class GtkHost final : public Application {
   VoidResult create_tray(const TraySpec& spec, std::function<void(Application&, const std::string&)> on_menu,
                          std::function<void(Application&, const TrayIconEvent&)> on_icon) override;
   void emit(const std::string& window, const std::string& event, const json& payload) override;
+  // Same, keeping the payload's member order (the application handle's events).
+  void emit_ordered(const std::string& window, const std::string& event, const nlohmann::ordered_json& payload);
   void exit(int code) override;
 
   GtkHostWindow* host_window(std::string_view label);

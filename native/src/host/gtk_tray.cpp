@@ -110,16 +110,13 @@ void method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, con
 }
 
 VoidResult register_with_watcher(Tray& t) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(t.bus, kWatcher, "/StatusNotifierWatcher", kWatcher,
-                                                "RegisterStatusNotifierItem", g_variant_new("(s)", t.bus_name.c_str()),
-                                                nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  if (!reply) {
-    std::string message = error ? error->message : "no answer";
-    g_clear_error(&error);
-    return std::unexpected(util::fill("the StatusNotifierWatcher refused the icon: {}", {message}));
-  }
-  g_variant_unref(reply);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+      t.bus, kWatcher, "/StatusNotifierWatcher", kWatcher, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", t.bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  if (!reply)
+    return std::unexpected(
+        util::fill("the StatusNotifierWatcher refused the icon: {}", {error ? error->message : "no answer"}));
   return {};
 }
 
@@ -128,21 +125,14 @@ VoidResult register_with_watcher(Tray& t) {
 VoidResult create_status_notifier_tray(GtkHost& host, const TraySpec& spec,
                                        std::function<void(const std::string& id)> on_menu,
                                        std::function<void(const TrayIconEvent&)> on_icon) {
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) {
-    std::string message = error ? error->message : "no session bus";
-    g_clear_error(&error);
-    return std::unexpected(message);
-  }
-  GVariant* owner = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kWatcher),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (!bus) return std::unexpected(std::string(error ? error->message : "no session bus"));
+  g_autoptr(GVariant) owner = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", kWatcher), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   gboolean has_watcher = FALSE;
-  if (owner) {
-    g_variant_get(owner, "(b)", &has_watcher);
-    g_variant_unref(owner);
-  }
+  if (owner) g_variant_get(owner, "(b)", &has_watcher);
   if (!has_watcher) return std::unexpected("no StatusNotifierWatcher on the session bus");
 
   auto* tray = new Tray;  // lives as long as the application
@@ -178,26 +168,16 @@ VoidResult create_status_notifier_tray(GtkHost& host, const TraySpec& spec,
   dbusmenu_server_set_root(tray->menu, root);
   g_object_unref(root);
 
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+  g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
   static const GDBusInterfaceVTable vtable = {method_call, get_property, nullptr, {}};
-  guint registration =
+  const guint registration =
       g_dbus_connection_register_object(bus, kItemPath, node->interfaces[0], &vtable, tray, nullptr, &error);
-  g_dbus_node_info_unref(node);
-  if (!registration) {
-    std::string message = error ? error->message : "cannot export the tray icon";
-    g_clear_error(&error);
-    return std::unexpected(message);
-  }
-  GVariant* requested =
+  if (!registration) return std::unexpected(std::string(error ? error->message : "cannot export the tray icon"));
+  g_autoptr(GVariant) requested =
       g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                   "RequestName", g_variant_new("(su)", tray->bus_name.c_str(), 4u /* do not queue */),
                                   G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  if (!requested) {
-    std::string message = error ? error->message : "cannot own the tray icon's bus name";
-    g_clear_error(&error);
-    return std::unexpected(message);
-  }
-  g_variant_unref(requested);
+  if (!requested) return std::unexpected(std::string(error ? error->message : "cannot own the tray icon's bus name"));
   if (auto r = register_with_watcher(*tray); !r) return r;
 
   // A restarted desktop shell brings a new watcher: register again so the icon comes back. The first

@@ -56,6 +56,9 @@ bool is_download(WebKitResponsePolicyDecision* decision) {
 // so a script's `location.href = 'http://…'` leaves our page in place. What the user clicked on our page is
 // noted when the navigation starts; when its main-frame response is refused, an external link goes to the
 // desktop's browser (as links opened in a new window do). Frames inside the page navigate freely.
+// The refusal waits for the response because a navigation action does not tell which frame it is for; by
+// then WebKit has started the navigation and stopped the page's loads in flight (a lazily loaded module
+// among them makes the page reload itself).
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer self) {
   auto* w = static_cast<GtkHostWindow*>(self);
@@ -191,7 +194,7 @@ bool GtkHostWindow::shows_own_page() const {
   return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
 
-void GtkHostWindow::deliver(const std::string& event, const json& payload) {
+void GtkHostWindow::deliver(const std::string& event, const nlohmann::ordered_json& payload) {
   if (!shows_own_page() || !subscriptions_.contains(event)) return;
   // The page re-checks its origin: the main frame may have moved on since the check above.
   std::string script = "if(window.location.origin===" + json(kOrigin).dump() +

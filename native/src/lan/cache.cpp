@@ -18,7 +18,7 @@ namespace {
 
 // Full lower-casing of UTF-8 text with the C library's Unicode tables; invalid bytes are kept.
 std::string unicode_lower(std::string_view text) {
-  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {

@@ -17,6 +17,7 @@
 #include "lan/transfer_texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -107,14 +108,8 @@ std::expected<void, std::string> make_download_folder(const std::filesystem::pat
 }  // namespace
 
 nlohmann::ordered_json download_result_to_json(const DirectLanDownloadResult& r) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["ok"] = r.ok;
-  out["size"] = r.size;
-  out["sha256"] = r.sha256;
-  out["fullPath"] = r.fullPath;
-  out["error"] = r.error ? nlohmann::ordered_json(*r.error) : nlohmann::ordered_json(nullptr);
-  out["latencyMs"] = r.latencyMs ? nlohmann::ordered_json(*r.latencyMs) : nlohmann::ordered_json(nullptr);
-  return out;
+  return {{"ok", r.ok},       {"size", r.size},          {"sha256", r.sha256}, {"fullPath", r.fullPath},
+          {"error", r.error}, {"latencyMs", r.latencyMs}};
 }
 
 std::string choose_download_file_name(const std::optional<std::string>& file_name) {
@@ -211,23 +206,21 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
     }
     const std::size_t search_from = head_buffer.size() >= 3 ? head_buffer.size() - 3 : 0;
     head_buffer.append(buffer.data(), static_cast<std::size_t>(n));
-    const auto end_of_head = head_buffer.find("\r\n\r\n", search_from);
-    if (end_of_head == std::string::npos) {
+    const auto head = read_response_head(head_buffer, search_from);
+    if (!head) {
       if (head_buffer.size() > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
       continue;
     }
-    if (end_of_head > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
-    const std::string head = util::lossy_utf8(std::string_view(head_buffer).substr(0, end_of_head));
-    std::string_view status_line = std::string_view(head).substr(0, head.find('\n'));
-    if (status_line.ends_with('\r')) status_line.remove_suffix(1);
+    if (head->size > kMaxResponseHeadBytes) return std::unexpected(std::string(texts::kDownloadNoHead));
+    const std::string_view status_line = head->status_line;
     if (const auto code = response_status_code(status_line); code != 200 && code != 206)
       return std::unexpected(util::fill(texts::kDownloadBadStatus, {status_line}));
-    announced_sha = find_header_value(head, "X-DeZavu-Sha256");
+    announced_sha = head->header("X-DeZavu-Sha256");
     if (!expected_sha.empty() && !announced_sha.empty() && !util::iequals_ascii(expected_sha, announced_sha))
       return std::unexpected(std::string(texts::kDownloadOtherSha));
-    content_length = parse_content_length(find_header_value(head, "Content-Length"));
+    content_length = parse_content_length(head->header("Content-Length"));
     in_body = true;
-    const std::string_view rest = std::string_view(head_buffer).substr(end_of_head + 4);
+    const std::string_view rest = std::string_view(head_buffer).substr(head->body_offset);
     if (auto taken = take_body(rest.data(), rest.size()); !taken) return std::unexpected(taken.error());
     head_buffer = std::string();
   }

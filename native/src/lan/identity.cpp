@@ -9,6 +9,7 @@
 #include "lan/texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -107,24 +108,19 @@ std::expected<DeviceIdentity, std::string> qz_lan_get_device_identity(const app:
 NativeCapabilities qz_lan_native_capabilities() { return {std::string(kNativeBridgeVersion), lan_capability_names()}; }
 
 nlohmann::ordered_json identity_to_json(const DeviceIdentity& i) {
-  nlohmann::ordered_json j;
-  j["machineId"] = i.machineId;
-  j["installId"] = i.installId;
-  j["deviceInstanceId"] = i.deviceInstanceId;
-  j["runId"] = i.runId;
-  j["hostname"] = i.hostname;
-  j["os"] = i.os;
-  j["appVersion"] = i.appVersion;
-  j["nativeBridgeVersion"] = i.nativeBridgeVersion;
-  j["capabilities"] = i.capabilities;
-  return j;
+  return {{"machineId", i.machineId},
+          {"installId", i.installId},
+          {"deviceInstanceId", i.deviceInstanceId},
+          {"runId", i.runId},
+          {"hostname", i.hostname},
+          {"os", i.os},
+          {"appVersion", i.appVersion},
+          {"nativeBridgeVersion", i.nativeBridgeVersion},
+          {"capabilities", i.capabilities}};
 }
 
 nlohmann::ordered_json capabilities_to_json(const NativeCapabilities& caps) {
-  nlohmann::ordered_json j;
-  j["nativeBridgeVersion"] = caps.nativeBridgeVersion;
-  j["commands"] = caps.commands;
-  return j;
+  return {{"nativeBridgeVersion", caps.nativeBridgeVersion}, {"commands", caps.commands}};
 }
 
 nlohmann::json identity_to_peer_value(const DeviceIdentity& i) {

@@ -11,6 +11,7 @@
 #include "lan/texts.hpp"
 #include "platform/shell_open.hpp"
 #include "util/crypto.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -89,12 +90,7 @@ std::expected<FileHash, std::string> hash_file_sha256(const fs::path& path) {
   return FileHash{sha.finish_hex(), total};
 }
 
-nlohmann::ordered_json file_stat_to_json(const FileStat& stat) {
-  nlohmann::ordered_json j;
-  j["name"] = stat.name;
-  j["size"] = stat.size;
-  return j;
-}
+nlohmann::ordered_json file_stat_to_json(const FileStat& stat) { return {{"name", stat.name}, {"size", stat.size}}; }
 
 std::expected<bool, std::string> qz_local_file_exists(std::string_view path) {
   struct stat st {};

@@ -14,6 +14,7 @@
 #include "lan/texts.hpp"
 #include "platform/folders.hpp"
 #include "util/crypto.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -76,16 +77,9 @@ fs::path user_temp_root() { return platform::temp_dir() / ("dezavu-" + std::to_s
 }  // namespace
 
 nlohmann::ordered_json offer_to_json(const DirectLanOffer& o) {
-  nlohmann::ordered_json j;
-  j["offerId"] = o.offerId;
-  j["token"] = o.token;
-  j["fileName"] = o.fileName;
-  j["size"] = o.size;
-  j["sha256"] = o.sha256;
-  j["expiresAtMs"] = o.expiresAtMs;
-  j["urls"] = o.urls;
-  j["localPath"] = o.localPath;
-  return j;
+  return {{"offerId", o.offerId}, {"token", o.token},        {"fileName", o.fileName},
+          {"size", o.size},       {"sha256", o.sha256},      {"expiresAtMs", o.expiresAtMs},
+          {"urls", o.urls},       {"localPath", o.localPath}};
 }
 
 std::string replace_unsafe_file_name_chars(std::string_view name) {

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "lan/transfer_texts.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -136,6 +137,19 @@ std::string find_header_value(std::string_view head, std::string_view name) {
   return {};
 }
 
+std::optional<ResponseHead> read_response_head(std::string_view bytes, std::size_t search_from) {
+  const auto end = bytes.find("\r\n\r\n", search_from);
+  if (end == std::string_view::npos) return std::nullopt;
+  ResponseHead head;
+  head.text = util::lossy_utf8(bytes.substr(0, end));
+  std::string_view first_line = std::string_view(head.text).substr(0, head.text.find('\n'));
+  if (first_line.ends_with('\r')) first_line.remove_suffix(1);
+  head.status_line = std::string(first_line);
+  head.size = end;
+  head.body_offset = end + 4;
+  return head;
+}
+
 std::uint16_t parse_status_code(std::string_view line) {
   const auto pieces = util::split_ws(line);
   if (pieces.size() < 2) return 0;
@@ -177,24 +191,22 @@ std::vector<std::string> trimmed_non_empty_urls(const std::vector<std::string>& 
 }
 
 nlohmann::ordered_json probe_result_to_json(const PresenceProbeResult& r) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["url"] = r.url;
-  out["ok"] = r.ok;
-  out["statusCode"] = r.statusCode;
-  out["statusLine"] = r.statusLine;
-  out["latencyMs"] = r.latencyMs;
-  out["contentType"] = r.contentType;
-  out["machineId"] = r.machineId;
-  out["installId"] = r.installId;
-  out["deviceInstanceId"] = r.deviceInstanceId;
-  out["runId"] = r.runId;
-  out["hostname"] = r.hostname;
-  out["os"] = r.os;
-  out["appVersion"] = r.appVersion;
-  out["nativeBridgeVersion"] = r.nativeBridgeVersion;
-  out["capabilities"] = r.capabilities;
-  out["error"] = r.error ? nlohmann::ordered_json(*r.error) : nlohmann::ordered_json(nullptr);
-  return out;
+  return {{"url", r.url},
+          {"ok", r.ok},
+          {"statusCode", r.statusCode},
+          {"statusLine", r.statusLine},
+          {"latencyMs", r.latencyMs},
+          {"contentType", r.contentType},
+          {"machineId", r.machineId},
+          {"installId", r.installId},
+          {"deviceInstanceId", r.deviceInstanceId},
+          {"runId", r.runId},
+          {"hostname", r.hostname},
+          {"os", r.os},
+          {"appVersion", r.appVersion},
+          {"nativeBridgeVersion", r.nativeBridgeVersion},
+          {"capabilities", r.capabilities},
+          {"error", r.error}};
 }
 
 PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_ms) {
@@ -249,20 +261,17 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   }
   result.latencyMs = elapsed_ms(start);
 
-  const auto end_of_head = response.find("\r\n\r\n");
-  if (end_of_head == std::string::npos) {
+  const auto head = read_response_head(response);
+  if (!head) {
     result.error = std::string(texts::kProbeBadHttp);
     return result;
   }
-  const std::string head = util::lossy_utf8(std::string_view(response).substr(0, end_of_head));
-  std::string_view first_line = std::string_view(head).substr(0, head.find('\n'));
-  if (first_line.ends_with('\r')) first_line.remove_suffix(1);
-  result.statusLine = std::string(first_line);
+  result.statusLine = head->status_line;
   result.statusCode = parse_status_code(result.statusLine);
-  result.contentType = find_header_value(head, "Content-Type");
+  result.contentType = head->header("Content-Type");
   result.ok = result.statusCode >= 200 && result.statusCode <= 299;
 
-  const std::string_view body = std::string_view(response).substr(end_of_head + 4);
+  const std::string_view body = std::string_view(response).substr(head->body_offset);
   if (!body.empty()) {
     const auto document = nlohmann::json::parse(body, nullptr, false);
     if (!document.is_discarded()) {

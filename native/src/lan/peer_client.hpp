@@ -33,6 +33,20 @@ std::expected<void, std::string> check_lan_peer_path(std::string_view path);
 // Value of the first head line whose name (before the first ':') equals `name` ignoring ASCII case,
 // trimmed; empty when none.
 std::string find_header_value(std::string_view head, std::string_view name);
+
+// A peer's response head, read as text (invalid UTF-8 replaced).
+struct ResponseHead {
+  std::string text;             // the head without the blank line that ends it
+  std::string status_line;      // its first line, without the line end
+  std::size_t size = 0;         // bytes of the head as received, without the blank line
+  std::size_t body_offset = 0;  // where the body begins in the bytes read
+
+  std::string header(std::string_view name) const { return find_header_value(text, name); }
+};
+// The head at the start of `bytes`, once the blank line that ends it has arrived; nothing before.
+// For bytes that grow, `search_from` skips what an earlier call already searched.
+std::optional<ResponseHead> read_response_head(std::string_view bytes, std::size_t search_from = 0);
+
 // Second white-space separated word of a status line as a decimal 16-bit number; 0 otherwise.
 std::uint16_t parse_status_code(std::string_view line);
 

@@ -320,7 +320,7 @@ void write_lan_json_reply(int fd, std::string_view status_line, const nlohmann::
   if (!head) write_all(fd, body.data(), body.size());
 }
 
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied,
+void handle_lan_connection(int fd, const std::shared_ptr<LanServerState>& state, const std::function<void()>& replied,
                            const SlowHeadHooks& slow_head) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -57,7 +57,7 @@ inline constexpr int kRequestHeadDeadlineMs = 4'000;
 
 // Serves one request on the accepted socket `fd` and closes it. `replied` (when given) runs once the reply
 // is complete, before the peer can see its end: the close handshake after it may take a while longer.
-void handle_lan_connection(int fd, std::shared_ptr<LanServerState> state, const std::function<void()>& replied = {},
-                           const SlowHeadHooks& slow_head = {});
+void handle_lan_connection(int fd, const std::shared_ptr<LanServerState>& state,
+                           const std::function<void()>& replied = {}, const SlowHeadHooks& slow_head = {});
 
 }  // namespace dezavu::lan

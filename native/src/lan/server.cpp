@@ -21,6 +21,7 @@
 #include "lan/offers.hpp"
 #include "lan/protocol.hpp"
 #include "lan/texts.hpp"
+#include "util/json.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {
@@ -129,8 +130,8 @@ void dispatch_connection(int fd, std::uint32_t peer, const std::shared_ptr<LanSe
   }
 }
 
-void run_lan_accept_loop(std::shared_ptr<std::atomic<bool>> stop, int listener, std::uint16_t port,
-                         std::shared_ptr<LanServerState> shared) {
+void run_lan_accept_loop(const std::shared_ptr<std::atomic<bool>>& stop, int listener, std::uint16_t port,
+                         const std::shared_ptr<LanServerState>& shared) {
   while (!stop->load()) {
     sockaddr_in peer{};
     socklen_t peer_len = sizeof peer;
@@ -206,19 +207,17 @@ DirectLanStatus lock_failure_status(const std::vector<std::string>& local_ips) {
 }
 
 nlohmann::ordered_json status_to_json(const DirectLanStatus& s) {
-  nlohmann::ordered_json j;
-  j["ok"] = s.ok;
-  j["running"] = s.running;
-  j["bindAddr"] = s.bindAddr;
-  j["port"] = s.port;
-  j["localIps"] = s.localIps;
-  j["healthUrls"] = s.healthUrls;
-  j["presenceUrls"] = s.presenceUrls;
-  j["capabilitiesUrls"] = s.capabilitiesUrls;
-  j["offersCount"] = s.offersCount;
-  j["nativeBridgeVersion"] = s.nativeBridgeVersion;
-  j["error"] = s.error ? nlohmann::ordered_json(*s.error) : nlohmann::ordered_json(nullptr);
-  return j;
+  return {{"ok", s.ok},
+          {"running", s.running},
+          {"bindAddr", s.bindAddr},
+          {"port", s.port},
+          {"localIps", s.localIps},
+          {"healthUrls", s.healthUrls},
+          {"presenceUrls", s.presenceUrls},
+          {"capabilitiesUrls", s.capabilitiesUrls},
+          {"offersCount", s.offersCount},
+          {"nativeBridgeVersion", s.nativeBridgeVersion},
+          {"error", s.error}};
 }
 
 nlohmann::json p2p_status_to_value(const DirectLanStatus& s) { return nlohmann::json(status_to_json(s)); }

@@ -56,7 +56,7 @@ std::expected<std::optional<Key>, std::string> read_key_file(const std::filesyst
   auto key = util::base64_decode(util::trim_ws(*text));
   if (!key || key->size() != kKeySize)
     return std::unexpected(util::fill("{}: the key file is damaged", {util::display_path(path)}));
-  return std::optional<Key>(std::move(*key));
+  return key;
 }
 
 // Creates the key file unless another writer got there first; answers the key in the file.
@@ -168,7 +168,7 @@ std::expected<std::optional<Key>, std::string> keyring_lookup(const std::string&
   auto key = util::base64_decode(value);
   secret_password_free(value);
   if (!key || key->size() != kKeySize) return std::unexpected(std::string("the Secret Service key is damaged"));
-  return std::optional<Key>(std::move(*key));
+  return key;
 }
 
 // Stores a new key in the default collection, only when that collection exists and is unlocked:

@@ -44,7 +44,7 @@ std::expected<std::optional<DiZiritopProfileSession>, std::string> adopt_config_
   if (!session) target.user = profile.last_user;
   if (auto applied = apply_session_credentials(target, token, std::nullopt, std::nullopt, false); !applied)
     return std::unexpected(applied.error());
-  target.schema_version = 2;
+  target.schema_version = kSessionSchemaVersion;
   target.updated_at = now_millis_text();
   if (auto saved = save_profile_session(storage, target); !saved) return std::unexpected(saved.error());
   return std::optional<DiZiritopProfileSession>(std::move(target));

@@ -20,8 +20,8 @@ constexpr unsigned kIndexFileMode = 0644;
 std::expected<ProfileStorage, std::string> open_profile_storage(const app::AppHandle& app) {
   auto layout = config::resolve_storage_layout(app);
   if (!layout) return std::unexpected(layout.error());
-  // The key belongs to the user, like the original's per-user data protection; a portable
-  // layout keeps its data beside the program, never its key.
+  // The key belongs to the user (it protects per-user data); a portable layout keeps its data beside
+  // the program, never its key.
   fs::path key_dir;
   if (app.app_config_dir) {
     if (auto dir = app.app_config_dir()) key_dir = *dir;
@@ -52,7 +52,7 @@ std::expected<DiZiritopProfileIndex, std::string> load_profile_index(const confi
   if (!text) return std::unexpected(util::fill(texts::kReadFailed, {util::display_path(path), text.error()}));
   auto index = parse_profile_index(*text);
   if (!index) return std::unexpected(util::fill(texts::kParseFailed, {util::display_path(path), index.error()}));
-  if (index->schema_version == 0) index->schema_version = 1;
+  if (index->schema_version == 0) index->schema_version = kIndexSchemaVersion;
   return index;
 }
 

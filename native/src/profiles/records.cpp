@@ -4,14 +4,13 @@
 #include <set>
 
 #include "profiles/texts.hpp"
+#include "util/json.hpp"
 #include "util/json_depth.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::profiles {
 
 namespace {
-
-ojson text_or_null(const Text& t) { return t ? ojson(*t) : ojson(nullptr); }
 
 std::string kind_of(const ojson& v) {
   switch (v.type()) {
@@ -180,32 +179,21 @@ std::expected<ojson, std::string> parse_strict(std::string_view text) {
 }  // namespace
 
 ojson to_json(const DiZiritopProfileLastUser& user) {
-  ojson o = ojson::object();
-  o["name"] = text_or_null(user.name);
-  o["role"] = text_or_null(user.role);
-  o["avatar"] = text_or_null(user.avatar);
-  return o;
+  return {{"name", user.name}, {"role", user.role}, {"avatar", user.avatar}};
 }
 
 ojson to_json(const DiZiritopProfileSource& source) {
-  ojson o = ojson::object();
-  o["type"] = source.type;
-  o["url"] = text_or_null(source.url);
-  o["fileName"] = text_or_null(source.file_name);
-  o["lastHash"] = text_or_null(source.last_hash);
-  return o;
+  return {{"type", source.type}, {"url", source.url}, {"fileName", source.file_name}, {"lastHash", source.last_hash}};
 }
 
 ojson to_json(const DiZiritopProfile& profile) {
-  ojson o = ojson::object();
-  o["id"] = profile.id;
-  o["title"] = profile.title;
-  o["origin"] = profile.origin;
-  o["source"] = to_json(profile.source);
-  o["createdAt"] = profile.created_at;
-  o["updatedAt"] = profile.updated_at;
-  o["lastUser"] = profile.last_user ? to_json(*profile.last_user) : ojson(nullptr);
-  return o;
+  return {{"id", profile.id},
+          {"title", profile.title},
+          {"origin", profile.origin},
+          {"source", to_json(profile.source)},
+          {"createdAt", profile.created_at},
+          {"updatedAt", profile.updated_at},
+          {"lastUser", profile.last_user ? to_json(*profile.last_user) : ojson(nullptr)}};
 }
 
 ojson profiles_to_json(const std::vector<DiZiritopProfile>& profiles) {
@@ -215,24 +203,16 @@ ojson profiles_to_json(const std::vector<DiZiritopProfile>& profiles) {
 }
 
 ojson to_json(const DiZiritopProfileIndex& index) {
-  ojson o = ojson::object();
-  o["schemaVersion"] = index.schema_version;
-  o["activeProfileId"] = text_or_null(index.active_profile_id);
-  o["profiles"] = profiles_to_json(index.profiles);
-  return o;
+  return {{"schemaVersion", index.schema_version},
+          {"activeProfileId", index.active_profile_id},
+          {"profiles", profiles_to_json(index.profiles)}};
 }
 
 ojson to_json(const DiZiritopProfileSession& session) {
-  ojson o = ojson::object();
-  o["schemaVersion"] = session.schema_version;
-  o["profileId"] = session.profile_id;
-  o["sessionToken"] = text_or_null(session.session_token);
-  o["authorizationToken"] = text_or_null(session.authorization_token);
-  o["refreshToken"] = text_or_null(session.refresh_token);
-  o["user"] = session.user ? to_json(*session.user) : ojson(nullptr);
-  o["updatedAt"] = session.updated_at;
-  o["expiresAt"] = text_or_null(session.expires_at);
-  return o;
+  return {{"schemaVersion", session.schema_version}, {"profileId", session.profile_id},
+          {"sessionToken", session.session_token},   {"authorizationToken", session.authorization_token},
+          {"refreshToken", session.refresh_token},   {"user", session.user ? to_json(*session.user) : ojson(nullptr)},
+          {"updatedAt", session.updated_at},         {"expiresAt", session.expires_at}};
 }
 
 std::expected<DiZiritopProfileIndex, std::string> parse_profile_index(std::string_view text) {

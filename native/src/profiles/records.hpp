@@ -44,8 +44,13 @@ struct DiZiritopProfile {
   bool operator==(const DiZiritopProfile&) const = default;
 };
 
+// Schema versions this build writes: the profile index, and the session file (an older session file is
+// upgraded when read; a newer one is refused).
+inline constexpr std::uint32_t kIndexSchemaVersion = 1;
+inline constexpr std::uint32_t kSessionSchemaVersion = 2;
+
 struct DiZiritopProfileIndex {
-  std::uint32_t schema_version = 1;
+  std::uint32_t schema_version = kIndexSchemaVersion;
   Text active_profile_id;
   std::vector<DiZiritopProfile> profiles;
   bool operator==(const DiZiritopProfileIndex&) const = default;

@@ -49,7 +49,7 @@ bool has_authorization_prefix(std::string_view token) { return token.starts_with
 
 DiZiritopProfileSession new_profile_session(std::string_view profile_id) {
   DiZiritopProfileSession s;
-  s.schema_version = 2;
+  s.schema_version = kSessionSchemaVersion;
   s.profile_id = std::string(profile_id);
   return s;
 }
@@ -74,7 +74,8 @@ std::expected<std::optional<DiZiritopProfileSession>, std::string> load_profile_
   DiZiritopProfileSession session = std::move(*parsed);
 
   bool changed = false;
-  if (session.schema_version > 2) return std::unexpected(std::string(texts::kSessionSchemaUnsupported));
+  if (session.schema_version > kSessionSchemaVersion)
+    return std::unexpected(std::string(texts::kSessionSchemaUnsupported));
   if (session.profile_id.empty()) {
     session.profile_id = std::string(id);
     changed = true;
@@ -108,8 +109,8 @@ std::expected<std::optional<DiZiritopProfileSession>, std::string> load_profile_
     changed = true;
   }
 
-  if (session.schema_version != 2) {
-    session.schema_version = 2;
+  if (session.schema_version != kSessionSchemaVersion) {
+    session.schema_version = kSessionSchemaVersion;
     changed = true;
   }
   if (changed) {
@@ -209,7 +210,7 @@ std::expected<DiZiritopProfileSession, std::string> set_session(const ProfileSto
                                                request.refresh_token, request.replace_credentials);
       !applied)
     return std::unexpected(applied.error());
-  session.schema_version = 2;
+  session.schema_version = kSessionSchemaVersion;
   if (request.user) session.user = request.user;
   session.updated_at = now_millis_text();
   if (request.replace_credentials) session.expires_at.reset();

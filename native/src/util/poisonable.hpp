@@ -1,6 +1,8 @@
 #pragma once
 // A mutex-guarded value that remembers when a holder left by an exception: the value may then be
 // half-updated, so later holders see `poisoned()` and each caller decides how to degrade.
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 
@@ -21,6 +23,11 @@ class Poisonable {
     T* operator->() { return &owner_->value_; }
     // Releases the lock early; the guard must not be used afterwards.
     void unlock() { lock_.unlock(); }
+    // Waits on a condition variable paired with this lock (released while waiting).
+    template <class Rep, class Period>
+    void wait_for(std::condition_variable& cv, std::chrono::duration<Rep, Period> timeout) {
+      cv.wait_for(lock_, timeout);
+    }
 
    private:
     Poisonable* owner_;

@@ -53,7 +53,6 @@ TEST(ConfigLinks, LinkLengthCountsBytesAfterTrimming) {
   EXPECT_TRUE(normalize_link("  " + exact + "  ").has_value());
   EXPECT_EQ(normalize_link(exact + "a").error(), texts::kLinkTooLong);
   // Multi-byte characters count by bytes.
-  const std::string cyr = prefix + std::string((2048 - prefix.size()) / 2, 'x');
   std::string two_byte = prefix;
   while (two_byte.size() + 2 <= 2048) two_byte += "\xD0\xB9";
   EXPECT_TRUE(normalize_link(two_byte).has_value());

@@ -12,6 +12,7 @@
 #include "config/json_forms.hpp"
 #include "config/loading.hpp"
 #include "config/texts.hpp"
+#include "support/temp_dir.hpp"
 #include "util/files.hpp"
 #include "util/text.hpp"
 
@@ -23,18 +24,7 @@ using nlohmann::json;
 
 const std::string kFixtures = std::string(DEZAVU_FIXTURES_DIR) + "/config";
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/dezavu-config-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using dezavu::testing::TempDir;
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

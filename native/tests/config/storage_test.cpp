@@ -9,6 +9,7 @@
 
 #include "config/storage.hpp"
 #include "config/texts.hpp"
+#include "support/temp_dir.hpp"
 
 namespace dezavu::config {
 namespace {
@@ -18,12 +19,10 @@ namespace fs = std::filesystem;
 class StorageLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dezavu-storage-XXXXXX";
-    root_ = ::mkdtemp(tmpl);
+    root_ = dir_.path();
     exe_ = root_ / "bin";
     fs::create_directories(exe_);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   StorageSources sources() {
     StorageSources s = default_storage_sources(app::AppHandle{});
@@ -49,6 +48,7 @@ class StorageLayoutTest : public ::testing::Test {
     ::unsetenv("DEZAVU_TEST_STORAGE_VALUE");
   }
 
+  testing::TempDir dir_{"dezavu-storage"};
   fs::path root_, exe_;
   std::map<std::string, std::string> env_;
 };

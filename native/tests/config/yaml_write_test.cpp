@@ -99,21 +99,9 @@ TEST(ConfigYamlWrite, RoundTripIsExactAndDeterministic) {
   std::vector<std::string> texts;
   for (const char* name : {"full.yaml", "flow.json", "anchors.yaml"})
     texts.push_back(util::read_file(std::string(DEZAVU_FIXTURES_DIR) + "/config/" + name).value());
-  const std::vector<std::string> tricky_texts = {"a\nb\n\n",
-                                                 "x\r\ny",
-                                                 " lead",
-                                                 "trail ",
-                                                 "\xE2\x80\xA8x",
-                                                 "tab\t",
-                                                 "\n",
-                                                 "#c",
-                                                 "- x",
-                                                 "a: b",
-                                                 "\xEF\xBB\xBF"
-                                                 "bom",
-                                                 "\"q\"",
-                                                 "'",
-                                                 std::string(3000, 'w')};
+  const std::vector<std::string> tricky_texts = {
+      "a\nb\n\n", "x\r\ny", " lead", "trail ",    "\xE2\x80\xA8x", "tab\t", "\n",
+      "#c",       "- x",    "a: b",  "\uFEFFbom", "\"q\"",         "'",     std::string(3000, 'w')};
   for (const auto& tricky : tricky_texts) {
     DiZiritopConfig c;
     c.profile.title = tricky;

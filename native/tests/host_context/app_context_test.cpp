@@ -90,9 +90,9 @@ TEST(MediaTypes, ByKind) {
 TEST(AppContext, IdentityWindowAndIcon) {
   const AppContext ctx = build_app_context(embedded_assets());
   EXPECT_EQ(ctx.product_name, "DE Zavu");
-  EXPECT_EQ(ctx.version, "0.1.69");
+  EXPECT_EQ(ctx.version, kVersion);
+  EXPECT_EQ(ctx.package.version, parse_semver(kVersion));
   EXPECT_EQ(ctx.identifier, "com.tolvane.dezavu");
-  EXPECT_EQ(ctx.package.version, (SemVer{0, 1, 69, "", ""}));
   ASSERT_EQ(ctx.windows.size(), 1u);
   const WindowConfig* main = ctx.window("main");
   ASSERT_NE(main, nullptr);

@@ -36,7 +36,8 @@ struct TestKey {
     return std::string(reinterpret_cast<const char*>(sig), sizeof sig);
   }
   // Base64 of a .minisig file; `prehash` selects the BLAKE2b-512 form.
-  std::string signature(std::string_view data, bool prehash = true, std::string comment = "timestamp:1\tfile:x") const {
+  std::string signature(std::string_view data, bool prehash = true,
+                        const std::string& comment = "timestamp:1\tfile:x") const {
     std::string message(data);
     if (prehash) {
       unsigned char digest[64];

@@ -7,33 +7,14 @@
 #include "lan/texts.hpp"
 #include "main/commands.hpp"
 #include "server_test_support.hpp"
+#include "support/scoped_env.hpp"
 
 namespace dezavu::lan {
 namespace {
 
 using namespace testing;
 
-// Sets or unsets an environment variable for the scope of a test.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using dezavu::testing::ScopedEnv;
 
 TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
   TempDir dir;
@@ -57,14 +38,15 @@ TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
     SCOPED_TRACE(c.file);
     EXPECT_TRUE(std::regex_match(c.value, std::regex(c.pattern)));
     EXPECT_EQ(read_text(config / c.file), c.value);  // written without a line end
-    times[c.file] = fs::last_write_time(config / c.file);
+    // Dated back, so a rewrite shows however coarse the file system's clock is.
+    times[c.file] = fs::last_write_time(config / c.file) - std::chrono::hours(1);
+    fs::last_write_time(config / c.file, times[c.file]);
   }
   EXPECT_TRUE(std::regex_match(first->runId, std::regex("^qz-run-[0-9a-f]{40}$")));
   EXPECT_EQ(first->os, "linux");
-  EXPECT_EQ(first->appVersion, "0.1.69");
+  EXPECT_EQ(first->appVersion, app::kVersion);
   EXPECT_EQ(first->nativeBridgeVersion, "stage27-p2p-lifecycle-hardening");
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   auto second = qz_lan_get_device_identity(app);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->machineId, first->machineId);
@@ -133,8 +115,8 @@ TEST(DeviceIdentity, HostNameFollowsTheEnvironment) {
       {"   ", "box", ""},  // a set variable wins even when blank
   };
   for (const auto& c : cases) {
-    EnvVar a("COMPUTERNAME", c.computername);
-    EnvVar b("HOSTNAME", c.hostname);
+    ScopedEnv a("COMPUTERNAME", c.computername);
+    ScopedEnv b("HOSTNAME", c.hostname);
     EXPECT_EQ(local_hostname(), c.expected) << (c.hostname ? c.hostname : "(unset)");
   }
 }

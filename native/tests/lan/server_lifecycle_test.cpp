@@ -83,9 +83,8 @@ TEST_F(LanServer, OldListenerLeavesANewerOneAlone) {
   const auto first = start();
   ASSERT_TRUE(qz_lan_p2p_stop_server());
   const auto second = start();  // the old thread may not have seen its flag yet
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   if (first.port != second.port) {
-    // On a busy machine the old thread may take longer to notice its flag: wait for its socket to go.
+    // The old thread notices its flag within its next poll: wait for its socket to go.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (int fd; (fd = connect_loopback(first.port)) >= 0 && std::chrono::steady_clock::now() < until;) {
       ::close(fd);

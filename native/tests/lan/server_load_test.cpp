@@ -12,9 +12,8 @@ namespace {
 
 using namespace testing;
 
-// Also gives a listener stopped by an earlier test the time to close its socket (it looks every 50 ms).
+// Waits until the server has no connection open.
 bool wait_for_idle(std::chrono::milliseconds limit) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const auto until = std::chrono::steady_clock::now() + limit;
   while (lan_active_connections() != 0) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -44,7 +43,7 @@ using LanLoad = StoppedLanServerTest;
 
 // 2,000 downloads from 50 concurrent clients: every one complete, nothing left open afterwards.
 TEST_F(LanLoad, ServesManyConcurrentDownloads) {
-  std::string content(64 * 1024, '\0');
+  std::string content(std::size_t{64} * 1024, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
   auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "load.bin", {content.begin(), content.end()}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();

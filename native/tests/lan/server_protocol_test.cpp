@@ -245,22 +245,26 @@ TEST_F(LanProtocol, OfferStates) {
   const auto expired = offer_bytes("e");
   const auto vanished = offer_bytes("v");
   const auto folder = offer_bytes("f");
+  static std::atomic<std::uint64_t> fake_now;
+  fake_now = now_unix_ms();
   {
     auto state = init_lan_server_state()->lock();
-    state->offers.at(expired.offerId).expiresAtMs = now_unix_ms() + 150;
+    state->offers.at(expired.offerId).expiresAtMs = fake_now + 150;
     state->offers.at(folder.offerId).path = dir_.path();
   }
   fs::remove(vanished.localPath);
   EXPECT_EQ(err_of(http_request(port_, "GET", file_target(vanished))), "file_not_found");
   EXPECT_EQ(err_of(http_request(port_, "GET", file_target(folder))), "file_not_found");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // 200 ms later by the server's clock.
+  fake_now += 200;
+  set_lan_clock_for_tests([] { return fake_now.load(); });
   auto gone = http_request(port_, "GET", file_target(expired));
+  set_lan_clock_for_tests(nullptr);
   EXPECT_EQ(gone.status_line, "404 Not Found");  // purged before the lookup
   EXPECT_EQ(err_of(gone), "offer_not_found");
 
   // An offer that expires between the purge and the check answers 410: a clock that ticks once per reading.
   const auto racing = offer_bytes("r");
-  static std::atomic<std::uint64_t> fake_now;
   fake_now = 1'000;
   {
     auto state = init_lan_server_state()->lock();

@@ -17,29 +17,14 @@
 
 #include "bridge/app_handle.hpp"
 #include "lan/server.hpp"
+#include "support/temp_dir.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tpl = (fs::temp_directory_path() / "lan1-test-XXXXXX").string();
-    path_ = ::mkdtemp(tpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ::dezavu::testing::TempDir;
 
 inline app::AppHandle app_with_config(const fs::path& config) {
   app::AppHandle h;
@@ -170,13 +155,28 @@ inline const fs::path& use_private_tmpdir() {
 
 // Each test starts with the server stopped, its own configuration folder and the private temporary
 // folder; the server is stopped again afterwards.
+// Stops the server and waits until its listener has closed its socket (it looks at its stop flag
+// between polls), so a later test in this process finds the descriptors as they will stay.
+inline bool stop_server_and_wait(const app::AppHandle& app) {
+  const auto before = qz_lan_p2p_status(app);
+  if (!qz_lan_p2p_stop_server()) return false;
+  if (!before || !before->running) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int fd; (fd = connect_loopback(before->port)) >= 0;) {
+    ::close(fd);
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 class StoppedLanServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     use_private_tmpdir();
-    ASSERT_TRUE(qz_lan_p2p_stop_server());
+    ASSERT_TRUE(stop_server_and_wait(app_));
   }
-  void TearDown() override { qz_lan_p2p_stop_server(); }
+  void TearDown() override { EXPECT_TRUE(stop_server_and_wait(app_)); }
 
   TempDir dir_;
   app::AppHandle app_ = app_with_config(dir_.path() / "config");

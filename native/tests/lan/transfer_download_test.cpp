@@ -47,10 +47,7 @@ TEST(DownloadToken, AppendedOnceTrimmedAndEncoded) {
     ASSERT_TRUE(got) << path;
     EXPECT_EQ(*got, want);
   }
-  for (std::string bad : {"a b", "a\r\nHost: x", "a\tb",
-                          "a\xc2\xa0"
-                          "b",
-                          "a\x7f"}) {
+  for (std::string bad : {"a b", "a\r\nHost: x", "a\tb", "a\u00a0b", "a\x7f"}) {
     auto got = append_token_to_path("/dezavu/p2p/file/a", bad);
     ASSERT_FALSE(got) << bad;
     EXPECT_EQ(got.error(), texts::kBadToken);

@@ -17,7 +17,7 @@ using testing::raw_request;
 
 struct EndToEnd : ::testing::Test {
   void SetUp() override { testing::use_private_tmpdir(); }
-  void TearDown() override { qz_lan_p2p_stop_server(); }
+  void TearDown() override { EXPECT_TRUE(qz_lan_p2p_stop_server()); }
 
   testing::TempDir sender_dir, receiver_dir;
   app::AppHandle sender = testing::app_with_config(sender_dir.path());
@@ -37,9 +37,9 @@ TEST_F(EndToEnd, StageOfferProbeDownloadLookup) {
 
   const std::string id = ok(sender, command_request("qz_stage_file_begin", {{"fileName", "отчёт: май.pdf"}}));
   std::uint64_t length = 0;
-  for (std::size_t at = 0; at < content.size(); at += 1024 * 1024)
-    length =
-        ok(sender, raw_request("qz_stage_file_append_raw", content.substr(at, 1024 * 1024), {{"qz-stage-id", id}}));
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  for (std::size_t at = 0; at < content.size(); at += kChunk)
+    length = ok(sender, raw_request("qz_stage_file_append_raw", content.substr(at, kChunk), {{"qz-stage-id", id}}));
   EXPECT_EQ(length, content.size());
   const std::string staged = ok(sender, command_request("qz_stage_file_path", {{"id", id}}));
 

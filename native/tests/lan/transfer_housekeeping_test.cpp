@@ -150,9 +150,10 @@ TEST_F(CacheDirFixture, RepairIndexesLeftoversDropsDuplicatesAndEmptyFolders) {
   EXPECT_EQ(after.size(), 3u);
 
   // A second run finds nothing new and leaves the index file untouched.
-  const auto before = fs::last_write_time(index_file);
+  // Dated back, so a rewrite shows however coarse the file system's clock is.
+  const auto before = fs::last_write_time(index_file) - std::chrono::hours(1);
+  fs::last_write_time(index_file, before);
   const std::string text = testing::read_text(index_file);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   repair_p2p_cache_dir(cache);
   EXPECT_EQ(testing::read_text(index_file), text);
   EXPECT_EQ(fs::last_write_time(index_file), before);

@@ -79,6 +79,27 @@ TEST(CheckLanPeerPath, OnlyTheProtocolRoutes) {
   }
 }
 
+TEST(ResponseReaders, HeadEndsAtTheFirstBlankLine) {
+  const std::string bytes = "HTTP/1.1 206 Partial\r\nContent-Length: 3\r\n\r\nabc\r\n\r\n";
+  const auto head = read_response_head(bytes);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status_line, "HTTP/1.1 206 Partial");
+  EXPECT_EQ(head->header("content-length"), "3");
+  EXPECT_EQ(head->size, bytes.find("\r\n\r\n"));
+  EXPECT_EQ(bytes.substr(head->body_offset), "abc\r\n\r\n");
+  // Not yet complete, or a bare-LF blank line: no head.
+  EXPECT_FALSE(read_response_head("HTTP/1.1 200 OK\r\nA: b\r\n"));
+  EXPECT_FALSE(read_response_head("HTTP/1.1 200 OK\n\nbody"));
+  // Bytes that grow: a search resuming three bytes back finds a blank line split across reads.
+  std::string grown = "HTTP/1.1 200 OK\r\n\r";
+  EXPECT_FALSE(read_response_head(grown));
+  const std::size_t from = grown.size() - 3;
+  grown += "\nX";
+  const auto late = read_response_head(grown, from);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(grown.substr(late->body_offset), "X");
+}
+
 TEST(ResponseReaders, HeaderValueAndStatusCode) {
   const std::string head = "HTTP/1.1 200 OK\r\ncontent-TYPE :  text/plain \r\nX-A: 1\nX-A: 2\r\nbroken line\r\nEmpty:";
   EXPECT_EQ(find_header_value(head, "Content-Type"), "text/plain");
@@ -178,8 +199,8 @@ TEST(PresenceProbe, NonSuccessKeepsWhatTheReplyCarries) {
 }
 
 TEST(PresenceProbe, IdentityAtTheTopLevelOrUnderData) {
-  for (std::string body : {std::string(R"({"machine_id":"m","hostname":"h"})"),
-                           std::string(R"({"data":{"machine_id":"m","hostname":"h"}})")}) {
+  for (const std::string& body : {std::string(R"({"machine_id":"m","hostname":"h"})"),
+                                  std::string(R"({"data":{"machine_id":"m","hostname":"h"}})")}) {
     FakePeer peer(json_reply("200 OK", body));
     const auto result = probe_lan_peer(peer.url("/dezavu/capabilities"), 1800);
     EXPECT_TRUE(result.ok);
@@ -213,7 +234,11 @@ TEST(PresenceProbe, ConnectionAndUrlFailures) {
 }
 
 TEST(PresenceProbe, SilentPeerEndsWithReadFailure) {
-  FakePeer peer([](int, const std::string&) { std::this_thread::sleep_for(std::chrono::milliseconds(700)); });
+  // Answers nothing until the prober gives up and hangs up (or 10 s pass).
+  FakePeer peer([](int fd, const std::string&) {
+    pollfd hangup{fd, POLLRDHUP, 0};
+    ::poll(&hangup, 1, 10'000);
+  });
   const auto result = probe_lan_peer(peer.url("/dezavu/presence"), 0);  // clamped to 250 ms
   ASSERT_TRUE(result.error);
   EXPECT_TRUE(result.error->starts_with("read_failed: ")) << *result.error;

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,15 +42,16 @@ class FakePeer {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener_, 64);
     socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      throw std::runtime_error("fake peer: cannot listen on loopback");
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
   // Answers every request with these bytes and closes.
-  explicit FakePeer(std::string reply) : FakePeer([reply](int fd, const std::string&) { send_text(fd, reply); }) {}
+  explicit FakePeer(std::string reply)
+      : FakePeer([reply = std::move(reply)](int fd, const std::string&) { send_text(fd, reply); }) {}
   ~FakePeer() {
     stop_ = true;
     thread_.join();
@@ -123,9 +125,12 @@ inline std::uint16_t closed_port() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ::close(fd);
+    throw std::runtime_error("closed_port: cannot bind a loopback port");
+  }
   ::close(fd);
   return ntohs(addr.sin_port);
 }

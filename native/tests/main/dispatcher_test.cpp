@@ -30,7 +30,7 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
 
 TEST(Dispatcher, DragAvailableAnswersTrueForAnyPayload) {
   AppHandle app = default_app_handle();
-  for (json payload : {json::object(), json(nullptr), json::array({1, 2}), json("x")}) {
+  for (const json& payload : {json::object(), json(nullptr), json::array({1, 2}), json("x")}) {
     auto r = dispatch_command(json_request("qz_file_drag_available", payload), app);
     ASSERT_TRUE(r && r->has_value());
     EXPECT_EQ(**r, json(true));

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/secret_store.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -18,32 +20,8 @@ using dezavu::platform::SecretStore;
 using dezavu::platform::SecretStoreSettings;
 namespace fs = std::filesystem;
 
-struct Dir {
-  fs::path path =
-      fs::temp_directory_path() / ("dezavu-secret-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  Dir() { fs::create_directories(path); }
-  ~Dir() { fs::remove_all(path); }
-};
-
-// Sets an environment variable for the life of the guard.
-struct EnvGuard {
-  std::string name;
-  std::optional<std::string> old;
-  EnvGuard(std::string n, const char* value) : name(std::move(n)) {
-    if (const char* v = std::getenv(name.c_str())) old = v;
-    if (value)
-      ::setenv(name.c_str(), value, 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-  ~EnvGuard() {
-    if (old)
-      ::setenv(name.c_str(), old->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-};
+using dezavu::testing::ScopedEnv;
+using dezavu::testing::TempDir;
 
 SecretStore file_store(const fs::path& dir) {
   SecretStoreSettings s;
@@ -61,8 +39,8 @@ std::string read(const fs::path& p) {
 }
 
 TEST(SecretStore, RoundTripWithAKeyFile) {
-  Dir dir;
-  auto store = file_store(dir.path);
+  TempDir dir;
+  auto store = file_store(dir.path());
   for (const std::string& plain : std::vector<std::string>{"", "token", "Токен с пробелом", std::string(5000, 'x')}) {
     auto sealed = store.protect(plain);
     ASSERT_TRUE(sealed) << sealed.error();
@@ -85,8 +63,8 @@ TEST(SecretStore, RoundTripWithAKeyFile) {
 }
 
 TEST(SecretStore, KeyFileIsCreatedOnceAndNeverReplaced) {
-  Dir dir;
-  auto store = file_store(dir.path);
+  TempDir dir;
+  auto store = file_store(dir.path());
   auto sealed = store.protect("a");
   ASSERT_TRUE(sealed);
   const auto key = read(store.settings().key_file);
@@ -100,8 +78,8 @@ TEST(SecretStore, KeyFileIsCreatedOnceAndNeverReplaced) {
 }
 
 TEST(SecretStore, AlteredValuesAndDamagedKeysAreErrors) {
-  Dir dir;
-  auto store = file_store(dir.path);
+  TempDir dir;
+  auto store = file_store(dir.path());
   auto sealed = *store.protect("token");
   std::string altered = sealed;
   altered[altered.size() - 3] = altered[altered.size() - 3] == 'A' ? 'B' : 'A';
@@ -118,13 +96,13 @@ TEST(SecretStore, AlteredValuesAndDamagedKeysAreErrors) {
 }
 
 TEST(SecretStore, WithoutASessionBusTheKeyFileIsUsed) {
-  Dir dir;
-  EnvGuard bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-  EnvGuard runtime("XDG_RUNTIME_DIR", nullptr);
-  EnvGuard mode("DEZAVU_SECRET_STORE", nullptr);
-  auto settings = dezavu::platform::secret_store_settings(dir.path / "cfg", "com.example.test");
+  TempDir dir;
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedEnv mode("DEZAVU_SECRET_STORE", nullptr);
+  auto settings = dezavu::platform::secret_store_settings(dir.path() / "cfg", "com.example.test");
   EXPECT_TRUE(settings.use_secret_service);
-  EXPECT_EQ(settings.key_file, dir.path / "cfg" / "session-key");
+  EXPECT_EQ(settings.key_file, dir.path() / "cfg" / "session-key");
   SecretStore store(settings);
   auto sealed = store.protect("token");
   ASSERT_TRUE(sealed) << sealed.error();
@@ -134,7 +112,7 @@ TEST(SecretStore, WithoutASessionBusTheKeyFileIsUsed) {
 }
 
 TEST(SecretStore, EnvironmentCanTurnTheSecretServiceOff) {
-  EnvGuard mode("DEZAVU_SECRET_STORE", " File ");
+  ScopedEnv mode("DEZAVU_SECRET_STORE", " File ");
   EXPECT_FALSE(dezavu::platform::secret_store_settings("/x", "id").use_secret_service);
 }
 

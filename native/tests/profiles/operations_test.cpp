@@ -94,6 +94,7 @@ TEST(ProfileCreation, WithConfigurationContent) {
   const std::string id = create(s, "chat.example.org", text);
   auto index = index_of(s);
   ASSERT_EQ(index.profiles.size(), 1u);
+  EXPECT_EQ(index.profiles[0].id, id);
   EXPECT_EQ(index.profiles[0].source.type, "url-config");
   EXPECT_EQ(index.profiles[0].source.last_hash, "sha256:" + dezavu::util::sha256_hex(text));
   EXPECT_EQ(index.profiles[0].title, "Рабочий");

@@ -3,7 +3,7 @@
 import { Loader2 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { isPlainObject } from '../../lib/object';
-import { safeLinkUrl } from '../../lib/safeLink';
+import { safeExternalUrl } from '../../lib/safeLink';
 import { Button } from '../../tolvane/ui/buttons';
 import type { AnyRecord, AuthApi, AuthResult } from '../authApi';
 import { PasswordField } from '../PasswordField';
@@ -80,7 +80,7 @@ function agreementsOf(signup: AnyRecord): Agreement[] {
   return signup.agreements.filter(isPlainObject).map((entry) => ({
     id: String(entry.id ?? ''),
     label: String(entry.label ?? ''),
-    url: safeLinkUrl(entry.url),
+    url: safeExternalUrl(entry.url),
     required: entry.required === true,
   }));
 }

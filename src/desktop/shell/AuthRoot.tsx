@@ -5,7 +5,8 @@ import { AuthWidget } from '../../auth/AuthWidget';
 import { getChatRuntime } from '../runtime/chatRuntime';
 import { Button } from '../../tolvane/ui/buttons';
 import { desktopAuthApi } from './desktopAuthApi';
-import { FallbackRail } from './FallbackRail';
+import { DesktopRail } from '../rail';
+import { requestProfileManager } from '../profiles/flag';
 import { storeSessionFromAnswer } from './session';
 import { SHELL_TEXTS } from './texts';
 import type { AuthCheckStatus } from './useCurrentUserCheck';
@@ -16,7 +17,7 @@ export interface AuthRootProps {
   error: string | null;
   onRetry: () => void;
   onAuthenticated: (result: unknown) => Promise<void> | void;
-  /** The reduced desktop rail (profile card with "Сменить сервер", update button), when the rail module provides it. */
+  /** Replaces the reduced desktop rail (profile card with "Сменить сервер", update button). */
   rail?: ReactNode;
 }
 
@@ -72,7 +73,14 @@ export function AuthWorkspace({ status, error, onRetry, onAuthenticated }: Omit<
 export function AuthRoot({ rail, ...props }: AuthRootProps) {
   return (
     <div className="qz-auth-root" data-qzchat-target="desktop-auth">
-      {rail ?? <FallbackRail />}
+      {rail ?? (
+        <DesktopRail
+          activeViewMode="chats"
+          canUseStaffSections={false}
+          showPrimaryNavigation={false}
+          onOpenProfileManager={requestProfileManager}
+        />
+      )}
       <div className="qz-auth-root__workspace">
         <AuthWorkspace {...props} />
       </div>

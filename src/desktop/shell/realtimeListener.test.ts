@@ -43,14 +43,14 @@ describe('installRealtimeListener', () => {
     });
   });
 
-  it('a manager that registers later, not yet open, adds no synthetic frame; web push sees its two frame types', () => {
+  it('a source not yet open adds no synthetic frame; web push sees its two frame types', () => {
     const handleEvent = vi.fn();
     const initialize = vi.fn();
     registerWebPushHooks({ initialize, handleEvent });
     const dispatch = vi.fn();
-    installRealtimeListener(dispatch);
     const manager = fakeManager(false);
     connectRealtimeSource(manager);
+    installRealtimeListener(dispatch);
     manager.emit({ type: 'ws_open', transport: 'native' });
     manager.emit({ type: 'chat_notification_offer' });
     manager.emit({ type: 'chat_read_state_update' });

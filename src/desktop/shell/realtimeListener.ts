@@ -1,7 +1,8 @@
 // The page's one realtime listener: every frame of the socket manager reaches the store as `ws/eventReceived`.
-// The socket manager lives in the realtime module; it registers itself here (`connectRealtimeSource`), so the
-// shell does not depend on how the socket is run.
+// By default the realtime module's own start wires the store (it also hands a late listener one `ws_open`);
+// a source registered with `connectRealtimeSource` (tests, another transport) is used instead.
 import { isPlainObject } from '../../lib/object';
+import { startRealtime } from '../../realtime/start';
 import type { AppDispatch } from '../../store';
 import { wsEventReceived } from '../../store/wsActions';
 
@@ -22,30 +23,31 @@ export interface WebPushHooks {
 
 let source: RealtimeSource | null = null;
 let webPush: WebPushHooks | null = null;
-let pendingDispatch: AppDispatch | null = null;
 let installed = false;
 
 const WEB_PUSH_TYPES = new Set(['chat_notification_offer', 'chat_read_state_update']);
 
+function forwardToWebPush(frame: unknown): void {
+  if (!webPush || !isPlainObject(frame) || typeof frame.type !== 'string' || !WEB_PUSH_TYPES.has(frame.type)) return;
+  try {
+    void Promise.resolve(webPush.handleEvent(frame as RealtimeFrame)).catch(() => undefined);
+  } catch {
+    /* web push is best effort */
+  }
+}
+
 function attach(dispatch: AppDispatch, manager: RealtimeSource): void {
   const listener: FrameListener = (frame) => {
     if (!isPlainObject(frame) || typeof frame.type !== 'string') return;
-    const typed = frame as RealtimeFrame;
-    dispatch(wsEventReceived(typed));
-    if (WEB_PUSH_TYPES.has(typed.type) && webPush) {
-      try {
-        void Promise.resolve(webPush.handleEvent(typed)).catch(() => undefined);
-      } catch {
-        /* web push is best effort */
-      }
-    }
+    dispatch(wsEventReceived(frame as RealtimeFrame));
+    forwardToWebPush(frame);
   };
   manager.addListener(listener);
   // The socket opened before this listener existed: tell the store as if it had just opened.
   if (manager.isConnected()) listener({ type: 'ws_open', transport: 'browser' });
 }
 
-/** Installs the listener once per page; when no socket manager has registered yet, it attaches on registration. */
+/** Installs the listener once per page. */
 export function installRealtimeListener(dispatch: AppDispatch): void {
   if (installed) return;
   installed = true;
@@ -56,18 +58,17 @@ export function installRealtimeListener(dispatch: AppDispatch): void {
       /* ignored */
     }
   }
-  if (source) attach(dispatch, source);
-  else pendingDispatch = dispatch;
+  if (source) {
+    attach(dispatch, source);
+    return;
+  }
+  const manager = startRealtime({ dispatch });
+  manager.addListener((frame) => forwardToWebPush(frame));
 }
 
-/** Called by the realtime module when its manager exists. */
+/** Registers a frame source to use instead of the realtime module's socket (before the listener installs). */
 export function connectRealtimeSource(manager: RealtimeSource): void {
   source = manager;
-  if (pendingDispatch) {
-    const dispatch = pendingDispatch;
-    pendingDispatch = null;
-    attach(dispatch, manager);
-  }
 }
 
 export function registerWebPushHooks(hooks: WebPushHooks): void {
@@ -77,6 +78,5 @@ export function registerWebPushHooks(hooks: WebPushHooks): void {
 export function resetRealtimeListenerForTests(): void {
   source = null;
   webPush = null;
-  pendingDispatch = null;
   installed = false;
 }

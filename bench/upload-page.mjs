@@ -1,0 +1,26 @@
+// The page side of bench/upload: the upload road as the page runs it (its own API client, session attach and
+// desktop guard), bundled by the bench with Vite.
+/* global window, document */
+
+window.benchUpload = async ({ origin, session, chunkBytes }) => {
+  // The clients read the runtime when they load: point it at the backend first.
+  window.QZ_CHAT_RUNTIME = { apiBaseUrl: origin, locationOrigin: origin, sessionToken: session };
+  const { setChatRuntime } = await import('../src/desktop/runtime/chatRuntime.ts');
+  setChatRuntime();
+  const { setUploadServices, sha256OfFile, uploadChatFiles } = await import('../src/api/upload/index.ts');
+
+  // A file picked from disk, as the composer gets it.
+  const file = document.querySelector('input[type=file]').files[0];
+  const capabilities = { upload: { chunk: { enabled: true, max_bytes: chunkBytes } } };
+  setUploadServices({
+    fileCapabilitiesWithin: async () => capabilities,
+    peekFileCapabilities: () => capabilities,
+  });
+  const hashStarted = performance.now();
+  await sha256OfFile(file);
+  const hashMs = performance.now() - hashStarted;
+  const started = performance.now();
+  const result = await uploadChatFiles({ files: [file], sessionId: 'bench' });
+  const ms = performance.now() - started;
+  return { ms, hashMs, files: result.files.length, size: result.files[0]?.size ?? 0 };
+};

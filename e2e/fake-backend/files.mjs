@@ -1,0 +1,227 @@
+// The files family: chunked uploads (`chunkInit`, `chunkPut`, `chunkStatus`, `chunkComplete`), multipart
+// uploads (`load`) and removal from a group (`delete`), all under /api/files/ and answered with the envelope.
+//
+// Uploads are hashed as their bytes arrive, in order, and never kept: a 200 MiB upload costs one hash state.
+// `chunkComplete` checks the SHA-256 the page announced. An init of a size and hash the server already holds
+// answers `deduplicated`; one of an unfinished upload resumes it (the same id and the bytes held).
+//
+// Faults, set through the control API's state: {fileFaults: [{route, kind, times?, after?}]}, where route is a
+// method name ("chunkPut"…), `after` skips that many matching calls first and `kind` is
+//   refuse  answer success:false "Часть не принята сервером"
+//   stall   answer success:true without taking the bytes (the offset never advances)
+//   reset   forget the bytes held and answer the offset mismatch with received_bytes 0
+//   drop    close the connection without an answer
+//   status  answer HTTP 503
+import { createHash } from 'node:crypto';
+import { envelope, failure, send } from './http.mjs';
+
+const PREFIX = '/api/files/';
+
+export function defaultFilesState() {
+  return {
+    uploads: {},
+    storedFiles: [],
+    fileGroups: {},
+    nextFileId: 1,
+    nextGroupId: 900,
+    nextUploadId: 1,
+    fileFaults: [],
+  };
+}
+
+function takeFault(state, route) {
+  for (const fault of state.fileFaults ?? []) {
+    if (fault.route !== route || (fault.times ?? 1) <= 0) continue;
+    if (fault.after > 0) {
+      fault.after -= 1;
+      continue;
+    }
+    if (fault.times !== undefined) fault.times -= 1;
+    return fault;
+  }
+  return null;
+}
+
+function groupFor(state, gid) {
+  const id = Number(gid);
+  if (Number.isInteger(id) && id > 0 && state.fileGroups[id]) return id;
+  const created = state.nextGroupId++;
+  state.fileGroups[created] = [];
+  return created;
+}
+
+function storeFile(state, gid, { name, size, mime, sha256 }) {
+  const record = { id: state.nextFileId++, name, size, mime, type: mime, sha256, file_size: size, gid };
+  state.storedFiles.push(record);
+  state.fileGroups[gid].push(record.id);
+  return record;
+}
+
+/** Parts of a multipart body, binary-safe: name, filename (or null), content type and bytes. */
+export function multipartParts(contentType, raw) {
+  const boundary = /boundary=("?)([^";]+)\1/i.exec(String(contentType ?? ''))?.[2];
+  if (!boundary) return null;
+  const delimiter = Buffer.from(`--${boundary}`);
+  const parts = [];
+  let at = raw.indexOf(delimiter);
+  while (at >= 0) {
+    const start = at + delimiter.length;
+    if (raw.subarray(start, start + 2).toString() === '--') break;
+    const next = raw.indexOf(delimiter, start);
+    if (next < 0) break;
+    const part = raw.subarray(start + 2, next - 2); // after CRLF, before the CRLF that precedes the delimiter
+    const split = part.indexOf('\r\n\r\n');
+    if (split >= 0) {
+      const head = part.subarray(0, split).toString('utf8');
+      parts.push({
+        name: /name="([^"]*)"/i.exec(head)?.[1] ?? '',
+        filename: /filename="([^"]*)"/i.exec(head)?.[1] ?? null,
+        type: /content-type:\s*([^\r\n]+)/i.exec(head)?.[1]?.trim() ?? '',
+        bytes: part.subarray(split + 4),
+      });
+    }
+    at = next;
+  }
+  return parts;
+}
+
+function chunkInit(ctx, body) {
+  const { state, res } = ctx;
+  const size = Number(body.size);
+  const sha256 = String(body.sha256 ?? '').toLowerCase();
+  if (!Number.isInteger(size) || size < 0 || !/^[0-9a-f]{64}$/.test(sha256)) {
+    return failure(res, 'Некорректные параметры загрузки', 'chunk_upload_bad_request');
+  }
+  const stored = state.storedFiles.find((file) => file.sha256 === sha256 && file.size === size);
+  if (stored) {
+    const gid = groupFor(state, body.gid);
+    const record = storeFile(state, gid, { ...stored, name: String(body.name ?? stored.name) });
+    return send(res, 200, { success: true, err: '', err_code: '', deduplicated: true, gid, files: [record] });
+  }
+  const open = Object.entries(state.uploads).find(([, upload]) => upload.sha256 === sha256 && upload.size === size);
+  if (open) {
+    return send(res, 200, { success: true, err: '', err_code: '', upload_uuid: open[0], received_bytes: open[1].held });
+  }
+  const uuid = `up-${state.nextUploadId++}-${sha256.slice(0, 8)}`;
+  state.uploads[uuid] = {
+    name: String(body.name ?? 'file'),
+    size,
+    sha256,
+    mime: String(body.mime ?? ''),
+    gid: Number(body.gid) || 0,
+    held: 0,
+    hash: createHash('sha256'),
+  };
+  return send(res, 200, { success: true, err: '', err_code: '', upload_uuid: uuid, received_bytes: 0 });
+}
+
+function chunkPut(ctx, fault) {
+  const { state, res, url, raw } = ctx;
+  const uuid = url.searchParams.get('upload_uuid') ?? '';
+  const upload = state.uploads[uuid];
+  if (!upload) return failure(res, 'Загрузка не найдена', 'chunk_upload_not_found');
+  if (fault?.kind === 'stall') return send(res, 200, { success: true, received_bytes: upload.held });
+  if (fault?.kind === 'reset') {
+    upload.held = 0;
+    upload.hash = createHash('sha256');
+    return failure(res, 'Смещение не совпадает', 'chunk_upload_offset_mismatch', 200, { received_bytes: 0 });
+  }
+  const offset = Number(url.searchParams.get('offset'));
+  if (offset !== upload.held) {
+    return failure(res, 'Смещение не совпадает', 'chunk_upload_offset_mismatch', 200, {
+      received_bytes: upload.held,
+    });
+  }
+  if (upload.held + raw.length > upload.size) return failure(res, 'Часть больше файла', 'chunk_upload_too_large');
+  upload.hash.update(raw);
+  upload.held += raw.length;
+  return send(res, 200, { success: true, err: '', err_code: '', received_bytes: upload.held });
+}
+
+function chunkComplete(ctx, body) {
+  const { state, res } = ctx;
+  const uuid = String(body.upload_uuid ?? '');
+  const upload = state.uploads[uuid];
+  if (!upload) return failure(res, 'Загрузка не найдена', 'chunk_upload_not_found');
+  if (upload.held !== upload.size) return failure(res, 'Файл получен не полностью', 'chunk_upload_incomplete');
+  delete state.uploads[uuid];
+  if (upload.hash.digest('hex') !== upload.sha256) {
+    return failure(res, 'Контрольная сумма не совпала', 'chunk_upload_hash_mismatch');
+  }
+  const gid = groupFor(state, upload.gid);
+  const record = storeFile(state, gid, upload);
+  return send(res, 200, { success: true, err: '', err_code: '', deduplicated: false, gid, files: [record] });
+}
+
+function load(ctx) {
+  const { state, res, req, raw } = ctx;
+  const parts = multipartParts(req.headers['content-type'], raw);
+  if (!parts) return failure(res, 'Ожидается multipart/form-data с границей', 'files_bad_request', 400);
+  const field = (name) => parts.find((part) => part.name === name && part.filename === null)?.bytes.toString('utf8');
+  const files = parts.filter((part) => /^files\[\d+\]$/.test(part.name) && part.filename !== null);
+  if (!files.length) return failure(res, 'Файлы не переданы', 'files_empty');
+  const gid = groupFor(state, field('gid'));
+  const records = files.map((part) =>
+    storeFile(state, gid, {
+      name: part.filename,
+      size: part.bytes.length,
+      mime: part.type,
+      sha256: createHash('sha256').update(part.bytes).digest('hex'),
+    }),
+  );
+  return send(res, 200, { success: true, err: '', err_code: '', group_id: gid, gid, files: records });
+}
+
+function remove(ctx, body) {
+  const { state, res } = ctx;
+  const group = state.fileGroups[Number(body.gid)];
+  const fileId = Number(typeof body.file === 'object' && body.file ? body.file.id : body.file);
+  if (!group || !group.includes(fileId)) return failure(res, 'Файл не найден', 'file_not_found');
+  group.splice(group.indexOf(fileId), 1);
+  return envelope(res, { gid: Number(body.gid), file: fileId });
+}
+
+export function handleFiles(ctx) {
+  const { method, path, res, fields, state } = ctx;
+  if (method !== 'POST' || !path.startsWith(PREFIX)) return false;
+  const route = path.slice(PREFIX.length);
+  const fault = takeFault(state, route);
+  if (fault?.kind === 'drop') {
+    ctx.req.socket.destroy();
+    return true;
+  }
+  if (fault?.kind === 'status') {
+    send(res, 503, 'unavailable', 'text/plain');
+    return true;
+  }
+  if (fault?.kind === 'refuse') {
+    if (route === 'chunkPut') failure(res, 'Часть не принята сервером', 'chunk_rejected');
+    else failure(res, 'Запрос не принят сервером', `${route}_rejected`);
+    return true;
+  }
+  switch (route) {
+    case 'chunkInit':
+      chunkInit(ctx, fields);
+      return true;
+    case 'chunkPut':
+      chunkPut(ctx, fault);
+      return true;
+    case 'chunkStatus': {
+      const upload = state.uploads[String(fields.upload_uuid ?? '')];
+      if (!upload) failure(res, 'Загрузка не найдена', 'chunk_upload_not_found');
+      else send(res, 200, { success: true, err: '', err_code: '', received_bytes: upload.held });
+      return true;
+    }
+    case 'chunkComplete':
+      chunkComplete(ctx, fields);
+      return true;
+    case 'load':
+      load(ctx);
+      return true;
+    case 'delete':
+      remove(ctx, fields);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,32 @@
+// Builds a test page (an HTML entry under e2e/pages or bench/) with the real web modules into a temporary folder,
+// for browser tests and benchmarks that drive the store and the realtime layer without the whole application.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+
+const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+/** Answers the folder to serve and the page's path in it; `remove` deletes the folder. */
+export async function buildTestPage(htmlPath) {
+  const outDir = mkdtempSync(join(tmpdir(), 'dezavu-page-'));
+  await build({
+    configFile: false,
+    root: ROOT,
+    base: './',
+    logLevel: 'warn',
+    build: {
+      outDir,
+      emptyOutDir: true,
+      minify: true,
+      modulePreload: { polyfill: false },
+      rollupOptions: { input: htmlPath },
+    },
+  });
+  return {
+    dir: outDir,
+    path: `/${relative(ROOT, htmlPath).split('\\').join('/')}`,
+    remove: () => rmSync(outDir, { recursive: true, force: true }),
+  };
+}

@@ -1,0 +1,157 @@
+#include "file_drag_names/names.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+#include <unicode/ucasemap.h>
+
+namespace dezavu::file_drag_names {
+
+namespace {
+
+constexpr std::size_t kMaxUnits = 230;
+constexpr std::size_t kMaxExtensionChars = 24;
+constexpr int kVariants = 1000;
+constexpr std::string_view kEmptyName = "Файл";
+
+// Decodes UTF-8; a byte that starts no valid sequence counts as U+FFFD.
+std::u32string decode(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len != 0 && i + len <= text.size();
+    for (int k = 1; ok && k < len; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (ok) {
+      static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | (cp >> 6)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(char(0xE0 | (cp >> 12)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | (cp >> 18)));
+    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string encode(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : text) append_utf8(out, cp);
+  return out;
+}
+
+std::size_t units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+
+std::size_t units(std::u32string_view text) {
+  std::size_t n = 0;
+  for (char32_t cp : text) n += units(cp);
+  return n;
+}
+
+bool replaced(char32_t cp) {
+  if (cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) return true;
+  // Bidirectional overrides and isolates would let a name show a different extension than it has.
+  if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) return true;
+  return std::u32string_view(U"<>:\"/\\|?*").find(cp) != std::u32string_view::npos;
+}
+
+std::u32string sanitized(std::u32string text) {
+  for (char32_t& cp : text)
+    if (replaced(cp)) cp = U'_';
+  return text;
+}
+
+bool reserved(std::u32string_view name) {
+  const auto dot = name.find(U'.');
+  std::u32string_view first = name.substr(0, dot);
+  std::string upper;
+  for (char32_t cp : first) {
+    if (cp >= 0x80) return false;  // every reserved name is ASCII
+    upper.push_back(cp >= U'a' && cp <= U'z' ? char(cp - 32) : char(cp));
+  }
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+         upper[3] <= '9';
+}
+
+}  // namespace
+
+std::string unicode_lower(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  // "" is the root locale: the default mapping, the same for every user language.
+  UCaseMap* map = ucasemap_open("", 0, &status);
+  if (U_FAILURE(status)) throw std::runtime_error("case mapping unavailable");
+  std::string out(text.size() + 16, '\0');
+  for (;;) {
+    status = U_ZERO_ERROR;
+    const int32_t n =
+        ucasemap_utf8ToLower(map, out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(std::size_t(n));
+      continue;
+    }
+    ucasemap_close(map);
+    if (U_FAILURE(status)) throw std::runtime_error("case mapping failed");
+    out.resize(std::size_t(n));
+    return out;
+  }
+}
+
+std::string sanitize_drag_file_name(std::string_view name) { return encode(sanitized(decode(name))); }
+
+std::string unique_drag_file_name(std::string_view page_name, TakenNames& taken) {
+  std::u32string name = sanitized(decode(page_name));
+  const auto trim = [](char32_t cp) { return cp == U' ' || cp == U'.'; };
+  std::size_t begin = 0, end = name.size();
+  while (begin < end && trim(name[begin])) ++begin;
+  while (end > begin && trim(name[end - 1])) --end;
+  name = name.substr(begin, end - begin);
+  if (name.empty()) name = decode(kEmptyName);
+  if (reserved(name)) name.insert(name.begin(), U'_');
+
+  std::u32string stem = name, extension;
+  if (const auto dot = name.rfind(U'.'); dot != std::u32string::npos) {
+    stem = name.substr(0, dot);
+    extension = name.substr(dot, kMaxExtensionChars);
+  }
+  const std::size_t extension_units = units(extension);
+  for (int k = 1; k <= kVariants; ++k) {
+    const std::u32string suffix = k == 1 ? U"" : decode(" (" + std::to_string(k) + ")");
+    const std::size_t budget = kMaxUnits - extension_units - units(suffix);
+    std::size_t used = 0, keep = 0;
+    while (keep < stem.size() && used + units(stem[keep]) <= budget) used += units(stem[keep++]);
+    std::string candidate = encode(stem.substr(0, keep) + suffix + extension);
+    if (taken.insert(unicode_lower(candidate)).second) return candidate;
+  }
+  throw std::logic_error("Лимит группы меньше числа вариантов имени");
+}
+
+}  // namespace dezavu::file_drag_names

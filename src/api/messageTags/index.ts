@@ -1,0 +1,2 @@
+export * from './tagRecords';
+export * from './messageTagsApi';

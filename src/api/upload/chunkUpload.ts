@@ -1,0 +1,116 @@
+// Resumable chunked upload of one file, identified by its SHA-256. The resume point lives on the server: init
+// answers how many bytes it already holds, and every slice answer says where to go on.
+//
+// The loop always ends: an attempt that does not move the upload past the furthest offset it has reached (a
+// failed request, a refused slice, an offset mismatch that rewinds, a success that does not advance) counts as a
+// failed attempt, and the third one in a row fails the file. Moving past that furthest offset clears the count.
+import { answerOf, byteOffset, listOf, positiveId, textOf, type Answer } from './answers';
+import { chunkBytes, chunkRoutes, type FileCapabilities, type UploadFile } from './capabilities';
+import { uploadServices } from './services';
+import { sha256OfFile } from './sha256Stream';
+
+export interface ChunkUploadResult {
+  gid: number;
+  files: unknown[];
+  deduplicated: boolean;
+}
+
+export const MAX_FAILED_ATTEMPTS = 3;
+const RETRY_STEP_MS = 400;
+const OFFSET_MISMATCH = 'chunk_upload_offset_mismatch';
+
+function groupOf(answer: Answer): number {
+  return positiveId(answer.gid) || positiveId(answer.group_id);
+}
+
+type SliceOutcome = { next: number } | { failure: unknown; next?: number };
+
+async function sendSlice(url: string, bytes: Blob, offset: number): Promise<SliceOutcome> {
+  let answer: Answer;
+  try {
+    answer = await answerOf(uploadServices().postBytes(url, bytes));
+  } catch (error) {
+    return { failure: error };
+  }
+  const refused = () => new Error(textOf(answer.err) || 'Часть файла не принята');
+  if (answer.success === true) {
+    const next = byteOffset(answer.received_bytes) ?? offset + bytes.size;
+    return next > offset ? { next } : { failure: refused() };
+  }
+  const rewind = byteOffset(answer.received_bytes);
+  if (String(answer.err_code ?? '').includes(OFFSET_MISMATCH) && rewind !== null) {
+    return { failure: refused(), next: rewind };
+  }
+  return { failure: refused() };
+}
+
+export async function uploadFileInChunks(
+  file: UploadFile,
+  groupId: number,
+  capabilities: FileCapabilities | null,
+): Promise<ChunkUploadResult> {
+  const services = uploadServices();
+  const routes = chunkRoutes(capabilities);
+  const step = chunkBytes(capabilities);
+  const size = file.size;
+  const sha256 = await sha256OfFile(file);
+
+  const init = await answerOf(
+    services.postJson(routes.init, {
+      name: file.name,
+      size,
+      sha256,
+      mime: file.type || '',
+      gid: groupId > 0 ? groupId : 0,
+    }),
+  );
+  if (init.success !== true) throw new Error(textOf(init.err) || 'Не удалось начать загрузку по частям');
+  if (init.deduplicated === true) return { gid: groupOf(init), files: listOf(init.files), deduplicated: true };
+  const uploadUuid = textOf(init.upload_uuid);
+  if (!uploadUuid) throw new Error('Сервер не вернул идентификатор загрузки');
+
+  let offset = byteOffset(init.received_bytes) ?? 0;
+  let furthest = offset;
+  let failed = 0;
+  const moveTo = (next: number) => {
+    offset = next;
+    if (offset > furthest) {
+      furthest = offset;
+      failed = 0;
+    }
+  };
+
+  while (offset < size) {
+    const end = Math.min(offset + step, size);
+    const url = `${routes.put}?upload_uuid=${encodeURIComponent(uploadUuid)}&offset=${offset}`;
+    const outcome = await sendSlice(url, file.slice(offset, end), offset);
+    if (!('failure' in outcome)) {
+      moveTo(outcome.next);
+      continue;
+    }
+    if (outcome.next !== undefined && outcome.next > furthest) {
+      // The server already holds more than we sent: that is progress, not a failure.
+      moveTo(outcome.next);
+      continue;
+    }
+    failed += 1;
+    if (failed >= MAX_FAILED_ATTEMPTS) throw outcome.failure;
+    if (outcome.next !== undefined) {
+      // The server told us where it stands: go on from there at once.
+      moveTo(outcome.next);
+      continue;
+    }
+    await services.wait(RETRY_STEP_MS * failed);
+    try {
+      const status = await answerOf(services.postJson(routes.status, { upload_uuid: uploadUuid }));
+      const held = byteOffset(status.received_bytes);
+      if (status.success === true && held !== null) moveTo(held);
+    } catch {
+      // No status: the same slice is tried again.
+    }
+  }
+
+  const complete = await answerOf(services.postJson(routes.complete, { upload_uuid: uploadUuid }));
+  if (complete.success !== true) throw new Error(textOf(complete.err) || 'Не удалось завершить загрузку');
+  return { gid: groupOf(complete), files: listOf(complete.files), deduplicated: complete.deduplicated === true };
+}

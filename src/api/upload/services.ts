@@ -1,0 +1,84 @@
+// What the upload needs from the rest of the page, behind one small interface: the backend clients, the file
+// capabilities cache, the Direct LAN sender, toasts and a clock. The defaults are the page's own clients and
+// toasts; the native file services plug in the capabilities cache and the Direct LAN sender with
+// `setUploadServices` (until they do, capabilities are unknown: no limits, no chunking, no offers). Tests and
+// the bench put their own in the same way.
+import { toast } from '../../tolvane/ui/toast';
+import { apiClient, apiFiles } from '../client';
+import { getApiErrorMessage } from '../errors';
+import type { FileCapabilities, UploadFile } from './capabilities';
+
+export interface UploadServices {
+  /** POST a JSON object with `apiClient` (with `suppressErrorAlert` unless `alert`); answers the body. A
+   * `success: false` answer rejects with the client's envelope failure, whose `payload` is the answer. */
+  postJson(url: string, body: Record<string, unknown>, options?: { alert?: boolean }): Promise<unknown>;
+  /** POST raw bytes (`application/octet-stream`) with `apiClient` and `suppressErrorAlert`; answers the body. */
+  postBytes(url: string, bytes: Blob): Promise<unknown>;
+  /** POST a multipart form with `apiFiles`; answers the body. */
+  postForm(url: string, form: FormData): Promise<unknown>;
+  fileCapabilitiesWithin(limitMs: number): Promise<FileCapabilities | null>;
+  peekFileCapabilities(): FileCapabilities | null;
+  /** Starts the Direct LAN offers of the files; never awaited by the upload. */
+  offerFilesOverLan(files: UploadFile[], sessionId: string): Promise<unknown>;
+  /** The `lan_files` settings of the active profile (an empty object when none). */
+  lanFilesSettings(): Record<string, unknown>;
+  errorMessage(error: unknown, fallback: string): string;
+  toastError(text: string): void;
+  toastWarning(text: string): void;
+  wait(ms: number): Promise<void>;
+}
+
+function record(value: unknown): Record<string, unknown> | null {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : null;
+}
+
+/** `lan_files` (or `lanFiles`) of the profile's `app` section, else at the top of the configuration. */
+function lanFilesSettings(): Record<string, unknown> {
+  const config = record(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
+  for (const holder of [record(config?.app), config]) {
+    const settings = record(holder?.lan_files) ?? record(holder?.lanFiles);
+    if (settings) return settings;
+  }
+  return {};
+}
+
+const defaults: UploadServices = {
+  postJson: async (url, body, options) =>
+    (await apiClient.post<unknown>(url, body, { suppressErrorAlert: !options?.alert })).data,
+  postBytes: async (url, bytes) =>
+    (
+      await apiClient.post<unknown>(url, bytes, {
+        suppressErrorAlert: true,
+        headers: { 'Content-Type': 'application/octet-stream' },
+      })
+    ).data,
+  // The type only keeps the client from turning the form into JSON; the browser replaces it with the
+  // multipart type and its boundary (the client drops its own header for form bodies).
+  postForm: async (url, form) =>
+    (await apiFiles.post<unknown>(url, form, { headers: { 'Content-Type': 'multipart/form-data' } })).data,
+  fileCapabilitiesWithin: async () => null,
+  peekFileCapabilities: () => null,
+  offerFilesOverLan: async () => undefined,
+  lanFilesSettings,
+  errorMessage: (error, fallback) => getApiErrorMessage(error, fallback),
+  toastError: (text) => void toast.error(text),
+  toastWarning: (text) => void toast.warning(text),
+  wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+};
+
+let current: UploadServices = defaults;
+
+export function uploadServices(): UploadServices {
+  return current;
+}
+
+/** Replaces some services; answers a function that puts the previous ones back. */
+export function setUploadServices(patch: Partial<UploadServices>): () => void {
+  const previous = current;
+  current = { ...current, ...patch };
+  return () => {
+    current = previous;
+  };
+}

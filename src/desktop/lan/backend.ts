@@ -1,0 +1,96 @@
+// The backend's Direct LAN bookkeeping methods of the Chat API.
+import { chatApiUrl } from '../../api/chatApi';
+import { apiClient } from '../../api/client';
+import { ApiEnvelopeError } from '../../api/errors';
+import { isMethodMissingError } from '../files/native';
+import { LAN_TEXTS } from './texts';
+
+type Rec = Record<string, unknown>;
+
+function record(value: unknown): Rec | null {
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Rec) : null;
+}
+
+/** Posts one method; a `success: false` answer fails with its `err`, else with the fallback text. */
+async function call(method: string, body: Rec, fallback: string): Promise<Rec> {
+  try {
+    const response = await apiClient.post<unknown>(chatApiUrl(method), body, { suppressErrorAlert: true });
+    const answer = record(response.data) ?? {};
+    if (answer.success === false) throw new Error(typeof answer.err === 'string' && answer.err ? answer.err : fallback);
+    return answer;
+  } catch (error) {
+    if (error instanceof ApiEnvelopeError) {
+      const err = record(error.payload)?.err;
+      const failure = new ApiEnvelopeError(
+        typeof err === 'string' && err ? err : fallback,
+        error.err_code,
+        error.payload,
+      );
+      throw failure;
+    }
+    throw error;
+  }
+}
+
+function list(value: unknown): Rec[] {
+  return Array.isArray(value) ? (value.filter((item) => record(item)) as Rec[]) : [];
+}
+
+export async function postDevicePresence(body: Rec): Promise<unknown> {
+  try {
+    return (await call('devicePresenceReport', body, LAN_TEXTS.presenceFailed)).data ?? null;
+  } catch (error) {
+    if (isMethodMissingError(error)) return null;
+    throw error;
+  }
+}
+
+export async function listOnlineDevices(body: Rec): Promise<Rec[]> {
+  const answer = await call('devicePresenceList', body, LAN_TEXTS.devicesFailed);
+  return list(answer.data ?? answer.items);
+}
+
+export async function reportPresenceOfflineCall(deviceInstanceId: string, machineId: string): Promise<void> {
+  if (!deviceInstanceId) return;
+  try {
+    await call('devicePresenceOffline', { device_instance_id: deviceInstanceId, machine_id: machineId }, '');
+  } catch {
+    // Going offline is best effort: the backend expires devices on its own.
+  }
+}
+
+export async function postTransferEndpoint(body: Rec): Promise<unknown> {
+  return (await call('fileTransferEndpointReport', body, LAN_TEXTS.endpointFailed)).data;
+}
+
+export async function runTransferMaintenance(body: Rec): Promise<unknown> {
+  try {
+    return (await call('fileTransferMaintenance', body, '')).data ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export async function fileTransferOfferCreate(body: Rec): Promise<unknown> {
+  return (await call('fileTransferOfferCreate', body, LAN_TEXTS.offerCreateFailed)).data;
+}
+
+export async function fileTransferOfferList(body: Rec): Promise<Rec[]> {
+  return list((await call('fileTransferOfferList', body, LAN_TEXTS.offerListFailed)).data);
+}
+
+export async function fileTransferOfferAccept(body: Rec): Promise<unknown> {
+  return (await call('fileTransferOfferAccept', body, LAN_TEXTS.offerAcceptFailed)).data;
+}
+
+export async function fileTransferOfferProgress(body: Rec): Promise<unknown> {
+  return (await call('fileTransferOfferProgress', body, LAN_TEXTS.offerProgressFailed)).data;
+}
+
+export async function fileTransferOfferDone(body: Rec): Promise<unknown> {
+  return (await call('fileTransferOfferDone', body, LAN_TEXTS.offerDoneFailed)).data;
+}
+
+export async function fileTransferOfferFail(body: Rec): Promise<unknown> {
+  return (await call('fileTransferOfferFail', body, LAN_TEXTS.offerFailFailed)).data;
+}

@@ -1,0 +1,9 @@
+// The host's self-update facility, loaded on demand; nothing outside the desktop web view.
+import { isDesktopHost } from '../host/core';
+import type { UpdateCheck } from './updateController';
+
+export async function loadUpdaterAdapter(): Promise<UpdateCheck | null> {
+  if (!isDesktopHost()) return null;
+  const { check } = await import('../host/updater');
+  return check;
+}

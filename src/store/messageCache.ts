@@ -1,0 +1,110 @@
+// Message snapshots: the last 100 messages of a chat in the profile's cache database, so a chat opens from local
+// data and replays only what it missed. A snapshot belongs to the person who saved it; sign-out purges them all.
+import { getMyPersonId } from '../api/person';
+import { asRecord } from '../api/records';
+import { toSessionKey } from '../api/sessionKeys';
+import { getChatRuntime } from '../desktop/runtime/chatRuntime';
+import {
+  idbGet,
+  idbPrune,
+  idbPut,
+  openCacheDatabase,
+  SAVED_AT_INDEX,
+  SESSIONS_STORE,
+} from '../desktop/storage/cacheDatabase';
+
+export const SNAPSHOT_VERSION = 2;
+export const SNAPSHOT_MESSAGES = 100;
+export const SNAPSHOT_CHATS = 100;
+export const SNAPSHOT_MAX_AGE_MS = 336 * 3_600_000;
+
+export interface MessageSnapshot {
+  sessionId: string;
+  version: number;
+  savedAt: number;
+  personId: number | null;
+  messages: unknown[];
+  hasMore: boolean;
+  hasMoreNewer: boolean;
+  cursorMode: 'legacy' | 'timeline_v1';
+  beforeCursor: string | null;
+  readState: unknown;
+  realtimeCursor: number;
+}
+
+export interface SaveSnapshotInput {
+  sessionId: unknown;
+  messages: unknown[];
+  personId?: number | null;
+  hasMore?: boolean;
+  hasMoreNewer?: boolean;
+  cursorMode?: 'legacy' | 'timeline_v1';
+  beforeCursor?: string | null;
+  readState?: unknown;
+  realtimeCursor?: number;
+}
+
+function namespace(): string | null {
+  try {
+    return getChatRuntime().storageNamespace;
+  } catch {
+    return null;
+  }
+}
+
+export async function saveMessageSnapshot(input: SaveSnapshotInput): Promise<void> {
+  const sessionId = String(input?.sessionId ?? '').trim();
+  const given = Array.isArray(input?.messages) ? input.messages : [];
+  if (!sessionId || !given.length) return;
+  const cut = given.length > SNAPSHOT_MESSAGES;
+  const cursor = Number(input.realtimeCursor);
+  const record: MessageSnapshot = {
+    sessionId,
+    version: SNAPSHOT_VERSION,
+    savedAt: Date.now(),
+    personId: input.personId ?? getMyPersonId(),
+    messages: given.slice(-SNAPSHOT_MESSAGES),
+    hasMore: cut || Boolean(input.hasMore),
+    hasMoreNewer: Boolean(input.hasMoreNewer),
+    cursorMode: input.cursorMode === 'timeline_v1' ? 'timeline_v1' : 'legacy',
+    beforeCursor: cut ? null : (input.beforeCursor ?? null),
+    readState: input.readState ?? null,
+    realtimeCursor: Number.isFinite(cursor) && cursor > 0 ? cursor : 0,
+  };
+  const ns = namespace();
+  if (await idbPut(ns, SESSIONS_STORE, record)) await idbPrune(ns, SESSIONS_STORE, SAVED_AT_INDEX, SNAPSHOT_CHATS);
+}
+
+/** The chat's usable snapshot: version 2, messages, at most 336 hours old, saved by the person signed in now. */
+export async function loadMessageSnapshot(sessionId: unknown): Promise<MessageSnapshot | null> {
+  const key = String(sessionId ?? '').trim() ? toSessionKey(sessionId) : '';
+  if (!key) return null;
+  const record = asRecord(await idbGet(namespace(), SESSIONS_STORE, key)) as MessageSnapshot | null;
+  if (!record || record.version !== SNAPSHOT_VERSION) return null;
+  if (!Array.isArray(record.messages) || !record.messages.length) return null;
+  const age = Date.now() - Number(record.savedAt);
+  if (!(age >= 0 && age <= SNAPSHOT_MAX_AGE_MS)) return null;
+  // Several people may sign in with one profile: a snapshot is only ever shown to the person who saved it.
+  const me = getMyPersonId();
+  if (me === null || record.personId === null || record.personId === undefined || Number(record.personId) !== me) {
+    return null;
+  }
+  return record;
+}
+
+/** Deletes every snapshot of the active profile (sign-out). */
+export async function purgeMessageSnapshots(): Promise<void> {
+  const db = await openCacheDatabase(namespace());
+  if (!db) return;
+  await new Promise<void>((resolve) => {
+    try {
+      const tx = db.transaction(SESSIONS_STORE, 'readwrite');
+      tx.objectStore(SESSIONS_STORE).clear();
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => resolve();
+      tx.onabort = () => resolve();
+    } catch {
+      resolve();
+    }
+  });
+}

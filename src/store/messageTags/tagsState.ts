@@ -1,0 +1,158 @@
+// The open chat's message tags as plain state and a reducer, so every rule is tested without rendering.
+import { isTagActive, mergeTag, sortTagsByDisplayName, type TagFacetLike, type TagRecord } from '../../api/messageTags';
+
+export interface MessageTagsState {
+  sessionId: string;
+  tags: Record<number, TagRecord>;
+  usage: Record<number, number>;
+  byMessage: Record<string, TagRecord[]>;
+  activeTagId: number | null;
+  loadingList: boolean;
+  loadingMessages: Record<string, true>;
+}
+
+export type TagsAction =
+  | { type: 'reset'; sessionId: string }
+  | { type: 'listLoading'; loading: boolean }
+  | { type: 'listLoaded'; tags: TagRecord[]; facets: TagFacetLike[] }
+  | { type: 'messageLoading'; messageId: string; loading: boolean }
+  | { type: 'messageLoaded'; messageId: string; tags: TagRecord[] }
+  | { type: 'messageTagsSet'; messageId: string; tags: TagRecord[] }
+  | { type: 'ingested'; entries: { messageId: string; tags: TagRecord[] }[] }
+  | { type: 'tagSaved'; tag: TagRecord }
+  | { type: 'tagDeleted'; tagId: number }
+  | { type: 'activeTag'; tagId: number | null };
+
+export function initialTagsState(sessionId = ''): MessageTagsState {
+  return {
+    sessionId,
+    tags: {},
+    usage: {},
+    byMessage: {},
+    activeTagId: null,
+    loadingList: false,
+    loadingMessages: {},
+  };
+}
+
+/** Active tags join (or update) the tag list; inactive ones are never added. */
+function withActive(tags: Record<number, TagRecord>, list: TagRecord[]): Record<number, TagRecord> {
+  const active = list.filter(isTagActive);
+  if (!active.length) return tags;
+  const next = { ...tags };
+  for (const tag of active) next[tag.id] = mergeTag(next[tag.id], tag);
+  return next;
+}
+
+function withoutKey<T>(source: Record<string, T>, key: string): Record<string, T> {
+  const next = { ...source };
+  delete next[key];
+  return next;
+}
+
+export function tagsReducer(state: MessageTagsState, action: TagsAction): MessageTagsState {
+  switch (action.type) {
+    case 'reset':
+      return initialTagsState(action.sessionId);
+    case 'listLoading':
+      return { ...state, loadingList: action.loading };
+    case 'listLoaded': {
+      const usage: Record<number, number> = {};
+      for (const facet of action.facets) usage[facet.tag_id] = facet.messages_count ?? 0;
+      return { ...state, tags: withActive(state.tags, action.tags), usage };
+    }
+    case 'messageLoading':
+      return {
+        ...state,
+        loadingMessages: action.loading
+          ? { ...state.loadingMessages, [action.messageId]: true }
+          : withoutKey(state.loadingMessages, action.messageId),
+      };
+    case 'messageLoaded':
+      return {
+        ...state,
+        tags: withActive(state.tags, action.tags),
+        byMessage: { ...state.byMessage, [action.messageId]: action.tags },
+      };
+    case 'messageTagsSet': {
+      const before = new Set((state.byMessage[action.messageId] ?? []).map((tag) => tag.id));
+      const after = new Set(action.tags.map((tag) => tag.id));
+      const usage = { ...state.usage };
+      for (const id of after) if (!before.has(id)) usage[id] = (usage[id] ?? 0) + 1;
+      for (const id of before) if (!after.has(id)) usage[id] = Math.max(0, (usage[id] ?? 0) - 1);
+      return {
+        ...state,
+        usage,
+        tags: withActive(state.tags, action.tags),
+        byMessage: { ...state.byMessage, [action.messageId]: action.tags },
+      };
+    }
+    case 'ingested': {
+      if (!action.entries.length) return state;
+      let tags = state.tags;
+      const byMessage = { ...state.byMessage };
+      for (const entry of action.entries) {
+        byMessage[entry.messageId] = entry.tags;
+        tags = withActive(tags, entry.tags);
+      }
+      return { ...state, tags, byMessage };
+    }
+    case 'tagSaved': {
+      const { tag } = action;
+      const tags = isTagActive(tag) ? { ...state.tags, [tag.id]: mergeTag(state.tags[tag.id], tag) } : state.tags;
+      const byMessage: Record<string, TagRecord[]> = {};
+      for (const [messageId, list] of Object.entries(state.byMessage)) {
+        byMessage[messageId] = list.map((kept) => (kept.id === tag.id ? mergeTag(kept, tag) : kept));
+      }
+      return { ...state, tags, byMessage };
+    }
+    case 'tagDeleted': {
+      const { tagId } = action;
+      const kept = state.tags[tagId];
+      const tags = kept ? { ...state.tags, [tagId]: { ...kept, is_active: 0 } } : state.tags;
+      const byMessage: Record<string, TagRecord[]> = {};
+      for (const [messageId, list] of Object.entries(state.byMessage)) {
+        byMessage[messageId] = list.filter((tag) => tag.id !== tagId);
+      }
+      const usage = { ...state.usage };
+      delete usage[tagId];
+      return {
+        ...state,
+        tags,
+        byMessage,
+        usage,
+        activeTagId: state.activeTagId === tagId ? null : state.activeTagId,
+      };
+    }
+    case 'activeTag':
+      return { ...state, activeTagId: action.tagId };
+  }
+}
+
+/** The active tags, sorted by display name in Russian collation. */
+export function selectAllTags(state: MessageTagsState): TagRecord[] {
+  return sortTagsByDisplayName(Object.values(state.tags).filter(isTagActive));
+}
+
+/** A tiny store over the reducer: async work always reads the current state. */
+export function createTagsStore(initial: MessageTagsState = initialTagsState()) {
+  let state = initial;
+  const listeners = new Set<() => void>();
+  return {
+    getState: () => state,
+    dispatch: (action: TagsAction) => {
+      const next = tagsReducer(state, action);
+      if (next === state) return;
+      state = next;
+      for (const listener of listeners) listener();
+    },
+    subscribe: (listener: () => void) => {
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+      };
+    },
+  };
+}
+
+export type TagsStore = ReturnType<typeof createTagsStore>;
