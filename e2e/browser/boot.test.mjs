@@ -41,7 +41,9 @@ test('a usable active profile opens the application with the resolved runtime', 
         sessions: { 'p-fake0001': { sessionToken: SESSION } },
       }),
     },
-    async ({ page, host, backend, site }) => {
+    async ({ page, host, backend, site, control }) => {
+      // The backend knows the saved session, so the app root keeps it.
+      await control.setState({ users: { [SESSION]: { id: 7, name: 'Оператор Пар', role: 'operator' } } });
       await page.goto(site.url);
       await page.waitForSelector(APP);
       const runtime = await page.evaluate(() => window.QZ_CHAT_RUNTIME);

@@ -229,7 +229,14 @@ test('title bar buttons call the window operations and the maximise label follow
 
 test('the dark theme survives a reload', async () => {
   await withWorld(
-    { host: (origin) => ({ profiles: [profile(origin, 'p-theme001')], activeProfileId: 'p-theme001' }) },
+    {
+      // Signed in (the backend knows this session): the appearance picker sits in the signed-in page.
+      host: (origin) => ({
+        profiles: [profile(origin, 'p-theme001')],
+        activeProfileId: 'p-theme001',
+        sessions: { 'p-theme001': { sessionToken: 'PAIRsession000000000001' } },
+      }),
+    },
     async ({ page, site }) => {
       await page.goto(site.url);
       await page.waitForSelector(APP);
@@ -262,7 +269,13 @@ test('the dark theme survives a reload', async () => {
 
 test('"Сменить сервер" in the application brings the profile screen back', async () => {
   await withWorld(
-    { host: (origin) => ({ profiles: [profile(origin, 'p-back0001')], activeProfileId: 'p-back0001' }) },
+    {
+      host: (origin) => ({
+        profiles: [profile(origin, 'p-back0001')],
+        activeProfileId: 'p-back0001',
+        sessions: { 'p-back0001': { sessionToken: 'PAIRsession000000000001' } },
+      }),
+    },
     async ({ page, site }) => {
       await page.goto(site.url);
       await page.waitForSelector(APP);

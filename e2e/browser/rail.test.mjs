@@ -22,6 +22,8 @@ function world(origin) {
       },
     ],
     activeProfileId: PROFILE_ID,
+    // Signed in (the backend knows this session), so the workspace with its list column shows.
+    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
     update: { version: '0.2.0', currentVersion: '0.1.69', body: 'Исправления и ускорение загрузки.' },
   };
 }

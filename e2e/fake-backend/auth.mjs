@@ -44,7 +44,9 @@ export function handleAuth(ctx) {
   }
   if (method === 'GET' && path === '/api/User/me') {
     const user = currentUser(ctx);
-    user ? send(res, 200, { success: true, data: user }) : send(res, 401, { success: false, err: 'unauthorized' });
+    user
+      ? send(res, 200, { success: true, registered: true, user, data: { registered: true, user } })
+      : send(res, 401, { success: false, err: 'unauthorized' });
     return true;
   }
   return false;

@@ -6,7 +6,7 @@
 //                                                            frame naming a chat is first written to the replay
 //                                                            ledger (deliver false: only written, record false: not)
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
-//   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?}
+//   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?, delayMs?}
 //                                                            answer a route differently (failures, HTML, big bodies)
 //   POST /__control/state     {...}                          merge into the server state (users, chats, messages…)
 //   GET  /__control/calls                                    recorded requests, oldest first
@@ -16,6 +16,7 @@
 // families `fields` (the parsed body), `carriers` (every session or authorization carrier seen, with its place)
 // and `chatMethod` (the Chat API method name).
 import { createServer } from 'node:http';
+import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
 import { handleChat } from './chat.mjs';
 import { handleFiles } from './files.mjs';
@@ -113,6 +114,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
 
     const override = takeOverride(req.method, path + url.search) ?? takeOverride(req.method, path);
     if (override) {
+      if (override.delayMs) await new Promise((resolve) => setTimeout(resolve, override.delayMs));
       if (override.destroy) return req.socket.destroy();
       const overrideBody = override.repeat
         ? String(override.body ?? 'x').repeat(override.repeat)
@@ -133,7 +135,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
-    if (handleAuth(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 

@@ -90,6 +90,34 @@ export function defaultState(origin) {
       PAIRsession000000000001: { id: 7, person_id: OPERATOR_PERSON_ID, name: 'Оператор Пар', role: 'operator' },
       [`${AUTH_PREFIX}pairauth000000000001`]: { id: 8, person_id: 8, name: 'Закрытый', role: 'operator' },
     },
+    /** Sign-in accounts: login (lower case) -> {password, user}. */
+    accounts: {
+      'operator@example.org': {
+        password: 'secret-pass',
+        user: {
+          id: 7,
+          person_id: OPERATOR_PERSON_ID,
+          name: 'Оператор Пар',
+          email: 'operator@example.org',
+          role: 'operator',
+        },
+      },
+    },
+    /** What sign-in answers carry: "authorization", "session" or "none". */
+    signInTokenForm: 'authorization',
+    /** The auth info's settings and the user it names (cookies are not modelled). */
+    authSettings: {
+      signin: { allowIdentifiers: ['email', 'phone', 'login'] },
+      signup: {
+        fields: [{ id: 'name', label: 'Имя', type: 'text', placeholder: 'Как к вам обращаться', required: true }],
+        passwordPolicy: { minLength: 8, requireDigits: true },
+        email: { enabled: true, confirmation: true },
+        phone: { enabled: false },
+        agreements: [{ id: 'terms', label: 'Согласен с условиями', url: 'https://example.org/terms', required: true }],
+      },
+      providers: {},
+    },
+    authInfoUser: null,
     /** Server-access keys a request must carry (header name -> value); empty: none needed. */
     serverAccess: {},
     chats: seedChats(),

@@ -1,52 +1,32 @@
-// Root of the chat application inside the desktop frame. Until the chat screens land, the workspace holds
-// placeholders in its list and chat slots.
-import { useState } from 'react';
+// Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
-import { requestProfileManager } from '../../desktop/profiles/flag';
-import {
-  DesktopWorkspace,
-  useDesktopLayout,
-  useDesktopShortcuts,
-  useRailProfile,
-  type DesktopViewMode,
-} from '../../desktop/rail';
-import { getLocationOrigin } from '../../desktop/runtime/chatRuntime';
-import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
+import { AppNotices } from '../../desktop/shell/AppNotices';
+import { AuthRoot } from '../../desktop/shell/AuthRoot';
+import { DesktopShell } from '../../desktop/shell/DesktopShell';
+import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
+import { getChatRuntime, whenSessionMirrorSettled } from '../../desktop/runtime/chatRuntime';
+import { installScriptPolicy } from '../../desktop/shell/scriptPolicy';
 
 export default function DesktopApp() {
-  const layout = useDesktopLayout();
-  const profile = useRailProfile();
-  const [viewMode, setViewMode] = useState<DesktopViewMode>('chats');
-  useDesktopShortcuts({
-    onToggleChatList: layout.toggleListCollapsed,
-    onResetLayout: layout.resetLayout,
-    onSelectChatListView: setViewMode,
-  });
+  installScriptPolicy(getChatRuntime().apiBaseUrl);
+  const { status, error, refresh } = useCurrentUserCheck();
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
-      <DesktopWorkspace
-        listWidth={layout.listWidth}
-        isListCollapsed={layout.listCollapsedEffective}
-        onListWidthChange={layout.setListWidth}
-        onListCollapsedChange={layout.setListCollapsed}
-        profile={profile}
-        activeViewMode={viewMode}
-        onSelectViewMode={setViewMode}
-        canUseStaffSections={false}
-        onOpenProfileManager={requestProfileManager}
-        list={<div className="qz-desktop-app__list" />}
-        chat={
-          <div className="qz-desktop-app__placeholder">
-            <p className="qz-desktop-app__origin">{getLocationOrigin()}</p>
-            <button type="button" className="qz-button qz-button--secondary" onClick={() => requestProfileManager()}>
-              Сменить сервер
-            </button>
-            <section className="qz-desktop-app__settings">
-              <ThemeModePicker />
-            </section>
-          </div>
-        }
-      />
+      {status === 'authenticated' ? (
+        <DesktopShell />
+      ) : (
+        <AuthRoot
+          status={status}
+          error={error}
+          onRetry={() => void refresh()}
+          onAuthenticated={async () => {
+            await refresh();
+            await whenSessionMirrorSettled();
+            window.location.reload();
+          }}
+        />
+      )}
+      <AppNotices />
     </div>
   );
 }

@@ -1,0 +1,81 @@
+// The real DE Zavu under WebKitWebDriver: sign in through the form against the fake backend, stay signed in
+// across a restart, and sign out back to the form.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { startFakeBackend } from '../fake-backend/server.mjs';
+import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
+import { waitFor } from '../app/webdriver.mjs';
+
+const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
+const FORM = '[data-qzchat-target="auth-widget"] form';
+const SHELL = '[data-qzchat-target="desktop-shell"]';
+
+async function waitForSelector(session, selector, what) {
+  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
+    timeout: 60000,
+    what,
+  });
+}
+
+// React reads typed values through the input's native setter and an input event.
+async function type(session, selector, value) {
+  await session.execute(
+    `const input = document.querySelector(arguments[0]);
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
+     input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [selector, value],
+  );
+}
+
+test('sign in through the form, stay signed in after a restart, sign out back to the form', async () => {
+  const backend = await startFakeBackend();
+  const { env } = tempEnv();
+  try {
+    let app = await launchDriven(env);
+    try {
+      await waitForSelector(app.session, SCREEN, 'the profile screen');
+      await type(app.session, `${SCREEN} input[type="text"]`, backend.origin);
+      await app.session.execute(`document.querySelector('${SCREEN} button[type="submit"]').click();`);
+      await waitForSelector(app.session, FORM, 'the sign-in form');
+      await type(app.session, `${FORM} input[name="login"]`, 'operator@example.org');
+      await type(app.session, `${FORM} input[name="password"]`, 'secret-pass');
+      await app.session.execute(`document.querySelector('${FORM} button[type="submit"]').click();`);
+      await waitForSelector(app.session, SHELL, 'the shell after signing in');
+      const runtime = await app.session.execute('return window.QZ_CHAT_RUNTIME');
+      assert.match(runtime.authorizationToken, /^dzat_fake/);
+    } finally {
+      await closeDriven(app);
+    }
+
+    app = await launchDriven(env);
+    try {
+      await waitForSelector(app.session, SHELL, 'the shell after a restart');
+      // The rail's profile card holds the sign-out.
+      await app.session.execute(
+        `[...document.querySelectorAll('button')].find((button) => (button.getAttribute('aria-label') || '').startsWith('Профиль')).click();`,
+      );
+      await waitFor(
+        () =>
+          app.session.execute(
+            `return [...document.querySelectorAll('button')].some((button) => button.innerText.trim() === 'Выйти из сервера');`,
+          ),
+        { timeout: 20000, what: 'the profile card' },
+      );
+      await app.session.execute(
+        `[...document.querySelectorAll('button')].find((button) => button.innerText.trim() === 'Выйти из сервера').click();`,
+      );
+      await waitForSelector(app.session, FORM, 'the sign-in form after signing out');
+    } finally {
+      await closeDriven(app);
+    }
+
+    app = await launchDriven(env);
+    try {
+      await waitForSelector(app.session, FORM, 'the sign-in form after signing out and restarting');
+    } finally {
+      await closeDriven(app);
+    }
+  } finally {
+    await backend.close();
+  }
+});

@@ -1,0 +1,230 @@
+// The sign-in API: form posts to the backend's account endpoints, each answering a sign-in API result.
+import { isPlainObject } from '../lib/object';
+import { AUTH_TEXTS } from './texts';
+
+export type AnyRecord = Record<string, unknown>;
+
+export type AuthResult<T = AnyRecord> =
+  { success: true; data: T; message?: unknown; redirect?: unknown } | { success: false; error: string };
+
+export type FieldMap = Record<string, unknown>;
+
+export interface AuthApi {
+  login(input: { login: string; password: string }): Promise<AuthResult>;
+  register(fields: FieldMap): Promise<AuthResult>;
+  sendEmailCode?(email: string): Promise<AuthResult>;
+  confirmEmailCode?(email: string, code: string, sessionKey: string): Promise<AuthResult>;
+  startPhoneVerification?(phone: string, method?: string | null): Promise<AuthResult>;
+  getPhoneVerificationStatus?(phone: string, method: string | null, sessionKey: string): Promise<AuthResult>;
+  confirmPhoneCode?(
+    phone: string,
+    code: string,
+    method?: string | null,
+    sessionKey?: string | null,
+  ): Promise<AuthResult>;
+  socialAuth(provider: string, payload?: unknown): Promise<AuthResult>;
+  recoverySendCode(email: string): Promise<AuthResult>;
+  recoveryConfirmCode(email: string, code: string, session: string): Promise<AuthResult>;
+  recoverySetNewPassword(input: {
+    email: string;
+    session: string;
+    password: string;
+    confirm_password: string;
+  }): Promise<AuthResult>;
+}
+
+export const SOCIAL_AUTH_PATHS: Record<string, string> = {
+  telegram: '/api/user/tgauth',
+  google: '/api/user/googleAuth',
+  vk: '/api/user/vkAuth',
+  yandex: '/api/user/yandexAuth',
+  ok: '/api/user/okAuth',
+  mailru: '/api/user/mailruAuth',
+  max: '/api/user/maxAuth',
+};
+
+const CARRIED_KEYS = [
+  'auth',
+  'token',
+  'token_key',
+  'sessid',
+  'qz_session',
+  'session',
+  'session_name',
+  'authorization_token',
+  'authorization_token_key',
+  'authorization_token_type',
+  'authorization_token_expires_at',
+  'authorization_token_id',
+  'refresh_token',
+  'refresh_token_key',
+  'refresh_token_type',
+  'refresh_token_expires_at',
+  'refresh_token_id',
+  'redirect',
+  'user',
+];
+
+/** The answer's `data` with the top-level token and user fields copied in where `data` lacks them. */
+export function normalizeAuthAnswer(answer: unknown): AnyRecord {
+  const root = isPlainObject(answer) ? answer : {};
+  const copy: AnyRecord = isPlainObject(root.data) ? { ...root.data } : { ...root };
+  for (const key of CARRIED_KEYS) {
+    if ((copy[key] === null || copy[key] === undefined) && root[key] !== null && root[key] !== undefined) {
+      copy[key] = root[key];
+    }
+  }
+  return copy;
+}
+
+export function trimSlashes(text: string): string {
+  return text.replace(/\/+$/, '');
+}
+
+/** Where the account endpoints live: the given base, else what the page's globals or script tags name. */
+export function resolveAuthBase(apiBase?: string | null): string {
+  if (typeof apiBase === 'string' && apiBase.trim()) return trimSlashes(apiBase.trim());
+  const globals = window as unknown as AnyRecord;
+  for (const key of ['__QZ_AUTH_BASE', 'QZ_AUTH_HOST']) {
+    const value = globals[key];
+    if (typeof value === 'string' && value.trim()) return trimSlashes(value.trim());
+  }
+  const attributeOf = (element: Element | null | undefined) =>
+    element?.getAttribute('data-api-base') || element?.getAttribute('data-host') || '';
+  const running = attributeOf(document.currentScript);
+  if (running) return trimSlashes(running);
+  const tagged = document.querySelector('script[data-api-base], script[data-host], script[data-qz-auth-host]');
+  const fromTag = attributeOf(tagged) || tagged?.getAttribute('data-qz-auth-host') || '';
+  return fromTag ? trimSlashes(fromTag) : '';
+}
+
+export function authUrl(base: string, path: string): string {
+  return /^https?:\/\//i.test(path) ? path : trimSlashes(base) + path;
+}
+
+/** Each field as one form value: objects (null included) as JSON text, other values as text, absent as empty. */
+export function encodeForm(fields: FieldMap): string {
+  const form = new URLSearchParams();
+  for (const [key, value] of Object.entries(fields)) {
+    if (value === undefined) form.append(key, '');
+    else if (typeof value === 'object') form.append(key, JSON.stringify(value));
+    else form.append(key, String(value));
+  }
+  return form.toString();
+}
+
+export function isSuccessAnswer(answer: unknown): boolean {
+  return isPlainObject(answer) && (answer.success === true || answer.success === 'ok');
+}
+
+function errorOf(answer: AnyRecord): string {
+  for (const key of ['err', 'error', 'message']) {
+    const value = answer[key];
+    if (typeof value === 'string' && value.trim()) return value;
+  }
+  return AUTH_TEXTS.signInFailed;
+}
+
+/** The widget's own form post: cookies sent, text answers that are not JSON reported as such. */
+export async function postForm(base: string, path: string, fields: FieldMap): Promise<AnyRecord> {
+  const response = await fetch(authUrl(base, path), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: encodeForm(fields),
+    credentials: 'include',
+  });
+  const text = await response.text();
+  try {
+    const parsed: unknown = JSON.parse(text);
+    return isPlainObject(parsed) ? parsed : { success: false, error: AUTH_TEXTS.badJsonPrefix + text };
+  } catch {
+    return { success: false, error: AUTH_TEXTS.badJsonPrefix + text };
+  }
+}
+
+function firstDefined(...values: unknown[]): unknown {
+  return values.find((value) => value !== undefined && value !== null);
+}
+
+export function plainResult(answer: AnyRecord): AuthResult {
+  if (!isSuccessAnswer(answer)) return { success: false, error: errorOf(answer) };
+  const data = isPlainObject(answer.data) ? answer.data : answer;
+  return {
+    success: true,
+    data,
+    message: firstDefined(answer.message, data.message),
+    redirect: firstDefined(answer.redirect, data.redirect),
+  };
+}
+
+export function signInResult(answer: AnyRecord): AuthResult {
+  if (!isSuccessAnswer(answer)) return { success: false, error: errorOf(answer) };
+  const data = normalizeAuthAnswer(answer);
+  const inner = isPlainObject(answer.data) ? answer.data : {};
+  return {
+    success: true,
+    data,
+    message: firstDefined(answer.message, inner.message),
+    redirect: firstDefined(data.redirect, answer.redirect, inner.redirect),
+  };
+}
+
+async function guarded(run: () => Promise<AuthResult>): Promise<AuthResult> {
+  try {
+    return await run();
+  } catch (error) {
+    const message = error instanceof Error && error.message ? error.message : AUTH_TEXTS.signInFailed;
+    return { success: false, error: message };
+  }
+}
+
+export function createAuthApi(base: string): AuthApi {
+  const plain = (path: string, fields: FieldMap) =>
+    guarded(async () => plainResult(await postForm(base, path, fields)));
+  const signIn = (path: string, fields: FieldMap) =>
+    guarded(async () => signInResult(await postForm(base, path, fields)));
+  return {
+    login: ({ login, password }) => signIn('/api/user/auth', { login, pass: password }),
+    register: (fields) => signIn('/api/QzAuth/register', fields),
+    sendEmailCode: (email) => plain('/api/QzAuth/emailVerificationStart', { email }),
+    confirmEmailCode: (email, code, sessionKey) =>
+      plain('/api/QzAuth/emailVerificationCode', { email, code, sessionKey }),
+    startPhoneVerification: (phone, method) =>
+      plain('/api/QzAuth/phoneVerificationStart', method ? { phone, verification_method: method } : { phone }),
+    getPhoneVerificationStatus: (phone, method, sessionKey) =>
+      plain('/api/QzAuth/phoneVerificationStatus', { phone, verification_method: method ?? '', sessionKey }),
+    confirmPhoneCode: (phone, code, method, sessionKey) => {
+      const fields: FieldMap = { phone, code };
+      if (method) fields.verification_method = method;
+      if (sessionKey) fields.sessionKey = sessionKey;
+      return plain('/api/QzAuth/phoneVerificationCode', fields);
+    },
+    socialAuth: (provider, payload) => {
+      const path = SOCIAL_AUTH_PATHS[provider];
+      if (!path) return Promise.resolve({ success: false, error: AUTH_TEXTS.socialFailed });
+      return signIn(path, isPlainObject(payload) ? payload : payload === undefined ? {} : { payload });
+    },
+    recoverySendCode: (email) =>
+      guarded(async () => {
+        const answer = await postForm(base, '/api/User/passwordRecovery/sendCode', { email });
+        const result = plainResult(answer);
+        if (!result.success) return result;
+        const data = isPlainObject(answer.data) ? answer.data : {};
+        return {
+          ...result,
+          data: {
+            session: firstDefined(answer.session, data.session),
+            timeoutPeriod: firstDefined(answer.timeoutPeriod, data.timeoutPeriod),
+          },
+        };
+      }),
+    recoveryConfirmCode: (email, code, session) =>
+      plain('/api/User/passwordRecovery/confirmCode', { email, code, session }),
+    recoverySetNewPassword: (input) =>
+      guarded(async () => {
+        const answer = await postForm(base, '/api/User/passwordRecovery/setNewPassword', input);
+        const result = plainResult(answer);
+        return result.success ? { ...result, data: { message: result.message } } : result;
+      }),
+  };
+}

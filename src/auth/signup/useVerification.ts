@@ -1,0 +1,271 @@
+// The e-mail and telephone confirmation flows of the registration form. Each keeps an operation number (and
+// the telephone a poll generation) so that answers for a request the user has moved past are dropped.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { isPlainObject } from '../../lib/object';
+import { openSafeLink } from '../../lib/safeLink';
+import type { AnyRecord, AuthApi, AuthResult } from '../authApi';
+import { codeLengthOf, isValidEmail, isValidPhone, pollIntervalSeconds, type PhoneMethod } from './verification';
+
+export interface Hint {
+  text: string;
+  kind: 'success' | 'error';
+}
+
+const HINT_MS = 2_400;
+const POLL_RETRIES = 2;
+
+function textOf(...values: unknown[]): string | null {
+  for (const value of values) if (typeof value === 'string' && value.trim()) return value;
+  return null;
+}
+
+function failureText(result: AuthResult, fallback: string): string {
+  return (!result.success && result.error) || fallback;
+}
+
+function dataOf(result: AuthResult): AnyRecord {
+  return result.success && isPlainObject(result.data) ? result.data : {};
+}
+
+function useHint() {
+  const [hint, setHintState] = useState<Hint | null>(null);
+  const timer = useRef<ReturnType<typeof setTimeout>>();
+  const setHint = useCallback((next: Hint | null) => {
+    clearTimeout(timer.current);
+    setHintState(next);
+    if (next) timer.current = setTimeout(() => setHintState(null), HINT_MS);
+  }, []);
+  useEffect(() => () => clearTimeout(timer.current), []);
+  return [hint, setHint] as const;
+}
+
+export function useEmailVerification(api: AuthApi, email: string, setError: (value: string | null) => void) {
+  const [sent, setSent] = useState(false);
+  const [verified, setVerified] = useState(false);
+  const [starting, setStarting] = useState(false);
+  const [session, setSession] = useState<string | null>(null);
+  const [hint, setHint] = useHint();
+  const operation = useRef(0);
+
+  const send = async () => {
+    if (starting) return;
+    setError(null);
+    if (!isValidEmail(email)) return setHint({ text: 'Введите корректный e-mail', kind: 'error' });
+    if (!api.sendEmailCode) return setHint({ text: 'Подтверждение e-mail не поддерживается', kind: 'error' });
+    const mine = ++operation.current;
+    setStarting(true);
+    try {
+      const result = await api.sendEmailCode(email.trim());
+      if (mine !== operation.current) return;
+      if (!result.success) return setHint({ text: failureText(result, 'Не удалось отправить код'), kind: 'error' });
+      const data = dataOf(result);
+      const key = textOf(data.emailVerificationSession, data.sessionKey);
+      if (!key) return setHint({ text: 'Сессия подтверждения не получена', kind: 'error' });
+      setSession(key);
+      setSent(true);
+      setHint({ text: textOf(data.text, result.message) ?? 'Код отправлен', kind: 'success' });
+    } catch (error) {
+      if (mine === operation.current)
+        setHint({ text: (error instanceof Error && error.message) || 'Не удалось отправить код', kind: 'error' });
+    } finally {
+      if (mine === operation.current) setStarting(false);
+    }
+  };
+
+  const confirm = async (code: string): Promise<boolean> => {
+    if (!api.confirmEmailCode || !session) {
+      setVerified(false);
+      setHint({ text: 'Запросите новый код', kind: 'error' });
+      return false;
+    }
+    const result = await api.confirmEmailCode(email.trim(), code, session);
+    if (!result.success) {
+      setVerified(false);
+      setHint({ text: failureText(result, 'Код не подтверждён'), kind: 'error' });
+      return false;
+    }
+    const data = dataOf(result);
+    setSession(textOf(data.emailVerificationSession, data.sessionKey) ?? session);
+    setVerified(true);
+    setHint({ text: textOf(data.text, result.message) ?? 'E-mail подтверждён', kind: 'success' });
+    return true;
+  };
+
+  const edit = () => {
+    operation.current += 1;
+    setStarting(false);
+    setVerified(false);
+    setSent(false);
+    setHint(null);
+    setSession(null);
+  };
+
+  return { sent, verified, starting, session, hint, send, confirm, edit };
+}
+
+export function usePhoneVerification(
+  api: AuthApi,
+  phone: string,
+  method: PhoneMethod | null,
+  setError: (value: string | null) => void,
+) {
+  const [sent, setSent] = useState(false);
+  const [verified, setVerified] = useState(false);
+  const [starting, setStarting] = useState(false);
+  const [pending, setPending] = useState(false);
+  const [pendingUrl, setPendingUrl] = useState<string | null>(null);
+  const [cooldown, setCooldown] = useState(0);
+  const [session, setSession] = useState<string | null>(null);
+  const [serverMethod, setServerMethod] = useState<string | null>(null);
+  const [codeLength, setCodeLength] = useState<number | null>(null);
+  const [hint, setHint] = useHint();
+  const operation = useRef(0);
+  const generation = useRef(0);
+  const pollTimer = useRef<ReturnType<typeof setTimeout>>();
+
+  useEffect(() => {
+    if (cooldown <= 0) return;
+    const timer = setTimeout(() => setCooldown((value) => Math.max(0, value - 1)), 1_000);
+    return () => clearTimeout(timer);
+  }, [cooldown]);
+
+  const stopPolling = () => {
+    generation.current += 1;
+    clearTimeout(pollTimer.current);
+  };
+  useEffect(() => () => clearTimeout(pollTimer.current), []);
+
+  const poll = (methodId: string | null, key: string, seconds: number, failures: number) => {
+    const mine = generation.current;
+    pollTimer.current = setTimeout(() => {
+      void (async () => {
+        if (mine !== generation.current || !api.getPhoneVerificationStatus) return;
+        let result: AuthResult | null = null;
+        let thrown: unknown = null;
+        try {
+          result = await api.getPhoneVerificationStatus(phone.trim(), methodId, key);
+        } catch (error) {
+          thrown = error;
+        }
+        if (mine !== generation.current) return;
+        if (!result || !result.success) {
+          if (failures < POLL_RETRIES) return poll(methodId, key, seconds, failures + 1);
+          setPending(false);
+          setPendingUrl(null);
+          const text =
+            (thrown instanceof Error && thrown.message) || (result && !result.success && result.error) || null;
+          return setHint({ text: text || 'Не удалось проверить подтверждение', kind: 'error' });
+        }
+        const data = dataOf(result);
+        const status = String(data.status ?? '');
+        if (data.verified || status === 'verified' || status === 'completed') {
+          setSession(textOf(data.sessionKey, data.qzVerificationSessionKey) ?? key);
+          setVerified(true);
+          setPending(false);
+          return setHint({ text: textOf(data.text, data.statusLabel) ?? 'Телефон подтверждён', kind: 'success' });
+        }
+        if (['expired', 'cancelled', 'failed', 'not_found'].includes(status)) {
+          setPending(false);
+          return setHint({ text: textOf(data.text, data.statusLabel) ?? 'Подтверждение не завершено', kind: 'error' });
+        }
+        poll(methodId, key, seconds, 0);
+      })();
+    }, seconds * 1_000);
+  };
+
+  const send = async () => {
+    if (starting) return;
+    setError(null);
+    if (!isValidPhone(phone.trim())) return setHint({ text: 'Введите корректный телефон', kind: 'error' });
+    if (!api.startPhoneVerification)
+      return setHint({ text: 'Подтверждение телефона не поддерживается', kind: 'error' });
+    stopPolling();
+    const mine = ++operation.current;
+    const gen = generation.current;
+    setStarting(true);
+    try {
+      const result = await api.startPhoneVerification(phone.trim(), method?.id ?? null);
+      if (mine !== operation.current || gen !== generation.current) return;
+      if (!result.success) return setHint({ text: failureText(result, 'Не удалось отправить код'), kind: 'error' });
+      const data = dataOf(result);
+      const methodId = textOf(data.method) ?? method?.id ?? null;
+      setServerMethod(methodId);
+      setCodeLength(codeLengthOf(textOf(data.type) ?? method?.type));
+      const key = textOf(data.sessionKey, data.qzVerificationSessionKey);
+      if (data.flow === 'messenger' || data.requiresBot) {
+        if (!key || !api.getPhoneVerificationStatus) {
+          return setHint({ text: 'Не удалось запустить подтверждение', kind: 'error' });
+        }
+        setSession(key);
+        setPending(true);
+        const url = textOf(data.openUrl, data.botUrl, data.deepLink);
+        setPendingUrl(url);
+        setHint({ text: textOf(data.text) ?? 'Ожидаем подтверждение', kind: 'success' });
+        if (url) openSafeLink(url);
+        poll(methodId, key, pollIntervalSeconds(data.pollAfterSec), 0);
+        return;
+      }
+      setSession(key);
+      setSent(true);
+      const period = Number(data.timeoutPeriod);
+      setCooldown(Number.isFinite(period) && period > 0 ? period : 60);
+      setHint({ text: textOf(data.text, result.message) ?? 'Код отправлен', kind: 'success' });
+    } catch (error) {
+      if (mine === operation.current)
+        setHint({
+          text: (error instanceof Error && error.message) || 'Не удалось начать подтверждение',
+          kind: 'error',
+        });
+    } finally {
+      if (mine === operation.current) setStarting(false);
+    }
+  };
+
+  const confirm = async (code: string): Promise<boolean> => {
+    if (!api.confirmPhoneCode) return false;
+    const result = await api.confirmPhoneCode(phone.trim(), code, serverMethod ?? method?.id ?? null, session);
+    if (!result.success) {
+      setVerified(false);
+      setHint({ text: failureText(result, 'Код не подтверждён'), kind: 'error' });
+      return false;
+    }
+    const data = dataOf(result);
+    setSession(textOf(data.phoneVerificationSession, data.sessionKey) ?? session);
+    setVerified(true);
+    setCooldown(0);
+    setHint({ text: textOf(data.text, result.message) ?? 'Телефон подтверждён', kind: 'success' });
+    return true;
+  };
+
+  const edit = () => {
+    stopPolling();
+    operation.current += 1;
+    setSent(false);
+    setVerified(false);
+    setStarting(false);
+    setPending(false);
+    setPendingUrl(null);
+    setCooldown(0);
+    setHint(null);
+    setSession(null);
+    setServerMethod(null);
+    setCodeLength(null);
+  };
+
+  return {
+    sent,
+    verified,
+    starting,
+    pending,
+    pendingUrl,
+    cooldown,
+    session,
+    codeLength,
+    serverMethod,
+    hint,
+    send,
+    confirm,
+    edit,
+    openPending: () => void openSafeLink(pendingUrl),
+  };
+}

@@ -1,0 +1,19 @@
+// The page's notices: the toast container and the API alert, fed by the API client's alert bus.
+import { apiAlertBus, type ApiAlertPayload } from '../../api/alertBus';
+import { ApiAlert, type ApiAlertObserver } from '../../tolvane/ui/apiAlert';
+import { Toaster } from '../../tolvane/ui/toast';
+
+/** Hands the kit's alert the API client's alerts (the bus has one observer). */
+export function subscribeApiAlerts(observer: ApiAlertObserver): () => void {
+  apiAlertBus.subscribe((payload: ApiAlertPayload) => observer(payload));
+  return () => apiAlertBus.unsubscribe();
+}
+
+export function AppNotices() {
+  return (
+    <>
+      <Toaster richColors closeButton />
+      <ApiAlert subscribe={subscribeApiAlerts} />
+    </>
+  );
+}

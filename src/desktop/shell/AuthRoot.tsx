@@ -1,0 +1,89 @@
+// The signed-out page: the reduced rail beside the sign-in widget, or the check's progress or failure.
+import { Loader2, RefreshCw, WifiOff } from 'lucide-react';
+import { useState, type ReactNode } from 'react';
+import { AuthWidget } from '../../auth/AuthWidget';
+import { getChatRuntime } from '../runtime/chatRuntime';
+import { Button } from '../../tolvane/ui/buttons';
+import { desktopAuthApi } from './desktopAuthApi';
+import { DesktopRail } from '../rail';
+import { requestProfileManager } from '../profiles/flag';
+import { storeSessionFromAnswer } from './session';
+import { SHELL_TEXTS } from './texts';
+import type { AuthCheckStatus } from './useCurrentUserCheck';
+import './shell.css';
+
+export interface AuthRootProps {
+  status: AuthCheckStatus;
+  error: string | null;
+  onRetry: () => void;
+  onAuthenticated: (result: unknown) => Promise<void> | void;
+  /** Replaces the reduced desktop rail (profile card with "Сменить сервер", update button). */
+  rail?: ReactNode;
+}
+
+export function AuthWorkspace({ status, error, onRetry, onAuthenticated }: Omit<AuthRootProps, 'rail'>) {
+  const [formError, setFormError] = useState<string | undefined>(undefined);
+  const [api] = useState(() => desktopAuthApi(getChatRuntime().apiBaseUrl));
+
+  if (status === 'checking') {
+    return (
+      <div className="qz-auth-root__card" role="status" aria-label={SHELL_TEXTS.loading} aria-live="polite">
+        <Loader2 className="qz-auth-root__spinner" size={24} aria-hidden="true" />
+      </div>
+    );
+  }
+  if (status === 'failed') {
+    return (
+      <div className="qz-auth-root__card qz-auth-root__card--error">
+        <WifiOff size={32} aria-hidden="true" />
+        <h2 className="qz-auth-root__title">{SHELL_TEXTS.checkFailed}</h2>
+        <p className="qz-auth-root__text">{error || SHELL_TEXTS.checkFailedFallback}</p>
+        <Button type="button" variant="outline" onClick={onRetry}>
+          <RefreshCw size={16} aria-hidden="true" />
+          {SHELL_TEXTS.retry}
+        </Button>
+      </div>
+    );
+  }
+  const apiBase = getChatRuntime().apiBaseUrl;
+  return (
+    <AuthWidget
+      open
+      standalone
+      suppressRedirect
+      forceReauth
+      api={api}
+      apiBase={apiBase}
+      initialError={formError}
+      onSuccess={async (result) => {
+        // Cleared first, so that the same text again still reaches the form as a new error.
+        setFormError(undefined);
+        const stored = await storeSessionFromAnswer(result, undefined, true);
+        if (!stored) {
+          setFormError(SHELL_TEXTS.noToken);
+          return;
+        }
+        setFormError(undefined);
+        await onAuthenticated(result);
+      }}
+    />
+  );
+}
+
+export function AuthRoot({ rail, ...props }: AuthRootProps) {
+  return (
+    <div className="qz-auth-root" data-qzchat-target="desktop-auth">
+      {rail ?? (
+        <DesktopRail
+          activeViewMode="chats"
+          canUseStaffSections={false}
+          showPrimaryNavigation={false}
+          onOpenProfileManager={requestProfileManager}
+        />
+      )}
+      <div className="qz-auth-root__workspace">
+        <AuthWorkspace {...props} />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,97 @@
+// The signed-in page: starts the page-wide background work and lays out the workspace (rail, list, chat). Its
+// toasts and API alerts are shown by the app root's notices (`AppNotices`), which serve the sign-in page as well.
+import { useCallback, useState, type ReactNode } from 'react';
+import { useAppSelector } from '../../store/hooks';
+import { requestProfileManager } from '../profiles/flag';
+import { DesktopWorkspace, useDesktopLayout, useDesktopShortcuts, useRailProfile, type DesktopViewMode } from '../rail';
+import {
+  emitFocusChatListSearch,
+  emitOpenProfile,
+  emitSelectUnread,
+  emitToggleChatSidebar,
+} from '../events/desktopEvents';
+import { useChatInit } from './chatInit';
+import { ShellPlaceholder } from './ShellPlaceholder';
+import { useLanPresenceCycle } from './lanPresence';
+import { signOutOfServer } from './session';
+import './shell.css';
+
+export interface ShellSlots {
+  /** The chat list and the chat page; until the conversation screens exist, the shell shows placeholders. */
+  list?: ReactNode;
+  chat?: ReactNode;
+}
+
+export async function signOutAndReload(reload: () => void = () => window.location.reload()): Promise<void> {
+  try {
+    await signOutOfServer();
+  } catch {
+    /* the session is cleared either way */
+  } finally {
+    reload();
+  }
+}
+
+const STAFF_ROLES = new Set(['admin', 'operator']);
+
+export function DesktopShell({ list, chat }: ShellSlots = {}) {
+  useChatInit();
+  useLanPresenceCycle();
+  const layout = useDesktopLayout();
+  const profile = useRailProfile();
+  const role = useAppSelector((state) => state.chatInit.role);
+  const chatActive = useAppSelector((state) => Boolean((state.chat as { chatId?: unknown }).chatId));
+  const initStatus = useAppSelector((state) => state.chatInit.status);
+  const staff = role !== null && STAFF_ROLES.has(role);
+  const [viewMode, setViewMode] = useState<DesktopViewMode>('chats');
+
+  const { setListCollapsed, toggleListCollapsed } = layout;
+  const showList = useCallback(() => setListCollapsed(false), [setListCollapsed]);
+  const selectView = useCallback(
+    (view: DesktopViewMode) => {
+      if ((view === 'groups' || view === 'bots') && !staff) return;
+      if (view === viewMode) toggleListCollapsed();
+      else {
+        setViewMode(view);
+        showList();
+      }
+    },
+    [staff, viewMode, toggleListCollapsed, showList],
+  );
+  const focusSearch = useCallback(() => {
+    showList();
+    setTimeout(emitFocusChatListSearch, 0);
+  }, [showList]);
+
+  useDesktopShortcuts({
+    onToggleChatList: layout.toggleListCollapsed,
+    onResetLayout: layout.resetLayout,
+    onFocusChatListSearch: focusSearch,
+    onToggleSidebar: () => {
+      if (chatActive) emitToggleChatSidebar();
+    },
+    onSelectChatListView: selectView,
+    onSelectUnread: emitSelectUnread,
+  });
+
+  return (
+    <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
+      <DesktopWorkspace
+        listWidth={layout.listWidth}
+        isListCollapsed={layout.listCollapsedEffective}
+        hasActiveChat={chatActive}
+        onListWidthChange={layout.setListWidth}
+        onListCollapsedChange={layout.setListCollapsed}
+        profile={profile}
+        activeViewMode={viewMode}
+        onSelectViewMode={selectView}
+        canUseStaffSections={staff}
+        onOpenProfile={chatActive ? emitOpenProfile : undefined}
+        onOpenProfileManager={requestProfileManager}
+        onLogout={() => void signOutAndReload()}
+        list={list ?? <div className="qz-desktop-shell__list" />}
+        chat={chat ?? <ShellPlaceholder />}
+      />
+    </div>
+  );
+}
