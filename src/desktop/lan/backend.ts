@@ -1,5 +1,6 @@
 // The backend's Direct LAN bookkeeping methods of the Chat API.
 import { chatApiUrl } from '../../api/chatApi';
+import type { AxiosRequestConfig } from 'axios';
 import { apiClient } from '../../api/client';
 import { ApiEnvelopeError } from '../../api/errors';
 import { isMethodMissingError } from '../files/native';
@@ -7,14 +8,17 @@ import { LAN_TEXTS } from './texts';
 
 type Rec = Record<string, unknown>;
 
+// Reports sent as the page goes away: a keepalive fetch outlives the page, an XHR is cancelled with it.
+const OUTLIVES_PAGE: AxiosRequestConfig = { adapter: 'fetch', fetchOptions: { keepalive: true } };
+
 function record(value: unknown): Rec | null {
   return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Rec) : null;
 }
 
 /** Posts one method; a `success: false` answer fails with its `err`, else with the fallback text. */
-async function call(method: string, body: Rec, fallback: string): Promise<Rec> {
+async function call(method: string, body: Rec, fallback: string, config: AxiosRequestConfig = {}): Promise<Rec> {
   try {
-    const response = await apiClient.post<unknown>(chatApiUrl(method), body, { suppressErrorAlert: true });
+    const response = await apiClient.post<unknown>(chatApiUrl(method), body, { ...config, suppressErrorAlert: true });
     const answer = record(response.data) ?? {};
     if (answer.success === false) throw new Error(typeof answer.err === 'string' && answer.err ? answer.err : fallback);
     return answer;
@@ -53,14 +57,20 @@ export async function listOnlineDevices(body: Rec): Promise<Rec[]> {
 export async function reportPresenceOfflineCall(deviceInstanceId: string, machineId: string): Promise<void> {
   if (!deviceInstanceId) return;
   try {
-    await call('devicePresenceOffline', { device_instance_id: deviceInstanceId, machine_id: machineId }, '');
+    await call(
+      'devicePresenceOffline',
+      { device_instance_id: deviceInstanceId, machine_id: machineId },
+      '',
+      OUTLIVES_PAGE,
+    );
   } catch {
     // Going offline is best effort: the backend expires devices on its own.
   }
 }
 
-export async function postTransferEndpoint(body: Rec): Promise<unknown> {
-  return (await call('fileTransferEndpointReport', body, LAN_TEXTS.endpointFailed)).data;
+export async function postTransferEndpoint(body: Rec, options: { goingAway?: boolean } = {}): Promise<unknown> {
+  const config = options.goingAway ? OUTLIVES_PAGE : {};
+  return (await call('fileTransferEndpointReport', body, LAN_TEXTS.endpointFailed, config)).data;
 }
 
 export async function runTransferMaintenance(body: Rec): Promise<unknown> {

@@ -128,23 +128,26 @@ export async function reportTransferEndpointOffline(): Promise<unknown> {
   const identity = await getDeviceIdentity();
   if (!identity.machine_id) return null;
   try {
-    return await postTransferEndpoint({
-      machine_id: identity.machine_id,
-      install_id: identity.install_id,
-      device_instance_id: identity.device_instance_id,
-      run_id: identity.run_id,
-      endpoint_kind: 'transfer',
-      hostname: identity.hostname,
-      os: identity.os,
-      app_version: identity.app_version,
-      protocol: 'http_range',
-      port: 0,
-      local_ips: [],
-      urls: [],
-      network_fingerprint: '',
-      capabilities: distinct(identity.capabilities, ['direct_lan_offline']),
-      status: 'offline',
-    });
+    return await postTransferEndpoint(
+      {
+        machine_id: identity.machine_id,
+        install_id: identity.install_id,
+        device_instance_id: identity.device_instance_id,
+        run_id: identity.run_id,
+        endpoint_kind: 'transfer',
+        hostname: identity.hostname,
+        os: identity.os,
+        app_version: identity.app_version,
+        protocol: 'http_range',
+        port: 0,
+        local_ips: [],
+        urls: [],
+        network_fingerprint: '',
+        capabilities: distinct(identity.capabilities, ['direct_lan_offline']),
+        status: 'offline',
+      },
+      { goingAway: true },
+    );
   } catch (error) {
     if (!isMethodMissingError(error)) console.warn(LAN_TEXTS.endpointOfflineWarn, error);
     return null;

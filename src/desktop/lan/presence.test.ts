@@ -1,3 +1,4 @@
+import type { AxiosRequestConfig } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/client';
 import { ApiEnvelopeError } from '../../api/errors';
@@ -12,6 +13,7 @@ describe('LAN presence cycle and capabilities cache', () => {
   let bridge: FakeBridge;
   let posts: string[];
   let capabilities: () => unknown;
+  let keepalive: string[];
 
   beforeEach(() => {
     vi.useFakeTimers();
@@ -22,12 +24,16 @@ describe('LAN presence cycle and capabilities cache', () => {
       qz_lan_p2p_status: () => ({ running: false }),
       qz_lan_p2p_start_server: () => ({ running: true, port: 5000, healthUrls: ['h'], presenceUrls: ['p'] }),
     });
-    vi.spyOn(apiClient, 'post').mockImplementation(async (url: string) => {
-      const method = url.split('/').pop() ?? '';
-      posts.push(method);
-      if (method === 'fileCapabilities') return { data: capabilities() };
-      return { data: { success: true, data: {} } };
-    });
+    keepalive = [];
+    vi.spyOn(apiClient, 'post').mockImplementation(
+      async (url: string, _body?: unknown, config?: AxiosRequestConfig) => {
+        const method = url.split('/').pop() ?? '';
+        posts.push(method);
+        if ((config?.fetchOptions as RequestInit | undefined)?.keepalive) keepalive.push(method);
+        if (method === 'fileCapabilities') return { data: capabilities() };
+        return { data: { success: true, data: {} } };
+      },
+    );
   });
 
   afterEach(() => {
@@ -54,6 +60,8 @@ describe('LAN presence cycle and capabilities cache', () => {
     expect(uploadServices().peekFileCapabilities()).toMatchObject({ p2p: { allowed: true } });
     stopLanPresence();
     await vi.waitFor(() => expect(posts).toContain('devicePresenceOffline'));
+    // The going-away reports must outlive the page.
+    await vi.waitFor(() => expect(keepalive.sort()).toEqual(['devicePresenceOffline', 'fileTransferEndpointReport']));
   });
 
   it('p2p not allowed: nothing is reported', async () => {
