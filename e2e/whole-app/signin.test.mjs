@@ -41,8 +41,12 @@ test('sign in through the form, stay signed in after a restart, sign out back to
       await type(app.session, `${FORM} input[name="password"]`, 'secret-pass');
       await app.session.execute(`document.querySelector('${FORM} button[type="submit"]').click();`);
       await waitForSelector(app.session, SHELL, 'the shell after signing in');
-      const runtime = await app.session.execute('return window.QZ_CHAT_RUNTIME');
-      assert.match(runtime.authorizationToken, /^dzat_fake/);
+      // The page reloads once the session is saved: read the runtime of the page that stays.
+      const token = await waitFor(
+        () => app.session.execute('return (window.QZ_CHAT_RUNTIME || {}).authorizationToken || null'),
+        { timeout: 20000, what: 'the signed-in runtime' },
+      );
+      assert.match(token, /^dzat_fake/);
     } finally {
       await closeDriven(app);
     }
