@@ -15,14 +15,7 @@ const LAYERS = [
   { type: 'lib', pattern: ['src/lib/**'] },
   {
     type: 'foundation',
-    pattern: [
-      'src/desktop/*.ts',
-      'src/desktop/bridge/**',
-      'src/desktop/host/**',
-      'src/desktop/runtime/**',
-      'src/desktop/storage/**',
-      'src/desktop/events/**',
-    ],
+    pattern: ['src/platform/**'],
   },
   {
     type: 'core',
@@ -52,7 +45,7 @@ const LAYERS = [
       'src/desktop/updates/**',
     ],
   },
-  { type: 'boot', pattern: ['src/*.tsx', 'src/desktop/boot/**'] },
+  { type: 'boot', pattern: ['src/*.tsx', 'src/boot/**'] },
 ];
 
 const layerPolicies = LAYERS.map((layer, index) => ({
@@ -85,7 +78,7 @@ export default tseslint.config(
   },
   {
     // The host protocol rejects with the error text (a string), and so do the fakes of it in tests.
-    files: ['src/desktop/host/**', ...TESTS],
+    files: ['src/platform/host/**', ...TESTS],
     rules: {
       '@typescript-eslint/only-throw-error': 'off',
       '@typescript-eslint/prefer-promise-reject-errors': 'off',

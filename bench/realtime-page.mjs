@@ -40,7 +40,7 @@ function median(values) {
 window.runBench = async ({ frames = 5000, rounds = 5 } = {}) => {
   const [{ createAppStore }, { frameBus }, timelines, { wsEventReceived }] = await Promise.all([
     import('../src/store/index.ts'),
-    import('../src/realtime/frameBus.ts'),
+    import('../src/store/frameBus.ts'),
     import('../src/store/chatMessagesSlice.ts'),
     import('../src/store/wsActions.ts'),
   ]);

@@ -5,7 +5,7 @@
 window.benchUpload = async ({ origin, session, chunkBytes }) => {
   // The clients read the runtime when they load: point it at the backend first.
   window.QZ_CHAT_RUNTIME = { apiBaseUrl: origin, locationOrigin: origin, sessionToken: session };
-  const { setChatRuntime } = await import('../src/desktop/runtime/chatRuntime.ts');
+  const { setChatRuntime } = await import('../src/platform/runtime/chatRuntime.ts');
   setChatRuntime();
   const { setUploadServices, sha256OfFile, uploadChatFiles } = await import('../src/api/upload/index.ts');
 

@@ -11,7 +11,7 @@ vi.hoisted(() => {
   };
 });
 
-import { getChatRuntime } from '../desktop/runtime/chatRuntime';
+import { getChatRuntime } from '../platform/runtime/chatRuntime';
 import { API_TEXTS, apiClient, apiFiles, chatApiPost } from './client';
 import { DESKTOP_API_BASE_MISSING, GUARD_TEXTS, resolveDesktopApiBase } from './desktopGuard';
 import { ApiEnvelopeError } from './errors';

@@ -6,10 +6,10 @@ export {
   getChatRuntime,
   getServerAccessHeaders,
   hasAuthorization,
-} from '../desktop/runtime/chatRuntime';
-export { normalizeSessionToken } from '../desktop/runtime/tokens';
-import { getChatRuntime } from '../desktop/runtime/chatRuntime';
-import { readProfileStorage as readIn, writeProfileStorage as writeIn } from '../desktop/storage/profileStorage';
+} from '../platform/runtime/chatRuntime';
+export { normalizeSessionToken } from '../platform/runtime/tokens';
+import { getChatRuntime } from '../platform/runtime/chatRuntime';
+import { readProfileStorage as readIn, writeProfileStorage as writeIn } from '../platform/storage/profileStorage';
 
 // Page storage of the active profile: the namespace comes from the runtime in force at the call.
 function activeNamespace(): string | null {

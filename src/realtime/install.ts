@@ -1,5 +1,5 @@
 // The page global `webSocketManager`: one manager per window, even when a second copy of this code loads.
-import { EVENTS } from '../desktop/texts';
+import { EVENTS } from '../platform/texts';
 import { isManager, WebSocketManager, type ManagerDeps } from './manager';
 import { SESSION_LISTENER_FLAG } from './texts';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ChatRuntime } from '../desktop/runtime/chatRuntime';
+import type { ChatRuntime } from '../platform/runtime/chatRuntime';
 import { WebSocketManager, type BrowserSocket, type Frame, type ManagerDeps, type NativeConnection } from './manager';
 import { TICKET_PREFIX } from './texts';
 import { maskUrl, reconnectDelayFor } from './urls';

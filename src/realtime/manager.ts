@@ -3,9 +3,9 @@
 // delivery of every frame and connection pseudo-frame to the listeners. Frames are not interpreted here.
 import { apiClient } from '../api/client';
 import { asRecord } from '../api/records';
-import { getChatRuntime, isSameOriginWebPage, type ChatRuntime } from '../desktop/runtime/chatRuntime';
-import { isLoopbackHttpOrigin, joinApiUrl, originOf, wsHttpOrigin } from '../desktop/runtime/urls';
-import { connect as hostConnect, type WebSocketMessage } from '../desktop/host/websocket';
+import { getChatRuntime, isSameOriginWebPage, type ChatRuntime } from '../platform/runtime/chatRuntime';
+import { isLoopbackHttpOrigin, joinApiUrl, originOf, wsHttpOrigin } from '../platform/runtime/urls';
+import { connect as hostConnect, type WebSocketMessage } from '../platform/host/websocket';
 import {
   ATTEMPT_TIMEOUT_MS,
   HEARTBEAT_INTERVAL_MS,

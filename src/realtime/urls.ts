@@ -1,6 +1,6 @@
 // Address rules of the realtime connection: masking for logs, the desktop usability check, the back-off
 // schedule and the browser-transport ticket form.
-import { isLocalHostUrl, isLoopbackHttpOrigin, wsHttpOrigin } from '../desktop/runtime/urls';
+import { isLocalHostUrl, isLoopbackHttpOrigin, wsHttpOrigin } from '../platform/runtime/urls';
 import { MASKED_QUERY_PARAMS, RECONNECT_SCHEDULE, SESSION_QUERY_PARAMS, TICKET_PATTERN, TICKET_PREFIX } from './texts';
 
 const MASKED = new Set(MASKED_QUERY_PARAMS.map((name) => name.toLowerCase()));

@@ -2,7 +2,7 @@
 // only on its own. Kept in session storage (one per tab); the tabs of a profile compare ids over a
 // BroadcastChannel, because a tab the browser duplicates starts with a copy of the other's session storage.
 import { getChatRuntime } from '../api/runtimeAccess';
-import { profileStorageKey } from '../desktop/storage/profileStorage';
+import { profileStorageKey } from '../platform/storage/profileStorage';
 import { sessionStore } from '../lib/storage';
 
 export const CLIENT_INSTANCE_KEY = 'dezavu.client_instance_id';

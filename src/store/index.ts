@@ -1,7 +1,7 @@
 // The application store: 14 keys, one slice each, created once when this module is first evaluated.
 import { configureStore, type Middleware } from '@reduxjs/toolkit';
-import { frameBus } from '../realtime/frameBus';
-import { createReplayTrigger, timelineReplay } from '../realtime/replay';
+import { frameBus } from './frameBus';
+import { createReplayTrigger, timelineReplay } from './replay';
 import { registerTimelineReplay } from './chatMessagesSlice';
 import { createCommentRefresher, createStreamDeltaBatcher } from './realtimeMiddleware';
 import chatAclSlice from './chatAclSlice';

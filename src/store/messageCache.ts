@@ -3,7 +3,7 @@
 import { getMyPersonId } from '../api/person';
 import { asRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
-import { getChatRuntime } from '../desktop/runtime/chatRuntime';
+import { getChatRuntime } from '../platform/runtime/chatRuntime';
 import {
   idbGet,
   idbPrune,
@@ -11,7 +11,7 @@ import {
   openCacheDatabase,
   SAVED_AT_INDEX,
   SESSIONS_STORE,
-} from '../desktop/storage/cacheDatabase';
+} from '../platform/storage/cacheDatabase';
 
 export const SNAPSHOT_VERSION = 2;
 export const SNAPSHOT_MESSAGES = 100;

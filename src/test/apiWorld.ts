@@ -1,6 +1,6 @@
 // Test support for the API layer: a runtime pointed at a fake backend origin, and the captured alerts.
 import { apiAlertBus, type ApiAlertPayload } from '../api/alertBus';
-import { setChatRuntime } from '../desktop/runtime/chatRuntime';
+import { setChatRuntime } from '../platform/runtime/chatRuntime';
 
 export const API_ORIGIN = 'https://chat.example.test';
 export const SESSION_TOKEN = 'SESStoken0000000000000001';

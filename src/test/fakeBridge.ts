@@ -1,6 +1,6 @@
 // A recording stand-in for the host bridge: every command call is kept, answers come from handlers by name,
 // and events can be sent to the page's listeners.
-import type { DezavuIpc, HostEvent } from '../desktop/host/ipc';
+import type { DezavuIpc, HostEvent } from '../platform/host/ipc';
 
 export interface RecordedCall {
   name: string;

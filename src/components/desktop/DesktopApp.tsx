@@ -4,7 +4,7 @@ import { AppNotices } from '../../desktop/shell/AppNotices';
 import { AuthRoot } from '../../desktop/shell/AuthRoot';
 import { DesktopShell } from '../../desktop/shell/DesktopShell';
 import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
-import { getChatRuntime, whenSessionMirrorSettled } from '../../desktop/runtime/chatRuntime';
+import { getChatRuntime, whenSessionMirrorSettled } from '../../platform/runtime/chatRuntime';
 import { installScriptPolicy } from '../../desktop/shell/scriptPolicy';
 
 export default function DesktopApp() {

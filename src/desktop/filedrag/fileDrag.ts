@@ -1,7 +1,7 @@
 // Drag-out, page side: which files take part, starting the shell's drag, supplying every file and showing
 // the shell's progress.
 import { toast } from '../../tolvane/ui/toast';
-import { loadInvokeBridge, type InvokeFn } from '../bridge/native';
+import { loadInvokeBridge, type InvokeFn } from '../../platform/bridge/native';
 import { getMessageFileAccess } from '../files/actions';
 import {
   downloadedFilesScope,
@@ -10,7 +10,7 @@ import {
   type FileContext,
   type MessageFile,
 } from '../files/downloadedFiles';
-import { listen } from '../host/event';
+import { listen } from '../../platform/host/event';
 import { lanCacheLookup } from '../lan/nativeLan';
 import { renderDragPreview } from './preview';
 import { DRAG_TEXTS } from './texts';

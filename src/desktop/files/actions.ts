@@ -5,7 +5,7 @@ import { asRecord } from '../../api/records';
 import { appStore } from '../../store';
 import { patchMessageFiles } from '../../store/chatMessagesSlice';
 import { toast } from '../../tolvane/ui/toast';
-import { resolveApiUrl } from '../runtime/chatRuntime';
+import { resolveApiUrl } from '../../platform/runtime/chatRuntime';
 import { chatDownloadWatcher } from './downloadWatcher';
 import { getDownloadedFileStore, type FileContext, type MessageFile } from './downloadedFiles';
 import { openLocalFile, openOrRevealWithNotice } from './native';

@@ -1,6 +1,6 @@
 // Downloads through the web view: the page clicks a link and the shell reports the download's progress with
 // "qz-chat-download" events; the watcher pairs those events with the page's pending downloads by URL.
-import { listen } from '../host/event';
+import { listen } from '../../platform/host/event';
 import { FILE_TEXTS } from './texts';
 
 export interface ChatDownloadEvent {

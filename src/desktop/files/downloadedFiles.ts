@@ -1,8 +1,8 @@
 // Which message files are saved on this device, per profile and server, kept in browser storage.
 import { useEffect, useState } from 'react';
 import { localStore } from '../../lib/storage';
-import { getChatRuntime } from '../runtime/chatRuntime';
-import { profileStorageKey } from '../storage/profileStorage';
+import { getChatRuntime } from '../../platform/runtime/chatRuntime';
+import { profileStorageKey } from '../../platform/storage/profileStorage';
 import { localFileExists } from './native';
 
 export const REGISTRY_LIMIT = 3_000;

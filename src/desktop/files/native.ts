@@ -1,7 +1,7 @@
 // The shell's local-file commands and the tests of command and method failures shared by the file, LAN and
 // drag-out services.
 import { getApiErrorCode, getApiErrorMessage } from '../../api/errors';
-import { loadInvokeBridge } from '../bridge/native';
+import { loadInvokeBridge } from '../../platform/bridge/native';
 import { toast } from '../../tolvane/ui/toast';
 import { FILE_TEXTS } from './texts';
 

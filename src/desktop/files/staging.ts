@@ -1,5 +1,5 @@
 // Copies a page file into the shell's staging area, slice by slice through the raw-body command.
-import { loadInvokeBridge } from '../bridge/native';
+import { loadInvokeBridge } from '../../platform/bridge/native';
 
 export const STAGE_SLICE_BYTES = 8 * 1024 * 1024;
 

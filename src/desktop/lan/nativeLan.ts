@@ -1,5 +1,5 @@
 // Page wrappers of the shell's LAN commands: identity, server status, offers, cache, downloads and probes.
-import { loadInvokeBridge } from '../bridge/native';
+import { loadInvokeBridge } from '../../platform/bridge/native';
 import { isCommandMissingError } from '../files/native';
 import { stageLocalCopy } from '../files/staging';
 import { LAN_TEXTS } from './texts';

@@ -1,8 +1,8 @@
 // One server profile in the list: choose it, refresh its configuration, delete it.
 import { CircleCheck, LoaderCircle, RefreshCw, Server, Trash2 } from 'lucide-react';
-import { PROFILE_TEXTS } from '../texts';
+import { PROFILE_TEXTS } from '../../platform/texts';
 import { canRefreshProfile, formatProfileTime, profileSourceText } from './actions';
-import type { DiZiritopProfile } from '../bridge/records';
+import type { DiZiritopProfile } from '../../platform/bridge/records';
 
 export type RowBusy = 'select' | 'refreshProfile' | 'delete' | null;
 

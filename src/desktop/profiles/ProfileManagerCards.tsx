@@ -2,7 +2,7 @@
 // server, and the card that lists the profiles. Each renders the screen's state and reports the user's choices.
 import { LoaderCircle, Plus, Server, ShieldAlert, Upload } from 'lucide-react';
 import { useRef, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
-import { PROFILE_TEXTS } from '../texts';
+import { PROFILE_TEXTS } from '../../platform/texts';
 import { ProfileCard } from './ProfileCard';
 import type { InsecurePrompt, ProfileManagerState } from './useProfileManager';
 

@@ -1,9 +1,9 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { previewBootstrap } from './bootstrap';
-import { PROFILE_TEXTS } from '../texts';
+import { PROFILE_TEXTS } from '../../platform/texts';
 import { ProfileManagerScreen } from './ProfileManagerScreen';
-import type { DesktopBootstrapResult, DiZiritopProfile } from '../bridge/records';
+import type { DesktopBootstrapResult, DiZiritopProfile } from '../../platform/bridge/records';
 
 const profile: DiZiritopProfile = {
   id: 'p-ui000001',

@@ -3,7 +3,7 @@
 import { LoaderCircle, RefreshCw } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import { markScreenVisible } from './screenMark';
-import { PROFILE_TEXTS } from '../texts';
+import { PROFILE_TEXTS } from '../../platform/texts';
 import { AddServerCard, InsecureNotice, ProfileListCard } from './ProfileManagerCards';
 import { useProfileManager, type ProfileManagerOptions } from './useProfileManager';
 import './profiles.css';

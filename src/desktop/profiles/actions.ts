@@ -1,15 +1,15 @@
 // What the profile screen does: add a server from an address or link, import a file, refresh a profile.
-import { CONSOLE, PROFILE_TEXTS } from '../texts';
-import { isLocalHostUrl } from '../runtime/urls';
-import { deleteProfileCache } from '../storage/cacheDatabase';
-import { purgeProfileStorage } from '../storage/profileStorage';
+import { CONSOLE, PROFILE_TEXTS } from '../../platform/texts';
+import { isLocalHostUrl } from '../../platform/runtime/urls';
+import { deleteProfileCache } from '../../platform/storage/cacheDatabase';
+import { purgeProfileStorage } from '../../platform/storage/profileStorage';
 import {
   createProfileFromConfigContent,
   createProfileFromUrl,
   deleteProfileRecord,
   refreshProfileFromConfigContent,
   setProfileSession,
-} from '../bridge/profiles';
+} from '../../platform/bridge/profiles';
 import { discoverServerConfig, normalizeServerInput } from './discovery';
 import { parseServerLink } from './links';
 import {
@@ -24,7 +24,7 @@ import {
   type DesktopBootstrapResult,
   type DiZiritopProfile,
   type ProfileCommandResult,
-} from '../bridge/records';
+} from '../../platform/bridge/records';
 
 /** Raised when the user declined to go on over an unencrypted connection; not an error to show. */
 export class ActionCancelled extends Error {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopBootstrapResult } from '../bridge/records';
-import { CONSOLE } from '../texts';
+import type { DesktopBootstrapResult } from '../../platform/bridge/records';
+import { CONSOLE } from '../../platform/texts';
 import { loadDesktopBootstrap, previewBootstrap } from './bootstrap';
-import { publishDesktopConfig } from '../runtime/globals';
+import { publishDesktopConfig } from '../../platform/runtime/globals';
 
 function record(telephony: unknown): DesktopBootstrapResult {
   return {

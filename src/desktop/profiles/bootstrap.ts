@@ -1,9 +1,9 @@
 // The bootstrap record of the shell's profile store, or a preview record when there is none.
 import { failureText } from '../../lib/failure';
-import { invokeNative } from '../bridge/native';
-import type { DesktopBootstrapResult } from '../bridge/records';
-import { publishDesktopConfig } from '../runtime/globals';
-import { CONSOLE } from '../texts';
+import { invokeNative } from '../../platform/bridge/native';
+import type { DesktopBootstrapResult } from '../../platform/bridge/records';
+import { publishDesktopConfig } from '../../platform/runtime/globals';
+import { CONSOLE } from '../../platform/texts';
 import { redeemConfigPairCode } from './pairing';
 
 export function previewBootstrap(): DesktopBootstrapResult {

@@ -1,6 +1,6 @@
 // Finding a server's configuration from its address: the discovery manifest, the well-known files, qz.cfg.yaml.
 import { objectOrEmpty as obj } from '../../lib/object';
-import { trimTrailingSlashes } from '../runtime/urls';
+import { trimTrailingSlashes } from '../../platform/runtime/urls';
 
 export const DISCOVERY_PATH = '/qz/server?controller=Chat';
 export const WELL_KNOWN_JSON = '/.well-known/dezavu-desktop.json';

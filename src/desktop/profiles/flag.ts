@@ -1,6 +1,6 @@
 // The request to show the profile screen on the next boot (set before a reload, cleared at a hand-over).
 import { localStore } from '../../lib/storage';
-import { STORAGE_KEYS } from '../texts';
+import { STORAGE_KEYS } from '../../platform/texts';
 
 export function isProfileManagerRequested(): boolean {
   return localStore.get(STORAGE_KEYS.profileManagerRequested) === '1';

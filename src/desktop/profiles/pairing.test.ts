@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { previewBootstrap } from './bootstrap';
-import { CONSOLE, PROFILE_TEXTS } from '../texts';
+import { CONSOLE, PROFILE_TEXTS } from '../../platform/texts';
 import {
   addServerFromLink,
   formatProfileTime,
@@ -10,7 +10,7 @@ import {
   refreshProfileConfig,
 } from './actions';
 import { redeemConfigPairCode, redeemPairCode, takePendingPairing } from './pairing';
-import type { DesktopBootstrapResult, DiZiritopProfile } from '../bridge/records';
+import type { DesktopBootstrapResult, DiZiritopProfile } from '../../platform/bridge/records';
 
 type Invoke = (name: string, payload: Record<string, unknown>) => unknown;
 let calls: Array<{ name: string; payload: Record<string, unknown> }>;

@@ -2,17 +2,17 @@
 import { isPlainObject } from '../../lib/object';
 import { localStore } from '../../lib/storage';
 import { failureText } from '../../lib/failure';
-import { extractAuthCredentials } from '../runtime/credentials';
-import { trimTrailingSlashes } from '../runtime/urls';
-import { CONSOLE, STORAGE_KEYS } from '../texts';
-import { getProfileSession, setProfileSession } from '../bridge/profiles';
+import { extractAuthCredentials } from '../../platform/runtime/credentials';
+import { trimTrailingSlashes } from '../../platform/runtime/urls';
+import { CONSOLE, STORAGE_KEYS } from '../../platform/texts';
+import { getProfileSession, setProfileSession } from '../../platform/bridge/profiles';
 import {
   activeProfileOf,
   withSavedSession,
   type AuthCredentials,
   type ProfileRecord,
   type ProfileUser,
-} from '../bridge/records';
+} from '../../platform/bridge/records';
 
 /** What the configuration pairing reads: the bootstrap record or a profile command's answer. */
 export type PairingRecord = Pick<

@@ -1,7 +1,7 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopBootstrapResult, DiZiritopProfile } from '../bridge/records';
-import { STORAGE_KEYS } from '../texts';
+import type { DesktopBootstrapResult, DiZiritopProfile } from '../../platform/bridge/records';
+import { STORAGE_KEYS } from '../../platform/texts';
 import { previewBootstrap } from './bootstrap';
 import { useProfileManager } from './useProfileManager';
 

@@ -1,9 +1,9 @@
 // State of the profile screen: the shell's record, the address input, the running action and its error, and
 // the question asked before a pairing code goes out over plain http. The screen only renders it.
 import { useState } from 'react';
-import { activateProfile } from '../bridge/profiles';
-import type { DesktopBootstrapResult, DiZiritopProfile, ProfileRecord } from '../bridge/records';
-import { PROFILE_TEXTS } from '../texts';
+import { activateProfile } from '../../platform/bridge/profiles';
+import type { DesktopBootstrapResult, DiZiritopProfile, ProfileRecord } from '../../platform/bridge/records';
+import { PROFILE_TEXTS } from '../../platform/texts';
 import { ActionCancelled, addServerFromLink, deleteProfile, importConfigFile, refreshProfileConfig } from './actions';
 import { loadDesktopBootstrap } from './bootstrap';
 import { clearProfileManagerRequest } from './flag';

@@ -3,8 +3,8 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import '../../tolvane/ui/testing/domStubs';
-import type { DezavuIpc, HostEvent } from '../host/ipc';
-import { DESKTOP_EVENTS, emitUnreadState } from '../events/desktopEvents';
+import type { DezavuIpc, HostEvent } from '../../platform/host/ipc';
+import { DESKTOP_EVENTS, emitUnreadState } from '../../platform/events/desktopEvents';
 import { UPDATE_TEXTS } from '../updates/texts';
 import { DesktopRail, type DesktopRailProps } from './DesktopRail';
 import { railProfileFrom } from './railProfile';

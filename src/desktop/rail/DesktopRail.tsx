@@ -1,7 +1,7 @@
 // The navigation rail: sections, unread, calls, the update notice and the profile card.
 import { Bookmark, Bot, Download, Mail, MessageSquare, Phone, Users, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { DESKTOP_EVENTS, emitSelectSelfChat, emitSelectUnread } from '../events/desktopEvents';
+import { DESKTOP_EVENTS, emitSelectSelfChat, emitSelectUnread } from '../../platform/events/desktopEvents';
 import { Popover, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import { UpdateDialog } from '../updates/UpdateDialog';
 import { useAppUpdate } from '../updates/useAppUpdate';

@@ -2,7 +2,7 @@
 // Pure functions and a reducer, so every rule is tested without rendering; `useDesktopLayout` wires them to
 // React and to page storage. The list column's drag and key rules live here too, for the same reason.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { readProfileStorage, writeProfileStorage, type StorageNamespace } from '../storage/profileStorage';
+import { readProfileStorage, writeProfileStorage, type StorageNamespace } from '../../platform/storage/profileStorage';
 import { LAYOUT_STORAGE_KEY } from './texts';
 
 export const LIST_WIDTH = { min: 280, max: 560, default: 368 } as const;

@@ -1,7 +1,7 @@
 // The layout of the active profile's workspace, kept in page storage after every change.
 import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
-import { getChatRuntime } from '../runtime/chatRuntime';
-import type { StorageNamespace } from '../storage/profileStorage';
+import { getChatRuntime } from '../../platform/runtime/chatRuntime';
+import type { StorageNamespace } from '../../platform/storage/profileStorage';
 import {
   desktopLayoutReducer,
   initialLayoutState,

@@ -2,7 +2,7 @@
 import { Loader2, RefreshCw, WifiOff } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { AuthWidget } from '../../auth/AuthWidget';
-import { getChatRuntime } from '../runtime/chatRuntime';
+import { getChatRuntime } from '../../platform/runtime/chatRuntime';
 import { Button } from '../../tolvane/ui/buttons';
 import { desktopAuthApi } from './desktopAuthApi';
 import { DesktopRail } from '../rail';

@@ -9,7 +9,7 @@ import {
   emitOpenProfile,
   emitSelectUnread,
   emitToggleChatSidebar,
-} from '../events/desktopEvents';
+} from '../../platform/events/desktopEvents';
 import { useChatInit } from './chatInit';
 import { ShellPlaceholder } from './ShellPlaceholder';
 import { useLanPresenceCycle } from './lanPresence';

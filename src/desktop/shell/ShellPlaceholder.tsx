@@ -3,7 +3,7 @@
 import { Button } from '../../tolvane/ui/buttons';
 import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
 import { requestProfileManager } from '../profiles/flag';
-import { getLocationOrigin } from '../runtime/chatRuntime';
+import { getLocationOrigin } from '../../platform/runtime/chatRuntime';
 import { SHELL_TEXTS } from './texts';
 import './shell.css';
 

@@ -10,7 +10,7 @@ import {
   type FieldMap,
 } from '../../auth/authApi';
 import { isPlainObject } from '../../lib/object';
-import { extractAuthCredentials } from '../runtime/credentials';
+import { extractAuthCredentials } from '../../platform/runtime/credentials';
 import { SHELL_TEXTS } from './texts';
 
 function textOf(value: unknown): string | null {

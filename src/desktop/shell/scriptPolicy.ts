@@ -2,7 +2,7 @@
 // else. The backend is known only once the profile's runtime is resolved, so the policy is added then; a policy
 // can only ever narrow what later loads, never widen it.
 import { PROVIDER_SCRIPT_ORIGINS } from '../../auth/providers';
-import { originOf } from '../runtime/urls';
+import { originOf } from '../../platform/runtime/urls';
 
 let installed = false;
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API_ORIGIN, AUTH_TOKEN, SESSION_TOKEN, useRuntime } from '../../test/apiWorld';
-import { getChatRuntime, whenSessionMirrorSettled } from '../runtime/chatRuntime';
+import { getChatRuntime, whenSessionMirrorSettled } from '../../platform/runtime/chatRuntime';
 import { postAuthForm } from './desktopAuthApi';
 import { checkCurrentUser, lastUserOf, storeSessionFromAnswer, withSessionParameter } from './session';
 

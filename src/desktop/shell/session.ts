@@ -1,10 +1,15 @@
 // Who is signed in, and the session the page and the shell keep for the active profile.
 import { desktopApiUrl } from '../../api/desktopGuard';
 import { isPlainObject } from '../../lib/object';
-import type { ProfileUser } from '../bridge/records';
-import { clearProfileSession, setProfileSession, updateProfileLastUser } from '../bridge/profiles';
-import { adoptSessionToken, clearStaleSessionCarriers, getChatRuntime, joinApiUrl } from '../runtime/chatRuntime';
-import { buildSessionCheckRequest, extractAuthCredentials } from '../runtime/credentials';
+import type { ProfileUser } from '../../platform/bridge/records';
+import { clearProfileSession, setProfileSession, updateProfileLastUser } from '../../platform/bridge/profiles';
+import {
+  adoptSessionToken,
+  clearStaleSessionCarriers,
+  getChatRuntime,
+  joinApiUrl,
+} from '../../platform/runtime/chatRuntime';
+import { buildSessionCheckRequest, extractAuthCredentials } from '../../platform/runtime/credentials';
 import { SHELL_TEXTS } from './texts';
 
 type AnyRecord = Record<string, unknown>;

@@ -1,7 +1,7 @@
 // The page's own title bar: drag area with the server's icon and title, and the three window buttons.
 import { MessageCircle } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { TITLEBAR_TEXTS } from '../texts';
+import { TITLEBAR_TEXTS } from '../../platform/texts';
 import { attachWindowDragRegion, getCurrentAppWindow, type AppWindow } from './appWindow';
 import { useServerBranding } from './branding';
 import './titlebar.css';

@@ -1,6 +1,6 @@
 // The current native window, as the title bar uses it: the host's window module, loaded on first use.
 // A page outside the desktop window has no window (null) and the title bar's buttons then do nothing.
-import type { HostWindow } from '../host/window';
+import type { HostWindow } from '../../platform/host/window';
 
 export type AppWindow = Pick<
   HostWindow,
@@ -17,7 +17,7 @@ export type AppWindow = Pick<
 let current: Promise<AppWindow | null> | null = null;
 
 export function getCurrentAppWindow(): Promise<AppWindow | null> {
-  current ??= import('../host/window')
+  current ??= import('../../platform/host/window')
     .then((module) => (window.__DEZAVU_IPC__ ? module.getCurrentWindow() : null))
     .catch(() => null);
   return current;
@@ -28,7 +28,7 @@ export async function attachWindowDragRegion(element: HTMLElement): Promise<(() 
   const win = await getCurrentAppWindow();
   if (!win) return null;
   try {
-    const module = await import('../host/window');
+    const module = await import('../../platform/host/window');
     return module.attachDragRegion(element, win as HostWindow);
   } catch {
     return null;

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { isPlainObject } from '../../lib/object';
 import { localStore } from '../../lib/storage';
 import { DISCOVERY_PATH, SERVER_MANIFEST_SCHEMA } from '../profiles/discovery';
-import { STORAGE_KEYS, TITLEBAR_TEXTS } from '../texts';
+import { STORAGE_KEYS, TITLEBAR_TEXTS } from '../../platform/texts';
 
 export interface ServerBranding {
   title: string;

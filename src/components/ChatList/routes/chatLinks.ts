@@ -2,7 +2,7 @@
 // memory of the conversation to return to.
 import { linkFor, linkResolve } from '../../../api/groupApi';
 import { asRecord, type AnyRecord } from '../../../api/records';
-import { DESKTOP_EVENTS } from '../../../desktop/events/desktopEvents';
+import { DESKTOP_EVENTS } from '../../../platform/events/desktopEvents';
 import { appStore, type AppDispatch } from '../../../store';
 import { getChat, setChatId } from '../../../store/chatSlice';
 import { isSessionKeyAddress } from './chatAddress';

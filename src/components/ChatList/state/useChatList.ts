@@ -5,7 +5,7 @@ import * as chatApi from '../../../api/chatApi';
 import { chatTagsList } from '../../../api/groupApi';
 import { getMyPersonId } from '../../../api/person';
 import { getChatRuntime } from '../../../api/runtimeAccess';
-import { idbKvGet, idbKvPut } from '../../../desktop/storage/cacheDatabase';
+import { idbKvGet, idbKvPut } from '../../../platform/storage/cacheDatabase';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { patchActiveChatMeta } from '../../../store/chatSlice';

@@ -1,9 +1,9 @@
 import { afterEach, expect, it, vi } from 'vitest';
-import { createAppStore } from '../store';
-import { wsEventReceived } from '../store/wsActions';
+import { createAppStore } from './';
+import { wsEventReceived } from './wsActions';
 import { frameBus } from './frameBus';
-import type { BrowserSocket } from './manager';
-import { startRealtime, stopRealtime } from './start';
+import type { BrowserSocket } from '../realtime/manager';
+import { startRealtime, stopRealtime } from '../realtime/start';
 
 afterEach(() => {
   stopRealtime();

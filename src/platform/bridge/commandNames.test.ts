@@ -57,7 +57,7 @@ describe('native command names', () => {
   });
 
   it('the reading of both sides finds the names it is meant to find', () => {
-    expect(pageCommandNames().get('qz_profile_set_active')).toBe('src/desktop/bridge/profiles.ts');
+    expect(pageCommandNames().get('qz_profile_set_active')).toBe('src/platform/bridge/profiles.ts');
     expect(pageCommandNames().get('qz_profile_clear_session')).toBeDefined();
     expect(nativeCommandNames().has('qz_profile_set_active')).toBe(true);
     expect(nativeCommandNames().has('qz_no_such_command')).toBe(false);

@@ -1,15 +1,15 @@
 // Starts the page: the shell's bootstrap record decides between the profile screen and the application.
 import { createRoot, type Root } from 'react-dom/client';
 import { Provider } from 'react-redux';
-import { invokeNative } from '../bridge/native';
-import { activeProfileOf, type DesktopBootstrapResult } from '../bridge/records';
-import { loadDesktopBootstrap } from '../profiles/bootstrap';
-import { isProfileManagerRequested } from '../profiles/flag';
-import { ProfileManagerScreen } from '../profiles/ProfileManagerScreen';
-import { setChatRuntime } from '../runtime/chatRuntime';
-import { publishDesktopConfig } from '../runtime/globals';
-import { TitleBarFrame } from '../titlebar/TitleBarFrame';
-import { ThemeProvider } from '../../tolvane/ui/theme/ThemeProvider';
+import { invokeNative } from '../platform/bridge/native';
+import { activeProfileOf, type DesktopBootstrapResult } from '../platform/bridge/records';
+import { loadDesktopBootstrap } from '../desktop/profiles/bootstrap';
+import { isProfileManagerRequested } from '../desktop/profiles/flag';
+import { ProfileManagerScreen } from '../desktop/profiles/ProfileManagerScreen';
+import { setChatRuntime } from '../platform/runtime/chatRuntime';
+import { publishDesktopConfig } from '../platform/runtime/globals';
+import { TitleBarFrame } from '../desktop/titlebar/TitleBarFrame';
+import { ThemeProvider } from '../tolvane/ui/theme/ThemeProvider';
 
 export const ROOT_ELEMENT_ID = 'DeZavuRoot';
 
@@ -50,10 +50,7 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
   }
   publishDesktopConfig(record);
   setChatRuntime({ target: 'desktop', ...record.activeRuntime });
-  const [storeModule, appModule] = await Promise.all([
-    import('../../store'),
-    import('../../components/desktop/DesktopApp'),
-  ]);
+  const [storeModule, appModule] = await Promise.all([import('../store'), import('../components/desktop/DesktopApp')]);
   const store = storeModule.default;
   const DesktopApp = appModule.default;
   pageRoot().render(

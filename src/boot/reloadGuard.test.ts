@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { STORAGE_KEYS } from '../texts';
+import { STORAGE_KEYS } from '../platform/texts';
 import {
   installModuleReloadGuard,
   isModuleLoadFailure,

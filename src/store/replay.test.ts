@@ -10,11 +10,11 @@ vi.hoisted(() => {
   };
 });
 
-import { createAppStore } from '../store';
-import { setChatId } from '../store/chatSlice';
-import { fetchConversationQueue } from '../store/conversationQueueSlice';
-import { setRealtimeSnapshotCursor } from '../store/wsEventsSlice';
-import { wsEventReceived, type RealtimeFrame } from '../store/wsActions';
+import { createAppStore } from './';
+import { setChatId } from './chatSlice';
+import { fetchConversationQueue } from './conversationQueueSlice';
+import { setRealtimeSnapshotCursor } from './wsEventsSlice';
+import { wsEventReceived, type RealtimeFrame } from './wsActions';
 import { REPLAY_TEXTS, replayRealtimeEvents } from './replay';
 
 type Body = Record<string, unknown>;

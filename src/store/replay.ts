@@ -6,9 +6,9 @@ import { realtimeReplay, replayEventFromItem, replayPageOf } from '../api/chatAp
 import { isCancellation } from '../api/client';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
-import { loadInitial, type TimelineReplay } from '../store/chatMessagesSlice';
-import { loadMessageSnapshot } from '../store/messageCache';
-import { wsEventReceived, type RealtimeFrame } from '../store/wsActions';
+import { loadInitial, type TimelineReplay } from './chatMessagesSlice';
+import { loadMessageSnapshot } from './messageCache';
+import { wsEventReceived, type RealtimeFrame } from './wsActions';
 
 export const REPLAY_TEXTS = {
   ledgerUnavailable: 'Realtime replay ledger is unavailable',

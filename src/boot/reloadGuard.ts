@@ -1,7 +1,7 @@
 // Reloads the page once when a lazily loaded module fails (typically after an update replaced the chunks),
 // but never more than once a minute so that a truly broken build cannot loop.
-import { sessionStore } from '../../lib/storage';
-import { STORAGE_KEYS } from '../texts';
+import { sessionStore } from '../lib/storage';
+import { STORAGE_KEYS } from '../platform/texts';
 
 /** The module loader's cancelable preload-failure event. */
 export const PRELOAD_ERROR_EVENT = 'vite:preloadError';
