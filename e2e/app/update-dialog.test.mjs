@@ -10,8 +10,8 @@ import { startFakeBackend } from '../fake-backend/server.mjs';
 import { binary, closeDriven, launchDriven, tempEnv } from './harness.mjs';
 import { makeKey, sign } from './minisign.mjs';
 import { waitFor } from './webdriver.mjs';
+import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
-const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const APP = '[data-qzchat-target="desktop-app"]';
 const NOTICE = 'button[title^="Доступно обновление DE Zavu"]';
 const DIALOG = '[role="dialog"]';

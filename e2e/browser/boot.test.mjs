@@ -2,8 +2,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
+import { PROFILE_SCREEN } from '../lib/profiles.mjs';
 
-const PROFILE_SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const APP = '[data-qzchat-target="desktop-app"]';
 
 function profileFor(origin, id = 'p-fake0001') {

@@ -2,23 +2,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
+import { PROFILE_MANAGER_FLAG as FLAG, PROFILE_SCREEN as SCREEN, profileRecord as profile } from '../lib/profiles.mjs';
 
-const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const APP = '[data-qzchat-target="desktop-app"]';
-const FLAG = 'dezavu.desktop.profileManagerRequested.v1';
-
-function profile(origin, id, extra = {}) {
-  return {
-    id,
-    title: null,
-    origin,
-    source: { type: 'url', url: `${origin}/qz/server?controller=Chat`, fileName: null, lastHash: null },
-    createdAt: '1700000000000',
-    updatedAt: '1700000000000',
-    lastUser: null,
-    ...extra,
-  };
-}
 
 async function requestScreen(page, site) {
   await page.goto(site.url);

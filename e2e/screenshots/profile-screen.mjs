@@ -1,22 +1,7 @@
 // Writes screenshots of the profile screen (light, dark, and empty) into e2e/artifacts/: the built page in
 // Debian's Chromium with the fake shell and backend. Pictures to look at, not a test (scripts/screenshots.sh).
 import { artifactPath, withWorld } from '../lib/harness.mjs';
-
-const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
-const FLAG = 'dezavu.desktop.profileManagerRequested.v1';
-
-function profile(origin, id, extra = {}) {
-  return {
-    id,
-    title: null,
-    origin,
-    source: { type: 'url', url: `${origin}/qz/server?controller=Chat`, fileName: null, lastHash: null },
-    createdAt: '1700000000000',
-    updatedAt: '1700000000000',
-    lastUser: null,
-    ...extra,
-  };
-}
+import { PROFILE_MANAGER_FLAG as FLAG, PROFILE_SCREEN as SCREEN, profileRecord as profile } from '../lib/profiles.mjs';
 
 const world = (origin) => ({
   profiles: [

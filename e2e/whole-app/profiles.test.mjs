@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
 import { waitFor } from '../app/webdriver.mjs';
+import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
-const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const APP = '[data-qzchat-target="desktop-app"]';
 const FLAG = 'dezavu.desktop.profileManagerRequested.v1';
 

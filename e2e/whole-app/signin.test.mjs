@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import { startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
 import { waitFor } from '../app/webdriver.mjs';
+import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
-const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 const FORM = '[data-qzchat-target="auth-widget"] form';
 const SHELL = '[data-qzchat-target="desktop-shell"]';
 

@@ -107,7 +107,7 @@ TEST_F(DownloadFixture, EndlessBodyOfUnknownSizeStopsBeforeTheDiskIsFull) {
   util::set_free_space_source_for_tests(small_disk);
   std::atomic<std::uint64_t> sent{0};
   FakePeer peer([&](int fd, const std::string&) {
-    testing::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n");
+    testing::send_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n");
     const std::string chunk(65'536, 'z');
     for (;;) {
       const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
@@ -222,7 +222,7 @@ TEST_F(DownloadFixture, OverlongBodyStopsAtOnce) {
   // The peer would send 64 MiB; the download gives up as soon as the announced 1,000 bytes are passed.
   std::atomic<std::size_t> sent{0};
   FakePeer peer([&](int fd, const std::string&) {
-    testing::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+    testing::send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
     const std::string chunk(65'536, 'z');
     for (int i = 0; i < 1024; ++i) {
       const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
@@ -245,7 +245,7 @@ TEST_F(DownloadFixture, BodyInManyPiecesAndEmptyFile) {
   const std::string reply = file_reply(big, util::sha256_hex(big));
   FakePeer slow([&](int fd, const std::string&) {
     for (std::size_t at = 0; at < reply.size(); at += 7'777) {
-      testing::send_text(fd, std::string_view(reply).substr(at, 7'777));
+      testing::send_all(fd, std::string_view(reply).substr(at, 7'777));
       if (at < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // split inside the head
     }
   });

@@ -2,7 +2,6 @@
 // Test peers for the LAN client: a loopback listener that answers every connection with chosen bytes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,52 +17,33 @@
 #include <vector>
 
 #include "bridge/commands.hpp"
+#include "support/loopback.hpp"
 
 namespace dezavu::lan::testing {
 
 // What a fake peer does with one accepted connection: `request` is what it read of the request head.
 using PeerScript = std::function<void(int fd, const std::string& request)>;
 
-inline void send_text(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+using dezavu::testing::send_all;
 
 // Listens on 127.0.0.1 with a free port until destroyed; serves connections one after another.
 class FakePeer {
  public:
   explicit FakePeer(PeerScript script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 64) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-      throw std::runtime_error("fake peer: cannot listen on loopback");
-    port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
   // Answers every request with these bytes and closes.
   explicit FakePeer(std::string reply)
-      : FakePeer([reply = std::move(reply)](int fd, const std::string&) { send_text(fd, reply); }) {}
+      : FakePeer([reply = std::move(reply)](int fd, const std::string&) { send_all(fd, reply); }) {}
   ~FakePeer() {
     stop_ = true;
     thread_.join();
-    ::close(listener_);
   }
   FakePeer(const FakePeer&) = delete;
   FakePeer& operator=(const FakePeer&) = delete;
 
-  std::uint16_t port() const { return port_; }
-  std::string url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-  }
+  std::uint16_t port() const { return listener_.port(); }
+  std::string url(std::string_view path) const { return listener_.url(path); }
   std::vector<std::string> requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -72,19 +52,12 @@ class FakePeer {
  private:
   void serve() {
     while (!stop_) {
-      pollfd pfd{listener_, POLLIN, 0};
-      if (::poll(&pfd, 1, 20) <= 0) continue;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = listener_.accept(20);
       if (fd < 0) continue;
-      std::string request;
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-        pollfd cfd{fd, POLLIN, 0};
-        if (::poll(&cfd, 1, 2000) <= 0) break;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<std::size_t>(n));
-      }
+      // A client that sends nothing for 2 s gets the script with what it sent.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      const std::string request =
+          dezavu::testing::read_request_head(fd, [&] { return std::chrono::steady_clock::now() < give_up; });
       {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
@@ -95,8 +68,7 @@ class FakePeer {
   }
 
   PeerScript script_;
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  dezavu::testing::LoopbackListener listener_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;

@@ -1,0 +1,16 @@
+// The profile screen's selector, the flag that asks for it, and a stored profile record for fixtures.
+export const PROFILE_SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
+export const PROFILE_MANAGER_FLAG = 'dezavu.desktop.profileManagerRequested.v1';
+
+export function profileRecord(origin, id, extra = {}) {
+  return {
+    id,
+    title: null,
+    origin,
+    source: { type: 'url', url: `${origin}/qz/server?controller=Chat`, fileName: null, lastHash: null },
+    createdAt: '1700000000000',
+    updatedAt: '1700000000000',
+    lastUser: null,
+    ...extra,
+  };
+}
