@@ -269,8 +269,8 @@ std::expected<void, std::string> make_download_folder(const std::filesystem::pat
 }  // namespace
 
 nlohmann::ordered_json download_result_to_json(const DirectLanDownloadResult& r) {
-  return {{"ok", r.ok},       {"size", r.size},          {"sha256", r.sha256}, {"fullPath", r.fullPath},
-          {"error", r.error}, {"latencyMs", r.latencyMs}};
+  return {{"ok", r.ok},       {"size", r.size},           {"sha256", r.sha256}, {"fullPath", r.full_path},
+          {"error", r.error}, {"latencyMs", r.latency_ms}};
 }
 
 std::string choose_download_file_name(const std::optional<std::string>& file_name) {
@@ -315,14 +315,14 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   if (!config) return std::unexpected(util::fill(texts::kConfigDirFailed, {config.error()}));
   DownloadTarget target;
   if (auto made = make_download_folder(*config / kP2pCacheFolder, target); !made) return std::unexpected(made.error());
-  target.file = target.folder / choose_download_file_name(request.fileName);
+  target.file = target.folder / choose_download_file_name(request.file_name);
   target.fd = ::open(target.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (target.fd < 0)
     return std::unexpected(util::fill(texts::kCreateFailed, {util::display_path(target.file), std::strerror(errno)}));
 
-  const std::string expected_sha = request.expectedSha256.value_or("");
+  const std::string expected_sha = request.expected_sha256.value_or("");
   const std::optional<std::uint64_t> expected_size =
-      request.expectedSize && *request.expectedSize != 0 ? request.expectedSize : std::nullopt;
+      request.expected_size && *request.expected_size != 0 ? request.expected_size : std::nullopt;
   BodySink sink(target.fd);
   std::uint64_t count = 0;
   std::string head_buffer;
@@ -425,7 +425,7 @@ std::expected<DirectLanDownloadResult, std::string> qz_lan_p2p_download_offer(co
   DirectLanDownloadResult result;
   result.size = count;
   result.sha256 = sha256;
-  result.fullPath = util::display_path(target.file);
+  result.full_path = util::display_path(target.file);
   return result;
 }
 

@@ -16,9 +16,9 @@ struct DirectLanDownloadResult {
   bool ok = true;
   std::uint64_t size = 0;
   std::string sha256;
-  std::string fullPath;
+  std::string full_path;
   std::optional<std::string> error;
-  std::optional<std::uint64_t> latencyMs;
+  std::optional<std::uint64_t> latency_ms;
 };
 
 nlohmann::ordered_json download_result_to_json(const DirectLanDownloadResult& result);
@@ -26,9 +26,9 @@ nlohmann::ordered_json download_result_to_json(const DirectLanDownloadResult& re
 struct DownloadOfferRequest {
   std::string url;
   std::optional<std::string> token;
-  std::optional<std::string> fileName;
-  std::optional<std::string> expectedSha256;
-  std::optional<std::uint64_t> expectedSize;
+  std::optional<std::string> file_name;
+  std::optional<std::string> expected_sha256;
+  std::optional<std::uint64_t> expected_size;
 };
 
 inline constexpr std::size_t kMaxDownloadFileNameChars = 180;

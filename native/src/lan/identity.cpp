@@ -93,14 +93,14 @@ std::expected<DeviceIdentity, std::string> qz_lan_get_device_identity(const app:
   if (!install) return std::unexpected(install.error());
   auto instance = load_or_create_device_id(app, "device_instance_id", "qz-device-", "device-instance", 72);
   if (!instance) return std::unexpected(instance.error());
-  identity.machineId = std::move(*machine);
-  identity.installId = std::move(*install);
-  identity.deviceInstanceId = std::move(*instance);
-  identity.runId = run_id();
+  identity.machine_id = std::move(*machine);
+  identity.install_id = std::move(*install);
+  identity.device_instance_id = std::move(*instance);
+  identity.run_id = run_id();
   identity.hostname = local_hostname();
   identity.os = std::string(kOsName);
-  identity.appVersion = std::string(kAppVersion);
-  identity.nativeBridgeVersion = std::string(kNativeBridgeVersion);
+  identity.app_version = std::string(kAppVersion);
+  identity.native_bridge_version = std::string(kNativeBridgeVersion);
   identity.capabilities = lan_capability_names();
   return identity;
 }
@@ -108,31 +108,31 @@ std::expected<DeviceIdentity, std::string> qz_lan_get_device_identity(const app:
 NativeCapabilities qz_lan_native_capabilities() { return {std::string(kNativeBridgeVersion), lan_capability_names()}; }
 
 nlohmann::ordered_json identity_to_json(const DeviceIdentity& i) {
-  return {{"machineId", i.machineId},
-          {"installId", i.installId},
-          {"deviceInstanceId", i.deviceInstanceId},
-          {"runId", i.runId},
+  return {{"machineId", i.machine_id},
+          {"installId", i.install_id},
+          {"deviceInstanceId", i.device_instance_id},
+          {"runId", i.run_id},
           {"hostname", i.hostname},
           {"os", i.os},
-          {"appVersion", i.appVersion},
-          {"nativeBridgeVersion", i.nativeBridgeVersion},
+          {"appVersion", i.app_version},
+          {"nativeBridgeVersion", i.native_bridge_version},
           {"capabilities", i.capabilities}};
 }
 
 nlohmann::ordered_json capabilities_to_json(const NativeCapabilities& caps) {
-  return {{"nativeBridgeVersion", caps.nativeBridgeVersion}, {"commands", caps.commands}};
+  return {{"nativeBridgeVersion", caps.native_bridge_version}, {"commands", caps.commands}};
 }
 
 nlohmann::json identity_to_peer_value(const DeviceIdentity& i) {
-  return nlohmann::json{{"app_version", i.appVersion},
+  return nlohmann::json{{"app_version", i.app_version},
                         {"capabilities", i.capabilities},
-                        {"device_instance_id", i.deviceInstanceId},
+                        {"device_instance_id", i.device_instance_id},
                         {"hostname", i.hostname},
-                        {"install_id", i.installId},
-                        {"machine_id", i.machineId},
-                        {"native_bridge_version", i.nativeBridgeVersion},
+                        {"install_id", i.install_id},
+                        {"machine_id", i.machine_id},
+                        {"native_bridge_version", i.native_bridge_version},
                         {"os", i.os},
-                        {"run_id", i.runId}};
+                        {"run_id", i.run_id}};
 }
 
 nlohmann::json reduced_identity_value() {

@@ -17,19 +17,19 @@ inline constexpr std::string_view kAppVersion = app::kVersion;
 inline constexpr std::string_view kOsName = "linux";
 
 struct DeviceIdentity {
-  std::string machineId;
-  std::string installId;
-  std::string deviceInstanceId;
-  std::string runId;
+  std::string machine_id;
+  std::string install_id;
+  std::string device_instance_id;
+  std::string run_id;
   std::string hostname;
   std::string os;
-  std::string appVersion;
-  std::string nativeBridgeVersion;
+  std::string app_version;
+  std::string native_bridge_version;
   std::vector<std::string> capabilities;
 };
 
 struct NativeCapabilities {
-  std::string nativeBridgeVersion;
+  std::string native_bridge_version;
   std::vector<std::string> commands;
 };
 

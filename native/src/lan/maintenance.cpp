@@ -121,7 +121,7 @@ void prune_p2p_cache_dir(const fs::path& cache_dir, std::chrono::system_clock::t
   // Age: anything past 14 days goes, whether or not its removal succeeds.
   std::vector<CacheFolderEntry> remaining;
   for (auto& entry : entries) {
-    if (entry.ageSeconds > kCacheMaxAgeSeconds && !is_own_download_folder(entry.path))
+    if (entry.age_seconds > kCacheMaxAgeSeconds && !is_own_download_folder(entry.path))
       remove_dir_with_retries(entry.path);
     else
       remaining.push_back(std::move(entry));
@@ -129,7 +129,7 @@ void prune_p2p_cache_dir(const fs::path& cache_dir, std::chrono::system_clock::t
 
   // Size: oldest first until the rest fits.
   std::stable_sort(remaining.begin(), remaining.end(),
-                   [](const CacheFolderEntry& a, const CacheFolderEntry& b) { return a.ageSeconds > b.ageSeconds; });
+                   [](const CacheFolderEntry& a, const CacheFolderEntry& b) { return a.age_seconds > b.age_seconds; });
   std::uint64_t total = 0;
   for (const auto& entry : remaining) total += entry.size;
   for (const auto& entry : remaining) {

@@ -25,7 +25,7 @@ std::uint64_t entry_age_seconds(const std::filesystem::path& path, std::chrono::
 
 struct CacheFolderEntry {
   std::filesystem::path path;
-  std::uint64_t ageSeconds = 0;
+  std::uint64_t age_seconds = 0;
   std::uint64_t size = 0;
 };
 

@@ -77,9 +77,9 @@ fs::path user_temp_root() { return platform::temp_dir() / ("dezavu-" + std::to_s
 }  // namespace
 
 nlohmann::ordered_json offer_to_json(const DirectLanOffer& o) {
-  return {{"offerId", o.offerId}, {"token", o.token},        {"fileName", o.fileName},
-          {"size", o.size},       {"sha256", o.sha256},      {"expiresAtMs", o.expiresAtMs},
-          {"urls", o.urls},       {"localPath", o.localPath}};
+  return {{"offerId", o.offer_id}, {"token", o.token},         {"fileName", o.file_name},
+          {"size", o.size},        {"sha256", o.sha256},       {"expiresAtMs", o.expires_at_ms},
+          {"urls", o.urls},        {"localPath", o.local_path}};
 }
 
 std::string replace_unsafe_file_name_chars(std::string_view name) {
@@ -199,29 +199,29 @@ std::expected<DirectLanOffer, std::string> create_lan_offer(const app::AppHandle
     announced = "file";
 
   DirectLanOffer offer;
-  offer.fileName = safe_file_name(announced, 160);
+  offer.file_name = safe_file_name(announced, 160);
   offer.size = hash->size;
   offer.sha256 = hash->sha256;
   // Ids and tokens are random: a peer must not be able to guess an offer or its token.
-  offer.offerId = util::random_hex(28);
+  offer.offer_id = util::random_hex(28);
   offer.token = util::random_hex(48);
   const std::uint64_t now = now_unix_ms();
   const std::uint64_t lifetime = offer_lifetime_ms(ttl_seconds);
-  offer.expiresAtMs = now > std::numeric_limits<std::uint64_t>::max() - lifetime
-                          ? std::numeric_limits<std::uint64_t>::max()
-                          : now + lifetime;
+  offer.expires_at_ms = now > std::numeric_limits<std::uint64_t>::max() - lifetime
+                            ? std::numeric_limits<std::uint64_t>::max()
+                            : now + lifetime;
 
   {
     auto shared = init_lan_server_state();
     auto state = shared->lock();
     if (state.poisoned()) return std::unexpected(p2p_state_lock_error());
-    state->offers.insert_or_assign(offer.offerId,
-                                   DirectLanOfferEntry{offer.token, path, offer.fileName, offer.sha256, offer.size,
-                                                       offer.expiresAtMs, offered_file_identity(before)});
+    state->offers.insert_or_assign(offer.offer_id,
+                                   DirectLanOfferEntry{offer.token, path, offer.file_name, offer.sha256, offer.size,
+                                                       offer.expires_at_ms, offered_file_identity(before)});
   }
   for (const auto& ip : local_ipv4_addresses())
-    offer.urls.push_back(offer_file_url(ip, port, offer.offerId, offer.token));
-  offer.localPath = util::display_path(path);
+    offer.urls.push_back(offer_file_url(ip, port, offer.offer_id, offer.token));
+  offer.local_path = util::display_path(path);
   return offer;
 }
 

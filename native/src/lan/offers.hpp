@@ -19,14 +19,14 @@
 namespace dezavu::lan {
 
 struct DirectLanOffer {
-  std::string offerId;
+  std::string offer_id;
   std::string token;
-  std::string fileName;
+  std::string file_name;
   std::uint64_t size = 0;
   std::string sha256;
-  std::uint64_t expiresAtMs = 0;
+  std::uint64_t expires_at_ms = 0;
   std::vector<std::string> urls;
-  std::string localPath;
+  std::string local_path;
 };
 
 nlohmann::ordered_json offer_to_json(const DirectLanOffer& offer);

@@ -193,18 +193,18 @@ std::vector<std::string> trimmed_non_empty_urls(const std::vector<std::string>& 
 nlohmann::ordered_json probe_result_to_json(const PresenceProbeResult& r) {
   return {{"url", r.url},
           {"ok", r.ok},
-          {"statusCode", r.statusCode},
-          {"statusLine", r.statusLine},
-          {"latencyMs", r.latencyMs},
-          {"contentType", r.contentType},
-          {"machineId", r.machineId},
-          {"installId", r.installId},
-          {"deviceInstanceId", r.deviceInstanceId},
-          {"runId", r.runId},
+          {"statusCode", r.status_code},
+          {"statusLine", r.status_line},
+          {"latencyMs", r.latency_ms},
+          {"contentType", r.content_type},
+          {"machineId", r.machine_id},
+          {"installId", r.install_id},
+          {"deviceInstanceId", r.device_instance_id},
+          {"runId", r.run_id},
           {"hostname", r.hostname},
           {"os", r.os},
-          {"appVersion", r.appVersion},
-          {"nativeBridgeVersion", r.nativeBridgeVersion},
+          {"appVersion", r.app_version},
+          {"nativeBridgeVersion", r.native_bridge_version},
           {"capabilities", r.capabilities},
           {"error", r.error}};
 }
@@ -215,7 +215,7 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
   result.url = std::string(util::trim_ws(url));
   auto fail = [&](std::string error) {
     result.error = std::move(error);
-    result.latencyMs = elapsed_ms(start);
+    result.latency_ms = elapsed_ms(start);
     return result;
   };
 
@@ -259,17 +259,17 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
     if (n == 0) break;
     response.append(buffer, static_cast<std::size_t>(n));
   }
-  result.latencyMs = elapsed_ms(start);
+  result.latency_ms = elapsed_ms(start);
 
   const auto head = read_response_head(response);
   if (!head) {
     result.error = std::string(texts::kProbeBadHttp);
     return result;
   }
-  result.statusLine = head->status_line;
-  result.statusCode = parse_status_code(result.statusLine);
-  result.contentType = head->header("Content-Type");
-  result.ok = result.statusCode >= 200 && result.statusCode <= 299;
+  result.status_line = head->status_line;
+  result.status_code = parse_status_code(result.status_line);
+  result.content_type = head->header("Content-Type");
+  result.ok = result.status_code >= 200 && result.status_code <= 299;
 
   const std::string_view body = std::string_view(response).substr(head->body_offset);
   if (!body.empty()) {
@@ -277,18 +277,18 @@ PresenceProbeResult probe_lan_peer(std::string_view url, std::uint64_t timeout_m
     if (!document.is_discarded()) {
       const nlohmann::json& data = document.is_object() && document.contains("data") ? document.at("data") : document;
       const nlohmann::json& identity = data.is_object() && data.contains("identity") ? data.at("identity") : data;
-      result.machineId = json_trimmed_string(identity, "machine_id");
-      result.installId = json_trimmed_string(identity, "install_id");
-      result.deviceInstanceId = json_trimmed_string(identity, "device_instance_id");
-      result.runId = json_trimmed_string(identity, "run_id");
+      result.machine_id = json_trimmed_string(identity, "machine_id");
+      result.install_id = json_trimmed_string(identity, "install_id");
+      result.device_instance_id = json_trimmed_string(identity, "device_instance_id");
+      result.run_id = json_trimmed_string(identity, "run_id");
       result.hostname = json_trimmed_string(identity, "hostname");
       result.os = json_trimmed_string(identity, "os");
-      result.appVersion = json_trimmed_string(identity, "app_version");
-      result.nativeBridgeVersion = json_trimmed_string(identity, "native_bridge_version");
+      result.app_version = json_trimmed_string(identity, "app_version");
+      result.native_bridge_version = json_trimmed_string(identity, "native_bridge_version");
       result.capabilities = json_capabilities(identity);
     }
   }
-  if (!result.ok) result.error = util::fill(texts::kProbeHttpStatus, {std::to_string(result.statusCode)});
+  if (!result.ok) result.error = util::fill(texts::kProbeHttpStatus, {std::to_string(result.status_code)});
   return result;
 }
 

@@ -58,18 +58,18 @@ std::vector<std::string> trimmed_non_empty_urls(const std::vector<std::string>& 
 struct PresenceProbeResult {
   std::string url;
   bool ok = false;
-  std::uint16_t statusCode = 0;
-  std::string statusLine;
-  std::uint64_t latencyMs = 0;
-  std::string contentType;
-  std::string machineId;
-  std::string installId;
-  std::string deviceInstanceId;
-  std::string runId;
+  std::uint16_t status_code = 0;
+  std::string status_line;
+  std::uint64_t latency_ms = 0;
+  std::string content_type;
+  std::string machine_id;
+  std::string install_id;
+  std::string device_instance_id;
+  std::string run_id;
   std::string hostname;
   std::string os;
-  std::string appVersion;
-  std::string nativeBridgeVersion;
+  std::string app_version;
+  std::string native_bridge_version;
   std::vector<std::string> capabilities;
   std::optional<std::string> error;
 };

@@ -151,7 +151,7 @@ LanReply file_reply(const std::shared_ptr<LanServerState>& shared, const LanRequ
     }
   }
   if (!entry) return lan_json_reply(texts::kStatus404, lan_error_envelope(texts::kErrOfferNotFound), head);
-  if (now_unix_ms() >= entry->expiresAtMs)
+  if (now_unix_ms() >= entry->expires_at_ms)
     return lan_json_reply(texts::kStatus410, lan_error_envelope(texts::kErrOfferExpired), head);
   if (util::trim_ws(req.token).empty() || !util::constant_time_equals(req.token, entry->token))
     return lan_json_reply(texts::kStatus403, lan_error_envelope(texts::kErrBadToken), head);
@@ -181,7 +181,7 @@ LanReply file_reply(const std::shared_ptr<LanServerState>& shared, const LanRequ
       {"Accept-Ranges", "bytes"},
       {"X-DeZavu-Offer", offer_id},
       {"X-DeZavu-Sha256", entry->sha256},
-      {"Content-Disposition", "attachment; filename=\"" + replace_byte(entry->fileName, '"', '_') + "\""},
+      {"Content-Disposition", "attachment; filename=\"" + replace_byte(entry->file_name, '"', '_') + "\""},
       // The connection always ends after the body: saying so spares a client a request on a closing socket.
       {"Connection", "close"},
   };

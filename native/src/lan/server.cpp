@@ -83,9 +83,9 @@ void release_listener_state(LanServerState& shared, std::uint16_t port) {
   auto state = shared.lock();
   if (state.poisoned() || state->port != port) return;
   state->running = false;
-  state->bindAddr.clear();
+  state->bind_addr.clear();
   state->port = 0;
-  state->stopFlag.reset();
+  state->stop_flag.reset();
 }
 
 std::expected<DirectLanStatus, std::string> locked_status(const std::shared_ptr<LanServerState>& shared,
@@ -573,17 +573,17 @@ std::string capabilities_url(std::string_view address, std::uint16_t port) {
 DirectLanStatus build_lan_status(const DirectLanServerState& state, const std::vector<std::string>& local_ips,
                                  std::optional<std::string> error) {
   DirectLanStatus s;
-  s.bindAddr = state.bindAddr;
+  s.bind_addr = state.bind_addr;
   s.port = state.port;
   s.running = state.running;
-  s.localIps = local_ips;
+  s.local_ips = local_ips;
   if (state.running && state.port != 0) {
-    s.healthUrls = urls_for(health_url, local_ips, state.port);
-    s.presenceUrls = urls_for(presence_url, local_ips, state.port);
-    s.capabilitiesUrls = urls_for(capabilities_url, local_ips, state.port);
+    s.health_urls = urls_for(health_url, local_ips, state.port);
+    s.presence_urls = urls_for(presence_url, local_ips, state.port);
+    s.capabilities_urls = urls_for(capabilities_url, local_ips, state.port);
   }
-  s.offersCount = state.offers.size();
-  s.nativeBridgeVersion = std::string(kNativeBridgeVersion);
+  s.offers_count = state.offers.size();
+  s.native_bridge_version = std::string(kNativeBridgeVersion);
   s.error = std::move(error);
   s.ok = !s.error.has_value();
   return s;
@@ -597,21 +597,21 @@ DirectLanStatus lock_failure_status(const std::vector<std::string>& local_ips) {
 nlohmann::ordered_json status_to_json(const DirectLanStatus& s) {
   return {{"ok", s.ok},
           {"running", s.running},
-          {"bindAddr", s.bindAddr},
+          {"bindAddr", s.bind_addr},
           {"port", s.port},
-          {"localIps", s.localIps},
-          {"healthUrls", s.healthUrls},
-          {"presenceUrls", s.presenceUrls},
-          {"capabilitiesUrls", s.capabilitiesUrls},
-          {"offersCount", s.offersCount},
-          {"nativeBridgeVersion", s.nativeBridgeVersion},
+          {"localIps", s.local_ips},
+          {"healthUrls", s.health_urls},
+          {"presenceUrls", s.presence_urls},
+          {"capabilitiesUrls", s.capabilities_urls},
+          {"offersCount", s.offers_count},
+          {"nativeBridgeVersion", s.native_bridge_version},
           {"error", s.error}};
 }
 
 nlohmann::json p2p_status_to_value(const DirectLanStatus& s) { return nlohmann::json(status_to_json(s)); }
 
 void purge_expired_offers(std::map<std::string, DirectLanOfferEntry>& offers, std::uint64_t now_ms) {
-  std::erase_if(offers, [now_ms](const auto& kv) { return kv.second.expiresAtMs <= now_ms; });
+  std::erase_if(offers, [now_ms](const auto& kv) { return kv.second.expires_at_ms <= now_ms; });
 }
 
 std::string p2p_state_lock_error() { return std::string(texts::kStateLockFailed); }
@@ -663,9 +663,9 @@ std::expected<DirectLanStatus, std::string> start_lan_server(const app::AppHandl
       return std::unexpected(p2p_state_lock_error());
     }
     state->running = true;
-    state->bindAddr = std::string(texts::kBindAddr);
+    state->bind_addr = std::string(texts::kBindAddr);
     state->port = actual;
-    state->stopFlag = stop;
+    state->stop_flag = stop;
     if (identity) state->identity = *identity;
     purge_expired_offers(state->offers, now_unix_ms());
   }
@@ -690,11 +690,11 @@ std::expected<DirectLanStatus, std::string> qz_lan_p2p_stop_server() {
   {
     auto state = shared->lock();
     if (state.poisoned()) return std::unexpected(p2p_state_lock_error());
-    stop = std::move(state->stopFlag);
-    state->stopFlag.reset();
+    stop = std::move(state->stop_flag);
+    state->stop_flag.reset();
     removed.swap(state->offers);
     state->running = false;
-    state->bindAddr.clear();
+    state->bind_addr.clear();
     state->port = 0;
   }
   if (stop) {

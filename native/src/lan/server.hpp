@@ -23,24 +23,24 @@ struct OfferedFileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
-  std::int64_t modifiedNs = 0;
+  std::int64_t modified_ns = 0;
   bool operator==(const OfferedFileIdentity&) const = default;
 };
 
 struct DirectLanOfferEntry {
   std::string token;
   std::filesystem::path path;
-  std::string fileName;
+  std::string file_name;
   std::string sha256;
   std::uint64_t size = 0;
-  std::uint64_t expiresAtMs = 0;
+  std::uint64_t expires_at_ms = 0;
   std::optional<OfferedFileIdentity> identity;  // absent: not checked
 };
 
 struct DirectLanServerState {
-  std::string bindAddr;
+  std::string bind_addr;
   std::optional<DeviceIdentity> identity;
-  std::shared_ptr<std::atomic<bool>> stopFlag;
+  std::shared_ptr<std::atomic<bool>> stop_flag;
   std::map<std::string, DirectLanOfferEntry> offers;
   std::uint16_t port = 0;
   bool running = false;
@@ -51,14 +51,14 @@ using LanServerState = util::Poisonable<DirectLanServerState>;
 struct DirectLanStatus {
   bool ok = true;
   bool running = false;
-  std::string bindAddr;
+  std::string bind_addr;
   std::uint16_t port = 0;
-  std::vector<std::string> localIps;
-  std::vector<std::string> healthUrls;
-  std::vector<std::string> presenceUrls;
-  std::vector<std::string> capabilitiesUrls;
-  std::uint64_t offersCount = 0;
-  std::string nativeBridgeVersion;
+  std::vector<std::string> local_ips;
+  std::vector<std::string> health_urls;
+  std::vector<std::string> presence_urls;
+  std::vector<std::string> capabilities_urls;
+  std::uint64_t offers_count = 0;
+  std::string native_bridge_version;
   std::optional<std::string> error;
 };
 

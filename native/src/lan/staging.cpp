@@ -46,7 +46,7 @@ StagingRegistry& init_staging_registry() {
 
 void purge_stale_stages(StagingMap& stages, std::uint64_t now_ms) {
   std::erase_if(stages, [now_ms](const auto& item) {
-    const std::uint64_t created = item.second.createdMs;
+    const std::uint64_t created = item.second.created_ms;
     const std::uint64_t age = now_ms > created ? now_ms - created : 0;
     return age >= kStageMaxAgeMs;
   });

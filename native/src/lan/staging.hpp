@@ -16,7 +16,7 @@ namespace dezavu::lan {
 
 struct StagedFile {
   std::filesystem::path path;
-  std::uint64_t createdMs = 0;
+  std::uint64_t created_ms = 0;
 };
 
 using StagingMap = std::map<std::string, StagedFile>;

@@ -29,9 +29,9 @@ TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
     const char* pattern;
   };
   const Case cases[] = {
-      {"machine_id", first->machineId, "^qz-[0-9a-f]{32}$"},
-      {"install_id", first->installId, "^qz-install-[0-9a-f]{53}$"},
-      {"device_instance_id", first->deviceInstanceId, "^qz-device-[0-9a-f]{62}$"},
+      {"machine_id", first->machine_id, "^qz-[0-9a-f]{32}$"},
+      {"install_id", first->install_id, "^qz-install-[0-9a-f]{53}$"},
+      {"device_instance_id", first->device_instance_id, "^qz-device-[0-9a-f]{62}$"},
   };
   std::map<std::string, fs::file_time_type> times;
   for (const auto& c : cases) {
@@ -42,17 +42,17 @@ TEST(DeviceIdentity, CreatesThreeIdFilesOnceAndReusesThem) {
     times[c.file] = fs::last_write_time(config / c.file) - std::chrono::hours(1);
     fs::last_write_time(config / c.file, times[c.file]);
   }
-  EXPECT_TRUE(std::regex_match(first->runId, std::regex("^qz-run-[0-9a-f]{40}$")));
+  EXPECT_TRUE(std::regex_match(first->run_id, std::regex("^qz-run-[0-9a-f]{40}$")));
   EXPECT_EQ(first->os, "linux");
-  EXPECT_EQ(first->appVersion, app::kVersion);
-  EXPECT_EQ(first->nativeBridgeVersion, "stage27-p2p-lifecycle-hardening");
+  EXPECT_EQ(first->app_version, app::kVersion);
+  EXPECT_EQ(first->native_bridge_version, "stage27-p2p-lifecycle-hardening");
 
   auto second = qz_lan_get_device_identity(app);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->machineId, first->machineId);
-  EXPECT_EQ(second->installId, first->installId);
-  EXPECT_EQ(second->deviceInstanceId, first->deviceInstanceId);
-  EXPECT_EQ(second->runId, first->runId);
+  EXPECT_EQ(second->machine_id, first->machine_id);
+  EXPECT_EQ(second->install_id, first->install_id);
+  EXPECT_EQ(second->device_instance_id, first->device_instance_id);
+  EXPECT_EQ(second->run_id, first->run_id);
   for (const auto& c : cases) EXPECT_EQ(fs::last_write_time(config / c.file), times[c.file]) << c.file;
 }
 
@@ -62,10 +62,10 @@ TEST(DeviceIdentity, TrimsHandWrittenIdsAndReplacesBlankOnes) {
   write_file(dir.path() / "install_id", " \n\t\n");
   auto id = qz_lan_get_device_identity(app_with_config(dir.path()));
   ASSERT_TRUE(id);
-  EXPECT_EQ(id->machineId, "abc");
+  EXPECT_EQ(id->machine_id, "abc");
   EXPECT_EQ(read_text(dir.path() / "machine_id"), "  abc \r\n");
-  EXPECT_TRUE(id->installId.starts_with("qz-install-"));
-  EXPECT_EQ(read_text(dir.path() / "install_id"), id->installId);
+  EXPECT_TRUE(id->install_id.starts_with("qz-install-"));
+  EXPECT_EQ(read_text(dir.path() / "install_id"), id->install_id);
 }
 
 TEST(DeviceIdentity, ReportsEachFailingStepWithItsText) {

@@ -77,7 +77,7 @@ TEST_F(Offers, AnnouncedNames) {
   for (const auto& c : cases) {
     auto offer = create_lan_offer(app_, dir_.path() / "report.pdf", c.file_name, std::nullopt);
     ASSERT_TRUE(offer) << offer.error();
-    EXPECT_EQ(offer->fileName, c.expected);
+    EXPECT_EQ(offer->file_name, c.expected);
   }
 }
 
@@ -87,28 +87,28 @@ TEST_F(Offers, OfferRecordAndRegistration) {
   auto offer = create_lan_offer(app_, dir_.path() / "a.txt", std::nullopt, 30);
   const auto after = now_unix_ms();
   ASSERT_TRUE(offer) << offer.error();
-  EXPECT_TRUE(std::regex_match(offer->offerId, std::regex("^[0-9a-f]{28}$")));
+  EXPECT_TRUE(std::regex_match(offer->offer_id, std::regex("^[0-9a-f]{28}$")));
   EXPECT_TRUE(std::regex_match(offer->token, std::regex("^[0-9a-f]{48}$")));
   EXPECT_EQ(offer->size, 5u);
   EXPECT_EQ(offer->sha256, "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
-  EXPECT_GE(offer->expiresAtMs, before + 60'000);
-  EXPECT_LE(offer->expiresAtMs, after + 60'000);
-  EXPECT_EQ(offer->localPath, (dir_.path() / "a.txt").string());
+  EXPECT_GE(offer->expires_at_ms, before + 60'000);
+  EXPECT_LE(offer->expires_at_ms, after + 60'000);
+  EXPECT_EQ(offer->local_path, (dir_.path() / "a.txt").string());
 
   auto status = qz_lan_p2p_status(app_);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->running);  // the offer started the server
   std::vector<std::string> urls;
   for (const auto& ip : local_ipv4_addresses())
-    urls.push_back(offer_file_url(ip, status->port, offer->offerId, offer->token));
+    urls.push_back(offer_file_url(ip, status->port, offer->offer_id, offer->token));
   EXPECT_EQ(offer->urls, urls);
 
   // Same file, same millisecond or not: ids and tokens never repeat.
   auto again = create_lan_offer(app_, dir_.path() / "a.txt", std::nullopt, 30);
   ASSERT_TRUE(again);
-  EXPECT_NE(again->offerId, offer->offerId);
+  EXPECT_NE(again->offer_id, offer->offer_id);
   EXPECT_NE(again->token, offer->token);
-  EXPECT_EQ(qz_lan_p2p_status(app_)->offersCount, 2u);
+  EXPECT_EQ(qz_lan_p2p_status(app_)->offers_count, 2u);
 
   EXPECT_EQ(offer_to_json(*offer).begin().key(), "offerId");
   EXPECT_EQ(std::prev(offer_to_json(*offer).end()).key(), "localPath");
@@ -126,8 +126,8 @@ TEST_F(Offers, MissingSourceDoesNotStartTheServer) {
 TEST_F(Offers, FromBytesWritesAPrivateTemporaryCopy) {
   auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "photo.jpg", {1, 2, 3}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();
-  const fs::path path = offer->localPath;
-  EXPECT_EQ(offer->fileName, "photo.jpg");
+  const fs::path path = offer->local_path;
+  EXPECT_EQ(offer->file_name, "photo.jpg");
   EXPECT_EQ(path.filename(), "photo.jpg");
   EXPECT_EQ(path.parent_path().parent_path(), temp_offers_dir());
   EXPECT_TRUE(std::regex_match(path.parent_path().filename().string(), std::regex("^[0-9]+-[0-9]+(-[0-9]+)?$")));
@@ -137,7 +137,7 @@ TEST_F(Offers, FromBytesWritesAPrivateTemporaryCopy) {
 
   auto empty = qz_lan_p2p_create_offer_from_bytes(app_, "   ", {}, std::nullopt);
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->fileName, "file");
+  EXPECT_EQ(empty->file_name, "file");
   EXPECT_EQ(empty->size, 0u);
   EXPECT_EQ(empty->sha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 
@@ -145,16 +145,16 @@ TEST_F(Offers, FromBytesWritesAPrivateTemporaryCopy) {
   auto a = qz_lan_p2p_create_offer_from_bytes(app_, "same.txt", {'a'}, std::nullopt);
   auto b = qz_lan_p2p_create_offer_from_bytes(app_, "same.txt", {'b'}, std::nullopt);
   ASSERT_TRUE(a && b);
-  EXPECT_NE(a->localPath, b->localPath);
-  EXPECT_EQ(read_text(a->localPath), "a");
+  EXPECT_NE(a->local_path, b->local_path);
+  EXPECT_EQ(read_text(a->local_path), "a");
 }
 
 TEST_F(Offers, RevokeAndStopDeleteOnlyTheirOwnCopies) {
   auto temp = qz_lan_p2p_create_offer_from_bytes(app_, "t.txt", {'t'}, std::nullopt);
   ASSERT_TRUE(temp);
-  ASSERT_TRUE(qz_lan_p2p_revoke_offer(temp->offerId));
-  EXPECT_FALSE(fs::exists(temp->localPath));
-  EXPECT_FALSE(fs::exists(fs::path(temp->localPath).parent_path()));  // emptied folder goes too
+  ASSERT_TRUE(qz_lan_p2p_revoke_offer(temp->offer_id));
+  EXPECT_FALSE(fs::exists(temp->local_path));
+  EXPECT_FALSE(fs::exists(fs::path(temp->local_path).parent_path()));  // emptied folder goes too
 
   // A path that starts inside the offers folder but leads outside, and a link inside pointing out.
   write_file(dir_.path() / "keep.txt", "keep");
@@ -169,11 +169,11 @@ TEST_F(Offers, RevokeAndStopDeleteOnlyTheirOwnCopies) {
   auto linked = create_lan_offer(app_, *sub / "link.txt", std::nullopt, std::nullopt);
   auto second_temp = qz_lan_p2p_create_offer_from_bytes(app_, "u.txt", {'u'}, std::nullopt);
   ASSERT_TRUE(outside && linked && second_temp);
-  ASSERT_TRUE(qz_lan_p2p_revoke_offer(outside->offerId));
+  ASSERT_TRUE(qz_lan_p2p_revoke_offer(outside->offer_id));
   ASSERT_TRUE(qz_lan_p2p_stop_server());
   EXPECT_EQ(read_text(dir_.path() / "keep.txt"), "keep");
   EXPECT_EQ(read_text(dir_.path() / "keep2.txt"), "keep2");
-  EXPECT_FALSE(fs::exists(second_temp->localPath));
+  EXPECT_FALSE(fs::exists(second_temp->local_path));
   EXPECT_FALSE(is_temp_offer_file(climbing));
   EXPECT_FALSE(is_temp_offer_file(*sub / "link.txt"));
 }

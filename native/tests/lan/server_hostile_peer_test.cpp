@@ -57,7 +57,7 @@ class LanHostilePeer : public StoppedLanServerTest {
     ASSERT_TRUE(s) << s.error();
     port_ = s->port;
   }
-  std::string file_target(const DirectLanOffer& o) { return "/dezavu/p2p/file/" + o.offerId + "?token=" + o.token; }
+  std::string file_target(const DirectLanOffer& o) { return "/dezavu/p2p/file/" + o.offer_id + "?token=" + o.token; }
 
   std::uint16_t port_ = 0;
 };

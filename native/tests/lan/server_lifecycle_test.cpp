@@ -26,16 +26,16 @@ TEST_F(LanServer, StartsOnceOnAnyFreePort) {
   const auto first = start(0);
   EXPECT_TRUE(first.ok && first.running);
   EXPECT_NE(first.port, 0);
-  EXPECT_EQ(first.bindAddr, "0.0.0.0");
+  EXPECT_EQ(first.bind_addr, "0.0.0.0");
   EXPECT_FALSE(first.error);
   const auto ips = local_ipv4_addresses();
-  EXPECT_EQ(first.localIps, ips);
-  ASSERT_EQ(first.healthUrls.size(), ips.size());
+  EXPECT_EQ(first.local_ips, ips);
+  ASSERT_EQ(first.health_urls.size(), ips.size());
   for (std::size_t i = 0; i < ips.size(); ++i) {
     const std::string base = "http://" + ips[i] + ":" + std::to_string(first.port);
-    EXPECT_EQ(first.healthUrls[i], base + "/dezavu/p2p/health");
-    EXPECT_EQ(first.presenceUrls[i], base + "/dezavu/presence");
-    EXPECT_EQ(first.capabilitiesUrls[i], base + "/dezavu/capabilities");
+    EXPECT_EQ(first.health_urls[i], base + "/dezavu/p2p/health");
+    EXPECT_EQ(first.presence_urls[i], base + "/dezavu/presence");
+    EXPECT_EQ(first.capabilities_urls[i], base + "/dezavu/capabilities");
   }
   // A second start with another port answers the running server.
   const auto second = start(first.port == 65000 ? 65001 : 65000);
@@ -70,10 +70,10 @@ TEST_F(LanServer, StopClearsOffersAndKeepsAddresses) {
   EXPECT_TRUE(stopped->ok);
   EXPECT_FALSE(stopped->running);
   EXPECT_EQ(stopped->port, 0);
-  EXPECT_EQ(stopped->bindAddr, "");
-  EXPECT_EQ(stopped->offersCount, 0u);
-  EXPECT_TRUE(stopped->healthUrls.empty() && stopped->presenceUrls.empty() && stopped->capabilitiesUrls.empty());
-  EXPECT_EQ(stopped->localIps, local_ipv4_addresses());
+  EXPECT_EQ(stopped->bind_addr, "");
+  EXPECT_EQ(stopped->offers_count, 0u);
+  EXPECT_TRUE(stopped->health_urls.empty() && stopped->presence_urls.empty() && stopped->capabilities_urls.empty());
+  EXPECT_EQ(stopped->local_ips, local_ipv4_addresses());
   EXPECT_TRUE(fs::exists(dir_.path() / "own.txt"));  // offered from its own place: never deleted
   // Stopping again is no error.
   EXPECT_TRUE(qz_lan_p2p_stop_server());
@@ -108,10 +108,10 @@ TEST_F(LanServer, RevokeTrimsTheIdAndIgnoresUnknownOnes) {
   auto unknown = qz_lan_p2p_revoke_offer("nope");
   ASSERT_TRUE(unknown);
   EXPECT_TRUE(unknown->ok);
-  EXPECT_EQ(unknown->offersCount, 1u);
-  auto revoked = qz_lan_p2p_revoke_offer("  " + offer->offerId + "\n");
+  EXPECT_EQ(unknown->offers_count, 1u);
+  auto revoked = qz_lan_p2p_revoke_offer("  " + offer->offer_id + "\n");
   ASSERT_TRUE(revoked);
-  EXPECT_EQ(revoked->offersCount, 0u);
+  EXPECT_EQ(revoked->offers_count, 0u);
 }
 
 TEST_F(LanServer, StatusPurgesAnOfferExpiringThisMillisecond) {
@@ -120,20 +120,20 @@ TEST_F(LanServer, StatusPurgesAnOfferExpiringThisMillisecond) {
   ASSERT_TRUE(offer);
   {
     auto state = init_lan_server_state()->lock();
-    state->offers.at(offer->offerId).expiresAtMs = now_unix_ms();
+    state->offers.at(offer->offer_id).expires_at_ms = now_unix_ms();
   }
   auto status = qz_lan_p2p_status(app_);
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->offersCount, 0u);
+  EXPECT_EQ(status->offers_count, 0u);
 }
 
 TEST_F(LanServer, StatusJsonForms) {
   DirectLanStatus s;
   s.running = true;
-  s.bindAddr = "0.0.0.0";
+  s.bind_addr = "0.0.0.0";
   s.port = 7;
-  s.localIps = {"10.0.0.1"};
-  s.nativeBridgeVersion = "v";
+  s.local_ips = {"10.0.0.1"};
+  s.native_bridge_version = "v";
   EXPECT_EQ(status_to_json(s).dump(),
             R"({"ok":true,"running":true,"bindAddr":"0.0.0.0","port":7,"localIps":["10.0.0.1"],"healthUrls":[],)"
             R"("presenceUrls":[],"capabilitiesUrls":[],"offersCount":0,"nativeBridgeVersion":"v","error":null})");
@@ -143,8 +143,8 @@ TEST_F(LanServer, StatusJsonForms) {
   const auto failed = lock_failure_status({"10.0.0.1"});
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.error, "state_lock_failed");
-  EXPECT_EQ(failed.localIps, (std::vector<std::string>{"10.0.0.1"}));
-  EXPECT_EQ(failed.nativeBridgeVersion, "stage27-p2p-lifecycle-hardening");
+  EXPECT_EQ(failed.local_ips, (std::vector<std::string>{"10.0.0.1"}));
+  EXPECT_EQ(failed.native_bridge_version, "stage27-p2p-lifecycle-hardening");
 }
 
 TEST_F(LanServer, CommandsAnswerStatusRecords) {

@@ -48,7 +48,7 @@ TEST_F(LanLoad, ServesManyConcurrentDownloads) {
   auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "load.bin", {content.begin(), content.end()}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();
   const auto port = qz_lan_p2p_status(app_)->port;
-  const std::string target = "/dezavu/p2p/file/" + offer->offerId + "?token=" + offer->token;
+  const std::string target = "/dezavu/p2p/file/" + offer->offer_id + "?token=" + offer->token;
   ASSERT_TRUE(wait_for_idle(std::chrono::seconds(5)));
   const std::size_t fds_before = open_descriptor_count();
 
@@ -81,7 +81,8 @@ TEST_F(LanLoad, StalledReadersLeaveOthersServed) {
   auto offer = qz_lan_p2p_create_offer_from_bytes(app_, "big.bin", {content.begin(), content.end()}, std::nullopt);
   ASSERT_TRUE(offer) << offer.error();
   const auto port = qz_lan_p2p_status(app_)->port;
-  const std::string request = "GET /dezavu/p2p/file/" + offer->offerId + "?token=" + offer->token + " HTTP/1.1\r\n\r\n";
+  const std::string request =
+      "GET /dezavu/p2p/file/" + offer->offer_id + "?token=" + offer->token + " HTTP/1.1\r\n\r\n";
   std::vector<int> stalled;
   for (int i = 0; i < 8; ++i) {
     stalled.push_back(connect_loopback(port));

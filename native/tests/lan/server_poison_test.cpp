@@ -40,7 +40,7 @@ int poisoned_state_checks() {
   expect(start_lan_server(app, 0).error() == lock_error, "start");
   expect(qz_lan_p2p_stop_server().error() == lock_error, "stop");
   expect(qz_lan_p2p_status(app).error() == lock_error, "status");
-  expect(qz_lan_p2p_revoke_offer(offer->offerId).error() == lock_error, "revoke");
+  expect(qz_lan_p2p_revoke_offer(offer->offer_id).error() == lock_error, "revoke");
   expect(create_lan_offer(app, dir.path() / "a.txt", std::nullopt, std::nullopt).error() == lock_error, "offer");
   auto from_bytes = qz_lan_p2p_create_offer_from_bytes(app, "b.txt", {'b'}, std::nullopt);
   expect(!from_bytes && from_bytes.error() == lock_error, "offer from bytes");
@@ -59,7 +59,7 @@ int poisoned_state_checks() {
   const auto& identity = presence["data"]["identity"];
   expect(!identity.contains("machine_id") && identity["os"] == "linux" && identity["capabilities"].size() == 12,
          "reduced identity");
-  auto file = http_request(port, "GET", "/dezavu/p2p/file/" + offer->offerId + "?token=" + offer->token);
+  auto file = http_request(port, "GET", "/dezavu/p2p/file/" + offer->offer_id + "?token=" + offer->token);
   expect(file.status_line == "404 Not Found" && file.body.find("offer_not_found") != std::string::npos, "file");
   return failures == 0 ? 0 : 1;
 }

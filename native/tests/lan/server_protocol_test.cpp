@@ -27,7 +27,7 @@ class LanProtocol : public StoppedLanServerTest {
     EXPECT_TRUE(offer) << offer.error();
     return offer.value_or(DirectLanOffer{});
   }
-  std::string file_target(const DirectLanOffer& o) { return "/dezavu/p2p/file/" + o.offerId + "?token=" + o.token; }
+  std::string file_target(const DirectLanOffer& o) { return "/dezavu/p2p/file/" + o.offer_id + "?token=" + o.token; }
   static std::string err_of(const HttpReply& r) { return json::parse(r.body, nullptr, false).value("err", ""); }
 
   std::uint16_t port_ = 0;
@@ -161,7 +161,7 @@ TEST(ResponseStatusCode, OnlyTheThreeDigitsAfterTheVersion) {
 
 TEST_F(LanProtocol, TokenChecks) {
   const auto offer = offer_bytes("abc");
-  const std::string base = "/dezavu/p2p/file/" + offer.offerId;
+  const std::string base = "/dezavu/p2p/file/" + offer.offer_id;
   struct Case {
     std::string query;
     std::string status;
@@ -192,7 +192,7 @@ TEST_F(LanProtocol, WholeAndRangedFile) {
   EXPECT_EQ(whole.head,
             "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 10\r\n"
             "Accept-Ranges: bytes\r\nX-DeZavu-Offer: " +
-                offer.offerId + "\r\nX-DeZavu-Sha256: " + offer.sha256 +
+                offer.offer_id + "\r\nX-DeZavu-Sha256: " + offer.sha256 +
                 "\r\nContent-Disposition: attachment; filename=\"x_y.bin\"\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(whole.body, "0123456789");
 
@@ -249,10 +249,10 @@ TEST_F(LanProtocol, OfferStates) {
   fake_now = now_unix_ms();
   {
     auto state = init_lan_server_state()->lock();
-    state->offers.at(expired.offerId).expiresAtMs = fake_now + 150;
-    state->offers.at(folder.offerId).path = dir_.path();
+    state->offers.at(expired.offer_id).expires_at_ms = fake_now + 150;
+    state->offers.at(folder.offer_id).path = dir_.path();
   }
-  fs::remove(vanished.localPath);
+  fs::remove(vanished.local_path);
   EXPECT_EQ(err_of(http_request(port_, "GET", file_target(vanished))), "file_not_found");
   EXPECT_EQ(err_of(http_request(port_, "GET", file_target(folder))), "file_not_found");
   // 200 ms later by the server's clock.
@@ -268,7 +268,7 @@ TEST_F(LanProtocol, OfferStates) {
   fake_now = 1'000;
   {
     auto state = init_lan_server_state()->lock();
-    state->offers.at(racing.offerId).expiresAtMs = 1'001;
+    state->offers.at(racing.offer_id).expires_at_ms = 1'001;
   }
   set_lan_clock_for_tests([] { return fake_now.fetch_add(1); });
   auto r = http_request(port_, "GET", file_target(racing));
@@ -293,7 +293,7 @@ TEST_F(LanProtocol, RevokeDuringADownloadDoesNotCutIt) {
     ASSERT_GT(n, 0);
     raw.append(buf.data(), n);
   }
-  ASSERT_TRUE(qz_lan_p2p_revoke_offer(offer->offerId));
+  ASSERT_TRUE(qz_lan_p2p_revoke_offer(offer->offer_id));
   EXPECT_EQ(err_of(http_request(port_, "GET", file_target(*offer))), "offer_not_found");
   ASSERT_TRUE(qz_lan_p2p_stop_server());
   std::size_t total = raw.size();

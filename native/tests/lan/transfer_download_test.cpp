@@ -75,21 +75,21 @@ struct DownloadFixture : ::testing::Test {
 
 TEST_F(DownloadFixture, VerifiedDownloadLandsInTheCacheAndIsFound) {
   FakePeer peer(file_reply(kBody, kSha));  // head and body in one write
-  auto result = download(peer, {.fileName = "report.txt", .expectedSha256 = kSha, .expectedSize = kBody.size()});
+  auto result = download(peer, {.file_name = "report.txt", .expected_sha256 = kSha, .expected_size = kBody.size()});
   ASSERT_TRUE(result) << result.error();
   EXPECT_TRUE(result->ok);
   EXPECT_EQ(result->size, kBody.size());
   EXPECT_EQ(result->sha256, kSha);
-  const fs::path file = result->fullPath;
+  const fs::path file = result->full_path;
   EXPECT_EQ(file.filename(), "report.txt");
   EXPECT_EQ(file.parent_path().parent_path(), dir.path() / "p2p-cache");
   EXPECT_EQ(testing::read_text(file), kBody);
   EXPECT_EQ(peer.requests().at(0), "GET /dezavu/p2p/file/abc?token=t1 HTTP/1.1\r\nHost: 127.0.0.1:" +
                                        std::to_string(peer.port()) + "\r\nConnection: close\r\n\r\n");
 
-  EXPECT_EQ(qz_lan_cache_lookup(app, kSha, kBody.size()), result->fullPath);
+  EXPECT_EQ(qz_lan_cache_lookup(app, kSha, kBody.size()), result->full_path);
   EXPECT_EQ(download_result_to_json(*result).dump(), R"({"ok":true,"size":11,"sha256":")" + kSha + R"(","fullPath":")" +
-                                                         result->fullPath + R"(","error":null,"latencyMs":null})");
+                                                         result->full_path + R"(","error":null,"latencyMs":null})");
 }
 
 // What the fake disk has free: 2 MiB above the margin, less what the download folder holds already.
@@ -133,16 +133,16 @@ TEST_F(DownloadFixture, EndlessBodyOfUnknownSizeStopsBeforeTheDiskIsFull) {
 
 TEST_F(DownloadFixture, BidiControlsInTheNameAreReplaced) {
   FakePeer peer(file_reply(kBody, kSha));
-  auto result = download(peer, {.fileName = "invoice\u202Efdp.exe"});
+  auto result = download(peer, {.file_name = "invoice\u202Efdp.exe"});
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(fs::path(result->fullPath).filename(), "invoice_fdp.exe");
+  EXPECT_EQ(fs::path(result->full_path).filename(), "invoice_fdp.exe");
 }
 
 TEST_F(DownloadFixture, NoExpectationsStillChecksThePeersOwnHashAndLength) {
   FakePeer good(file_reply(kBody, util::ascii_lower(kSha)));
   auto ok = download(good, {.token = "ignored"});
   ASSERT_TRUE(ok) << ok.error();
-  EXPECT_EQ(fs::path(ok->fullPath).filename(), "file");
+  EXPECT_EQ(fs::path(ok->full_path).filename(), "file");
   EXPECT_EQ(good.requests().at(0).substr(0, 39), "GET /dezavu/p2p/file/abc?token=t1 HTTP/");
 }
 
@@ -150,7 +150,7 @@ TEST_F(DownloadFixture, UpperCaseAnnouncedHashMatches) {
   std::string upper = kSha;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   FakePeer peer(file_reply(kBody, upper));
-  auto result = download(peer, {.expectedSha256 = kSha});
+  auto result = download(peer, {.expected_sha256 = kSha});
   ASSERT_TRUE(result) << result.error();
 }
 
@@ -169,24 +169,24 @@ TEST_F(DownloadFixture, LyingOrBrokenPeersFailAndLeaveNothing) {
   const std::vector<Case> cases = {
       {"announces another hash than expected",
        file_reply(kBody, other_sha),
-       {.expectedSha256 = kSha},
+       {.expected_sha256 = kSha},
        std::string(texts::kDownloadOtherSha)},
       {"blank expectation against a header",
        file_reply(kBody, kSha),
-       {.expectedSha256 = " "},
+       {.expected_sha256 = " "},
        std::string(texts::kDownloadOtherSha)},
       {"expectation with a trailing blank",
        file_reply(kBody, kSha),
-       {.expectedSha256 = kSha + " "},
+       {.expected_sha256 = kSha + " "},
        std::string(texts::kDownloadOtherSha)},
       {"header lies about the content", file_reply(kBody, other_sha), {}, std::string(texts::kDownloadShaMismatch)},
       {"content differs from the expectation",
        file_reply(kBody, ""),
-       {.expectedSha256 = other_sha},
+       {.expected_sha256 = other_sha},
        std::string(texts::kDownloadShaMismatch)},
       {"cut stream (length announced larger)", file_reply(kBody, kSha, "200 OK", 100), {}, size_error(100, 11)},
-      {"fewer bytes than expected", file_reply(kBody, kSha), {.expectedSize = 20}, size_error(20, 11)},
-      {"more bytes than expected", file_reply(kBody, kSha), {.expectedSize = 5}, size_error(5, 11)},
+      {"fewer bytes than expected", file_reply(kBody, kSha), {.expected_size = 20}, size_error(20, 11)},
+      {"more bytes than expected", file_reply(kBody, kSha), {.expected_size = 5}, size_error(5, 11)},
       {"more bytes than announced", file_reply(kBody, "", "200 OK", 10), {}, size_error(10, 11)},
       {"forbidden",
        testing::json_reply("403 Forbidden", R"({"success":false,"err":"bad_token"})"),
@@ -249,30 +249,30 @@ TEST_F(DownloadFixture, BodyInManyPiecesAndEmptyFile) {
       if (at < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // split inside the head
     }
   });
-  auto result = download(slow, {.expectedSize = big.size()});
+  auto result = download(slow, {.expected_size = big.size()});
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(testing::read_text(result->fullPath), big);
+  EXPECT_EQ(testing::read_text(result->full_path), big);
 
   FakePeer empty(file_reply("", util::sha256_hex("")));
-  auto nothing = download(empty, {.fileName = "empty.bin", .expectedSha256 = util::sha256_hex("")});
+  auto nothing = download(empty, {.file_name = "empty.bin", .expected_sha256 = util::sha256_hex("")});
   ASSERT_TRUE(nothing) << nothing.error();
   EXPECT_EQ(nothing->size, 0u);
   EXPECT_EQ(nothing->sha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_TRUE(fs::is_regular_file(nothing->fullPath));
+  EXPECT_TRUE(fs::is_regular_file(nothing->full_path));
 }
 
 TEST_F(DownloadFixture, TwoDownloadsOfOneOfferGetTwoFolders) {
   FakePeer peer(file_reply(kBody, kSha));
-  auto first = download(peer, {.fileName = "same.txt"});
-  auto second = download(peer, {.fileName = "same.txt"});
+  auto first = download(peer, {.file_name = "same.txt"});
+  auto second = download(peer, {.file_name = "same.txt"});
   ASSERT_TRUE(first && second);
-  EXPECT_NE(fs::path(first->fullPath).parent_path(), fs::path(second->fullPath).parent_path());
-  EXPECT_EQ(testing::read_text(first->fullPath), kBody);
-  EXPECT_EQ(testing::read_text(second->fullPath), kBody);
+  EXPECT_NE(fs::path(first->full_path).parent_path(), fs::path(second->full_path).parent_path());
+  EXPECT_EQ(testing::read_text(first->full_path), kBody);
+  EXPECT_EQ(testing::read_text(second->full_path), kBody);
   const auto index = load_p2p_cache_index(app);
   ASSERT_EQ(index.size(), 1u);
-  EXPECT_EQ(index[kSha]["path"], second->fullPath);
-  EXPECT_TRUE(is_own_download_folder(fs::path(first->fullPath).parent_path()));
+  EXPECT_EQ(index[kSha]["path"], second->full_path);
+  EXPECT_TRUE(is_own_download_folder(fs::path(first->full_path).parent_path()));
 }
 
 TEST_F(DownloadFixture, RefusedBeforeAnyRequest) {

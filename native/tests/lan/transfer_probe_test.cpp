@@ -144,17 +144,17 @@ TEST(PresenceProbe, LivePeerAnswersWithItsIdentity) {
   EXPECT_EQ(result.url, peer.url("/dezavu/presence"));
   EXPECT_TRUE(result.ok);
   EXPECT_FALSE(result.error);
-  EXPECT_EQ(result.statusCode, 200);
-  EXPECT_EQ(result.statusLine, "HTTP/1.1 200 OK");
-  EXPECT_EQ(result.contentType, "application/json; charset=utf-8");
-  EXPECT_EQ(result.machineId, "mach-1");
-  EXPECT_EQ(result.installId, "inst-1");
-  EXPECT_EQ(result.deviceInstanceId, "dev-1");
-  EXPECT_EQ(result.runId, "run-1");
+  EXPECT_EQ(result.status_code, 200);
+  EXPECT_EQ(result.status_line, "HTTP/1.1 200 OK");
+  EXPECT_EQ(result.content_type, "application/json; charset=utf-8");
+  EXPECT_EQ(result.machine_id, "mach-1");
+  EXPECT_EQ(result.install_id, "inst-1");
+  EXPECT_EQ(result.device_instance_id, "dev-1");
+  EXPECT_EQ(result.run_id, "run-1");
   EXPECT_EQ(result.hostname, "peer-host");
   EXPECT_EQ(result.os, "linux");
-  EXPECT_EQ(result.appVersion, "0.1.69");
-  EXPECT_EQ(result.nativeBridgeVersion, "v1");
+  EXPECT_EQ(result.app_version, "0.1.69");
+  EXPECT_EQ(result.native_bridge_version, "v1");
   EXPECT_EQ(result.capabilities, (std::vector<std::string>{"qz_lan_p2p_status", "x"}));
 
   const auto requests = peer.requests();
@@ -184,17 +184,17 @@ TEST(PresenceProbe, FailuresAreReportedInTheRecord) {
     FakePeer peer(c.reply);
     const auto result = probe_lan_peer(peer.url("/dezavu/presence"), 1800);
     EXPECT_FALSE(result.ok) << c.name;
-    EXPECT_EQ(result.statusCode, c.status) << c.name;
+    EXPECT_EQ(result.status_code, c.status) << c.name;
     EXPECT_EQ(result.error.value_or(""), c.error) << c.name;
-    EXPECT_TRUE(result.machineId.empty() && result.capabilities.empty()) << c.name;
+    EXPECT_TRUE(result.machine_id.empty() && result.capabilities.empty()) << c.name;
   }
 }
 
 TEST(PresenceProbe, NonSuccessKeepsWhatTheReplyCarries) {
   FakePeer peer(json_reply("503 Busy", kPresenceBody));
   const auto result = probe_lan_peer(peer.url("/dezavu/presence"), 1800);
-  EXPECT_EQ(result.statusLine, "HTTP/1.1 503 Busy");
-  EXPECT_EQ(result.machineId, "mach-1");
+  EXPECT_EQ(result.status_line, "HTTP/1.1 503 Busy");
+  EXPECT_EQ(result.machine_id, "mach-1");
   EXPECT_EQ(result.error.value_or(""), "http_status_503");
 }
 
@@ -204,27 +204,27 @@ TEST(PresenceProbe, IdentityAtTheTopLevelOrUnderData) {
     FakePeer peer(json_reply("200 OK", body));
     const auto result = probe_lan_peer(peer.url("/dezavu/capabilities"), 1800);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.machineId, "m") << body;
+    EXPECT_EQ(result.machine_id, "m") << body;
     EXPECT_EQ(result.hostname, "h") << body;
   }
   // A body with trailing bytes is no document: no identity, no error.
   FakePeer peer(json_reply("200 OK", R"({"machine_id":"m"} x)"));
   const auto result = probe_lan_peer(peer.url("/dezavu/presence"), 1800);
   EXPECT_TRUE(result.ok);
-  EXPECT_EQ(result.machineId, "");
+  EXPECT_EQ(result.machine_id, "");
 }
 
 TEST(PresenceProbe, ConnectionAndUrlFailures) {
   const auto closed = probe_lan_peer("http://127.0.0.1:" + std::to_string(closed_port()) + "/dezavu/presence", 1800);
   EXPECT_FALSE(closed.ok);
-  EXPECT_EQ(closed.statusCode, 0);
+  EXPECT_EQ(closed.status_code, 0);
   ASSERT_TRUE(closed.error);
   EXPECT_TRUE(closed.error->starts_with("connect_failed: ")) << *closed.error;
   EXPECT_GT(closed.error->size(), std::string("connect_failed: ").size());
 
   const auto https = probe_lan_peer("https://127.0.0.1/dezavu/presence", 0);
   EXPECT_EQ(https.error.value_or(""), texts::kOnlyHttpUrls);
-  EXPECT_EQ(https.statusCode, 0);
+  EXPECT_EQ(https.status_code, 0);
 
   const auto outside = probe_lan_peer("http://127.0.0.1:631/", 0);
   EXPECT_EQ(outside.error.value_or(""), texts::kBadUrlPath);

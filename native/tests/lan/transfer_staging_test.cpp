@@ -112,7 +112,7 @@ TEST(StagingRegistryRules, BeginRegistersFreshEntriesAndPurgesOldOnes) {
   auto stages = registry.lock();
   EXPECT_FALSE(stages->contains("stale"));
   ASSERT_TRUE(stages->contains(*id));
-  EXPECT_GT(stages->at(*id).createdMs, 1'600'000'000'000u);
+  EXPECT_GT(stages->at(*id).created_ms, 1'600'000'000'000u);
 }
 
 TEST(StagingRegistryRules, UnusableRegistryAnswersErrorsNotPhantomIds) {
