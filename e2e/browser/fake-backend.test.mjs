@@ -137,3 +137,71 @@ test('realtime family: tickets, refused sockets and a replay ledger shared with 
     await backend.close();
   }
 });
+
+test('Direct LAN family: capabilities, devices per user and one offer from offered to done', async () => {
+  const backend = await startFakeBackend();
+  const control = controlClient(backend.origin);
+  const post = (method, body, session = 'PAIRsession000000000001') =>
+    fetch(`${backend.origin}/api/Chat/${method}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-QZ-Session': session },
+      body: JSON.stringify(body),
+    }).then((response) => response.json());
+  const other = 'dzat_pairauth000000000001';
+  try {
+    assert.equal((await post('fileCapabilities', {})).err_code, '10404', 'missing until a test sets it');
+    await control.setState({ fileCapabilities: { p2p: { allowed: true } } });
+    assert.deepEqual((await post('fileCapabilities', {})).data, { p2p: { allowed: true } });
+
+    const device = (id) => ({
+      machine_id: `m-${id}`,
+      device_instance_id: `d-${id}`,
+      presence_urls: [`http://x/${id}`],
+    });
+    assert.equal((await post('devicePresenceReport', { status: 'online' })).err_code, 'device_ids_required');
+    await post('devicePresenceReport', { ...device('a'), status: 'online' });
+    await post('devicePresenceReport', { ...device('b'), status: 'online' });
+    await post('devicePresenceReport', { ...device('c'), status: 'online' }, other);
+    await post('devicePresenceOffline', { device_instance_id: 'd-b', machine_id: 'm-b' });
+    const listed = await post('devicePresenceList', { status: 'online', limit: 20 });
+    assert.deepEqual(
+      listed.data.map((entry) => entry.device_instance_id),
+      ['d-a'],
+    );
+
+    const offer = {
+      session_id: 'SESSION-SELF-7',
+      offer_uuid: 'offer-1',
+      native_offer_id: 'offer-1',
+      token: 't',
+      urls: ['http://x/file'],
+      file_name: 'a.txt',
+      size: 3,
+      sha256: 'a'.repeat(64),
+      sender_machine_id: 'm-a',
+      sender_device_instance_id: 'd-a',
+      recipient_machine_id: 'm-b',
+      recipient_device_instance_id: 'd-b',
+      transport: 'direct_lan',
+      expires_at_ms: Date.now() + 60_000,
+    };
+    assert.equal((await post('fileTransferOfferCreate', offer)).data.status, 'offered');
+    assert.equal((await post('fileTransferOfferCreate', offer)).err_code, 'offer_exists');
+    const list = { session_id: 'SESSION-SELF-7', machine_id: 'm-b', device_instance_id: 'd-b', status: 'active' };
+    assert.deepEqual((await post('fileTransferOfferList', list, other)).data, [], 'another user sees nothing');
+    assert.equal((await post('fileTransferOfferList', list)).data[0].offer_uuid, 'offer-1');
+    const ids = { offer_uuid: 'offer-1', machine_id: 'm-b', device_instance_id: 'd-b' };
+    assert.equal(
+      (await post('fileTransferOfferAccept', { ...ids, device_instance_id: 'd-c' })).err_code,
+      'offer_wrong_device',
+    );
+    assert.equal((await post('fileTransferOfferAccept', ids)).data.status, 'accepted');
+    const progress = { bytes_done: 3, bytes_total: 3, percent: 100, full_path: 'a.txt', sha256: 'a'.repeat(64) };
+    const done = await post('fileTransferOfferDone', { ...ids, progress });
+    assert.deepEqual([done.data.status, done.data.progress], ['done', progress]);
+    assert.deepEqual((await post('fileTransferOfferList', list)).data, [], 'a done offer is no longer active');
+    assert.equal((await post('fileTransferOfferFail', { ...ids, reason: 'late' })).err_code, 'offer_bad_status');
+  } finally {
+    await backend.close();
+  }
+});

@@ -1,6 +1,7 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
 import { envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
+import { transferMethods } from './transfer.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -258,6 +259,8 @@ const METHODS = {
   },
 };
 
+const TRANSFER_METHODS = transferMethods(chatOf);
+
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
   const name = ctx.path.slice(PREFIX.length);
@@ -276,7 +279,7 @@ export function handleChat(ctx) {
     failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
     return true;
   }
-  const method = METHODS[name];
+  const method = METHODS[name] ?? TRANSFER_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

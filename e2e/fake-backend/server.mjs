@@ -1,5 +1,6 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, files, realtime) around one state module.
+// one module per backend family (auth, chat, files, realtime, device presence and
+// Direct LAN transfers in transfer.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?}
 //                                                            send a realtime frame (to one socket id, or all); a

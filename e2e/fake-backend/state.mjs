@@ -1,4 +1,5 @@
 import { defaultFilesState } from './files.mjs';
+import { defaultTransferState } from './transfer.mjs';
 
 // The fake backend's one state: what every backend family reads and changes. Reset by the control API.
 export const AUTH_PREFIX = 'dzat_';
@@ -132,6 +133,7 @@ export function defaultState(origin) {
     realtimePrunedUpTo: {},
     readState: {},
     ...defaultFilesState(),
+    ...defaultTransferState(),
   };
 }
 

@@ -30,3 +30,23 @@ export async function buildTestPage(htmlPath) {
     remove: () => rmSync(outDir, { recursive: true, force: true }),
   };
 }
+
+/**
+ * Bundles a page-side entry (a module that imports the real web modules and hands what a test needs to
+ * `window`) into one classic script, for tests that run it inside an already loaded page.
+ */
+export async function bundlePageScript(entryPath) {
+  const [result] = await build({
+    configFile: false,
+    root: ROOT,
+    // A bundled library's module-level "use client" is reported and dropped, which is right for a plain script.
+    logLevel: 'error',
+    define: { 'process.env.NODE_ENV': '"production"' },
+    build: {
+      write: false,
+      minify: true,
+      lib: { entry: entryPath, formats: ['iife'], name: 'dezavuPageScript', fileName: 'page-script' },
+    },
+  });
+  return result.output[0].code;
+}

@@ -1,10 +1,15 @@
 #include "host/startup.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/texts.hpp"
+#include "lan/addresses.hpp"
 #include "lan/housekeeping.hpp"
 #include "profiles/housekeeping.hpp"
 #include "util/text.hpp"
@@ -166,6 +171,18 @@ int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatche
   for (int i = 0; i < argc; ++i) {
     options.args.emplace_back(argv[i]);
     if (i > 0 && std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+  }
+  // Whole-app tests give each LAN peer its own loopback address (comma-separated); never outside automation.
+  if (const char* pinned = std::getenv("DEZAVU_TEST_LAN_ADDRESSES"); options.automation && pinned && *pinned) {
+    std::vector<std::string> addresses;
+    std::string_view rest = pinned;
+    while (!rest.empty()) {
+      const auto comma = rest.find(',');
+      const auto piece = util::trim_ws(rest.substr(0, comma));
+      if (!piece.empty()) addresses.emplace_back(piece);
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    lan::set_local_addresses_override(std::move(addresses));
   }
 
   Builder builder;

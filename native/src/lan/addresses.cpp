@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <mutex>
 
 #include "lan/server.hpp"
 #include "util/text.hpp"
@@ -159,7 +160,23 @@ void LocalIpCache::poison_for_tests() {
   }
 }
 
+namespace {
+
+std::mutex override_lock;
+std::vector<std::string> override_addresses;
+
+}  // namespace
+
+void set_local_addresses_override(std::vector<std::string> addresses) {
+  const std::lock_guard lock(override_lock);
+  override_addresses = std::move(addresses);
+}
+
 std::vector<std::string> local_ipv4_addresses() {
+  {
+    const std::lock_guard lock(override_lock);
+    if (!override_addresses.empty()) return override_addresses;
+  }
   static LocalIpCache cache;
   return cache.get(now_unix_ms(), discover_local_ipv4_addresses);
 }

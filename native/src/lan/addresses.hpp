@@ -15,6 +15,11 @@ namespace dezavu::lan {
 // interface addresses. Never fails; may be empty.
 std::vector<std::string> local_ipv4_addresses();
 
+// Pins the list local_ipv4_addresses answers, taken as given (loopback included, which discovery never
+// answers): whole-app tests under automation run two peers on one machine without a network adapter.
+// An empty list brings discovery back.
+void set_local_addresses_override(std::vector<std::string> addresses);
+
 // The first dotted-quad run in `text`, normalised, unless it is loopback, link-local, 0.x or multicast.
 std::optional<std::string> parse_ipv4_candidate(std::string_view text);
 // The numbers 0..255 among the dot-separated pieces of `text`.

@@ -91,5 +91,12 @@ TEST(LocalAddresses, RealDiscoveryListsOnlyUsableAddresses) {
   }
 }
 
+TEST(LocalAddresses, PinnedListIsAnsweredAsGivenUntilCleared) {
+  set_local_addresses_override({"127.0.0.3", "127.0.0.4"});
+  EXPECT_EQ(local_ipv4_addresses(), (std::vector<std::string>{"127.0.0.3", "127.0.0.4"}));
+  set_local_addresses_override({});
+  for (const auto& a : local_ipv4_addresses()) EXPECT_EQ(parse_ipv4_candidate(a), a);
+}
+
 }  // namespace
 }  // namespace dezavu::lan
