@@ -14,7 +14,7 @@ export interface MessageTagsValue extends Omit<TagsController, 'openChat' | 'clo
   activeTagId: number | null;
 }
 
-const MessageTagsContext = createContext<MessageTagsValue | null>(null);
+export const MessageTagsContext = createContext<MessageTagsValue | null>(null);
 const NO_TAGS: TagRecord[] = [];
 
 export function MessageTagsProvider({ sessionId, children }: { sessionId?: string | null; children?: ReactNode }) {
@@ -50,4 +50,9 @@ export function useMessageTags(): MessageTagsValue {
   const value = useContext(MessageTagsContext);
   if (!value) throw new Error('useMessageTags must be used within <MessageTagsProvider/>');
   return value;
+}
+
+/** For parts that also render outside a chat window (previews, tests): null without a provider. */
+export function useOptionalMessageTags(): MessageTagsValue | null {
+  return useContext(MessageTagsContext);
 }
