@@ -7,9 +7,9 @@ import { createTagsStore, selectAllTags } from './tagsState';
 
 export interface MessageTagsValue extends Omit<TagsController, 'openChat' | 'close'> {
   allTags: TagRecord[];
-  getTagsForMessage(messageId: string | number): TagRecord[];
-  hasTagOnMessage(messageId: string | number, tagId: number): boolean;
-  getTagUsageCount(tagId: number): number;
+  getTagsForMessage: (messageId: string | number) => TagRecord[];
+  hasTagOnMessage: (messageId: string | number, tagId: number) => boolean;
+  getTagUsageCount: (tagId: number) => number;
   isLoadingList: boolean;
   activeTagId: number | null;
 }
