@@ -3,7 +3,7 @@
 import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { messageTagsApi, type TagRecord } from '../../api/messageTags';
 import { createTagsController, type TagsController } from './tagsController';
-import { createTagsStore, selectAllTags } from './tagsState';
+import { createTagsStore, initialTagsState, selectAllTags } from './tagsState';
 
 export interface MessageTagsValue extends Omit<TagsController, 'openChat' | 'close'> {
   allTags: TagRecord[];
@@ -18,10 +18,12 @@ export const MessageTagsContext = createContext<MessageTagsValue | null>(null);
 const NO_TAGS: TagRecord[] = [];
 
 export function MessageTagsProvider({ sessionId, children }: { sessionId?: string | null; children?: ReactNode }) {
-  const [store] = useState(() => createTagsStore());
+  const chat = sessionId ? String(sessionId) : '';
+  // The store starts on the chat: tags that the timeline hands over on its first render (its effects run before
+  // this provider's) are kept.
+  const [store] = useState(() => createTagsStore(initialTagsState(chat)));
   const [controller] = useState(() => createTagsController(messageTagsApi, store));
   const state = useSyncExternalStore(store.subscribe, store.getState);
-  const chat = sessionId ? String(sessionId) : '';
 
   useEffect(() => {
     controller.openChat(chat);

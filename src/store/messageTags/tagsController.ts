@@ -35,8 +35,11 @@ export function createTagsController(api: MessageTagsApi, store: TagsStore) {
   function openChat(sessionId: string): void {
     listAbort?.abort();
     listAbort = null;
-    pending.clear();
-    store.dispatch({ type: 'reset', sessionId });
+    // Reopening the same chat (a remount) keeps what messages already brought; another chat starts empty.
+    if (store.getState().sessionId !== sessionId) {
+      pending.clear();
+      store.dispatch({ type: 'reset', sessionId });
+    }
     if (!sessionId || BOT_ADDRESS.test(sessionId)) return;
     const abort = new AbortController();
     listAbort = abort;
