@@ -23,6 +23,7 @@ import { handleChat } from './chat.mjs';
 import { handleFiles } from './files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
+import { handleTags } from './tags.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
 export { AUTH_PREFIX };
@@ -136,7 +137,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
-    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleTags(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 
