@@ -137,7 +137,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
-    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleTags(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleTags(ctx)) return;
+    if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 

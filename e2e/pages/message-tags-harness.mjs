@@ -1,4 +1,4 @@
-/* global window */
+/* global window, document */
 // A page with the message tag screens of one chat and nothing else: the runtime comes from the address
 // (?backend=<origin>&session=<token>&chat=<session key>&theme=light|dark), the test drives the page.
 const params = new URL(window.location.href).searchParams;
