@@ -32,7 +32,7 @@ const seedTag = (id, name, extra = {}) => ({
   ...extra,
 });
 
-async function withTagsPage({ tags = [], links = {}, theme = 'light' }, body) {
+async function withTagsPage({ tags = [], links = {}, theme = 'light', messages = '1,2,3' }, body) {
   const backend = await startFakeBackend();
   const control = controlClient(backend.origin);
   const site = await startStaticServer(page.dir);
@@ -42,7 +42,7 @@ async function withTagsPage({ tags = [], links = {}, theme = 'light' }, body) {
     await control.setState({ messageTags: { tags, links: { [CHAT]: links }, nextId: 100 } });
     const tab = await browser.context.newPage();
     tab.on('pageerror', (error) => errors.push(error.message));
-    const query = new URLSearchParams({ backend: backend.origin, session: SESSION, chat: CHAT, theme });
+    const query = new URLSearchParams({ backend: backend.origin, session: SESSION, chat: CHAT, theme, messages });
     await tab.goto(`${new URL(page.path, site.url)}?${query}`);
     await tab.waitForFunction(() => window.harnessReady === true);
     await body({ tab, control });
@@ -135,6 +135,22 @@ test('tags are added to a message, filter the timeline, and are renamed, recolou
       assert.equal(call.headers['content-type'], 'application/json');
       assert.match(call.headers.accept ?? '', /application\/json/);
     }
+  });
+});
+
+test('the tag popover stays by its message while the timeline scrolls', async () => {
+  const messages = Array.from({ length: 30 }, (_, index) => index + 1).join(',');
+  await withTagsPage({ tags: [seedTag(1, 'срочно')], links: { 5: [1] }, messages }, async ({ tab }) => {
+    await tab.getByRole('button', { name: 'Теги сообщения 5' }).click();
+    const picker = tab.locator('.qz-tag-picker');
+    await picker.getByRole('button', { name: 'Удалить тег' }).waitFor();
+    const anchor = tab.getByRole('button', { name: 'Теги сообщения 5' });
+    const gap = async () => (await picker.boundingBox()).y - (await anchor.boundingBox()).y;
+    const before = { gap: await gap(), anchor: (await anchor.boundingBox()).y };
+    await tab.locator('.harness-timeline').evaluate((timeline) => timeline.scrollBy(0, 60));
+    await eventually(async () => assert.ok(before.anchor - (await anchor.boundingBox()).y > 50));
+    // Sub-pixel placement may round either way.
+    await eventually(async () => assert.ok(Math.abs((await gap()) - before.gap) <= 1));
   });
 });
 

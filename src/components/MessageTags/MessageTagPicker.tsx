@@ -21,11 +21,15 @@ export interface MessageTagPickerProps {
   onClose?: () => void;
 }
 
-/** The anchor as floating-ui measures it; an anchor that left the page keeps its last place. */
+/**
+ * The anchor as floating-ui measures it: an anchor that left the page keeps its last place; its element is the
+ * context whose scrolling containers are watched, so the popover follows the message when the timeline scrolls.
+ */
 function measurable(anchor: Element | null) {
   let last = DOMRect.fromRect({ x: 0, y: 0, width: 0, height: 0 });
   return {
     current: {
+      contextElement: anchor ?? undefined,
       getBoundingClientRect: () => {
         if (anchor?.isConnected) last = anchor.getBoundingClientRect();
         return last;
