@@ -82,8 +82,18 @@ function TagPickerPopover({ messageId, anchor, onClose }: TagPickerPopoverProps)
   const listId = useId();
   const { ensureMessageTagsLoaded } = tags;
 
+  // "No tags yet" only once the message's tags are known.
+  const [loaded, setLoaded] = useState(false);
   useEffect(() => {
-    ensureMessageTagsLoaded(messageId).catch((failure: unknown) => console.error(failure));
+    let live = true;
+    ensureMessageTagsLoaded(messageId)
+      .catch((failure: unknown) => console.error(failure))
+      .finally(() => {
+        if (live) setLoaded(true);
+      });
+    return () => {
+      live = false;
+    };
   }, [ensureMessageTagsLoaded, messageId]);
 
   const scope: TagScope = shared ? 'session_shared' : 'private';
@@ -148,9 +158,9 @@ function TagPickerPopover({ messageId, anchor, onClose }: TagPickerPopoverProps)
         <div className="qz-tag-picker__current">
           {onMessage.length ? (
             onMessage.map((tag) => <MessageTagChip key={tag.id} tag={tag} onRemove={remove} />)
-          ) : (
+          ) : loaded ? (
             <span className="qz-tag-picker__empty">{TAG_TEXTS.noTags}</span>
-          )}
+          ) : null}
         </div>
         <form className="qz-tag-picker__form" onSubmit={(event) => void submit(event)}>
           <div className="qz-tag-picker__field">
