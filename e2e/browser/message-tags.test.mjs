@@ -184,6 +184,11 @@ test('screens in light and dark', async () => {
       await tab.locator('.qz-tag-picker').getByText('Видно всем в чате').click();
       await tab.waitForTimeout(300);
       await tab.screenshot({ path: artifactPath(`message-tags-picker-${theme}.png`) });
+      await tab.keyboard.press('Escape');
+      await tab.locator('.qz-tag-picker').waitFor({ state: 'detached' });
+      await tab.locator('[data-message-id="2"]').getByRole('button', { name: 'Тег #счёт' }).click();
+      await tab.getByRole('button', { name: 'Фильтр по тегу: #счёт' }).waitFor();
+      await tab.screenshot({ path: artifactPath(`message-tags-filter-${theme}.png`) });
     });
   }
 });
