@@ -9,6 +9,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -669,6 +670,210 @@ void drag_without_button() {
   DestroyWindow(owner);
 }
 
+// ---- a whole drag: the worker's DoDragDrop driven with injected mouse input onto a drop target of ours
+
+// Reads the dropped files the way the shell does: asynchronously when offered, on a thread of its own, once the
+// drag loop is over.
+class TestDropTarget final : public IDropTarget {
+ public:
+  explicit TestDropTarget(Events& events) : events_(events) {}
+  std::atomic<bool> entered{false};
+  std::atomic<bool> dropped{false};
+  std::atomic<bool> finished{false};
+  std::atomic<bool> ended{false};
+  std::mutex mutex;
+  std::string contents;
+  UINT descriptors = 0;
+  BOOL async_offered = FALSE;
+  std::thread reader;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualGUID(riid, win::kIidIUnknown) || IsEqualGUID(riid, IID_IDropTarget)) {
+      *out = static_cast<IDropTarget*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs_; }  // lives on the test's stack
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    entered = true;
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    dropped = true;
+    IDataObjectAsyncCapability* async = nullptr;
+    data->QueryInterface(win::kIidIDataObjectAsyncCapability, reinterpret_cast<void**>(&async));
+    if (async) async->GetAsyncMode(&async_offered);
+    if (!async || !async_offered) {
+      if (async) async->Release();
+      read(data);
+      *effect = DROPEFFECT_COPY;
+      return S_OK;
+    }
+    async->StartOperation(nullptr);
+    async->Release();
+    // The object may reach us as a proxy of the dragging thread's apartment: the reader gets its own.
+    IStream* carrier = nullptr;
+    CoMarshalInterThreadInterfaceInStream(win::kIidIDataObject, data, &carrier);
+    reader = std::thread([this, carrier] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      IDataObject* own = nullptr;
+      if (carrier) CoGetInterfaceAndReleaseStream(carrier, win::kIidIDataObject, reinterpret_cast<void**>(&own));
+      IDataObjectAsyncCapability* async = nullptr;
+      if (own) own->QueryInterface(win::kIidIDataObjectAsyncCapability, reinterpret_cast<void**>(&async));
+      events_.wait_state("released");
+      if (own) read(own);
+      if (own) own->Release();
+      if (async) async->EndOperation(S_OK, nullptr, DROPEFFECT_COPY);
+      ended = true;
+      // The dragging thread leaves its apartment once EndOperation is in. Under wine a later call into that
+      // apartment never returns (Windows answers it with a disconnection error), and releasing the last proxy
+      // or leaving this apartment makes one; so this thread keeps both until the process ends.
+      Sleep(INFINITE);
+    });
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+
+ private:
+  void read(IDataObject* data) {
+    const auto ids = win::registered_formats();
+    FORMATETC fgd = format(ids.file_group_descriptor, TYMED_HGLOBAL);
+    STGMEDIUM medium{};
+    std::lock_guard lock(mutex);
+    if (SUCCEEDED(data->GetData(&fgd, &medium))) {
+      descriptors = static_cast<FILEGROUPDESCRIPTORW*>(GlobalLock(medium.hGlobal))->cItems;
+      GlobalUnlock(medium.hGlobal);
+      ReleaseStgMedium(&medium);
+    }
+    FORMATETC contents_format = format(ids.file_contents, TYMED_ISTREAM, 0);
+    if (SUCCEEDED(data->GetData(&contents_format, &medium))) {
+      contents = read_stream(medium.pstm);
+      ReleaseStgMedium(&medium);
+    }
+    finished = true;
+  }
+  Events& events_;
+  std::atomic<ULONG> refs_{1};
+};
+
+void send_mouse(DWORD flags, LONG x = 0, LONG y = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  if (flags & MOUSEEVENTF_ABSOLUTE) {
+    input.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  }
+  SendInput(1, &input, sizeof input);
+}
+
+// Serves this thread's windows (the drop target is called here) until `done` holds; false after a minute.
+bool pump_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 6000; ++i) {
+    pump_messages();
+    if (done()) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+bool captured_by(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) && info.hwndCapture != nullptr;
+}
+
+struct DragRun {
+  std::shared_ptr<DragSession> session;
+  std::atomic<bool> done{false};
+  std::atomic<DWORD> thread_id{0};
+  std::thread thread;
+  explicit DragRun(std::shared_ptr<DragSession> s) : session(std::move(s)) {
+    *active_drag_slot().lock() = session;
+    thread = std::thread([this] {
+      thread_id = GetCurrentThreadId();
+      run_drag_worker(session);
+      done = true;
+    });
+  }
+  ~DragRun() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+void whole_drag_onto_a_target() {
+  Events events;
+  HWND main_window = make_window(true);  // at (100, 100), 300 × 200
+  HWND target_window = CreateWindowExW(WS_EX_TOPMOST, L"DezavuDragTest", L"target", WS_POPUP | WS_VISIBLE, 600, 100,
+                                       300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  TestDropTarget target(events);
+  CHECK_HR(RegisterDragDrop(target_window, &target), S_OK);
+  pump_messages();
+  auto backend = std::make_shared<win::WindowsDragBackend>([](const std::string&) { return std::nullopt; });
+  const auto a = write_file("dragged.txt", "dragged bytes");
+  auto session = make_session(events, {item("1", "dragged.txt", {}, a)}, reinterpret_cast<NativeWindow>(main_window));
+  session->backend = backend;
+  session->preview = Preview{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
+  std::weak_ptr<DragSession> watch = session;
+
+  send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 200, 200);
+  send_mouse(MOUSEEVENTF_LEFTDOWN);
+  pump_until([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; });
+  {
+    DragRun run(session);
+    session.reset();
+    CHECK(pump_until([&] { return run.done || captured_by(run.thread_id); }));  // DoDragDrop is tracking
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 700, 180);
+    CHECK(pump_until([&] { return run.done || target.entered.load(); }));
+    send_mouse(MOUSEEVENTF_LEFTUP);
+    CHECK(pump_until([&] { return run.done.load(); }));
+    CHECK(target.ended.load());
+    if (target.reader.joinable()) target.reader.detach();
+  }
+  CHECK(target.dropped.load());
+  CHECK_EQ(target.async_offered, TRUE);
+  CHECK_EQ(target.descriptors, 1u);
+  CHECK_EQ(target.contents, std::string("dragged bytes"));
+  CHECK_EQ(joined(events.states()), std::string("released,completed"));
+  CHECK(!*active_drag_slot().lock());
+  CHECK(watch.expired());  // the worker and the target let go of the data object, and so of the session
+  RevokeDragDrop(target_window);
+  DestroyWindow(target_window);
+  DestroyWindow(main_window);
+}
+
+void page_cancel_during_drag() {
+  Events events;
+  HWND main_window = make_window(true);
+  auto backend = std::make_shared<win::WindowsDragBackend>([](const std::string&) { return std::nullopt; });
+  auto session = make_session(events, {item("1", "a.txt")}, reinterpret_cast<NativeWindow>(main_window));
+  session->backend = backend;
+  send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 200, 200);
+  send_mouse(MOUSEEVENTF_LEFTDOWN);
+  pump_until([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; });
+  {
+    DragRun run(session);
+    CHECK(pump_until([&] { return run.done || captured_by(run.thread_id); }));
+    cancel_session(*session);                                       // qz_file_drag_cancel
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 220, 220);  // the drop source is asked on input
+    CHECK(pump_until([&] { return run.done.load(); }));
+  }
+  send_mouse(MOUSEEVENTF_LEFTUP);
+  pump_messages();
+  CHECK_EQ(joined(events.states()), std::string("released,cancelled"));
+  DestroyWindow(main_window);
+}
+
 }  // namespace
 
 int main() {
@@ -696,6 +901,8 @@ int main() {
       {"drag_image", drag_image},
       {"copy_mode_clipboard", copy_mode_clipboard},
       {"drag_without_button", drag_without_button},
+      {"whole_drag_onto_a_target", whole_drag_onto_a_target},
+      {"page_cancel_during_drag", page_cancel_during_drag},
   };
   int failed = 0;
   for (const auto& c : cases) {
