@@ -5,6 +5,8 @@
 #include <shobjidl.h>
 // clang-format on
 
+#include <new>
+
 #include "file_drag/ole_formats.hpp"
 #include "file_drag/win_data_object.hpp"
 #include "file_drag/win_medium.hpp"
@@ -76,9 +78,13 @@ void WindowsDragBackend::leave_worker() {
 DragResult WindowsDragBackend::run_drag(const std::shared_ptr<DragSession>& session) {
   if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return DragResult{DragResult::Kind::NotStarted};
   worker_objects.release();
-  worker_objects.data_object = new DragDataObject(session);
-  attach_drag_image(*session, worker_objects.data_object);
-  worker_objects.drop_source = new DragDropSource(session);
+  try {
+    worker_objects.data_object = new DragDataObject(session);
+    attach_drag_image(*session, worker_objects.data_object);
+    worker_objects.drop_source = new DragDropSource(session);
+  } catch (const std::bad_alloc&) {
+    return DragResult{DragResult::Kind::Failed};
+  }
   DWORD effect = DROPEFFECT_NONE;
   const HRESULT hr = DoDragDrop(worker_objects.data_object, worker_objects.drop_source, DROPEFFECT_COPY, &effect);
   if (hr == DRAGDROP_S_CANCEL) return DragResult{DragResult::Kind::Cancelled};

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 
 namespace dezavu::file_drag::win {
 
@@ -54,6 +55,18 @@ ULONG release_strong(ComControl& control);
 // the identity, IMarshal a wrapper over the free-threaded marshaler, IWeakReferenceSource a weak-reference
 // source. Nothing when `riid` is none of them.
 bool query_common(const std::shared_ptr<ComControl>& control, REFIID riid, void** out, HRESULT* result);
+
+// C++ exceptions must not leave a COM method: running out of memory answers E_OUTOFMEMORY, anything else E_FAIL.
+template <class Body>
+HRESULT com_guard(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
 
 HRESULT inspectable_iids(ULONG* count, IID** iids);
 HRESULT inspectable_class_name(HSTRING* name);

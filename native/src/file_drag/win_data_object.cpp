@@ -67,32 +67,37 @@ HRESULT DragDataObject::GetRuntimeClassName(HSTRING* name) { return inspectable_
 HRESULT DragDataObject::GetTrustLevel(TrustLevel* level) { return inspectable_trust_level(level); }
 
 HRESULT DragDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
-  if (!format || !medium) return E_POINTER;
-  *medium = STGMEDIUM{};
-  const ole::GetDataPlan plan = ole::plan_get_data(to_query(*format), registered_formats(), *session_, stored_formats_);
-  if (const auto* failure = std::get_if<ole::HResult>(&plan)) return *failure;
-  if (const auto* bytes = std::get_if<ole::Bytes>(&plan)) {
-    auto block = hglobal_medium_from_bytes(*bytes);
-    if (!block) return block.error();
-    *medium = *block;
+  return com_guard([&]() -> HRESULT {
+    if (!format || !medium) return E_POINTER;
+    *medium = STGMEDIUM{};
+    const ole::GetDataPlan plan =
+        ole::plan_get_data(to_query(*format), registered_formats(), *session_, stored_formats_);
+    if (const auto* failure = std::get_if<ole::HResult>(&plan)) return *failure;
+    if (const auto* bytes = std::get_if<ole::Bytes>(&plan)) {
+      auto block = hglobal_medium_from_bytes(*bytes);
+      if (!block) return block.error();
+      *medium = *block;
+      return S_OK;
+    }
+    auto path = ole::file_contents_path(*session_, std::get<ole::ContentsOf>(plan).index);
+    if (!path) return path.error();
+    IStream* stream = nullptr;
+    const HRESULT hr = open_file_stream(*path, &stream);
+    if (FAILED(hr)) return hr;
+    medium->tymed = TYMED_ISTREAM;
+    medium->pstm = stream;
+    medium->pUnkForRelease = nullptr;
     return S_OK;
-  }
-  auto path = ole::file_contents_path(*session_, std::get<ole::ContentsOf>(plan).index);
-  if (!path) return path.error();
-  IStream* stream = nullptr;
-  const HRESULT hr = open_file_stream(*path, &stream);
-  if (FAILED(hr)) return hr;
-  medium->tymed = TYMED_ISTREAM;
-  medium->pstm = stream;
-  medium->pUnkForRelease = nullptr;
-  return S_OK;
+  });
 }
 
 HRESULT DragDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
 
 HRESULT DragDataObject::QueryGetData(FORMATETC* format) {
-  if (!format) return E_POINTER;
-  return ole::query_get_data(to_query(*format), registered_formats(), *session_, stored_formats_);
+  return com_guard([&]() -> HRESULT {
+    if (!format) return E_POINTER;
+    return ole::query_get_data(to_query(*format), registered_formats(), *session_, stored_formats_);
+  });
 }
 
 HRESULT DragDataObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
@@ -101,27 +106,31 @@ HRESULT DragDataObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
 }
 
 HRESULT DragDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) {
-  if (!format || !medium) return E_POINTER;
-  if (medium->tymed != TYMED_HGLOBAL) return DV_E_TYMED;
-  const SIZE_T size = GlobalSize(medium->hGlobal);
-  if (const HRESULT hr = ole::set_data_check(medium->tymed, size); FAILED(hr)) return hr;
-  const void* data = GlobalLock(medium->hGlobal);
-  if (!data) return E_FAIL;
-  const auto* first = static_cast<const std::uint8_t*>(data);
-  ole::Bytes bytes(first, first + size);
-  GlobalUnlock(medium->hGlobal);
-  if (const HRESULT hr = stored_formats_.store(format->cfFormat, std::move(bytes)); FAILED(hr)) return hr;
-  if (release) ReleaseStgMedium(medium);
-  return S_OK;
+  return com_guard([&]() -> HRESULT {
+    if (!format || !medium) return E_POINTER;
+    if (medium->tymed != TYMED_HGLOBAL) return DV_E_TYMED;
+    const SIZE_T size = GlobalSize(medium->hGlobal);
+    if (const HRESULT hr = ole::set_data_check(medium->tymed, size); FAILED(hr)) return hr;
+    const void* data = GlobalLock(medium->hGlobal);
+    if (!data) return E_FAIL;
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    ole::Bytes bytes(first, first + size);
+    GlobalUnlock(medium->hGlobal);
+    if (const HRESULT hr = stored_formats_.store(format->cfFormat, std::move(bytes)); FAILED(hr)) return hr;
+    if (release) ReleaseStgMedium(medium);
+    return S_OK;
+  });
 }
 
 HRESULT DragDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
-  if (direction != DATADIR_GET) return E_NOTIMPL;
-  if (!out) return E_POINTER;
-  std::vector<FORMATETC> list;
-  for (const auto& offer : ole::offered_formats(registered_formats(), *session_))
-    list.push_back(FORMATETC{offer.format, nullptr, DVASPECT_CONTENT, -1, offer.tymed});
-  return SHCreateStdEnumFmtEtc(static_cast<UINT>(list.size()), list.data(), out);
+  return com_guard([&]() -> HRESULT {
+    if (direction != DATADIR_GET) return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    std::vector<FORMATETC> list;
+    for (const auto& offer : ole::offered_formats(registered_formats(), *session_))
+      list.push_back(FORMATETC{offer.format, nullptr, DVASPECT_CONTENT, -1, offer.tymed});
+    return SHCreateStdEnumFmtEtc(static_cast<UINT>(list.size()), list.data(), out);
+  });
 }
 
 HRESULT DragDataObject::DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) { return OLE_E_ADVISENOTSUPPORTED; }
@@ -149,8 +158,10 @@ HRESULT DragDataObject::InOperation(BOOL* in_operation) {
 }
 
 HRESULT DragDataObject::EndOperation(HRESULT result, IBindCtx*, DWORD effects) {
-  ole::end_operation(*session_, result, effects);
-  return S_OK;
+  return com_guard([&]() -> HRESULT {
+    ole::end_operation(*session_, result, effects);
+    return S_OK;
+  });
 }
 
 // DragDropSource
@@ -180,11 +191,13 @@ HRESULT DragDropSource::GetRuntimeClassName(HSTRING* name) { return inspectable_
 HRESULT DragDropSource::GetTrustLevel(TrustLevel* level) { return inspectable_trust_level(level); }
 
 HRESULT DragDropSource::QueryContinueDrag(BOOL escape_pressed, DWORD key_state) {
-  return ole::query_continue_drag(*session_, escape_pressed != FALSE, key_state, [] {
-    POINT cursor{0, 0};
-    if (!GetCursorPos(&cursor)) cursor = POINT{0, 0};
-    HWND under = WindowFromPoint(cursor);
-    return reinterpret_cast<NativeWindow>(under ? GetAncestor(under, GA_ROOT) : nullptr);
+  return com_guard([&]() -> HRESULT {
+    return ole::query_continue_drag(*session_, escape_pressed != FALSE, key_state, [] {
+      POINT cursor{0, 0};
+      if (!GetCursorPos(&cursor)) cursor = POINT{0, 0};
+      HWND under = WindowFromPoint(cursor);
+      return reinterpret_cast<NativeWindow>(under ? GetAncestor(under, GA_ROOT) : nullptr);
+    });
   });
 }
 

@@ -8,7 +8,11 @@ namespace dezavu::file_drag::win {
 
 std::expected<STGMEDIUM, HRESULT> hglobal_medium_from_bytes(const ole::Bytes& bytes) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.empty() ? 1 : bytes.size());
-  if (!block) return std::unexpected(HRESULT_FROM_WIN32(GetLastError()));
+  if (!block) {
+    // A failure must not read as success when the system left no error code.
+    const DWORD error = GetLastError();
+    return std::unexpected(error ? HRESULT_FROM_WIN32(error) : E_OUTOFMEMORY);
+  }
   void* data = GlobalLock(block);
   if (!data) {
     GlobalFree(block);
