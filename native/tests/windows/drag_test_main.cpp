@@ -852,6 +852,38 @@ void whole_drag_onto_a_target() {
   DestroyWindow(main_window);
 }
 
+// Released over our own window (the drag loop cancels) or where nothing takes files (a drop without a copy).
+void drag_released_without_target() {
+  const struct {
+    const char* where;
+    LONG x, y;
+  } cases[] = {{"own window", 250, 250}, {"nothing", 1000, 800}};
+  for (const auto& c : cases) {
+    Events events;
+    HWND main_window = make_window(true);
+    pump_messages();
+    auto backend = std::make_shared<win::WindowsDragBackend>([](const std::string&) { return std::nullopt; });
+    auto session = make_session(events, {item("1", "a.txt")}, reinterpret_cast<NativeWindow>(main_window));
+    session->backend = backend;
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 200, 200);
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    pump_until([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; });
+    {
+      DragRun run(session);
+      CHECK(pump_until([&] { return run.done || captured_by(run.thread_id); }));
+      send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, c.x, c.y);
+      for (int i = 0; i < 20; ++i) {  // let the drag loop see the move before the release
+        pump_messages();
+        Sleep(10);
+      }
+      send_mouse(MOUSEEVENTF_LEFTUP);
+      CHECK(pump_until([&] { return run.done.load(); }));
+    }
+    CHECK_EQ(joined(events.states()), std::string("released,cancelled"));
+    DestroyWindow(main_window);
+  }
+}
+
 void page_cancel_during_drag() {
   Events events;
   HWND main_window = make_window(true);
@@ -902,6 +934,7 @@ int main() {
       {"copy_mode_clipboard", copy_mode_clipboard},
       {"drag_without_button", drag_without_button},
       {"whole_drag_onto_a_target", whole_drag_onto_a_target},
+      {"drag_released_without_target", drag_released_without_target},
       {"page_cancel_during_drag", page_cancel_during_drag},
   };
   int failed = 0;
