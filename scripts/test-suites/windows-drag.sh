@@ -17,7 +17,7 @@ done
 
 cmake -S native/tests/windows -B "$out" -DCMAKE_TOOLCHAIN_FILE="$PWD/native/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-cmake --build "$out" -j "${JOBS:-4}" || exit 1
+nice cmake --build "$out" -j "${JOBS:-4}" || exit 1
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/dezavu-wine.XXXXXX")
 cleanup() {
