@@ -2,6 +2,7 @@
 // highest realtime cursor known (where a replay starts). Cursors only grow.
 import { createSlice, type PayloadAction, type Reducer } from '@reduxjs/toolkit';
 import { toSessionKey } from '../api/sessionKeys';
+import { ownedInBatch, ownInBatch } from './frameBatch';
 import { frameChatOf, realtimeCursorOf } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
@@ -53,7 +54,10 @@ function feed(state: WsEventsState, frame: AnyMap): WsEventsState {
     const key = frameChatOf(frame);
     const current = key ? state.realtimeCursorBySession[key] : undefined;
     if (key && (!(key in state.realtimeCursorBySession) || !Number.isFinite(current) || (current as number) < cursor)) {
-      next.realtimeCursorBySession = { ...state.realtimeCursorBySession, [key]: cursor };
+      // Inside a frame batch the map copied for an earlier frame is raised in place.
+      const cursors = state.realtimeCursorBySession;
+      next.realtimeCursorBySession = ownedInBatch(cursors) ? cursors : ownInBatch({ ...cursors });
+      next.realtimeCursorBySession[key] = cursor;
     }
   }
   if (frame.type === 'ws_open') next.connected = true;
