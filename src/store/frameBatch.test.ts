@@ -7,7 +7,9 @@ vi.hoisted(() => {
 });
 
 import { hydrateViewFromCache, messageViewKey, registerTimelineReplay } from './chatMessagesSlice';
+import { callbackPendingRegistered } from './callbackAckSlice';
 import { setChatId } from './chatSlice';
+import { getClientInstanceId } from './clientInstance';
 import { dispatchFrames } from './frameBatch';
 import { frameBus } from './frameBus';
 import { createAppStore } from './index';
@@ -101,6 +103,29 @@ describe('a batch of frames', () => {
       ['chat_new_message', 3],
     ]);
   });
+});
+
+it('the middlewares take every frame of a batch: stream text is batched, each acknowledgement answers its callback', async () => {
+  vi.useFakeTimers();
+  const store = seeded();
+  const client = getClientInstanceId();
+  for (const id of ['cb1', 'cb2']) {
+    store.dispatch(callbackPendingRegistered({ callback_id: id, client_instance_id: client, button_key: id }));
+  }
+  store.dispatch(
+    wsEventsReceived([
+      { type: 'chat_new_stream_message', message: msg(50, { text: '' }) },
+      { type: 'chat_stream_start', session_id: CHAT },
+      { type: 'chat_stream_delta', message: { session_id: CHAT, delta: 'При' } },
+      { type: 'chat_callback_ack', message: { callback_id: 'cb1', client_instance_id: client } },
+      { type: 'chat_stream_delta', message: { session_id: CHAT, delta: 'вет' } },
+      { type: 'chat_callback_ack', message: { callback_id: 'cb2', client_instance_id: client } },
+    ]),
+  );
+  const pending = store.getState().callbackAck.pendingById;
+  expect([pending.cb1.status, pending.cb2.status]).toEqual(['acked', 'acked']);
+  await vi.advanceTimersByTimeAsync(50);
+  expect(store.getState().chatStream.byChatId[CHAT]?.message).toMatchObject({ text: 'Привет' });
 });
 
 it('dispatchFrames sends runs as batches, and socket pseudo-frames and deletions alone', () => {
