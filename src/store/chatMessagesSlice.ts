@@ -28,7 +28,7 @@ import { isSameSession, learnSessionKey, toSessionKey } from '../api/sessionKeys
 import { frameChatOf, hasAnyKey, positiveNumber } from './realtimeFrames';
 import { ownedInBatch, ownInBatch } from './frameBatch';
 import { rejectionOf } from './rejection';
-import { wsEventReceived } from './wsActions';
+import { isFrameAction, wsEventReceived } from './wsActions';
 
 export const ECHO_WINDOW_MS = 120_000;
 const PAGE_FULL = 20;
@@ -1952,7 +1952,7 @@ function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessage
 }
 
 export const chatMessagesReducer: Reducer<ChatMessagesState> = (state, action) => {
-  if (state !== undefined && wsEventReceived.match(action)) {
+  if (state !== undefined && isFrameAction(action)) {
     const frame = action.payload as AnyRecord;
     if (typeof frame?.type !== 'string' || !TIMELINE_FRAMES.has(frame.type)) return state;
     if (frame.type === 'chat_new_message' || frame.type === 'chat_new_media_group') {

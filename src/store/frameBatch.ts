@@ -4,7 +4,7 @@
 // place instead of being copied again. That turns a burst from one copy of the message map per frame into one
 // per batch.
 import { combineReducers, type ReducersMapObject, type UnknownAction } from '@reduxjs/toolkit';
-import { wsEventReceived, wsEventsReceived, type RealtimeFrame } from './wsActions';
+import { isFrameBatchAction, wsEventReceived, wsEventsReceived, type RealtimeFrame } from './wsActions';
 
 let owned: WeakSet<object> | null = null;
 
@@ -31,7 +31,7 @@ export function combineWithFrameBatches<M extends ReducersMapObject>(slices: M) 
   const combined = typed as unknown as SliceReducer;
   const entries = Object.entries(slices) as Array<[string, SliceReducer]>;
   const root = (state: unknown, action: UnknownAction): unknown => {
-    if (state === undefined || !wsEventsReceived.match(action)) return combined(state, action);
+    if (state === undefined || !isFrameBatchAction(action)) return combined(state, action);
     const frames = (Array.isArray(action.payload) ? action.payload : []).map((frame) => ({
       type: wsEventReceived.type,
       payload: frame,

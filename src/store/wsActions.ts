@@ -14,12 +14,22 @@ export const wsEventReceived = createAction<RealtimeFrame>('ws/eventReceived');
  */
 export const wsEventsReceived = createAction<RealtimeFrame[]>('ws/eventsReceived');
 
+/**
+ * Whether the action is `ws/eventReceived`. Reducers ask this for every action of every frame, so it compares the
+ * type only (the action creator's `match` also checks that the action is a plain object, which costs in a burst).
+ */
+export function isFrameAction(action: unknown): action is ReturnType<typeof wsEventReceived> {
+  return (action as { type?: unknown } | null)?.type === wsEventReceived.type;
+}
+
+/** Whether the action is a batch, `ws/eventsReceived` (the type only, as above). */
+export function isFrameBatchAction(action: unknown): action is ReturnType<typeof wsEventsReceived> {
+  return (action as { type?: unknown } | null)?.type === wsEventsReceived.type;
+}
+
 /** The frames an action carries: one for `ws/eventReceived`, all of a batch, none for anything else. */
 export function framesOfAction(action: unknown): RealtimeFrame[] {
-  if (wsEventReceived.match(action)) return [(action as { payload: RealtimeFrame }).payload];
-  if (wsEventsReceived.match(action)) {
-    const frames = (action as { payload: unknown }).payload;
-    return Array.isArray(frames) ? (frames as RealtimeFrame[]) : [];
-  }
+  if (isFrameAction(action)) return [action.payload];
+  if (isFrameBatchAction(action)) return Array.isArray(action.payload) ? action.payload : [];
   return [];
 }

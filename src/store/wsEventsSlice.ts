@@ -4,7 +4,7 @@ import { createSlice, type PayloadAction, type Reducer } from '@reduxjs/toolkit'
 import { toSessionKey } from '../api/sessionKeys';
 import { ownedInBatch, ownInBatch } from './frameBatch';
 import { frameChatOf, realtimeCursorOf } from './realtimeFrames';
-import { wsEventReceived } from './wsActions';
+import { isFrameAction } from './wsActions';
 
 type AnyMap = Record<string, unknown>;
 
@@ -66,9 +66,7 @@ function feed(state: WsEventsState, frame: AnyMap): WsEventsState {
 }
 
 export const wsEventsReducer: Reducer<WsEventsState> = (state, action) =>
-  state !== undefined && wsEventReceived.match(action)
-    ? feed(state, action.payload)
-    : wsEventsSlice.reducer(state, action);
+  state !== undefined && isFrameAction(action) ? feed(state, action.payload) : wsEventsSlice.reducer(state, action);
 
 export const { setRealtimeSnapshotCursor, resetWsEvents } = wsEventsSlice.actions;
 export default wsEventsSlice;
