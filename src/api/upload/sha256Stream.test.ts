@@ -10,6 +10,10 @@ function bytes(length: number): Uint8Array {
 const nodeHex = (data: Uint8Array) => createHash('sha256').update(data).digest('hex');
 
 describe('Sha256Stream', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+
   // Around the padding edges (55/56 bytes leave no room for the length in one block), a whole block, and a
   // length that is no multiple of anything the feeder uses.
   test.each([0, 55, 56, 64, 1_000_001])('%i bytes equal node:crypto, whole and in uneven pieces', (length) => {
@@ -43,5 +47,26 @@ describe('Sha256Stream', () => {
     expect(Math.max(...slices)).toBe(65_536);
     expect(slices.reduce((sum, size) => sum + size, 0)).toBe(1_000_001);
     expect(await sha256OfFile(new Blob([]))).toBe(nodeHex(new Uint8Array(0)));
+  });
+
+  test('sha256OfFile reads at most one slice ahead of the hash and fails with a failed read', async () => {
+    const step = 65_536;
+    const data = bytes(step * 5 + 7);
+    const file = new Blob([data as BlobPart]);
+    const realSlice = file.slice.bind(file);
+    const update = vi.spyOn(Sha256Stream.prototype, 'update');
+    // When slice n is asked for, slices 0..n-2 must already be hashed.
+    const aheadOf: number[] = [];
+    let failAt = -1;
+    vi.spyOn(file, 'slice').mockImplementation((start?: number, end?: number) => {
+      const index = (start ?? 0) / step;
+      aheadOf.push(index - update.mock.calls.length);
+      if (index === failAt) return { arrayBuffer: () => Promise.reject(new Error('disk gone')) } as Blob;
+      return realSlice(start, end);
+    });
+    expect(await sha256OfFile(file, step)).toBe(nodeHex(data));
+    expect(aheadOf).toEqual([0, 1, 1, 1, 1, 1]);
+    failAt = 3;
+    await expect(sha256OfFile(file, step)).rejects.toThrow('disk gone');
   });
 });

@@ -21,12 +21,21 @@ export class Sha256Stream {
   }
 }
 
-/** The hex digest of a whole file (or any blob), read in slices one after another. */
+/**
+ * The hex digest of a whole file (or any blob), read in slices one after another. The next slice is read while
+ * the current one is hashed, so the disk and the hash work at the same time; at most two slices are in memory.
+ */
 export async function sha256OfFile(file: Blob, sliceBytes: number = HASH_SLICE_BYTES): Promise<string> {
   const step = sliceBytes > 0 ? sliceBytes : HASH_SLICE_BYTES;
+  const size = file.size;
   const stream = new Sha256Stream();
-  for (let offset = 0; offset < file.size; offset += step) {
-    stream.update(new Uint8Array(await file.slice(offset, Math.min(offset + step, file.size)).arrayBuffer()));
+  const read = (offset: number): Promise<ArrayBuffer> | null =>
+    offset < size ? file.slice(offset, Math.min(offset + step, size)).arrayBuffer() : null;
+  // Each read is awaited on the loop's next turn, with nothing in between that could throw.
+  for (let offset = 0, next = read(0); next; offset += step) {
+    const bytes = await next;
+    next = read(offset + step);
+    stream.update(new Uint8Array(bytes));
   }
   return stream.digestHex();
 }
