@@ -1,3 +1,4 @@
+import { Blob as NodeBlob } from 'node:buffer';
 import { createHash } from 'node:crypto';
 import { Sha256Stream, sha256OfFile } from './sha256Stream';
 
@@ -68,5 +69,29 @@ describe('Sha256Stream', () => {
     expect(aheadOf).toEqual([0, 1, 1, 1, 1, 1]);
     failAt = 3;
     await expect(sha256OfFile(file, step)).rejects.toThrow('disk gone');
+  });
+
+  test('sha256OfFile streams slices when the blob can; a failed slice fails the hash and stops the next one', async () => {
+    const step = 65_536;
+    const data = bytes(step * 4 + 7);
+    expect(await sha256OfFile(new NodeBlob([data.buffer as ArrayBuffer]) as unknown as Blob, step)).toBe(nodeHex(data));
+
+    const cancelled: number[] = [];
+    const file = {
+      size: data.length,
+      slice: (start = 0, end = data.length) => ({
+        stream: () =>
+          new ReadableStream<Uint8Array>({
+            start(controller) {
+              if (start / step === 2) return controller.error(new Error('disk gone'));
+              controller.enqueue(data.slice(start, end));
+              controller.close();
+            },
+            cancel: () => void cancelled.push(start / step),
+          }),
+      }),
+    } as unknown as Blob;
+    await expect(sha256OfFile(file, step)).rejects.toThrow('disk gone');
+    expect(cancelled).toEqual([3]);
   });
 });
