@@ -5,7 +5,7 @@ afterEach(() => vi.useRealTimers());
 
 it('touches at once and every 20 s, aborts a running request on the next tick and on leaving', () => {
   const signals: AbortSignal[] = [];
-  const touch = vi.fn((body: Record<string, unknown>, config: Record<string, unknown>) => {
+  const touch = vi.fn((_body: Record<string, unknown>, config: Record<string, unknown>) => {
     signals.push(config.signal as AbortSignal);
     return new Promise<unknown>(() => undefined);
   });
