@@ -137,7 +137,14 @@ const METHODS = {
       page.map((chat) => publicChat(chat, state.messages[chat.session_id] ?? [])),
       {
         me: { person_id: user.person_id ?? OPERATOR_PERSON_ID },
-        paging: { offset, page_size: size, total: chats.length, has_more: !q && offset + size < chats.length },
+        paging: {
+          offset,
+          limit: size,
+          page_size: size,
+          total: chats.length,
+          has_more: !q && offset + size < chats.length,
+          next_offset: offset + page.length,
+        },
         unread_summary: { chats_count: 0, messages_count: 0 },
         ...(state.preloadChat ? { preload_chat: state.preloadChat } : {}),
       },
