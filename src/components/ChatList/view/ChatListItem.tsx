@@ -125,6 +125,8 @@ function ChatListItemView(props: ChatListItemProps) {
   const waiting = staff && text(row.awaiting_since) !== '';
   const now = useMinuteTick(waiting || staffBadge?.kind === 'assistant');
   const [menuOpen, setMenuOpen] = useState(false);
+  // The menu button exists only while the row is pointed at or focused: long lists mount many rows.
+  const [hot, setHot] = useState(false);
   const menuAllowed = !self && !selectionMode && row.search_result_type !== 'person' && row.result_type !== 'person';
   const draggable = pinned && !self && !searching && !selectionMode;
 
@@ -281,6 +283,12 @@ function ChatListItemView(props: ChatListItemProps) {
       onClick={() => actions.open(key, row, name)}
       onKeyDown={onKeyDown}
       onContextMenu={onContextMenu}
+      onPointerEnter={() => setHot(true)}
+      onPointerLeave={() => setHot(false)}
+      onFocus={() => setHot(true)}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget)) setHot(false);
+      }}
       {...dragProps}
     >
       <span className="qz-chat-row__avatar-wrap">
@@ -392,7 +400,7 @@ function ChatListItemView(props: ChatListItemProps) {
           </span>
         ) : null}
       </span>
-      {menuAllowed ? (
+      {menuAllowed && menuOpen ? (
         <DropdownMenu open={menuOpen} onOpenChange={setMenuOpen} modal={false}>
           <DropdownMenuTrigger asChild>
             <button
@@ -449,6 +457,22 @@ function ChatListItemView(props: ChatListItemProps) {
             </div>
           </DropdownMenuContent>
         </DropdownMenu>
+      ) : menuAllowed && hot ? (
+        // The menu itself mounts only when asked for.
+        <button
+          type="button"
+          className="qz-chat-row__menu-button"
+          aria-label={T.menu}
+          title={T.menu}
+          aria-haspopup="menu"
+          onClick={(event) => {
+            event.stopPropagation();
+            setMenuOpen(true);
+          }}
+          onKeyDown={(event) => event.stopPropagation()}
+        >
+          <MoreHorizontal size={16} />
+        </button>
       ) : null}
     </div>
   );
