@@ -1,6 +1,6 @@
 // Drives the built page (fake shell and backend, signed in) with COUNT chats answered in one list page, and a floor
 // page with an empty scroller of the same height, in turn; both are scrolled top to bottom by one script.
-/* global document, performance, requestAnimationFrame */
+/* global document, requestAnimationFrame */
 import { startFakeBackend, controlClient } from '../e2e/fake-backend/server.mjs';
 import { openBrowser } from '../e2e/lib/browser.mjs';
 import { manyChats } from '../e2e/lib/chat-fixtures.mjs';
@@ -11,6 +11,7 @@ import { OPERATOR_PERSON_ID } from '../e2e/fake-backend/state.mjs';
 
 const count = Number(process.argv[2] ?? 10000);
 const runs = Number(process.argv[3] ?? 5);
+const step = Number(process.env.STEP ?? 150);
 const PROFILE_ID = 'p-bench0001';
 const VIEWPORT = { width: 1280, height: 800 };
 const SCROLL = '[data-qzchat-chat-list-scroll="true"]';
@@ -96,7 +97,7 @@ async function listRun() {
     await page.goto(site.url);
     await page.waitForSelector(`${SCROLL} ${ROW}`, { timeout: 60_000 });
     const firstRowsMs = Date.now() - started;
-    const result = await page.evaluate(scrollThrough, { scroller: SCROLL, row: ROW, step: 1500 });
+    const result = await page.evaluate(scrollThrough, { scroller: SCROLL, row: ROW, step });
     return { firstRowsMs, ...result };
   } finally {
     await browser.close();
@@ -114,7 +115,7 @@ async function floorRun(height) {
     );
     await page.waitForSelector('#floor');
     const firstRowsMs = Date.now() - started;
-    const result = await page.evaluate(scrollThrough, { scroller: '#floor', row: '[data-none]', step: 1500 });
+    const result = await page.evaluate(scrollThrough, { scroller: '#floor', row: '[data-none]', step });
     return { firstRowsMs, ...result };
   } finally {
     await browser.close();
@@ -137,7 +138,9 @@ try {
 const figure = (results, read) => median(results.map(read));
 const listP95 = figure(list, (r) => p95(r.frames));
 const floorP95 = figure(floor, (r) => p95(r.frames));
-console.log(`chats:                          ${count} (one list page), ${runs} interleaved runs, medians`);
+console.log(
+  `chats:                          ${count} (one list page), ${runs} interleaved runs, medians, ${step} px a frame`,
+);
 console.log(`scrolled height:                ${Math.round(figure(list, (r) => r.height))} px`);
 console.log(
   `time to first rows (list):      ${figure(list, (r) => r.firstRowsMs).toFixed(0)} ms (page load, sign-in check, init, list)`,
@@ -152,3 +155,4 @@ console.log(
 console.log(
   `frames per scroll (list/floor): ${figure(list, (r) => r.frames.length)} / ${figure(floor, (r) => r.frames.length)}`,
 );
+console.log(`row height (list):              ${figure(list, (r) => r.rowHeight)} px`);

@@ -24,7 +24,7 @@ import { useChatList } from '../state/useChatList';
 import { ChatListItem, type RowActions } from './ChatListItem';
 import { ChatListScroll, PlaceholderRow } from './ChatListScroll';
 import { buildDisplayRows, emptyTextOf, visibleRows, type DisplayRow } from './displayRows';
-import { confirmUnpin, copyRowLink, dismissReplyDebt, openRow, restoreReplyDebt } from './rowActions';
+import { copyRowLink, dismissReplyDebt, openRow, restoreReplyDebt, setRowPinned } from './rowActions';
 import { isActiveRow, listRowKey, ownerLabelOf, rowIds, typingSuppressed } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
 import { useBlockedRecipients } from './blockedRecipients';
@@ -267,12 +267,8 @@ function ChatListColumn({
       },
       markUnread: (key) => void listRef.current.markChatUnread(key),
       copyLink: (key, row) => void copyRowLink(key, row),
-      setPinned: (key, pinned, name) => {
-        void (async () => {
-          if (!pinned && !(await confirmUnpin(name))) return;
-          await listRef.current.patchChatListPrefs(key, { is_pinned: pinned });
-        })();
-      },
+      setPinned: (key, pinned, name) =>
+        void setRowPinned(key, pinned, name, (session, prefs) => listRef.current.patchChatListPrefs(session, prefs)),
       setColor: (key, token) => void listRef.current.patchChatListPrefs(key, { color_token: token }),
       dismissWaiting: (key) => void dismissReplyDebt(key),
       restoreWaiting: (key) => void restoreReplyDebt(key),

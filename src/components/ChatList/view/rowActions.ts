@@ -116,3 +116,16 @@ export async function confirmUnpin(name: string): Promise<boolean> {
     return false;
   }
 }
+
+/** Pins at once; unpins only after the user confirmed. */
+export async function setRowPinned(
+  key: string,
+  pinned: boolean,
+  name: string,
+  patch: (key: string, prefs: { is_pinned: boolean }) => Promise<void>,
+  confirm: (name: string) => Promise<boolean> = confirmUnpin,
+): Promise<boolean> {
+  if (!pinned && !(await confirm(name))) return false;
+  await patch(key, { is_pinned: pinned });
+  return true;
+}
