@@ -65,7 +65,7 @@ export function lifelikeChats() {
       users: [OPERATOR, customer(34, 'Мария Соколова', true)],
       list_prefs: { is_pinned: false, pin_order: 0, color_token: 'work' },
       providerCode: 'web',
-      last_message: message(9, 'Спасибо, всё получилось 🙌', 3 * HOUR, { is_own: 1, isOwn: true }),
+      last_message: message(9, 'Спасибо, всё получилось!', 3 * HOUR, { is_own: 1, isOwn: true }),
     },
     {
       session_id: 'SESSION-LIFE-05',

@@ -291,20 +291,18 @@ function ChatListItemView(props: ChatListItemProps) {
       }}
       {...dragProps}
     >
-      <span className="qz-chat-row__avatar-wrap">
-        {avatar}
-        {marker ? (
-          <span
-            className="qz-chat-row__marker"
-            style={{ background: marker.color }}
-            title={`${T.markerTitle}${marker.label}`}
-          />
-        ) : null}
-      </span>
+      <span className="qz-chat-row__avatar-wrap">{avatar}</span>
       <span className="qz-chat-row__body">
         <span className="qz-chat-row__top">
           {group ? <Users className="qz-chat-row__kind" size={14} aria-label={T.groupChat} role="img" /> : null}
           <span className="qz-chat-row__name">{name}</span>
+          {marker ? (
+            <span
+              className="qz-chat-row__name-marker"
+              style={{ background: marker.color }}
+              title={`${T.markerTitle}${marker.label}`}
+            />
+          ) : null}
           {pinned && !self ? (
             <button
               type="button"
