@@ -73,6 +73,7 @@ void (async () => {
     viewIds: (id: string) => store.getState().chatMessages.views[messages.messageViewKey(id, {})]?.ids ?? [],
     view: (id: string) => store.getState().chatMessages.views[messages.messageViewKey(id, {})],
     scroll: () => scrollApi,
+    loadMore: (id: string) => store.dispatch(messages.loadMore({ chatId: id })),
     wsEventReceived: actions.wsEventReceived,
   };
   (window as unknown as { harnessReady: boolean }).harnessReady = true;

@@ -1,6 +1,5 @@
 // One message: the row (`MessageItem`) with its attributes, highlight and selection, and the bubble
 // (`MessageBubble`) with its captions, text, tags, time and the ways to open the message menu.
-import { MoreVertical } from 'lucide-react';
 import {
   memo,
   useCallback,
@@ -357,7 +356,7 @@ function MessageBubbleInner({
           onPointerDown={onMenuPointerDown}
           onClick={onMenuClick}
         >
-          <MoreVertical size={16} strokeWidth={2} aria-hidden="true" />
+          <span className="qz-msg__menu-dots" aria-hidden="true" />
         </button>
       )}
     </div>

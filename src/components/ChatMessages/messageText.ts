@@ -206,6 +206,22 @@ function linkAddresses(body: HTMLElement): void {
  */
 export function messageHtml(text: unknown, parseMode: unknown): string {
   if (typeof text !== 'string' || !text) return '';
+  const key = `${parseModeOf(parseMode)}\u0000${text}`;
+  const cached = htmlCache.get(key);
+  if (cached !== undefined) return cached;
+  const html = buildMessageHtml(text, parseMode);
+  if (htmlCache.size >= HTML_CACHE_SIZE) htmlCache.delete(htmlCache.keys().next().value as string);
+  htmlCache.set(key, html);
+  return html;
+}
+
+const HTML_CACHE_SIZE = 2000;
+const htmlCache = new Map<string, string>();
+/** Plain text with nothing to link: its escaped form holds no markup at all. */
+const NOTHING_TO_LINK = /^[^/.@+]*$/;
+
+function buildMessageHtml(text: string, parseMode: unknown): string {
+  if (parseModeOf(parseMode) !== 'html' && NOTHING_TO_LINK.test(text)) return escapeHtml(text);
   let html = parseModeOf(parseMode) === 'html' ? text : escapeHtml(text);
   if (parseModeOf(parseMode) === 'html') {
     try {

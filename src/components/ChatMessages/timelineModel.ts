@@ -55,6 +55,8 @@ export interface WindowKeys {
   start: string;
   /** '' ends at the last loaded message, else the key of the last shown message. */
   end: string;
+  /** Messages shown above the start key (set before a page above it has been rendered). */
+  grow?: number;
 }
 
 export const TAIL_WINDOW: WindowKeys = { start: '', end: '' };
@@ -83,16 +85,19 @@ export function windowRange(keys: readonly string[], window: WindowKeys): Window
   }
   if (window.start) {
     const at = indexOfKey(keys, window.start);
-    start = at >= 0 ? at : Math.max(0, end - WINDOW_STEP);
+    start = at >= 0 ? Math.max(0, at - (window.grow ?? 0)) : Math.max(0, end - WINDOW_STEP);
+    if (window.grow) end = Math.min(end, start + WINDOW_MAX);
   } else start = Math.max(0, end - WINDOW_STEP);
   if (count <= WINDOW_STEP && !window.end) start = 0;
   if (start > end) start = Math.max(0, end - WINDOW_STEP);
   return { start, end };
 }
 
+// The start is the key of a message even at index 0: a page loaded above it must not slide into view before
+// the reader reaches it.
 function keysFor(keys: readonly string[], start: number, end: number): WindowKeys {
   return {
-    start: start <= 0 ? '*' : keys[start],
+    start: keys[Math.max(0, start)] ?? '',
     end: end >= keys.length ? '' : keys[end - 1],
   };
 }
@@ -120,11 +125,11 @@ export function growWindowDown(keys: readonly string[], window: WindowKeys): Win
 }
 
 /**
- * Everything loaded from the first message, up to the cap (after an older page arrived). Needs no keys: the end
- * key stays, so it can be set before the new page has been rendered.
+ * One step above the message that was first (after an older page arrived above it). Needs only that message's
+ * key, so it can be set before the new page has been rendered.
  */
-export function expandToFirst(window: WindowKeys): WindowKeys {
-  return { start: '*', end: window.end };
+export function growAbove(window: WindowKeys, firstKey: string): WindowKeys {
+  return firstKey ? { start: firstKey, end: window.end, grow: WINDOW_STEP } : { start: '*', end: window.end };
 }
 
 /**

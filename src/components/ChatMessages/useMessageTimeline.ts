@@ -1,7 +1,16 @@
 // The timeline of one view (chat and filter): what to load and when, the render window, the reader's position,
 // the unread anchor and counter, background re-synchronisation and the scroll requests of the chat window.
 // The list mounts once per view (its key is the view id), so every piece of local state belongs to one view.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import {
+  startTransition,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type RefObject,
+} from 'react';
 import { shallowEqual } from 'react-redux';
 import { messageDelete } from '../../api/chatApi';
 import { asRecord, type AnyRecord } from '../../api/records';
@@ -25,7 +34,7 @@ import { useChatScroll, type ScrollRequest } from '../ChatWindow/ChatScrollProvi
 import {
   TAIL_WINDOW,
   chatMessageIdOf,
-  expandToFirst,
+  growAbove,
   firstUnreadAnchorOf,
   growWindowDown,
   growWindowUp,
@@ -171,6 +180,16 @@ export function useMessageTimeline({
     setWindowKeys((current) => (current.start === next.start && current.end === next.end ? current : next));
     return true;
   }, []);
+  /** Growth at an edge the reader scrolls towards: rendered in slices, so that scrolling stays smooth. */
+  const growWindow = useCallback((next: WindowKeys | null) => {
+    if (!next) return false;
+    startTransition(() => {
+      setWindowKeys((current) =>
+        current.start === next.start && current.end === next.end && current.grow === next.grow ? current : next,
+      );
+    });
+    return true;
+  }, []);
 
   // ---- centring and revealing ----------------------------------------------------------------------------------
 
@@ -310,30 +329,31 @@ export function useMessageTimeline({
     const current = live.current;
     if (!current.view || !positioned.current) return;
     if (current.range.start > 0) {
-      setWindow(growWindowUp(current.keys, current.windowKeys));
+      growWindow(growWindowUp(current.keys, current.windowKeys));
       return;
     }
     if (!current.view.hasMore || current.view.status === 'loading' || current.view.status === 'loadingMore') return;
     if (loadingOlder.current) return;
     loadingOlder.current = true;
+    const firstKey = current.keys[current.range.start] ?? '';
     try {
       const action = await dispatch(loadMore({ chatId, query }));
       if (!alive.current) return;
       if (loadMore.fulfilled.match(action)) {
         afterPage(action.payload);
-        // Show the older page: everything from the first message (the top of the list).
-        setWindowKeys(expandToFirst);
+        // Show the older page: a step above the message that was first.
+        startTransition(() => setWindowKeys((window) => growAbove(window, firstKey)));
       }
     } finally {
       loadingOlder.current = false;
     }
-  }, [dispatch, chatId, query, afterPage, setWindow]);
+  }, [dispatch, chatId, query, afterPage, growWindow]);
 
   const onBottomVisible = useCallback(() => {
     const current = live.current;
     if (!current.view) return;
     if (current.range.end < current.keys.length) {
-      setWindow(growWindowDown(current.keys, current.windowKeys));
+      growWindow(growWindowDown(current.keys, current.windowKeys));
       return;
     }
     setIsNewMessage(false);
@@ -342,7 +362,7 @@ export function useMessageTimeline({
         if (loadNewer.fulfilled.match(action)) afterPage(action.payload);
       });
     }
-  }, [dispatch, chatId, query, afterPage, setWindow]);
+  }, [dispatch, chatId, query, afterPage, growWindow]);
 
   const sentinelIsVisible = useCallback(
     (sentinel: HTMLElement | null, marginTop: number, marginBottom: number) => {
@@ -589,11 +609,12 @@ export function useMessageTimeline({
       for (let page = 0; page < OLDER_PAGES_FOR_JUMP; page += 1) {
         const current = live.current.view;
         if (!current || !current.hasMore || current.status === 'loading' || current.status === 'loadingMore') break;
+        const firstKey = live.current.keys[live.current.range.start] ?? '';
         const action = await dispatch(loadMore({ chatId, query }));
         if (cancelled) return;
         if (!loadMore.fulfilled.match(action)) break;
         afterPage(action.payload);
-        setWindowKeys(expandToFirst);
+        setWindowKeys((window) => growAbove(window, firstKey));
         await nextFrame();
         if (chatMessageId) reveal(chatMessageId);
         await sleep(60);
