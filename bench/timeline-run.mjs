@@ -1,6 +1,6 @@
 // Drives e2e/pages/timeline.html (the real store and timeline against the fake backend) and the same page in
 // floor mode (a plain scroller as high as the chat) with one scroll script, interleaved, and prints medians.
-/* global window, document, performance, requestAnimationFrame, MutationObserver */
+/* global window, document, requestAnimationFrame, MutationObserver */
 import { chatRecord, longChat } from '../e2e/fake-backend/messages.mjs';
 import { buildTimelinePage, withTimelinePage } from '../e2e/lib/timeline-page.mjs';
 

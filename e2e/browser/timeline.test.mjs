@@ -3,12 +3,10 @@
 // check. The long chat has a file of its own (timeline-long.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { chatRecord, conversation, conversationEvents, longChat, message } from '../fake-backend/messages.mjs';
+import { chatRecord, conversation, conversationEvents, message } from '../fake-backend/messages.mjs';
 import { eventually } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
 
-/** The render window's cap (WINDOW_MAX in src/components/ChatMessages/timelineModel.ts). */
-const WINDOW_MAX = 180;
 const SCROLLER = '[data-qzchat-scroll-container="true"]';
 
 let page;
@@ -23,19 +21,6 @@ const atBottom = (tab) =>
     return Boolean(box) && box.scrollHeight - box.scrollTop - box.clientHeight <= 2;
   }, SCROLLER);
 
-/** Counts rendered messages after every DOM change; answers the largest count seen. */
-const watchDomSize = (tab) =>
-  tab.evaluate(() => {
-    window.maxRendered = 0;
-    const count = () => {
-      window.maxRendered = Math.max(window.maxRendered, document.querySelectorAll('[data-message-id]').length);
-    };
-    count();
-    new MutationObserver(count).observe(document.body, { childList: true, subtree: true });
-  });
-
-const firstRendered = (tab) =>
-  tab.evaluate(() => Number(document.querySelector('[data-chat-message-id]')?.getAttribute('data-chat-message-id')));
 const lastRendered = (tab) =>
   tab.evaluate(() => {
     const all = document.querySelectorAll('[data-chat-message-id]');
