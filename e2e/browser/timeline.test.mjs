@@ -36,6 +36,8 @@ test('a message pushed while the reader is scrolled up raises the unread-below c
       assert.equal(await tab.evaluate(() => window.harness.store.getState().wsEvents.connected), true),
     );
     await eventually(async () => assert.equal(await atBottom(tab), true));
+    // The first page puts the view at the bottom 100 ms after it arrives.
+    await tab.waitForTimeout(500);
     // Up by 400 px: the view rests on older messages.
     await tab.evaluate((selector) => {
       const box = document.querySelector(selector);
@@ -143,4 +145,31 @@ test('unsafe message HTML renders inert and every link opens through the shared 
       assert.deepEqual(errors, []);
     },
   );
+});
+
+test('a jump to a message above the loaded pages loads around it; a jump to a missing one ends failed', async () => {
+  await withTimelinePage(page, {}, async ({ open }) => {
+    const tab = await open({ chat: 'SESSION-DEMO-1', realtime: '0' });
+    await eventually(async () => assert.equal(await lastRendered(tab), 45));
+    assert.equal(await tab.locator('[data-chat-message-id="3"]').count(), 0, 'not on the first page');
+    const jump = (id) => tab.evaluate((target) => window.harness.scroll().scrollToMessage(target, target), id);
+    const status = () => tab.evaluate(() => window.harness.scroll().scrollRequestStatus);
+
+    const first = await jump(3);
+    await eventually(async () => assert.deepEqual(await status().then((s) => [s.nonce, s.state]), [first, 'resolved']));
+    const centred = await tab.evaluate((selector) => {
+      const box = document.querySelector(selector).getBoundingClientRect();
+      const target = document.querySelector('[data-chat-message-id="3"]').getBoundingClientRect();
+      return target.bottom > box.top && target.top < box.bottom;
+    }, SCROLLER);
+    assert.equal(centred, true);
+
+    const missing = await jump(9999);
+    await eventually(
+      async () => assert.deepEqual(await status().then((s) => [s.nonce, s.state]), [missing, 'failed']),
+      {
+        timeout: 20_000,
+      },
+    );
+  });
 });

@@ -1,7 +1,8 @@
 // The assistant's block in the timeline: a streamed answer or a suggestion only staff see, with its actions.
-import { Sparkles } from 'lucide-react';
+import { Check, Sparkles } from 'lucide-react';
 import { memo, useState } from 'react';
 import { botSuggestionDismiss, botSuggestionSend } from '../../api/chatApi';
+import { copyTextToClipboard } from '../../desktop/files/actions';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { useAppDispatch } from '../../store/hooks';
 import { removeMessageLocal } from '../../store/chatMessagesSlice';
@@ -19,7 +20,6 @@ export const AI_TEXTS = {
   cancelEdit: 'Отменить правку',
   hide: 'Скрыть',
   copy: 'Скопировать',
-  copied: 'Скопировано',
   sendFailed: 'Не удалось отправить подсказку. Попробуйте ещё раз.',
   hideFailed: 'Не удалось скрыть подсказку. Попробуйте ещё раз.',
 } as const;
@@ -132,13 +132,9 @@ function AIMessageInner({ message, chatId, source, isStaff }: AIMessageProps) {
     else hide();
   };
   const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(currentText);
-      setCopied(true);
-      setTimeout(() => setCopied(false), 1000);
-    } catch {
-      setCopied(false);
-    }
+    if (!(await copyTextToClipboard(currentText))) return;
+    setCopied(true);
+    setTimeout(() => setCopied(false), 1000);
   };
 
   return (
@@ -204,8 +200,14 @@ function AIMessageInner({ message, chatId, source, isStaff }: AIMessageProps) {
             </button>
           </>
         ) : null}
-        <button type="button" className="qz-ai__action" onClick={() => void copy()}>
-          {copied ? AI_TEXTS.copied : AI_TEXTS.copy}
+        <button
+          type="button"
+          className={cn('qz-ai__action', copied && 'qz-ai__action--done')}
+          aria-pressed={copied}
+          onClick={() => void copy()}
+        >
+          {copied ? <Check size={12} strokeWidth={2.5} aria-hidden="true" /> : null}
+          {AI_TEXTS.copy}
         </button>
       </div>
     </div>

@@ -21,7 +21,7 @@ import {
   visibleDrafts,
 } from './ServiceRows';
 import { TimelineContext, sendBotCommand, type TimelineContextValue } from './timelineContext';
-import { badgeText, layoutTimeline, type TimelineRow } from './timelineModel';
+import { badgeText, layoutTimeline, parseMessageTime, type TimelineRow } from './timelineModel';
 import { selectEvents, selectIsStaff, selectNotices } from './timelineStore';
 import { useMessageTimeline } from './useMessageTimeline';
 
@@ -44,6 +44,13 @@ export interface MessageTimelineListProps {
 }
 
 const noTags = () => undefined;
+
+/** Whether an item is dated at or after the message (items without a date count as before it). */
+function notDated(value: unknown, message: AnyRecord | undefined): boolean {
+  const time = parseMessageTime(value);
+  const start = parseMessageTime(message?.date);
+  return Number.isFinite(time) && Number.isFinite(start) && time >= start;
+}
 
 export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog }: MessageTimelineListProps) {
   const containerRef = useRef<HTMLDivElement>(null);
@@ -83,8 +90,9 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
     () =>
       layoutTimeline({
         messages: rendered,
-        notices: range.start === 0 ? notices : [],
-        events: range.start === 0 ? events : [],
+        // Above the window's first message they would pile up at its top: they show when the window reaches them.
+        notices: range.start === 0 ? notices : notices.filter((notice) => notDated(notice.created_at, rendered[0])),
+        events: range.start === 0 ? events : events.filter((event) => notDated(event.occurred_at, rendered[0])),
         firstUnreadChatMessageId: timeline.firstUnreadChatMessageId,
       }),
     // `rendered` is a new slice each render; the window's messages decide.
