@@ -9,6 +9,7 @@ import { draftStorageKey, readDraft, readDraftIndex } from './drafts/draftStore'
 import { resetPendingSendsForTests } from './drafts/pendingSends';
 import { ChatInput } from './ChatInput';
 import { SendQueue } from './state/sendQueue';
+import { composerEditRequest, composerReplyRequest } from './state/valueChannel';
 
 const api = vi.hoisted(() => ({
   sends: [] as { params: Record<string, unknown>; resolve: (v: unknown) => void; reject: (e: unknown) => void }[],
@@ -40,12 +41,18 @@ async function flush() {
 function mount() {
   const store = createAppStore();
   store.dispatch(setChatId({ chatId: 'S1' }));
-  render(
+  const view = (session: string) => (
     <Provider store={store}>
-      <ChatInput chatData={{ session_id: 'S1', type: 'private' }} sessionId="S1" isSelfChat={false} />
-    </Provider>,
+      <ChatInput chatData={{ session_id: session, type: 'private' }} sessionId={session} isSelfChat={false} />
+    </Provider>
   );
-  return { store, field: screen.getByRole<HTMLTextAreaElement>('textbox') };
+  const { rerender } = render(view('S1'));
+  const switchTo = (session: string) =>
+    act(() => {
+      store.dispatch(setChatId({ chatId: session }));
+      rerender(view(session));
+    });
+  return { store, switchTo, field: screen.getByRole<HTMLTextAreaElement>('textbox') };
 }
 
 beforeEach(() => {
@@ -117,6 +124,43 @@ describe('the fast path', () => {
     await user.type(field, 'a{Shift>}{Enter}{/Shift}b');
     expect(field.value).toBe('a\nb');
     expect(api.sends).toHaveLength(0);
+  });
+});
+
+describe('drafts in the composer', () => {
+  it('a chat switch right after typing still saves the text, and switching back restores it', async () => {
+    const user = userEvent.setup();
+    const { field, switchTo } = mount();
+    await user.type(field, 'недописанное');
+    switchTo('S2');
+    expect(readDraft('S1')?.text).toBe('недописанное');
+    expect(field.value).toBe('');
+    switchTo('S1');
+    expect(field.value).toBe('недописанное');
+  });
+
+  it('an edit takes the field and cancelling it brings back the draft typed before', async () => {
+    const user = userEvent.setup();
+    const { field } = mount();
+    await user.type(field, 'мой черновик');
+    act(() => composerEditRequest.setValue({ data: { id: 9, text: 'старый текст' } }));
+    expect(field.value).toBe('старый текст');
+    await user.click(screen.getByRole('button', { name: 'Отменить редактирование' }));
+    expect(field.value).toBe('мой черновик');
+    expect(readDraft('S1')?.text).toBe('мой черновик');
+    act(() => composerEditRequest.setValue(null));
+  });
+
+  it('a reply alone is a draft: previewed and restored with its bar', async () => {
+    const { switchTo } = mount();
+    act(() => composerReplyRequest.setValue({ data: { id: 7, text: 'Где заказ?', userName: 'Анна' } }));
+    expect(screen.getByText('Где заказ?')).toBeTruthy();
+    switchTo('S2');
+    expect(screen.queryByText('Где заказ?')).toBeNull();
+    expect(readDraftIndex().S1?.preview).toBe('Ответ на сообщение');
+    switchTo('S1');
+    expect(screen.getByText('Где заказ?')).toBeTruthy();
+    act(() => composerReplyRequest.setValue(null));
   });
 });
 
