@@ -12,6 +12,7 @@ import { SendQueue } from './state/sendQueue';
 import { composerEditRequest, composerReplyRequest } from './state/valueChannel';
 
 const api = vi.hoisted(() => ({
+  typing: [] as Record<string, unknown>[],
   sends: [] as { params: Record<string, unknown>; resolve: (v: unknown) => void; reject: (e: unknown) => void }[],
 }));
 
@@ -21,7 +22,10 @@ vi.mock('../../api/chatApi', async (importOriginal) => {
     ...original,
     messageSendRequest: ({ params }: { params: Record<string, unknown> }) =>
       new Promise((resolve, reject) => api.sends.push({ params, resolve, reject })),
-    typingRequest: () => Promise.resolve({ success: true }),
+    typingRequest: (body: Record<string, unknown>) => {
+      api.typing.push(body);
+      return Promise.resolve({ success: true });
+    },
     typing: () => Promise.resolve({ success: true }),
     messagesList: () => Promise.reject(new Error('offline')),
   };
@@ -60,6 +64,7 @@ beforeEach(() => {
   useRuntime({ storageNamespace: 'profile.t' });
   localStorage.setItem('dezavu.profile.profile.t.qz_me_person_id', '7');
   api.sends.length = 0;
+  api.typing.length = 0;
   resetPendingSendsForTests();
 });
 
@@ -161,6 +166,20 @@ describe('drafts in the composer', () => {
     switchTo('S1');
     expect(screen.getByText('Где заказ?')).toBeTruthy();
     act(() => composerReplyRequest.setValue(null));
+  });
+});
+
+describe('typing notices', () => {
+  it('start once, stop once when the field is emptied, and not again on blur', async () => {
+    const user = userEvent.setup();
+    const { field } = mount();
+    await user.type(field, 'abc');
+    await user.clear(field);
+    await user.tab();
+    expect(api.typing.map((body) => body.state)).toEqual(['started', 'stopped']);
+    expect(api.typing[0]).toMatchObject({ session_id: 'S1', action: 'typing', ttl_seconds: 8 });
+    expect(api.typing[1]).toMatchObject({ ttl_seconds: 1, client_nonce: api.typing[0].client_nonce });
+    expect(String(api.typing[0].client_nonce)).toMatch(/^composer-\d+-[0-9a-z]+$/);
   });
 });
 
