@@ -299,6 +299,8 @@ test('screenshots: the composer empty and with text, light and dark', async () =
     await page.evaluate(() => window.__composerHarness.theme('dark'));
     await page.screenshot({ path: artifactPath('composer-text-dark.png') });
     await field.fill('');
+    await page.locator('[data-qzchat-target="send-button"]:disabled').waitFor();
+    await page.waitForTimeout(300); // the button's colour transition
     await page.screenshot({ path: artifactPath('composer-empty-dark.png') });
   });
 });
