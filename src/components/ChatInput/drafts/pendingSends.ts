@@ -25,6 +25,11 @@ function release(key: string, text: string): void {
   else pending.delete(key);
 }
 
+/** Forgets a held send whose text went back into the field. */
+export function releasePendingSend(sessionId: string, text: string): void {
+  release(sessionId.trim(), text);
+}
+
 /** The send was acknowledged: the stored draft goes when it still holds just that text. Answers whether it went. */
 export function settleAcknowledgedSend(sessionId: string, text: string): boolean {
   const key = sessionId.trim();

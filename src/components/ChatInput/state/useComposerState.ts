@@ -11,7 +11,7 @@ import { useStore } from 'react-redux';
 import { wsEventReceived } from '../../../store/wsActions';
 import { toast } from '../../../tolvane/ui';
 import { articlePlainText, DRAFT_FLUSH_EVENT, keyboardHasButtons } from '../drafts/draftStore';
-import { joinTexts } from '../drafts/pendingSends';
+import { joinTexts, releasePendingSend, settleAcknowledgedSend } from '../drafts/pendingSends';
 import { buildSendPayload, newClientMessageId, SUPPRESS_FEEDBACK } from './payload';
 import { emitWindowEvent, SEND_TEXTS, sendBuiltPayload } from './sendRoad';
 import { composerEditRequest, composerReplyRequest, scheduledEditRequest, type MessageRequest } from './valueChannel';
@@ -417,6 +417,12 @@ export function useComposerState() {
     [runSend],
   );
 
+  /** A held fast-path send went out: its text leaves the chat's stored draft. */
+  const settleHeld = (held: HeldSend) => {
+    const { session_id: session, text: sentText } = held.overrides;
+    if (typeof session === 'string' && typeof sentText === 'string') settleAcknowledgedSend(session, sentText);
+  };
+
   const submitContactAsk = useCallback(
     async (values: AnyRecord): Promise<boolean> => {
       const ask = latest.current.contactAsk;
@@ -425,7 +431,8 @@ export function useComposerState() {
       const previous = asRecord(first.overrides.visitor_contact) ?? {};
       const ok = await handleSendMessage({ ...first.overrides, visitor_contact: { ...previous, ...values } });
       if (!ok) return false;
-      for (const next of rest) await handleSendMessage(next.overrides);
+      settleHeld(first);
+      for (const next of rest) if (await handleSendMessage(next.overrides)) settleHeld(next);
       return true;
     },
     [handleSendMessage],
@@ -435,7 +442,11 @@ export function useComposerState() {
     const ask = latest.current.contactAsk;
     setContactAsk(null);
     if (!ask) return;
-    for (const held of ask.held) dispatch(discardRejectedOutboxPlaceholder({ clientMessageId: held.clientMessageId }));
+    for (const held of ask.held) {
+      dispatch(discardRejectedOutboxPlaceholder({ clientMessageId: held.clientMessageId }));
+      const { session_id: session, text: heldText } = held.overrides;
+      if (typeof session === 'string' && typeof heldText === 'string') releasePendingSend(session, heldText);
+    }
     const texts = ask.held
       .map((held) => (typeof held.overrides.text === 'string' ? held.overrides.text.trim() : ''))
       .filter(Boolean);
