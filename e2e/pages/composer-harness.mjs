@@ -5,9 +5,11 @@
 import { createElement as h, useEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
-import { BotStartComposer } from '../../src/components/ChatInput';
+import { BotStartComposer, composerReplyRequest } from '../../src/components/ChatInput';
 import { startRealtime } from '../../src/realtime/start';
+import { init } from '../../src/api/chatApi';
 import appStore from '../../src/store';
+import { setInitRole } from '../../src/store/chatInitSlice';
 import { getChat, setChatId } from '../../src/store/chatSlice';
 import { loadInitial } from '../../src/store/chatMessagesSlice';
 import { useAppSelector } from '../../src/store/hooks';
@@ -35,14 +37,20 @@ host.style.cssText =
   'background:var(--qz-color-bg-canvas);border-top:1px solid var(--qz-color-border-default);';
 document.body.appendChild(host);
 startRealtime(appStore);
+// The role comes from the backend's start data, as in the app.
+const started = init({ suppressErrorAlert: true })
+  .then((answer) => appStore.dispatch(setInitRole(answer?.data?.role ?? null)))
+  .catch(() => undefined);
 createRoot(host).render(h(Provider, { store: appStore }, h(Slot), h(Toaster, { position: 'top-center' })));
 
 window.__composerHarness = {
   store: appStore,
   open: async (sessionId) => {
+    await started;
     appStore.dispatch(setChatId({ chatId: sessionId }));
     await appStore.dispatch(getChat({ session_id: sessionId }));
   },
   theme: (mode) => applyThemeMode(mode),
+  reply: (data) => composerReplyRequest.setValue(data ? { data } : null),
   outbox: () => appStore.getState().chatMessages.outboxByClientMessageId,
 };
