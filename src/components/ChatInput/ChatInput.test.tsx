@@ -169,6 +169,34 @@ describe('drafts in the composer', () => {
   });
 });
 
+describe('the field', () => {
+  it('takes inserted text at the caret, unless the insertion names another chat', async () => {
+    const user = userEvent.setup();
+    const { field } = mount();
+    await user.type(field, 'Добрый день');
+    field.setSelectionRange(7, 7);
+    const insert = (sessionId: string, text: string) =>
+      act(() => {
+        window.dispatchEvent(new CustomEvent('qz:chat:composer-insert', { detail: { sessionId, text } }));
+      });
+    insert('S2', 'чужое ');
+    insert('S1', 'всем ');
+    expect(field.value).toBe('Добрый всем день');
+  });
+
+  it('Escape ends a reply', async () => {
+    const user = userEvent.setup();
+    const closed = vi.fn();
+    const { field } = mount();
+    act(() => composerReplyRequest.setValue({ data: { id: 3, text: 'Вопрос' }, onClose: closed }));
+    await user.click(field);
+    await user.keyboard('{Escape}');
+    expect(screen.queryByText('Вопрос')).toBeNull();
+    expect(closed).toHaveBeenCalledTimes(1);
+    act(() => composerReplyRequest.setValue(null));
+  });
+});
+
 describe('typing notices', () => {
   it('start once, stop once when the field is emptied, and not again on blur', async () => {
     const user = userEvent.setup();
