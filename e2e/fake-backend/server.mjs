@@ -24,6 +24,7 @@ import { handleComposer } from './composer.mjs';
 import { handleFiles } from './files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
+import { handleTags } from './tags.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
 export { AUTH_PREFIX };
@@ -138,6 +139,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleComposer(ctx)) return;
+    if (handleTags(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
