@@ -1,132 +1,114 @@
-// The realtime connection in Chromium against the fake backend: ticket, live frames, a dropped socket, reconnect
-// and replay from the chat's cursor, and a failed replay that reloads the chat's head.
+// The realtime connection of the signed-in page against the fake backend: the socket's ticket, live frames in the
+// open chat, a dropped socket that reconnects and replays what the chat missed from its cursor, and a replay the
+// ledger can no longer answer, which reloads the chat's head.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
-import { openBrowser } from '../lib/browser.mjs';
-import { buildTestPage } from '../lib/build-page.mjs';
-import { eventually } from '../lib/harness.mjs';
-import { startStaticServer } from '../lib/static-server.mjs';
+import { test } from 'node:test';
+import { eventually, withWorld } from '../lib/harness.mjs';
 
+const PROFILE_ID = 'p-realtime01';
 const SESSION = 'PAIRsession000000000001';
 const CHAT = 'SESSION-DEMO-1';
-let page;
+const WINDOW = '[data-qzchat-target="chat-window"]';
 
-before(async () => {
-  page = await buildTestPage(join(fileURLToPath(new URL('.', import.meta.url)), '..', 'pages', 'realtime.html'));
-});
-after(() => page?.remove());
+const world = {
+  host: (origin) => ({
+    profiles: [
+      {
+        id: PROFILE_ID,
+        title: 'Fake',
+        origin,
+        source: { type: 'url', url: origin, fileName: null, lastHash: null },
+        createdAt: '1',
+        updatedAt: '1',
+        lastUser: null,
+      },
+    ],
+    activeProfileId: PROFILE_ID,
+    sessions: { [PROFILE_ID]: { sessionToken: SESSION } },
+  }),
+};
 
-async function withHarness(body) {
-  const backend = await startFakeBackend();
-  const site = await startStaticServer(page.dir);
-  const browser = await openBrowser();
-  const consoleMessages = [];
-  try {
-    const tab = await browser.context.newPage();
-    tab.on('console', (message) => consoleMessages.push(message.text()));
-    const query = new URLSearchParams({ backend: backend.origin, session: SESSION });
-    await tab.goto(`${new URL(page.path, site.url)}?${query}`);
-    await tab.waitForFunction(() => window.harnessReady === true);
-    await body({ tab, control: controlClient(backend.origin), backend, consoleMessages });
-  } finally {
-    await browser.close();
-    await site.close();
-    await backend.close();
-  }
-}
-
-const state = (tab, pick) => tab.evaluate(pick);
-const newMessage = (id) => ({
+const newMessage = (id, text = `Сообщение ${id}`) => ({
   type: 'chat_new_message',
   session_id: CHAT,
   message: {
     id,
     chat_message_id: id,
-    text: `Сообщение ${id}`,
+    text,
     session_id: CHAT,
     from: { person_id: 21, name: 'Анна Клиентова', avatar: '' },
     timeline: { version: 1, sort_key: `t${String(id).padStart(8, '0')}` },
   },
 });
 
-test('a dropped socket reconnects with a fresh ticket and replays what it missed from the chat cursor', async () => {
-  await withHarness(async ({ tab, control, consoleMessages }) => {
-    await tab.evaluate(() => window.harness.openChat('SESSION-DEMO-1'));
-    await tab.evaluate(() => window.harness.startRealtime());
-    await eventually(async () =>
-      assert.equal(await state(tab, () => window.harness.store.getState().wsEvents.connected), true),
-    );
+const bubble = (page, id) => page.locator(`[data-qzchat-message-shell="true"][data-message-id="${id}"]`);
 
-    const sockets = (await control.calls()).filter((call) => call.method === 'WS');
-    assert.equal(sockets.length, 1);
-    assert.match(sockets[0].query, /^\?qz_ws_ticket=qzwt_[A-Za-z0-9_-]{43}$/);
+/** Opens the chat from its row, as a user does, once the page holds a socket; answers the frame log's reader. */
+async function openChatOnline(page, control) {
+  await page.locator(`[data-qzchat-row-key="${CHAT}"]`).click();
+  await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+  await bubble(page, 45).waitFor();
+  await eventually(async () => assert.ok((await control.push({ type: 'ping' })).sent > 0, 'the page holds a socket'));
+  // The page's socket manager (its documented page global) shows which frames came over the socket.
+  await page.evaluate(() => {
+    window.socketFrames = [];
+    window.webSocketManager.addListener((frame) => window.socketFrames.push(frame));
+  });
+  return () => page.evaluate(() => window.socketFrames.filter((frame) => frame.type !== 'ping'));
+}
 
-    await control.push(newMessage(46));
-    await eventually(async () =>
-      assert.deepEqual((await state(tab, () => window.harness.viewIds('SESSION-DEMO-1'))).slice(-2), [45, 46]),
-    );
-    const cursor = await state(
-      tab,
-      () => window.harness.store.getState().wsEvents.realtimeCursorBySession['SESSION-DEMO-1'],
-    );
-    assert.equal(cursor, 1);
+const chatMethods = async (control) => (await control.calls()).map((call) => call.chatMethod).filter(Boolean);
 
-    await control.drop();
-    await eventually(async () =>
-      assert.equal(await state(tab, () => window.harness.store.getState().wsEvents.connected), false),
-    );
-    // Missed while the page was away: written to the ledger only.
+test('a dropped socket reconnects with a fresh ticket and replays what the open chat missed from its cursor', async () => {
+  await withWorld(world, async ({ page, site, control, consoleMessages }) => {
+    await page.goto(site.url);
+    const socketFrames = await openChatOnline(page, control);
+    const sockets = async () => (await control.calls()).filter((call) => call.method === 'WS');
+    assert.equal((await sockets()).length, 1);
+    assert.match((await sockets())[0].query, /^\?qz_ws_ticket=qzwt_[A-Za-z0-9_-]{43}$/);
+
+    const live = await control.push(newMessage(46));
+    await bubble(page, 46).waitFor();
+    // Lost with the dying socket: written to the ledger only.
     await control.push(newMessage(47), undefined, { deliver: false });
-    await control.push(newMessage(48), undefined, { deliver: false });
+    const lastMissed = await control.push(newMessage(48), undefined, { deliver: false });
+    await control.drop();
 
-    await eventually(async () =>
-      assert.deepEqual((await state(tab, () => window.harness.viewIds('SESSION-DEMO-1'))).slice(-3), [46, 47, 48]),
-    );
+    await eventually(async () => assert.equal((await sockets()).length, 2));
+    await bubble(page, 47).waitFor();
+    await bubble(page, 48).waitFor();
+    for (const id of [46, 47, 48]) assert.equal(await bubble(page, id).count(), 1, `message ${id} is shown once`);
+
+    const tickets = (await sockets()).map((call) => call.query);
+    assert.notEqual(tickets[0], tickets[1], 'each socket has its own ticket');
+    // While the socket is down the timeline may already have caught up through a replay; the reconnect replays
+    // from the cursor the page holds then: after the live frame, or after the missed ones once they were taken.
     const calls = await control.calls();
-    const replays = calls.filter((call) => call.chatMethod === 'realtimeReplay');
-    // The first open replays from the cursor of the first page (0), the reconnect from the cursor reached since.
+    const reconnectAt = calls.indexOf(calls.filter((call) => call.method === 'WS')[1]);
+    const replaysIn = (list) =>
+      list.filter((call) => call.chatMethod === 'realtimeReplay').map((call) => call.fields.after_id);
+    await eventually(async () => assert.ok(replaysIn((await control.calls()).slice(reconnectAt)).length > 0));
+    const caughtUp = replaysIn(calls.slice(0, reconnectAt)).includes(live.realtime_event_id);
+    const afterReconnect = replaysIn((await control.calls()).slice(reconnectAt));
+    assert.equal(afterReconnect[0], caughtUp ? lastMissed.realtime_event_id : live.realtime_event_id);
+    await eventually(async () => assert.equal((await socketFrames()).at(-1)?.type, 'ws_open'));
+    // Only the live frame and the connection changes came over the socket (a listener added to an open socket
+    // first hears that it is open); the missed ones came from the ledger.
     assert.deepEqual(
-      replays.map((call) => [call.fields.session_id, call.fields.after_id]),
-      [
-        [CHAT, 0],
-        [CHAT, cursor],
-      ],
+      (await socketFrames()).map((frame) => `${frame.type}${frame.message?.id ? `:${frame.message.id}` : ''}`),
+      ['ws_open', 'chat_new_message:46', 'ws_close', 'ws_open'],
     );
-    assert.equal(calls.filter((call) => call.method === 'WS').length, 2);
-    assert.equal(
-      await state(tab, () => window.harness.store.getState().wsEvents.realtimeCursorBySession['SESSION-DEMO-1']),
-      3,
-    );
-    // Every frame reached the bus once, replayed ones marked.
-    const busTypes = await state(tab, () =>
-      window.harness.frames.map((frame) => `${frame.type}${frame.replayed ? ':replayed' : ''}`),
-    );
-    assert.deepEqual(busTypes, [
-      'ws_open',
-      'chat_new_message',
-      'ws_close',
-      'ws_open',
-      'chat_new_message:replayed',
-      'chat_new_message:replayed',
-    ]);
-    assert.equal(consoleMessages.filter((text) => text.includes(SESSION) || /qz_ws_ticket=qzwt_/.test(text)).length, 0);
+    const leaks = consoleMessages.filter(({ text }) => text.includes(SESSION) || /qz_ws_ticket=qzwt_/.test(text));
+    assert.deepEqual(leaks, []);
   });
 });
 
-test('a replay the ledger can no longer answer reloads the head of the chat', async () => {
-  await withHarness(async ({ tab, control, backend }) => {
-    await tab.evaluate(() => window.harness.openChat('SESSION-DEMO-1'));
-    await tab.evaluate(() => window.harness.startRealtime());
-    await eventually(async () =>
-      assert.equal(await state(tab, () => window.harness.store.getState().wsEvents.connected), true),
-    );
+test('a replay the ledger can no longer answer reloads the head of the open chat', async () => {
+  await withWorld(world, async ({ page, site, control, backend }) => {
+    await page.goto(site.url);
+    await openChatOnline(page, control);
     await control.push(newMessage(46));
-    await eventually(async () =>
-      assert.equal((await state(tab, () => window.harness.viewIds('SESSION-DEMO-1'))).at(-1), 46),
-    );
+    await bubble(page, 46).waitFor();
 
     await control.setState({ holdRealtime: true, realtimeLedgerCapacity: 1 });
     await control.drop();
@@ -138,12 +120,10 @@ test('a replay the ledger can no longer answer reloads the head of the chat', as
     }).then((response) => response.json());
     await control.push({ type: 'chat_typing', session_id: CHAT }, undefined, { deliver: false });
 
-    await eventually(async () =>
-      assert.equal((await state(tab, () => window.harness.viewIds('SESSION-DEMO-1'))).at(-1), sent.message.id),
-    );
-    const methods = (await control.calls()).map((call) => call.chatMethod).filter(Boolean);
+    await bubble(page, sent.message.id).getByText('после обрыва').waitFor();
+    const methods = await chatMethods(control);
     const replayAt = methods.lastIndexOf('realtimeReplay');
     assert.ok(replayAt > 0);
-    assert.equal(methods.slice(replayAt + 1).includes('messages/list'), true);
+    assert.ok(methods.slice(replayAt + 1).includes('messages/list'), 'the head was loaded after the failed replay');
   });
 });

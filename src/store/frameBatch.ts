@@ -71,7 +71,7 @@ export function dispatchFrames(dispatch: (action: UnknownAction) => unknown, fra
     run = [];
   };
   for (const frame of frames) {
-    if (ALONE.has(frame.type)) {
+    if (ALONE.has(frame?.type)) {
       flush();
       dispatch(wsEventReceived(frame));
     } else run.push(frame);
