@@ -55,5 +55,9 @@ test('a draft marks its row while another chat is open and comes back with its c
     await eventually(async () => assert.match(await row(page, first).innerText(), /Черновик:\s*Ответ на потом/));
     await row(page, first).click();
     await eventually(async () => assert.equal(await page.locator(`${SLOT} ${FIELD}`).inputValue(), 'Ответ на потом'));
+    // After a reload the list shows the marker before any chat is opened.
+    await page.goto(site.url);
+    await eventually(async () => assert.match(await row(page, first).innerText(), /Черновик:\s*Ответ на потом/));
+    assert.equal(await page.locator(SLOT).count(), 0);
   });
 });
