@@ -9,12 +9,10 @@ import { test } from 'node:test';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { SELF_CHAT_KEY } from '../fake-backend/state.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
+import { signIn } from '../app/page-steps.mjs';
 import { waitFor } from '../app/webdriver.mjs';
 import { bundlePageScript } from '../lib/build-page.mjs';
 
-const SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
-const FORM = '[data-qzchat-target="auth-widget"] form';
-const SHELL = '[data-qzchat-target="desktop-shell"]';
 // Past one 8 MiB staging slice, so the sender stages the file in two.
 const FILE_SIZE = 8 * 1024 * 1024 + 4097;
 const FILE_NAME = 'отчёт за квартал.bin';
@@ -33,39 +31,6 @@ function fill(size) {
     bytes[i] = x & 255;
   }
   return bytes;
-}
-
-async function waitForSelector(session, selector, what) {
-  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
-    timeout: 60000,
-    what,
-  });
-}
-
-async function type(session, selector, value) {
-  await session.execute(
-    `const input = document.querySelector(arguments[0]);
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [selector, value],
-  );
-}
-
-async function signIn(session, origin) {
-  await waitForSelector(session, SCREEN, 'the profile screen');
-  await type(session, `${SCREEN} input[type="text"]`, origin);
-  await session.execute(`document.querySelector('${SCREEN} button[type="submit"]').click();`);
-  await waitForSelector(session, FORM, 'the sign-in form');
-  await type(session, `${FORM} input[name="login"]`, 'operator@example.org');
-  await type(session, `${FORM} input[name="password"]`, 'secret-pass');
-  await session.execute(`document.querySelector('${FORM} button[type="submit"]').click();`);
-  await waitForSelector(session, SHELL, 'the shell after signing in');
-  // The page reloads once the session is saved: the roads run in the page that stays.
-  await waitFor(() => session.execute('return !!(window.QZ_CHAT_RUNTIME || {}).authorizationToken'), {
-    timeout: 20000,
-    what: 'the signed-in runtime',
-  });
-  await waitForSelector(session, SHELL, 'the shell of the signed-in page');
 }
 
 async function identity(session) {

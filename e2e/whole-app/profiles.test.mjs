@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
-import { waitFor } from '../app/webdriver.mjs';
+import { waitForSelector } from '../app/page-steps.mjs';
 import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
 const APP = '[data-qzchat-target="desktop-app"]';
@@ -12,13 +12,6 @@ const FLAG = 'dezavu.desktop.profileManagerRequested.v1';
 
 const text = (session, selector) =>
   session.execute('const el = document.querySelector(arguments[0]); return el ? el.innerText : null;', [selector]);
-
-async function waitForSelector(session, selector, what) {
-  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
-    timeout: 60000,
-    what,
-  });
-}
 
 async function addServer(session, address) {
   await session.execute(

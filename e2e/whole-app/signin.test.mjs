@@ -4,28 +4,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
+import { SIGN_IN_FORM as FORM, SHELL, type, waitForSelector } from '../app/page-steps.mjs';
 import { waitFor } from '../app/webdriver.mjs';
 import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
-
-const FORM = '[data-qzchat-target="auth-widget"] form';
-const SHELL = '[data-qzchat-target="desktop-shell"]';
-
-async function waitForSelector(session, selector, what) {
-  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
-    timeout: 60000,
-    what,
-  });
-}
-
-// React reads typed values through the input's native setter and an input event.
-async function type(session, selector, value) {
-  await session.execute(
-    `const input = document.querySelector(arguments[0]);
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [selector, value],
-  );
-}
 
 test('sign in through the form, stay signed in after a restart, sign out back to the form', async () => {
   const backend = await startFakeBackend();

@@ -36,6 +36,8 @@ constexpr LONG kCursorY = 20;
 bool attach_drag_image(const DragSession& session, IDataObject* data_object) {
   if (!session.preview) return false;
   const Preview& preview = *session.preview;
+  // Begin checked the size; the pixels are copied only when they fill the bitmap exactly.
+  if (preview.rgba.size() != std::size_t(preview.width) * preview.height * 4) return false;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = static_cast<LONG>(preview.width);

@@ -685,6 +685,7 @@ class TestDropTarget final : public IDropTarget {
   std::string contents;
   UINT descriptors = 0;
   BOOL async_offered = FALSE;
+  bool take_async = true;
   std::thread reader;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -713,6 +714,7 @@ class TestDropTarget final : public IDropTarget {
     IDataObjectAsyncCapability* async = nullptr;
     data->QueryInterface(win::kIidIDataObjectAsyncCapability, reinterpret_cast<void**>(&async));
     if (async) async->GetAsyncMode(&async_offered);
+    if (!take_async) async_offered = FALSE;
     if (!async || !async_offered) {
       if (async) async->Release();
       read(data);
@@ -811,11 +813,30 @@ struct DragRun {
   }
 };
 
+// Presses the button over our window, drags onto the target window at (600, 100) and releases there.
+void drag_onto(TestDropTarget& target, std::shared_ptr<DragSession> session) {
+  send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 200, 200);
+  send_mouse(MOUSEEVENTF_LEFTDOWN);
+  pump_until([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; });
+  DragRun run(std::move(session));
+  CHECK(pump_until([&] { return run.done || captured_by(run.thread_id); }));  // DoDragDrop is tracking
+  send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 700, 180);
+  CHECK(pump_until([&] { return run.done || target.entered.load(); }));
+  send_mouse(MOUSEEVENTF_LEFTUP);
+  CHECK(pump_until([&] { return run.done.load(); }));
+  if (target.take_async) CHECK(target.ended.load());
+  if (target.reader.joinable()) target.reader.detach();
+}
+
+HWND make_target_window() {
+  return CreateWindowExW(WS_EX_TOPMOST, L"DezavuDragTest", L"target", WS_POPUP | WS_VISIBLE, 600, 100, 300, 200,
+                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 void whole_drag_onto_a_target() {
   Events events;
   HWND main_window = make_window(true);  // at (100, 100), 300 × 200
-  HWND target_window = CreateWindowExW(WS_EX_TOPMOST, L"DezavuDragTest", L"target", WS_POPUP | WS_VISIBLE, 600, 100,
-                                       300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND target_window = make_target_window();
   TestDropTarget target(events);
   CHECK_HR(RegisterDragDrop(target_window, &target), S_OK);
   pump_messages();
@@ -826,20 +847,7 @@ void whole_drag_onto_a_target() {
   session->preview = Preview{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
   std::weak_ptr<DragSession> watch = session;
 
-  send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 200, 200);
-  send_mouse(MOUSEEVENTF_LEFTDOWN);
-  pump_until([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; });
-  {
-    DragRun run(session);
-    session.reset();
-    CHECK(pump_until([&] { return run.done || captured_by(run.thread_id); }));  // DoDragDrop is tracking
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 700, 180);
-    CHECK(pump_until([&] { return run.done || target.entered.load(); }));
-    send_mouse(MOUSEEVENTF_LEFTUP);
-    CHECK(pump_until([&] { return run.done.load(); }));
-    CHECK(target.ended.load());
-    if (target.reader.joinable()) target.reader.detach();
-  }
+  drag_onto(target, std::move(session));
   CHECK(target.dropped.load());
   CHECK_EQ(target.async_offered, TRUE);
   CHECK_EQ(target.descriptors, 1u);
@@ -847,6 +855,31 @@ void whole_drag_onto_a_target() {
   CHECK_EQ(joined(events.states()), std::string("released,completed"));
   CHECK(!*active_drag_slot().lock());
   CHECK(watch.expired());  // the worker and the target let go of the data object, and so of the session
+  RevokeDragDrop(target_window);
+  DestroyWindow(target_window);
+  DestroyWindow(main_window);
+}
+
+// A target that reads during Drop and takes the copy although a file failed: the drag failed.
+void synchronous_drop_after_a_failed_file() {
+  Events events;
+  HWND main_window = make_window(true);
+  HWND target_window = make_target_window();
+  TestDropTarget target(events);
+  target.take_async = false;
+  CHECK_HR(RegisterDragDrop(target_window, &target), S_OK);
+  pump_messages();
+  auto session = make_session(events, {item("1", "remote.txt")}, reinterpret_cast<NativeWindow>(main_window));
+  session->backend = std::make_shared<win::WindowsDragBackend>([](const std::string&) { return std::nullopt; });
+  std::thread page([&events, s = session] {
+    if (events.wait_state("preparing")) answer(*s, 0, failing_source("Файл недоступен"));
+  });
+  drag_onto(target, std::move(session));
+  page.join();
+  CHECK(target.dropped.load());
+  CHECK_EQ(target.descriptors, 1u);
+  CHECK_EQ(target.contents, std::string());
+  CHECK_EQ(joined(events.states()), std::string("preparing,error,released,failed"));
   RevokeDragDrop(target_window);
   DestroyWindow(target_window);
   DestroyWindow(main_window);
@@ -934,6 +967,7 @@ int main() {
       {"copy_mode_clipboard", copy_mode_clipboard},
       {"drag_without_button", drag_without_button},
       {"whole_drag_onto_a_target", whole_drag_onto_a_target},
+      {"synchronous_drop_after_a_failed_file", synchronous_drop_after_a_failed_file},
       {"drag_released_without_target", drag_released_without_target},
       {"page_cancel_during_drag", page_cancel_during_drag},
   };

@@ -1,0 +1,53 @@
+// Steps the whole-app tests take in the real page through WebKitWebDriver: wait for an element, type into a field
+// the way React reads it, sign in to the fake backend through the profile screen and the sign-in form.
+import { waitFor } from './webdriver.mjs';
+import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
+
+export const SIGN_IN_FORM = '[data-qzchat-target="auth-widget"] form';
+export const SHELL = '[data-qzchat-target="desktop-shell"]';
+
+export async function waitForSelector(session, selector, what, timeout = 60000) {
+  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
+    timeout,
+    what,
+  });
+}
+
+// React reads typed values through the field's native setter and an input event.
+export async function type(session, selector, value) {
+  await session.execute(
+    `const field = document.querySelector(arguments[0]);
+     const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, arguments[1]);
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [selector, value],
+  );
+}
+
+export async function enterServer(session, origin) {
+  await waitForSelector(session, SCREEN, 'the profile screen');
+  await type(session, `${SCREEN} input[type="text"]`, origin);
+  await session.execute(`document.querySelector('${SCREEN} button[type="submit"]').click();`);
+  await waitForSelector(session, SIGN_IN_FORM, 'the sign-in form');
+}
+
+export async function submitSignIn(session, login = 'operator@example.org', password = 'secret-pass') {
+  await type(session, `${SIGN_IN_FORM} input[name="login"]`, login);
+  await type(session, `${SIGN_IN_FORM} input[name="password"]`, password);
+  await session.execute(`document.querySelector('${SIGN_IN_FORM} button[type="submit"]').click();`);
+}
+
+/** Adds the server, signs in and waits for the page that stays after the post-sign-in reload. */
+export async function signIn(session, origin) {
+  await enterServer(session, origin);
+  await session.execute('window.__beforeSignIn = true;');
+  await submitSignIn(session);
+  await waitFor(
+    () =>
+      session.execute(
+        'return window.__beforeSignIn !== true && !!(window.QZ_CHAT_RUNTIME || {}).authorizationToken && !!document.querySelector(arguments[0]);',
+        [SHELL],
+      ),
+    { timeout: 60000, what: 'the shell of the signed-in page' },
+  );
+}
