@@ -21,6 +21,7 @@ import {
 } from '../../../tolvane/ui';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
+import { useDraftIndexMirror } from '../../ChatInput/drafts/useComposerDraft';
 import { ChatListItem, type RowActions } from './ChatListItem';
 import { ChatListScroll, PlaceholderRow } from './ChatListScroll';
 import { buildDisplayRows, emptyTextOf, visibleRows, type DisplayRow } from './displayRows';
@@ -173,6 +174,8 @@ function ChatListColumn({
   const connected = useAppSelector((state) => state.wsEvents.connected);
   const activeChatId = useAppSelector((state) => state.chat.chatId);
   const drafts = useAppSelector((state) => state.chatDrafts.summaries);
+  // The composer's stored drafts feed the rows' draft markers, also before any chat is opened.
+  useDraftIndexMirror();
   const queue = useAppSelector((state) => state.conversationQueue.bySessionKey);
   const { isEmployee } = chatRoleOf(role);
   const staff = !isUser && isEmployee;
