@@ -226,6 +226,9 @@ test('the dark theme survives a reload', async () => {
     async ({ page, site }) => {
       await page.goto(site.url);
       await page.waitForSelector(APP);
+      // The appearance picker sits in the rail's profile card.
+      const openCard = () => page.getByRole('button', { name: /^Профиль: / }).click();
+      await openCard();
       await page.getByRole('button', { name: 'Тёмная' }).click();
       // The provider follows the document's attributes through an observer, a render later.
       await eventually(async () =>
@@ -233,6 +236,7 @@ test('the dark theme survives a reload', async () => {
       );
       await page.reload();
       await page.waitForSelector(APP);
+      await openCard();
       const marks = await page.evaluate(() => ({
         theme: document.documentElement.dataset.theme,
         qz: document.documentElement.dataset.qzTheme,

@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import { DESKTOP_EVENTS, emitSelectSelfChat, emitSelectUnread } from '../../platform/events/desktopEvents';
 import { Popover, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import { UpdateDialog } from '../updates/UpdateDialog';
+import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
 import { useAppUpdate } from '../updates/useAppUpdate';
 import { RailAvatar, RailButton, type RailItem } from './RailButton';
 import type { RailProfile } from './railProfile';
@@ -177,6 +178,9 @@ export function DesktopRail(props: DesktopRailProps) {
                 <X size={16} aria-hidden="true" />
               </button>
             </div>
+            <section className="qz-rail-card__settings">
+              <ThemeModePicker />
+            </section>
             <div className="qz-rail-card__actions">
               {onOpenProfile ? (
                 <button type="button" className="qz-rail-card__action" onClick={act(onOpenProfile)}>
