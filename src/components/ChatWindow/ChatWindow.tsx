@@ -45,6 +45,8 @@ export interface ChatWindowProps {
   runtimeSurface?: 'desktop' | 'web';
   /** Files dropped onto the chat go to the composer through this. */
   onFilesDropped?: (files: File[]) => void;
+  /** Shown under the desktop empty state (the page places the appearance picker there for now). */
+  emptyStateExtra?: ReactNode;
 }
 
 function useMediaQuery(query: string): boolean {
@@ -108,10 +110,12 @@ export function ChatWindowEmptyState({
   variant,
   listCollapsed,
   onShowList,
+  extra,
 }: {
   variant: 'default' | 'desktop';
   listCollapsed: boolean;
   onShowList?: () => void;
+  extra?: ReactNode;
 }) {
   const serverIcon = useAppSelector((state) => state.chatInit.serverIcon);
   if (variant !== 'desktop') {
@@ -138,6 +142,7 @@ export function ChatWindowEmptyState({
           </Button>
         ) : null}
       </div>
+      {extra ? <div className="qz-chat-window__empty-extra">{extra}</div> : null}
     </div>
   );
 }
@@ -317,6 +322,7 @@ export function ChatWindow({
   onDesktopListAutoRestore,
   onDesktopShowList,
   onFilesDropped,
+  emptyStateExtra,
 }: ChatWindowProps) {
   const dispatch = useAppDispatch();
   const data = useChatWindowData();
@@ -367,7 +373,12 @@ export function ChatWindow({
   } else if (!data.chatData) {
     content = (
       <>
-        <ChatWindowEmptyState variant={variant} listCollapsed={desktopListCollapsed} onShowList={onDesktopShowList} />
+        <ChatWindowEmptyState
+          variant={variant}
+          listCollapsed={desktopListCollapsed}
+          onShowList={onDesktopShowList}
+          extra={emptyStateExtra}
+        />
         <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
       </>
     );
