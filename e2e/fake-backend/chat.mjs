@@ -34,8 +34,8 @@ function pageAnswer(state, chat, list, { hasOlder, hasNewer }) {
     read_state: state.readState[chat.session_id] ?? { last_read_chat_message_id: 0 },
     realtime_cursor: lastRealtimeId(state, chat.session_id),
     realtime_cursor_known: true,
-    timeline_events: [],
-    timeline_notices: [],
+    timeline_events: state.timelineEvents?.[chat.session_id] ?? [],
+    timeline_notices: state.timelineNotices?.[chat.session_id] ?? [],
   };
 }
 
@@ -238,7 +238,11 @@ const METHODS = {
     if (result.error) return failure(ctx.res, ...result.error);
     send(ctx.res, 200, result.answer);
   },
-  messagesTimeline: (ctx) => envelope(ctx.res, null, { timeline_events: [], timeline_notices: [] }),
+  messagesTimeline: (ctx, body) =>
+    envelope(ctx.res, null, {
+      timeline_events: ctx.state.timelineEvents?.[body.session_id] ?? [],
+      timeline_notices: ctx.state.timelineNotices?.[body.session_id] ?? [],
+    }),
   'messages/read': (ctx) => envelope(ctx.res, null),
   sessionMarkRead: (ctx, body) => {
     const chat = chatOf(ctx.state, body.session_id);

@@ -83,6 +83,8 @@ const IMAGE_CLASS = 'qz-message-html-image';
 const CONTROL_CHARS = /[\u0000-\u001F\u007F]/g;
 const WHITE_SPACE = /\s/g;
 const SCHEME = /^([a-z][a-z0-9+.-]*):/i;
+// "//host", "/\\host" and "\\host" leave the page's origin in a browser: not relative at all.
+const OTHER_HOST = /^(?:[\\/][\\/]|\\)/;
 const COMMAND = /^\/[A-Za-zА-Яа-яЁё0-9_][A-Za-zА-Яа-яЁё0-9_-]{0,63}(?:@[A-Za-z0-9_]{1,64})?$/;
 const IMAGE_DATA_URL = /^data:image\/(?:png|jpeg|jpg|gif|webp);base64,[a-z0-9+/]+=*$/i;
 const FIVE_DIGITS = /^\d{1,5}$/;
@@ -116,7 +118,7 @@ function cleanAddress(value: string | undefined, schemes: Set<string>): string |
   const address = (value ?? '').replace(CONTROL_CHARS, '').replace(WHITE_SPACE, '');
   if (!address) return null;
   const scheme = SCHEME.exec(address);
-  if (!scheme) return address; // relative: "#", "/", "./", "../" or a bare path
+  if (!scheme) return OTHER_HOST.test(address) ? null : address; // relative: "#", "/", "./", "../" or a bare path
   return schemes.has(`${scheme[1].toLowerCase()}:`) ? address : null;
 }
 

@@ -19,6 +19,7 @@ import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Button, cn } from '../../tolvane/ui';
 import { BotStartComposer } from '../ChatInput';
 import { currentChatRoute, writeRouteHash } from '../ChatList/routes';
+import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from './ChatScrollProvider';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
@@ -388,57 +389,63 @@ export function ChatWindow({
       ? ({ '--qzchat-desktop-sidebar-width': `${sidebarWidth}px` } as CSSProperties)
       : undefined;
     content = (
-      <ChatScrollProvider>
-        <div
-          ref={setColumn}
-          className="qz-chat-window__column"
-          data-qzchat-target="chat-column"
-          data-session-id={sessionId}
-          data-chat-loading={data.chatStatus === 'loading' ? 'true' : undefined}
-        >
-          <Slot name="header" className="qz-chat-window__slot--header" />
-          <Slot name="pins" />
-          <Slot name="call-recording" />
-          <Slot name="channel-health" />
-          <Slot name="handling" />
-          <div className="qz-chat-window__timeline">
-            <Suspense fallback={<MessagesFallback />}>
-              <ChatMessages key={sessionId} sessionId={sessionId} />
-            </Suspense>
-          </div>
-          <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
-          <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
-            <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
-          </div>
-          <Slot name="selection-menu" className="qz-chat-window__slot--layer" />
-          <Slot name="tag-picker" className="qz-chat-window__slot--layer" />
-          <ChatFileDropOverlay
-            variant={desktop ? 'desktop' : 'default'}
-            target={column}
-            onFiles={(files) => onFilesDropped?.(files)}
-          />
-          <Slot name="comments" className="qz-chat-window__slot--layer" />
-          <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
-        </div>
-        {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
-          <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />
-        ) : null}
-        {sidebarOpen ? (
-          <aside
-            className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
-            style={sidebarStyle}
-            data-qzchat-target="chat-sidebar"
+      <MessageTagsProvider sessionId={sessionId}>
+        <ChatScrollProvider>
+          <div
+            ref={setColumn}
+            className="qz-chat-window__column"
+            data-qzchat-target="chat-column"
+            data-session-id={sessionId}
+            data-chat-loading={data.chatStatus === 'loading' ? 'true' : undefined}
           >
-            {data.showSidebarSkeleton ? (
-              <SidebarSkeleton />
-            ) : data.isSidebarStale ? (
-              <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
-            ) : (
-              <Slot name="side-panel" className="qz-chat-window__slot--fill" />
-            )}
-          </aside>
-        ) : null}
-      </ChatScrollProvider>
+            <div className="qz-chat-window__slot qz-chat-window__slot--header" data-qzchat-slot="header">
+              <div className="qz-chat-window__header-tools">
+                <MessageTagsButton />
+              </div>
+            </div>
+            <Slot name="pins" />
+            <Slot name="call-recording" />
+            <Slot name="channel-health" />
+            <Slot name="handling" />
+            <div className="qz-chat-window__timeline">
+              <Suspense fallback={<MessagesFallback />}>
+                <ChatMessages key={sessionId} sessionId={sessionId} />
+              </Suspense>
+            </div>
+            <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+            <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
+              <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
+            </div>
+            <Slot name="selection-menu" className="qz-chat-window__slot--layer" />
+            <MessageTagPicker />
+            <ChatFileDropOverlay
+              variant={desktop ? 'desktop' : 'default'}
+              target={column}
+              onFiles={(files) => onFilesDropped?.(files)}
+            />
+            <Slot name="comments" className="qz-chat-window__slot--layer" />
+            <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
+          </div>
+          {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
+            <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />
+          ) : null}
+          {sidebarOpen ? (
+            <aside
+              className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
+              style={sidebarStyle}
+              data-qzchat-target="chat-sidebar"
+            >
+              {data.showSidebarSkeleton ? (
+                <SidebarSkeleton />
+              ) : data.isSidebarStale ? (
+                <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
+              ) : (
+                <Slot name="side-panel" className="qz-chat-window__slot--fill" />
+              )}
+            </aside>
+          ) : null}
+        </ChatScrollProvider>
+      </MessageTagsProvider>
     );
   }
 

@@ -1,0 +1,101 @@
+// Message fixtures for the timeline: a long chat, a conversation with links, service rows and unsafe HTML.
+// Tests hand them to the backend through the control API (`setState`).
+import { OPERATOR_PERSON_ID } from './state.mjs';
+
+const CUSTOMER = { person_id: 21, name: 'Анна Клиентова', avatar: '' };
+const OPERATOR = { person_id: OPERATOR_PERSON_ID, name: 'Оператор Пар', avatar: '' };
+
+const stamp = (ms) => new Date(ms).toISOString().replace('T', ' ').slice(0, 19);
+
+export function chatRecord(sessionId, sessionPk, extra = {}) {
+  return {
+    session_id: sessionId,
+    session_pk: sessionPk,
+    type: 'private',
+    chat_name: '',
+    users: [
+      { person_id: OPERATOR_PERSON_ID, user_name: OPERATOR.name, role: 'operator', active: 1 },
+      { person_id: CUSTOMER.person_id, user_name: CUSTOMER.name, role: 'customer', active: 1 },
+    ],
+    ...extra,
+  };
+}
+
+export function message(id, text, { own = false, at, from, ...extra } = {}) {
+  return {
+    id,
+    chat_message_id: id,
+    text,
+    date: stamp(at ?? Date.parse('2026-01-05T09:00:00Z') + id * 60_000),
+    from: from ?? (own ? OPERATOR : CUSTOMER),
+    is_own: own ? 1 : 0,
+    timeline: { version: 1, sort_key: `t${String(id).padStart(8, '0')}`, cursor: `c${id}` },
+    ...extra,
+  };
+}
+
+/** `count` messages, a few minutes apart, alternating senders in runs. */
+export function longChat(count, start = Date.parse('2025-10-01T08:00:00Z')) {
+  return Array.from({ length: count }, (_, index) => {
+    const id = index + 1;
+    const own = Math.floor(index / 3) % 2 === 1;
+    const text =
+      id % 7 === 0
+        ? `Сообщение ${id}: подробности по заказу, посмотрите https://example.org/orders/${id} и напишите, если что-то не так.`
+        : `Сообщение ${id}`;
+    return message(id, text, { own, at: start + index * 170_000 });
+  });
+}
+
+/** A conversation of two days with links, a bot command, a service notice and unsafe HTML. */
+export function conversation(day = Date.parse('2026-03-10T07:00:00Z')) {
+  const at = (minutes) => day + minutes * 60_000;
+  return [
+    message(1, 'Здравствуйте! Подскажите, пожалуйста, где посмотреть статус заказа?', { at: at(0) }),
+    message(2, 'Добрый день, Анна! Статус виден в личном кабинете: https://shop.example.org/account', {
+      own: true,
+      at: at(3),
+    }),
+    message(3, 'Или напишите боту команду /status@shop_bot — он ответит сразу.', { own: true, at: at(3.5) }),
+    message(4, 'Спасибо! А можно изменить адрес доставки?', { at: at(9) }),
+    message(5, 'Звоните: +7 (495) 123-45-67 или пишите на support@example.org', { own: true, at: at(12) }),
+    message(6, 'Оператор подключился к диалогу', {
+      at: at(12.5),
+      service_notice: { event_id: 501, channel_label: 'Telegram' },
+    }),
+    message(7, '👍👍', { at: at(14) }),
+    message(8, 'Уточните, пожалуйста, номер заказа и новый адрес.', { own: true, at: at(24 * 60 + 5) }),
+    message(9, 'Заказ 48213, новый адрес — ул. Ленина, 5, кв. 12. Документы на docs.example.ru (файл report.pdf).', {
+      at: at(24 * 60 + 9),
+    }),
+    message(
+      10,
+      '<b>Готово!</b> Адрес изменён. <img src="x" onerror="window.__pwned=1"><a href="javascript:window.__pwned=2">подробнее</a> <a href="//evil.example/x">зеркало</a>',
+      { own: true, at: at(24 * 60 + 15), parse_mode: 'html' },
+    ),
+    message(11, 'Отлично, спасибо за помощь!', { at: at(24 * 60 + 16) }),
+  ];
+}
+
+export function conversationEvents(day = Date.parse('2026-03-10T07:00:00Z')) {
+  return [
+    {
+      id: 501,
+      title: 'Оператор подключился',
+      tone: 'success',
+      icon: 'UserRound',
+      actor: { label: 'Оператор Пар' },
+      occurred_at: stamp(day + 12.5 * 60_000),
+      sort_key: 'e501',
+    },
+    {
+      id: 502,
+      title: 'Диалог передан в отдел доставки',
+      tone: 'neutral',
+      icon: 'RotateCcw',
+      actor: { label: 'Оператор Пар' },
+      occurred_at: stamp(day + (24 * 60 + 1) * 60_000),
+      sort_key: 'e502',
+    },
+  ];
+}

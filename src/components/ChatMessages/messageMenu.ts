@@ -1,0 +1,60 @@
+// The message menu's entry: which bubble asked for the menu, where and with what. The menu itself renders from
+// here; one entry at a time, so opening a menu closes the one before.
+import { useSyncExternalStore } from 'react';
+import type { AnyRecord } from '../../api/records';
+
+export interface MessageMenuContext {
+  attachmentId?: string;
+  onOpenAttachment?: () => void;
+  selectedText?: string;
+  linkUrl?: string;
+}
+
+export interface MessageMenuEntry {
+  message: AnyRecord;
+  sessionId: string;
+  anchor: HTMLElement | null;
+  container: HTMLElement | null;
+  placement: 'left' | 'right';
+  /** Pointer position for a menu opened by right click or touch. */
+  point?: { x: number; y: number };
+  context?: MessageMenuContext;
+  onClose: () => void;
+  onDeleteMessage: () => void;
+}
+
+let current: MessageMenuEntry | null = null;
+const listeners = new Set<() => void>();
+
+function publish(): void {
+  for (const listener of [...listeners]) listener();
+}
+
+export function openMessageMenu(entry: MessageMenuEntry): void {
+  const previous = current;
+  current = entry;
+  if (previous && previous !== entry) previous.onClose();
+  publish();
+}
+
+/** Closes the menu; with an entry, only when that entry is the open one. */
+export function closeMessageMenu(entry?: MessageMenuEntry | null): void {
+  if (!current || (entry && current !== entry)) return;
+  const closing = current;
+  current = null;
+  closing.onClose();
+  publish();
+}
+
+export function currentMessageMenu(): MessageMenuEntry | null {
+  return current;
+}
+
+export function subscribeMessageMenu(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+export function useMessageMenuEntry(): MessageMenuEntry | null {
+  return useSyncExternalStore(subscribeMessageMenu, currentMessageMenu, currentMessageMenu);
+}
