@@ -17,7 +17,7 @@ import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEve
 import { getChat, resetChat } from '../../store/chatSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Button, cn } from '../../tolvane/ui';
-import { BotStartComposer } from '../ChatInput';
+import { BotStartComposer, composerFileDrop } from '../ChatInput';
 import { currentChatRoute, writeRouteHash } from '../ChatList/routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
@@ -44,7 +44,7 @@ export interface ChatWindowProps {
   onDesktopListAutoRestore?: () => void;
   onDesktopShowList?: () => void;
   runtimeSurface?: 'desktop' | 'web';
-  /** Files dropped onto the chat go to the composer through this. */
+  /** Files dropped onto the chat; by default they go to the composer's file channel. */
   onFilesDropped?: (files: File[]) => void;
   /** Shown under the desktop empty state (the page places the appearance picker there for now). */
   emptyStateExtra?: ReactNode;
@@ -421,7 +421,7 @@ export function ChatWindow({
             <ChatFileDropOverlay
               variant={desktop ? 'desktop' : 'default'}
               target={column}
-              onFiles={(files) => onFilesDropped?.(files)}
+              onFiles={(files) => (onFilesDropped ? onFilesDropped(files) : composerFileDrop.setValue(files))}
             />
             <Slot name="comments" className="qz-chat-window__slot--layer" />
             <Slot name="debug-trace" className="qz-chat-window__slot--layer" />

@@ -19,6 +19,7 @@ import {
   DropdownMenuTrigger,
   toast,
 } from '../../../tolvane/ui';
+import { useDraftIndexMirror } from '../../ChatInput';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
 import { ChatListItem, type RowActions } from './ChatListItem';
@@ -191,6 +192,8 @@ function ChatListColumn({
   const scope: ChatScope = view === 'groups' ? 'groups' : staff ? 'chats' : 'all';
   const channelType = '';
   const channelAccountUuid = '';
+  // The composer's draft index is mirrored into the store: rows read their drafts from there.
+  useDraftIndexMirror();
   const list = useChatList(initLoading, scope, staff && view === 'chats' ? channelType : '', channelAccountUuid, {
     view,
   });
