@@ -147,3 +147,24 @@ test('a pushed chat_new frame adds a row', async () => {
     assert.equal(await page.locator(ROW).first().getAttribute('data-qzchat-row-key'), 'SESSION-NEW-1');
   });
 });
+
+test('the rail opens the self chat; its window has no side panel and the panel toggle does nothing there', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await page.goto(site.url);
+    await page.waitForSelector('[data-qzchat-row-key="SESSION-DEMO-1"]');
+    await page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]').click();
+    await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('dezavu:desktop:toggle-chat-sidebar')));
+    await page.waitForSelector('[data-qzchat-target="chat-sidebar"]');
+
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('dezavu:desktop:select-self-chat')));
+    await page.waitForSelector('[data-qzchat-target="chat-column"][data-session-id="SESSION-SELF-7"]');
+    await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+    assert.equal(await page.locator('[data-qzchat-target="chat-sidebar"]').count(), 0);
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('dezavu:desktop:toggle-chat-sidebar')));
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal(await page.locator('[data-qzchat-target="chat-sidebar"]').count(), 0);
+    assert.equal(await page.getByRole('separator', { name: 'Изменить ширину правой панели' }).count(), 0);
+    assert.ok((await chatCalls(control, 'data')).some((body) => body.session_id === 'SESSION-SELF-7'));
+  });
+});

@@ -1,6 +1,6 @@
 // Writes screenshots of the chat list and an open chat, light and dark, into e2e/artifacts/: the built page in
 // Debian's Chromium with the fake shell and backend, signed in as the operator. Pictures to look at, not a test.
-import { lifelikeChats } from '../lib/chat-fixtures.mjs';
+import { backendDate, lifelikeChats } from '../lib/chat-fixtures.mjs';
 import { artifactPath, withWorld } from '../lib/harness.mjs';
 
 const PROFILE_ID = 'p-shot0002';
@@ -29,6 +29,27 @@ const settled = (page) =>
     ),
   );
 
+// A short conversation for the open chat.
+const LINES = [
+  [false, 'Здравствуйте! Оформила заказ №4821 в понедельник.'],
+  [true, 'Добрый день, Анна! Сейчас посмотрю.'],
+  [true, 'Заказ собран и передан в доставку, трек-номер пришлём сегодня.'],
+  [false, 'Спасибо! А курьер позвонит заранее?'],
+  [true, 'Да, за час до приезда.'],
+  [false, 'Здравствуйте! Подскажите, когда придёт мой заказ №4821?'],
+];
+const conversation = LINES.map(([own, text], index) => ({
+  id: 49 + index,
+  chat_message_id: 49 + index,
+  text,
+  date: backendDate((LINES.length - index) * 4 * 60_000),
+  from: own
+    ? { person_id: 7, name: 'Оператор Пар', avatar: '' }
+    : { person_id: 31, name: 'Анна Клиентова', avatar: '' },
+  is_own: own ? 1 : 0,
+  timeline: { version: 1, sort_key: `t${String(49 + index).padStart(8, '0')}`, cursor: `c${49 + index}` },
+}));
+
 const written = [];
 const shoot = async (page, name) => {
   await settled(page);
@@ -41,7 +62,7 @@ for (const mode of ['light', 'dark']) {
   await withWorld(
     { host: world, browser: { colorScheme: mode, viewport: { width: 1280, height: 800 } } },
     async ({ page, site, control }) => {
-      await control.setState({ chats: lifelikeChats() });
+      await control.setState({ chats: lifelikeChats(), messages: { 'SESSION-LIFE-01': conversation } });
       await page.goto(site.url);
       await page.evaluate((theme) => localStorage.setItem('theme', theme), mode);
       await page.reload();

@@ -17,7 +17,7 @@ import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEve
 import { getChat, resetChat } from '../../store/chatSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Button, cn } from '../../tolvane/ui';
-import { BotStartComposer } from '../ChatInput';
+import { BotStartComposer, composerFileDrop } from '../ChatInput';
 import { currentChatRoute, writeRouteHash } from '../ChatList/routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
@@ -44,8 +44,10 @@ export interface ChatWindowProps {
   onDesktopListAutoRestore?: () => void;
   onDesktopShowList?: () => void;
   runtimeSurface?: 'desktop' | 'web';
-  /** Files dropped onto the chat go to the composer through this. */
+  /** Files dropped onto the chat; by default they go to the composer's file channel. */
   onFilesDropped?: (files: File[]) => void;
+  /** Shown under the desktop empty state (the page places the appearance picker there for now). */
+  emptyStateExtra?: ReactNode;
 }
 
 function useMediaQuery(query: string): boolean {
@@ -109,10 +111,12 @@ export function ChatWindowEmptyState({
   variant,
   listCollapsed,
   onShowList,
+  extra,
 }: {
   variant: 'default' | 'desktop';
   listCollapsed: boolean;
   onShowList?: () => void;
+  extra?: ReactNode;
 }) {
   const serverIcon = useAppSelector((state) => state.chatInit.serverIcon);
   if (variant !== 'desktop') {
@@ -139,6 +143,7 @@ export function ChatWindowEmptyState({
           </Button>
         ) : null}
       </div>
+      {extra ? <div className="qz-chat-window__empty-extra">{extra}</div> : null}
     </div>
   );
 }
@@ -318,6 +323,7 @@ export function ChatWindow({
   onDesktopListAutoRestore,
   onDesktopShowList,
   onFilesDropped,
+  emptyStateExtra,
 }: ChatWindowProps) {
   const dispatch = useAppDispatch();
   const data = useChatWindowData();
@@ -368,7 +374,12 @@ export function ChatWindow({
   } else if (!data.chatData) {
     content = (
       <>
-        <ChatWindowEmptyState variant={variant} listCollapsed={desktopListCollapsed} onShowList={onDesktopShowList} />
+        <ChatWindowEmptyState
+          variant={variant}
+          listCollapsed={desktopListCollapsed}
+          onShowList={onDesktopShowList}
+          extra={emptyStateExtra}
+        />
         <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
       </>
     );
@@ -410,7 +421,7 @@ export function ChatWindow({
             <ChatFileDropOverlay
               variant={desktop ? 'desktop' : 'default'}
               target={column}
-              onFiles={(files) => onFilesDropped?.(files)}
+              onFiles={(files) => (onFilesDropped ? onFilesDropped(files) : composerFileDrop.setValue(files))}
             />
             <Slot name="comments" className="qz-chat-window__slot--layer" />
             <Slot name="debug-trace" className="qz-chat-window__slot--layer" />

@@ -19,6 +19,7 @@ import {
   DropdownMenuTrigger,
   toast,
 } from '../../../tolvane/ui';
+import { useDraftIndexMirror } from '../../ChatInput';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
 import { useDraftIndexMirror } from '../../ChatInput/drafts/useComposerDraft';
@@ -194,6 +195,8 @@ function ChatListColumn({
   const scope: ChatScope = view === 'groups' ? 'groups' : staff ? 'chats' : 'all';
   const channelType = '';
   const channelAccountUuid = '';
+  // The composer's draft index is mirrored into the store: rows read their drafts from there.
+  useDraftIndexMirror();
   const list = useChatList(initLoading, scope, staff && view === 'chats' ? channelType : '', channelAccountUuid, {
     view,
   });
