@@ -47,7 +47,6 @@ export interface ChatWindowProps {
   /** Files dropped onto the chat; by default they go to the composer's file channel. */
   onFilesDropped?: (files: File[]) => void;
   /** Shown under the desktop empty state (the page places the appearance picker there for now). */
-  emptyStateExtra?: ReactNode;
 }
 
 function useMediaQuery(query: string): boolean {
@@ -111,12 +110,10 @@ export function ChatWindowEmptyState({
   variant,
   listCollapsed,
   onShowList,
-  extra,
 }: {
   variant: 'default' | 'desktop';
   listCollapsed: boolean;
   onShowList?: () => void;
-  extra?: ReactNode;
 }) {
   const serverIcon = useAppSelector((state) => state.chatInit.serverIcon);
   if (variant !== 'desktop') {
@@ -143,7 +140,6 @@ export function ChatWindowEmptyState({
           </Button>
         ) : null}
       </div>
-      {extra ? <div className="qz-chat-window__empty-extra">{extra}</div> : null}
     </div>
   );
 }
@@ -323,7 +319,6 @@ export function ChatWindow({
   onDesktopListAutoRestore,
   onDesktopShowList,
   onFilesDropped,
-  emptyStateExtra,
 }: ChatWindowProps) {
   const dispatch = useAppDispatch();
   const data = useChatWindowData();
@@ -374,12 +369,7 @@ export function ChatWindow({
   } else if (!data.chatData) {
     content = (
       <>
-        <ChatWindowEmptyState
-          variant={variant}
-          listCollapsed={desktopListCollapsed}
-          onShowList={onDesktopShowList}
-          extra={emptyStateExtra}
-        />
+        <ChatWindowEmptyState variant={variant} listCollapsed={desktopListCollapsed} onShowList={onDesktopShowList} />
         <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
       </>
     );

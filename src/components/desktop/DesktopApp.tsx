@@ -8,7 +8,6 @@ import { getChatRuntime, whenSessionMirrorSettled } from '../../platform/runtime
 import { installScriptPolicy } from '../../desktop/shell/scriptPolicy';
 import { ChatList } from '../ChatList/view';
 import { ChatWindow } from '../ChatWindow';
-import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
 
 const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
   <ChatList
@@ -32,7 +31,6 @@ const chatSlot = (context: ShellSlotContext) => (
     onDesktopListAutoCollapse={context.onListAutoCollapse}
     onDesktopListAutoRestore={context.onListAutoRestore}
     onDesktopShowList={context.onExpandList}
-    emptyStateExtra={<ThemeModePicker />}
   />
 );
 

@@ -22,7 +22,6 @@ import {
 import { useDraftIndexMirror } from '../../ChatInput';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
-import { useDraftIndexMirror } from '../../ChatInput/drafts/useComposerDraft';
 import { ChatListItem, type RowActions } from './ChatListItem';
 import { ChatListScroll, PlaceholderRow } from './ChatListScroll';
 import { buildDisplayRows, emptyTextOf, visibleRows, type DisplayRow } from './displayRows';
@@ -195,8 +194,6 @@ function ChatListColumn({
   const scope: ChatScope = view === 'groups' ? 'groups' : staff ? 'chats' : 'all';
   const channelType = '';
   const channelAccountUuid = '';
-  // The composer's draft index is mirrored into the store: rows read their drafts from there.
-  useDraftIndexMirror();
   const list = useChatList(initLoading, scope, staff && view === 'chats' ? channelType : '', channelAccountUuid, {
     view,
   });
