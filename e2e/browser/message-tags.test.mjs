@@ -146,7 +146,15 @@ test('the tag popover stays by its message while the timeline scrolls', async ()
     await picker.getByRole('button', { name: 'Удалить тег' }).waitFor();
     const anchor = tab.getByRole('button', { name: 'Теги сообщения 5' });
     const gap = async () => (await picker.boundingBox()).y - (await anchor.boundingBox()).y;
-    const before = { gap: await gap(), anchor: (await anchor.boundingBox()).y };
+    // The popover slides in: measure once it has come to rest (on a busy machine the slide takes a while).
+    const settled = async () => {
+      const first = await gap();
+      await new Promise((resolve) => setTimeout(resolve, 150));
+      const second = await gap();
+      assert.ok(Math.abs(second - first) < 0.5);
+      return second;
+    };
+    const before = { gap: await eventually(settled), anchor: (await anchor.boundingBox()).y };
     await tab.locator('.harness-timeline').evaluate((timeline) => timeline.scrollBy(0, 60));
     await eventually(async () => assert.ok(before.anchor - (await anchor.boundingBox()).y > 50));
     // Sub-pixel placement may round either way.
