@@ -25,5 +25,7 @@ export default defineConfig({
     globals: true,
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    // Rendering tests with user-event take a second or two alone and several times that on a busy machine.
+    testTimeout: 20000,
   },
 });

@@ -15,7 +15,9 @@ clang_format_check() {
 }
 
 # clang-tidy with the committed .clang-tidy over our own sources, using the native build's compile commands
-# (configured here when the build has not run yet; generated and third-party code are not checked).
+# (configured here when the build has not run yet; generated and third-party code are not checked). The
+# Windows-only files (native/src/file_drag/win_*, native/tests/windows/) are not in that database: they need the
+# mingw-w64 headers, which clang-tidy with the Linux flags does not see; their build uses -Wall -Wextra -Werror.
 clang_tidy_check() {
   local build=${BUILD_DIR:-build}/native
   if [ ! -f "$build/compile_commands.json" ]; then

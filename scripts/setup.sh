@@ -14,6 +14,7 @@ APT_PACKAGES=(
   chromium chromium-driver fonts-dejavu-core
   clang libclang-rt-14-dev iproute2
   nginx wrk xclip libicu-dev
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -265,7 +265,8 @@ test('"Сменить сервер" in the application brings the profile screen
     async ({ page, site }) => {
       await page.goto(site.url);
       await page.waitForSelector(APP);
-      await page.getByRole('button', { name: 'Сменить сервер' }).click();
+      await page.getByRole('button', { name: /^Профиль: / }).click();
+      await page.getByRole('dialog', { name: 'Профиль' }).getByRole('button', { name: 'Сменить сервер' }).click();
       await page.waitForSelector(SCREEN);
       await page.getByRole('button', { name: 'Продолжить с текущим' }).waitFor();
     },

@@ -10,8 +10,9 @@ function chatOf(state, key) {
   return state.chats.find((chat) => chat.session_id === text || String(chat.session_pk) === text) ?? null;
 }
 
+// A chat seeded with its own last message (list fixtures) keeps it until the chat has messages of its own.
 function publicChat(chat, messages) {
-  const last = messages.at(-1) ?? null;
+  const last = messages.at(-1) ?? chat.last_message ?? null;
   return { ...chat, last_message: last };
 }
 
@@ -136,7 +137,14 @@ const METHODS = {
       page.map((chat) => publicChat(chat, state.messages[chat.session_id] ?? [])),
       {
         me: { person_id: user.person_id ?? OPERATOR_PERSON_ID },
-        paging: { offset, page_size: size, total: chats.length, has_more: !q && offset + size < chats.length },
+        paging: {
+          offset,
+          limit: size,
+          page_size: size,
+          total: chats.length,
+          has_more: !q && offset + size < chats.length,
+          next_offset: offset + page.length,
+        },
         unread_summary: { chats_count: 0, messages_count: 0 },
         ...(state.preloadChat ? { preload_chat: state.preloadChat } : {}),
       },
@@ -147,6 +155,21 @@ const METHODS = {
   widgetBootstrap: (ctx) => envelope(ctx.res, { surface: 'list', open: false, items: ctx.state.featuredItems ?? [] }),
   crmConversationQueue: (ctx) => envelope(ctx.res, { configured: false, items: [] }),
   operatorChannels: (ctx) => envelope(ctx.res, null, { items: [] }),
+  blockedRecipients: (ctx) => envelope(ctx.res, { items: ctx.state.blockedRecipients ?? [] }),
+  replyDebtDismiss: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+    chat.reply_debt = { reason: 'dismissed' };
+    delete chat.awaiting_since;
+    envelope(ctx.res, { acknowledged: true });
+  },
+  replyDebtRestore: (ctx, body) => {
+    const chat = chatOf(ctx.state, body.session_id);
+    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+    chat.awaiting_since = new Date().toISOString().replace('T', ' ').slice(0, 19);
+    chat.reply_debt = null;
+    envelope(ctx.res, { restored: true });
+  },
   users: (ctx) => envelope(ctx.res, [], { is_last_page: true }),
   scheduleBar: (ctx) => envelope(ctx.res, { lines: [] }),
   watchTouch: (ctx) => envelope(ctx.res, null),

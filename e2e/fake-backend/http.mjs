@@ -26,6 +26,9 @@ const CARRIER_HEADERS = ['x-qz-session', 'x-qz-session-id'];
 /** Parses a request body by its type: JSON object, URL-encoded or multipart fields (files skipped). */
 export function parseFields(contentType, raw) {
   const type = String(contentType ?? '').toLowerCase();
+  // Raw bodies (chunk uploads) carry no fields: decoding megabytes of bytes as text would cost more than
+  // everything else the backend does with them.
+  if (!/json|application\/x-www-form-urlencoded|multipart\/form-data/.test(type)) return {};
   const text = raw.toString('utf8');
   if (!text) return {};
   if (type.includes('json')) {

@@ -20,9 +20,11 @@ import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
 import { handleChat } from './chat.mjs';
+import { handleComposer } from './composer.mjs';
 import { handleFiles } from './files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
+import { handleTags } from './tags.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
 export { AUTH_PREFIX };
@@ -136,6 +138,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleComposer(ctx)) return;
+    if (handleTags(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }

@@ -9,13 +9,13 @@ import { build } from 'vite';
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 /** Answers the folder to serve and the page's path in it; `remove` deletes the folder. */
-export async function buildTestPage(htmlPath) {
+export async function buildTestPage(htmlPath, { logLevel = 'warn' } = {}) {
   const outDir = mkdtempSync(join(tmpdir(), 'dezavu-page-'));
   await build({
     configFile: false,
     root: ROOT,
     base: './',
-    logLevel: 'warn',
+    logLevel,
     build: {
       outDir,
       emptyOutDir: true,

@@ -69,6 +69,9 @@ export const sessionListPrefsPatch = direct('sessionListPrefsPatch');
 export const sessionPinnedReorder = direct('sessionPinnedReorder');
 export const watchTouch = direct('watchTouch');
 export const operatorChannels = direct('operatorChannels');
+export const blockedRecipients = direct('blockedRecipients');
+export const replyDebtDismiss = direct('replyDebtDismiss');
+export const replyDebtRestore = direct('replyDebtRestore');
 export const users = parameterForm('users');
 export const crmConversationQueue = direct('crmConversationQueue');
 export const scheduleBar = direct('scheduleBar');
@@ -246,6 +249,9 @@ export const chatApi = {
   sessionPinnedReorder,
   watchTouch,
   operatorChannels,
+  blockedRecipients,
+  replyDebtDismiss,
+  replyDebtRestore,
   users,
   crmConversationQueue,
   scheduleBar,

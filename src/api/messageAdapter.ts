@@ -33,6 +33,14 @@ function has(record: AnyRecord, key: string): boolean {
   return Object.prototype.hasOwnProperty.call(record, key);
 }
 
+/** The first value of `key` among the places that `accept` takes (a loop: this runs for every message). */
+function firstIn<T>(places: AnyRecord[], key: string, accept: (value: unknown) => value is T): T | undefined;
+function firstIn(places: AnyRecord[], key: string, accept: (value: unknown) => boolean): unknown;
+function firstIn(places: AnyRecord[], key: string, accept: (value: unknown) => boolean): unknown {
+  for (const place of places) if (accept(place[key])) return place[key];
+  return undefined;
+}
+
 function present(value: unknown): boolean {
   return value !== null && value !== undefined;
 }
@@ -674,7 +682,7 @@ export function normalizeMessage(input: unknown): MessageRecord {
   const entities = entitiesOf(entityPlaces);
   out.entities = entities;
   for (const kind of ['contact', 'location']) {
-    const found = entityPlaces.map((place) => place[kind]).find(isNonEmptyRecord);
+    const found = firstIn(entityPlaces, kind, isNonEmptyRecord);
     out[kind] = found ?? entities.find((entity) => entity.kind === kind)?.payload ?? null;
   }
   out.linkPreview = false;
@@ -690,15 +698,19 @@ export function normalizeMessage(input: unknown): MessageRecord {
   out.meta = asRecord(raw.meta) ?? {};
   out.payload = isNonEmptyRecord(raw.payload) ? raw.payload : null;
 
-  const objectMessage =
-    richPlaces.flatMap((place) => [place.object_message, place.objectMessage]).find(isObjectCandidate) ?? null;
+  let objectMessage: AnyRecord | null = null;
+  for (const place of richPlaces) {
+    if (isObjectCandidate(place.object_message)) objectMessage = place.object_message;
+    else if (isObjectCandidate(place.objectMessage)) objectMessage = place.objectMessage;
+    if (objectMessage) break;
+  }
   const anyRichKey = richPlaces.some((place) => has(place, 'rich'));
-  const rich = richPlaces.map((place) => place.rich).find(isRich);
+  const rich = firstIn(richPlaces, 'rich', isRich);
   if (rich) out.rich = rich;
   else if (objectMessage) out.rich = richFromObjectMessage(objectMessage);
   else if (anyRichKey) out.rich = null;
-  out.rich_meta = richPlaces.map((place) => asRecord(place.rich_meta)).find(Boolean) ?? null;
-  out.object = richPlaces.map((place) => place.object).find(isObjectCandidate) ?? null;
+  out.rich_meta = asRecord(firstIn(richPlaces, 'rich_meta', (value) => asRecord(value) !== null)) ?? null;
+  out.object = firstIn(richPlaces, 'object', isObjectCandidate) ?? null;
   out.object_message = objectMessage;
   out.sends = [];
   out.channels = (Array.isArray(raw.channels) ? raw.channels : [])

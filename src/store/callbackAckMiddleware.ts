@@ -26,7 +26,7 @@ import {
 } from './callbackAckSlice';
 import { getClientInstanceId, isOwnClientInstanceId } from './clientInstance';
 import { payloadText } from './entryCache';
-import { wsEventReceived } from './wsActions';
+import { framesOfAction } from './wsActions';
 
 /** An acknowledgement older than this with nothing waiting for it is stale. */
 export const ACK_STALE_MS = 30_000;
@@ -161,12 +161,14 @@ export function createCallbackAckMiddleware(): Middleware<object, State> {
       if (named) cancelTimer(named);
       const held = state().pendingById;
       for (const id of [...timers.keys()]) if (held[id]?.status !== 'pending') cancelTimer(id);
-    } else if (wsEventReceived.match(action)) {
-      const frame = asRecord(action.payload);
-      if (frame?.type === 'chat_callback_ack') handleAck(frame);
-      else if (frame) {
-        const update = messageUpdateOf(frame);
-        if (update) api.dispatch(callbackPendingResolved(update));
+    } else {
+      for (const item of framesOfAction(action)) {
+        const frame = asRecord(item);
+        if (frame?.type === 'chat_callback_ack') handleAck(frame);
+        else if (frame) {
+          const update = messageUpdateOf(frame);
+          if (update) api.dispatch(callbackPendingResolved(update));
+        }
       }
     }
     return result;

@@ -26,8 +26,9 @@ import { defaultUserAvatarUrl, getMyPersonId } from '../api/person';
 import { asRecord, isTruthyFlag, type AnyRecord } from '../api/records';
 import { isSameSession, learnSessionKey, toSessionKey } from '../api/sessionKeys';
 import { frameChatOf, hasAnyKey, positiveNumber } from './realtimeFrames';
+import { ownedInBatch, ownInBatch } from './frameBatch';
 import { rejectionOf } from './rejection';
-import { wsEventReceived } from './wsActions';
+import { isFrameAction, wsEventReceived } from './wsActions';
 
 export const ECHO_WINDOW_MS = 120_000;
 const PAGE_FULL = 20;
@@ -1892,19 +1893,28 @@ const TIMELINE_FRAMES = new Set([
   'chat_inline_message_delete',
 ]);
 
-function withViewIds(view: TimelineView, ids: number[]): TimelineView {
-  const next: TimelineView = { ...view, ids, firstId: ids[0], lastId: ids[ids.length - 1], updatedAt: Date.now() };
-  if (!ids.length) {
-    delete next.firstId;
-    delete next.lastId;
+/** The state, or a copy of it, that the running frame batch may change in place. */
+function ownedState(state: ChatMessagesState): ChatMessagesState {
+  return ownedInBatch(state) ? state : ownInBatch({ ...state });
+}
+
+/** Adds a live message's id to a view's ids: in place when the batch owns the list, else on a copy. */
+function withLiveId(state: ChatMessagesState, ids: number[], id: number): number[] {
+  const known = ids.includes(id);
+  const last = ids[ids.length - 1];
+  if (!known && (!ids.length || compareTimelineMessages(messageFor(state, last), messageFor(state, id)) <= 0)) {
+    if (!ownedInBatch(ids)) return ownInBatch(appended(ids, id));
+    ids.push(id);
+    return ids;
   }
-  return next;
+  return ownInBatch(insertId(state, ids, id));
 }
 
 /**
  * The common live case (a new message with no send waiting for its echo) without a draft: a draft of the message
- * map is copied and walked on every frame, which makes a burst of frames quadratic. Answers null for every other
- * case, which the slice handles as usual; both ways give the same state.
+ * map is copied and walked on every frame, which makes a burst of frames quadratic. Inside a frame batch the maps
+ * and lists copied for an earlier frame are changed in place, so a batch copies them once. Answers null for every
+ * other case, which the slice handles as usual; both ways give the same state.
  */
 function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessagesState | null {
   if (hasAnyKey(state.outboxByClientMessageId)) return null;
@@ -1918,21 +1928,31 @@ function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessage
   const loaded = state.entities[key];
   if (clientIdOf(normalized) || (loaded && clientIdOf(loaded))) return null;
   const message = prepareIncoming(state, normalized);
-  const entities = { ...state.entities, [key]: message };
-  const next: ChatMessagesState = { ...state, entities, ids: loaded ? state.ids : appended(state.ids, id) };
-  const tagIds = tagIdsOfMessage(raw);
-  let views = state.views;
-  for (const view of Object.values(state.views)) {
-    if (view.chatId !== chatId || view.hasMoreNewer || !joinsView(view, tagIds)) continue;
-    if (views === state.views) views = { ...state.views };
-    views[view.viewId] = withViewIds(view, insertId(next, view.ids, id));
+  const next = ownedState(state);
+  if (!ownedInBatch(next.entities)) next.entities = ownInBatch({ ...next.entities });
+  next.entities[key] = message;
+  if (!loaded) {
+    if (ownedInBatch(next.ids)) next.ids.push(id);
+    else next.ids = ownInBatch(appended(next.ids, id));
   }
-  next.views = views;
+  const tagIds = tagIdsOfMessage(raw);
+  for (const viewId in next.views) {
+    const view = next.views[viewId];
+    if (view.chatId !== chatId || view.hasMoreNewer || !joinsView(view, tagIds)) continue;
+    if (!ownedInBatch(next.views)) next.views = ownInBatch({ ...next.views });
+    const ids = withLiveId(next, view.ids, id);
+    const own = ownedInBatch(view) ? view : ownInBatch({ ...view });
+    own.ids = ids;
+    own.firstId = ids[0];
+    own.lastId = ids[ids.length - 1];
+    own.updatedAt = Date.now();
+    next.views[viewId] = own;
+  }
   return next;
 }
 
 export const chatMessagesReducer: Reducer<ChatMessagesState> = (state, action) => {
-  if (state !== undefined && wsEventReceived.match(action)) {
+  if (state !== undefined && isFrameAction(action)) {
     const frame = action.payload as AnyRecord;
     if (typeof frame?.type !== 'string' || !TIMELINE_FRAMES.has(frame.type)) return state;
     if (frame.type === 'chat_new_message' || frame.type === 'chat_new_media_group') {

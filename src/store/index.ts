@@ -19,7 +19,9 @@ import inlineModeSlice from './inlineModeSlice';
 import { messageDraftsReducer } from './messageDraftsSlice';
 import { scheduledMessagesReducer } from './scheduledMessagesSlice';
 import { wsEventsReducer } from './wsEventsSlice';
-import { wsEventReceived } from './wsActions';
+import { onlyFrames } from './realtimeFrames';
+import { framesOfAction } from './wsActions';
+import { combineWithFrameBatches } from './frameBatch';
 
 export const reducer = {
   chatInit: chatInitSlice.reducer,
@@ -30,7 +32,7 @@ export const reducer = {
   scheduledMessages: scheduledMessagesReducer,
   chatDrafts: chatDraftsSlice.reducer,
   messageDrafts: messageDraftsReducer,
-  inlineMode: inlineModeSlice.reducer,
+  inlineMode: onlyFrames(inlineModeSlice.reducer, new Set(['chat_inline_results'])),
   inlineBots: inlineBotsSlice.reducer,
   callbackAck: callbackAckSlice.reducer,
   conversationQueue: conversationQueueSlice.reducer,
@@ -44,7 +46,8 @@ export const reducer = {
  */
 export function createAppStore() {
   return configureStore({
-    reducer,
+    // A batch of frames (`ws/eventsReceived`) is folded frame by frame in one pass.
+    reducer: combineWithFrameBatches(reducer),
     // Records from the backend (dates, error objects in rejections) are kept as they come.
     middleware: (getDefault) =>
       getDefault({ serializableCheck: false, immutableCheck: false }).concat(
@@ -57,10 +60,13 @@ export function createAppStore() {
   });
 }
 
-/** Hands every frame, wherever it was dispatched from, to the frame bus once the reducers have run. */
+/**
+ * Hands every frame, wherever it was dispatched from, to the frame bus once the reducers have run; the frames of a
+ * batch one by one, in order, after the whole batch.
+ */
 const frameBusMiddleware: Middleware = () => (next) => (action) => {
   const result = next(action);
-  if (wsEventReceived.match(action) && typeof action.payload?.type === 'string') frameBus.publish(action.payload);
+  for (const frame of framesOfAction(action)) if (typeof frame?.type === 'string') frameBus.publish(frame);
   return result;
 };
 

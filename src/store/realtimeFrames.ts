@@ -2,7 +2,7 @@
 import type { Reducer } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
-import { wsEventReceived } from './wsActions';
+import { isFrameAction } from './wsActions';
 
 const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
 
@@ -67,7 +67,7 @@ export function onlyFrames<S>(
   concerns: (state: S, frame: AnyRecord) => boolean = () => true,
 ): Reducer<S> {
   return (state, action) => {
-    if (state !== undefined && wsEventReceived.match(action)) {
+    if (state !== undefined && isFrameAction(action)) {
       const frame = action.payload as AnyRecord;
       const type = frame?.type;
       if (typeof type !== 'string' || !types.has(type) || !concerns(state, frame)) return state;

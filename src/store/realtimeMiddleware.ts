@@ -7,7 +7,7 @@ import { toSessionKey } from '../api/sessionKeys';
 import { streamDeltaFlushed } from './chatStreamSlice';
 import { refreshCommentsThreadMeta } from './chatMessagesSlice';
 import { frameChatOf, positiveNumber } from './realtimeFrames';
-import { wsEventReceived } from './wsActions';
+import { framesOfAction } from './wsActions';
 
 export const STREAM_BATCH_MS = 50;
 export const COMMENT_REFRESH_MS = 200;
@@ -32,14 +32,11 @@ export function createStreamDeltaBatcher(): Middleware {
       const delta = entry.pieces.join('');
       if (delta) api.dispatch(streamDeltaFlushed({ chatId, delta }));
     };
-    return (next) => (action) => {
-      const result = next(action);
-      if (!wsEventReceived.match(action)) return result;
-      const frame = action.payload as AnyRecord;
+    const take = (frame: AnyRecord) => {
       if (frame.type === 'chat_stream_delta') {
         const delta = asRecord(frame.message)?.delta;
         const chatId = frameChatOf(frame);
-        if (!chatId || typeof delta !== 'string' || !delta) return result;
+        if (!chatId || typeof delta !== 'string' || !delta) return;
         const entry = pending.get(chatId);
         if (entry) entry.pieces.push(delta);
         else pending.set(chatId, { pieces: [delta], timer: setTimeout(() => flush(chatId), STREAM_BATCH_MS) });
@@ -51,6 +48,10 @@ export function createStreamDeltaBatcher(): Middleware {
           pending.delete(chatId);
         }
       }
+    };
+    return (next) => (action) => {
+      const result = next(action);
+      for (const frame of framesOfAction(action)) if (asRecord(frame)) take(frame);
       return result;
     };
   };
@@ -65,8 +66,9 @@ export function createCommentRefresher(): Middleware<object, CommentRoot> {
   return (api) => {
     const timers = new Map<string, ReturnType<typeof setTimeout>>();
     return (next) => (action) => {
-      if (wsEventReceived.match(action) && action.payload.type === 'chat_delete_message') {
-        const frame = action.payload as AnyRecord;
+      // Read before the reducers, while the deleted comment is still loaded (a batch: as before the batch).
+      for (const frame of framesOfAction(action)) {
+        if (frame?.type !== 'chat_delete_message') continue;
         const message = asRecord(frame.message) ?? {};
         const id = positiveNumber(message.message_id ?? message.id);
         const loaded = id ? api.getState().chatMessages.entities[String(id)] : undefined;

@@ -8,7 +8,8 @@ import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { loadInitial, type TimelineReplay } from './chatMessagesSlice';
 import { loadMessageSnapshot } from './messageCache';
-import { wsEventReceived, type RealtimeFrame } from './wsActions';
+import { dispatchFrames } from './frameBatch';
+import { framesOfAction, wsEventReceived, type RealtimeFrame } from './wsActions';
 
 export const REPLAY_TEXTS = {
   ledgerUnavailable: 'Realtime replay ledger is unavailable',
@@ -28,6 +29,8 @@ export interface ReplayArgs {
   afterId: number;
   signal?: AbortSignal;
   dispatchEvent: (frame: RealtimeFrame) => unknown;
+  /** When given, takes each page's frames at once (a store pass per page) instead of `dispatchEvent`. */
+  dispatchPage?: (frames: RealtimeFrame[]) => unknown;
 }
 
 const inFlight = new Map<string, Promise<ReplayResult>>();
@@ -37,6 +40,7 @@ async function run(
   afterId: number,
   signal: AbortSignal | undefined,
   dispatchEvent: ReplayArgs['dispatchEvent'],
+  dispatchPage: ReplayArgs['dispatchPage'],
 ) {
   let current = afterId;
   let eventCount = 0;
@@ -48,12 +52,15 @@ async function run(
     if (!asRecord(answer)) throw new Error(REPLAY_TEXTS.ledgerUnavailable);
     const read = replayPageOf(answer, current);
     if (!read.usable) throw new Error(REPLAY_TEXTS.ledgerUnavailable);
+    const frames: RealtimeFrame[] = [];
     for (const item of read.items) {
       const frame = replayEventFromItem(item, sessionId);
-      if (!frame) continue;
-      dispatchEvent(frame as RealtimeFrame);
-      eventCount += 1;
+      if (frame) frames.push(frame as RealtimeFrame);
     }
+    if (dispatchPage) {
+      if (frames.length) dispatchPage(frames);
+    } else for (const frame of frames) dispatchEvent(frame);
+    eventCount += frames.length;
     if (!read.hasMore) return { eventCount, lastId: Math.max(current, read.lastId) };
     if (!(read.lastId > current)) throw new Error(REPLAY_TEXTS.cursorStuck);
     current = read.lastId;
@@ -62,12 +69,18 @@ async function run(
 }
 
 /** Runs a replay, or joins the one in flight for the same chat and start id. */
-export function replayRealtimeEvents({ sessionId, afterId, signal, dispatchEvent }: ReplayArgs): Promise<ReplayResult> {
+export function replayRealtimeEvents({
+  sessionId,
+  afterId,
+  signal,
+  dispatchEvent,
+  dispatchPage,
+}: ReplayArgs): Promise<ReplayResult> {
   const chat = toSessionKey(sessionId);
   const key = `${chat}:${afterId}`;
   const running = inFlight.get(key);
   if (running) return running;
-  const promise = run(chat, afterId, signal, dispatchEvent).finally(() => inFlight.delete(key));
+  const promise = run(chat, afterId, signal, dispatchEvent, dispatchPage).finally(() => inFlight.delete(key));
   inFlight.set(key, promise);
   return promise;
 }
@@ -110,6 +123,7 @@ export const timelineReplay: TimelineReplay = {
       afterId: afterCursor,
       signal,
       dispatchEvent: (frame) => dispatch(wsEventReceived(frame)),
+      dispatchPage: (frames) => dispatchFrames(dispatch, frames),
     });
   },
 };
@@ -126,7 +140,7 @@ interface TriggerRoot {
 export function createReplayTrigger(): Middleware<object, TriggerRoot> {
   return (api) => (next) => (action) => {
     const result = next(action);
-    if (!wsEventReceived.match(action) || action.payload.type !== 'ws_open') return result;
+    if (!framesOfAction(action).some((frame) => frame?.type === 'ws_open')) return result;
     const state = api.getState();
     const chat = toSessionKey(state.chat.chatId) || toSessionKey(state.chat.activeChatMeta?.session_id);
     if (!chat) return result;
@@ -138,6 +152,7 @@ export function createReplayTrigger(): Middleware<object, TriggerRoot> {
       sessionId: chat,
       afterId: cursor,
       dispatchEvent: (frame) => api.dispatch(wsEventReceived(frame)),
+      dispatchPage: (frames) => dispatchFrames(api.dispatch, frames),
     }).catch((error: unknown) => {
       if (isCancellation(error)) return;
       console.warn(

@@ -2,8 +2,9 @@
 // highest realtime cursor known (where a replay starts). Cursors only grow.
 import { createSlice, type PayloadAction, type Reducer } from '@reduxjs/toolkit';
 import { toSessionKey } from '../api/sessionKeys';
+import { ownedInBatch, ownInBatch } from './frameBatch';
 import { frameChatOf, realtimeCursorOf } from './realtimeFrames';
-import { wsEventReceived } from './wsActions';
+import { isFrameAction } from './wsActions';
 
 type AnyMap = Record<string, unknown>;
 
@@ -53,7 +54,10 @@ function feed(state: WsEventsState, frame: AnyMap): WsEventsState {
     const key = frameChatOf(frame);
     const current = key ? state.realtimeCursorBySession[key] : undefined;
     if (key && (!(key in state.realtimeCursorBySession) || !Number.isFinite(current) || (current as number) < cursor)) {
-      next.realtimeCursorBySession = { ...state.realtimeCursorBySession, [key]: cursor };
+      // Inside a frame batch the map copied for an earlier frame is raised in place.
+      const cursors = state.realtimeCursorBySession;
+      next.realtimeCursorBySession = ownedInBatch(cursors) ? cursors : ownInBatch({ ...cursors });
+      next.realtimeCursorBySession[key] = cursor;
     }
   }
   if (frame.type === 'ws_open') next.connected = true;
@@ -62,9 +66,7 @@ function feed(state: WsEventsState, frame: AnyMap): WsEventsState {
 }
 
 export const wsEventsReducer: Reducer<WsEventsState> = (state, action) =>
-  state !== undefined && wsEventReceived.match(action)
-    ? feed(state, action.payload)
-    : wsEventsSlice.reducer(state, action);
+  state !== undefined && isFrameAction(action) ? feed(state, action.payload) : wsEventsSlice.reducer(state, action);
 
 export const { setRealtimeSnapshotCursor, resetWsEvents } = wsEventsSlice.actions;
 export default wsEventsSlice;

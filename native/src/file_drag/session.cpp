@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "file_drag/backend.hpp"
+#include "file_drag/ole_formats.hpp"
 #include "file_drag/texts.hpp"
 #include "file_drag/worker.hpp"
 #include "file_drag_names/names.hpp"
@@ -59,8 +60,8 @@ PrepareSettings& default_prepare_settings() {
 std::unique_ptr<DragEntry> make_drag_entry(Item item) {
   auto entry = std::make_unique<DragEntry>();
   std::error_code ec;
-  if (item.path && std::filesystem::is_regular_file(*item.path, ec)) {
-    const auto length = std::filesystem::file_size(*item.path, ec);
+  if (item.path && std::filesystem::is_regular_file(ole::path_from_utf8(*item.path), ec)) {
+    const auto length = std::filesystem::file_size(ole::path_from_utf8(*item.path), ec);
     item.size = ec ? std::nullopt : std::optional<std::uint64_t>(length);
     Source source;
     source.path = item.path;

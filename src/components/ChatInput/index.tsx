@@ -1,10 +1,12 @@
-// The composer slot's content: the bot start button or the composer.
-export interface BotStartComposerProps {
-  chatData: unknown;
-  sessionId: string;
-  isSelfChat: boolean;
-}
-
-export function BotStartComposer({ sessionId }: BotStartComposerProps) {
-  return <div className="qz-chat-input" data-qzchat-target="chat-input" data-session-id={sessionId} />;
-}
+// The composer slot of the chat window and the composer's shared entry points.
+export { BotStartComposer, type BotStartComposerProps } from './BotStartComposer';
+export { ChatInput, type ChatInputProps } from './ChatInput';
+export { useDraftIndexMirror } from './drafts/useComposerDraft';
+export {
+  ValueChannel,
+  composerEditRequest,
+  composerFileDrop,
+  composerReplyRequest,
+  composerTextRequest,
+  scheduledEditRequest,
+} from './state/valueChannel';

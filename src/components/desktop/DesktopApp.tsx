@@ -2,10 +2,37 @@
 import './DesktopApp.css';
 import { AppNotices } from '../../desktop/shell/AppNotices';
 import { AuthRoot } from '../../desktop/shell/AuthRoot';
-import { DesktopShell } from '../../desktop/shell/DesktopShell';
+import { DesktopShell, type ShellSlotContext } from '../../desktop/shell/DesktopShell';
 import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
 import { getChatRuntime, whenSessionMirrorSettled } from '../../platform/runtime/chatRuntime';
 import { installScriptPolicy } from '../../desktop/shell/scriptPolicy';
+import { ChatList } from '../ChatList/view';
+import { ChatWindow } from '../ChatWindow';
+
+const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
+  <ChatList
+    variant="desktop"
+    runtimeSurface="desktop"
+    viewMode={viewMode}
+    onViewModeChange={onViewModeChange}
+    compact={listCollapsed}
+    onExpandList={onExpandList}
+  />
+);
+
+const chatSlot = (context: ShellSlotContext) => (
+  <ChatWindow
+    variant="desktop"
+    runtimeSurface="desktop"
+    desktopSidebarWidth={context.sidebarWidth}
+    onDesktopSidebarWidthChange={context.onSidebarWidthChange}
+    desktopListWidth={context.listWidth}
+    desktopListCollapsed={context.listCollapsed}
+    onDesktopListAutoCollapse={context.onListAutoCollapse}
+    onDesktopListAutoRestore={context.onListAutoRestore}
+    onDesktopShowList={context.onExpandList}
+  />
+);
 
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
@@ -13,7 +40,7 @@ export default function DesktopApp() {
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
       {status === 'authenticated' ? (
-        <DesktopShell />
+        <DesktopShell list={listSlot} chat={chatSlot} />
       ) : (
         <AuthRoot
           status={status}

@@ -16,10 +16,25 @@ import { useLanPresenceCycle } from './lanPresence';
 import { signOutOfServer } from './session';
 import './shell.css';
 
+/** What the slots' content needs of the shell: the list's view and the layout's widths and callbacks. */
+export interface ShellSlotContext {
+  viewMode: DesktopViewMode;
+  onViewModeChange: (view: DesktopViewMode) => void;
+  listWidth: number;
+  listCollapsed: boolean;
+  onExpandList: () => void;
+  sidebarWidth: number;
+  onSidebarWidthChange: (width: number) => void;
+  onListAutoCollapse: () => void;
+  onListAutoRestore: () => void;
+}
+
+export type ShellSlot = ReactNode | ((context: ShellSlotContext) => ReactNode);
+
 export interface ShellSlots {
-  /** The chat list and the chat page; until the conversation screens exist, the shell shows placeholders. */
-  list?: ReactNode;
-  chat?: ReactNode;
+  /** The chat list and the chat page; without them the shell shows placeholders. */
+  list?: ShellSlot;
+  chat?: ShellSlot;
 }
 
 export async function signOutAndReload(reload: () => void = () => window.location.reload()): Promise<void> {
@@ -74,6 +89,21 @@ export function DesktopShell({ list, chat }: ShellSlots = {}) {
     onSelectUnread: emitSelectUnread,
   });
 
+  const slotContext: ShellSlotContext = {
+    viewMode,
+    onViewModeChange: selectView,
+    listWidth: layout.listWidth,
+    listCollapsed: layout.listCollapsedEffective,
+    onExpandList: showList,
+    sidebarWidth: layout.sidebarWidth,
+    onSidebarWidthChange: layout.setSidebarWidth,
+    onListAutoCollapse: layout.autoCollapseList,
+    onListAutoRestore: layout.autoRestoreList,
+  };
+  const render = (slot: ShellSlot | undefined) => (typeof slot === 'function' ? slot(slotContext) : slot);
+  const listNode = render(list);
+  const chatNode = render(chat);
+
   return (
     <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
       <DesktopWorkspace
@@ -89,8 +119,8 @@ export function DesktopShell({ list, chat }: ShellSlots = {}) {
         onOpenProfile={chatActive ? emitOpenProfile : undefined}
         onOpenProfileManager={requestProfileManager}
         onLogout={() => void signOutAndReload()}
-        list={list ?? <div className="qz-desktop-shell__list" />}
-        chat={chat ?? <ShellPlaceholder />}
+        list={listNode ?? <div className="qz-desktop-shell__list" />}
+        chat={chatNode ?? <ShellPlaceholder />}
       />
     </div>
   );

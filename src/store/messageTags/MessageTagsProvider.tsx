@@ -3,25 +3,27 @@
 import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { messageTagsApi, type TagRecord } from '../../api/messageTags';
 import { createTagsController, type TagsController } from './tagsController';
-import { createTagsStore, selectAllTags } from './tagsState';
+import { createTagsStore, initialTagsState, selectAllTags } from './tagsState';
 
 export interface MessageTagsValue extends Omit<TagsController, 'openChat' | 'close'> {
   allTags: TagRecord[];
-  getTagsForMessage(messageId: string | number): TagRecord[];
-  hasTagOnMessage(messageId: string | number, tagId: number): boolean;
-  getTagUsageCount(tagId: number): number;
+  getTagsForMessage: (messageId: string | number) => TagRecord[];
+  hasTagOnMessage: (messageId: string | number, tagId: number) => boolean;
+  getTagUsageCount: (tagId: number) => number;
   isLoadingList: boolean;
   activeTagId: number | null;
 }
 
-const MessageTagsContext = createContext<MessageTagsValue | null>(null);
+export const MessageTagsContext = createContext<MessageTagsValue | null>(null);
 const NO_TAGS: TagRecord[] = [];
 
 export function MessageTagsProvider({ sessionId, children }: { sessionId?: string | null; children?: ReactNode }) {
-  const [store] = useState(() => createTagsStore());
+  const chat = sessionId ? String(sessionId) : '';
+  // The store starts on the chat: tags that the timeline hands over on its first render (its effects run before
+  // this provider's) are kept.
+  const [store] = useState(() => createTagsStore(initialTagsState(chat)));
   const [controller] = useState(() => createTagsController(messageTagsApi, store));
   const state = useSyncExternalStore(store.subscribe, store.getState);
-  const chat = sessionId ? String(sessionId) : '';
 
   useEffect(() => {
     controller.openChat(chat);
@@ -50,4 +52,9 @@ export function useMessageTags(): MessageTagsValue {
   const value = useContext(MessageTagsContext);
   if (!value) throw new Error('useMessageTags must be used within <MessageTagsProvider/>');
   return value;
+}
+
+/** For parts that also render outside a chat window (previews, tests): null without a provider. */
+export function useOptionalMessageTags(): MessageTagsValue | null {
+  return useContext(MessageTagsContext);
 }

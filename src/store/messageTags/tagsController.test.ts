@@ -88,6 +88,35 @@ describe('message tags controller', () => {
     expect(store.getState().usage).toEqual({ 1: 1, 2: 3 });
   });
 
+  test.each([
+    ['attach', true, [1], [1, 2], { 1: 2, 2: 3 }],
+    ['detach', false, [1, 2], [2], { 1: 1, 2: 2 }],
+  ])(
+    '%s shows at once and takes the change back when the backend refuses',
+    async (_name, attach, start, shown, counts) => {
+      const { api } = fakeApi([tag(1, 'a'), tag(2, 'b')], { '10': start });
+      const { store, controller } = await opened(api);
+      await controller.ensureMessageTagsLoaded(10);
+      let refuse: (error: Error) => void = () => undefined;
+      api.patchMessageTags = () => new Promise((_resolve, reject) => (refuse = reject));
+      const change = attach ? controller.attachExistingTag(10, 2) : controller.detachTag(10, 1);
+      await vi.waitFor(() => expect(store.getState().byMessage['10'].map((t) => t.id)).toEqual(shown));
+      expect(store.getState().usage).toEqual(counts);
+      refuse(new Error('HTTP 500 Internal Server Error'));
+      await expect(change).rejects.toThrow('HTTP 500');
+      expect(store.getState().byMessage['10'].map((t) => t.id)).toEqual(start);
+      expect(store.getState().usage).toEqual({ 1: 2, 2: 2 });
+    },
+  );
+
+  test('detaching the last message of a tag stops its count at 0', async () => {
+    const { api } = fakeApi([tag(1, 'a')], { '10': [1] });
+    const { store, controller } = await opened(api);
+    store.dispatch({ type: 'listLoaded', tags: [tag(1, 'a')], facets: [{ tag_id: 1, messages_count: 0 }] });
+    await controller.detachTag(10, 1);
+    expect(store.getState().usage[1]).toBe(0);
+  });
+
   test('one load per message while it runs', async () => {
     const { api, calls } = fakeApi([tag(1, 'a')], { '10': [1] });
     const { controller } = await opened(api);

@@ -35,8 +35,11 @@ export function createTagsController(api: MessageTagsApi, store: TagsStore) {
   function openChat(sessionId: string): void {
     listAbort?.abort();
     listAbort = null;
-    pending.clear();
-    store.dispatch({ type: 'reset', sessionId });
+    // Reopening the same chat (a remount) keeps what messages already brought; another chat starts empty.
+    if (store.getState().sessionId !== sessionId) {
+      pending.clear();
+      store.dispatch({ type: 'reset', sessionId });
+    }
     if (!sessionId || BOT_ADDRESS.test(sessionId)) return;
     const abort = new AbortController();
     listAbort = abort;
@@ -103,14 +106,40 @@ export function createTagsController(api: MessageTagsApi, store: TagsStore) {
     store.dispatch({ type: 'ingested', entries });
   }
 
+  const tagsOf = (key: string) => store.getState().byMessage[key] ?? [];
+
+  // The message shows the change at once; the answer's list then replaces it, and a failure takes back only this
+  // one change (another change of the same message may have landed meanwhile).
   async function changeTag(messageId: string | number, tagId: number, attach: boolean): Promise<void> {
     const sessionId = session();
     if (!sessionId) return;
     await ensureMessageTagsLoaded(messageId);
+    if (session() !== sessionId) return;
     const key = String(messageId);
-    const has = (store.getState().byMessage[key] ?? []).some((tag) => tag.id === tagId);
-    if (has === attach) return;
-    const tags = await api.patchMessageTags(sessionId, messageId, attach ? [tagId] : [], attach ? [] : [tagId]);
+    const before = tagsOf(key);
+    const at = before.findIndex((tag) => tag.id === tagId);
+    if (at >= 0 === attach) return;
+    const removed = before[at];
+    const known = store.getState().tags[tagId];
+    if (!attach) store.dispatch({ type: 'messageTagsSet', messageId: key, tags: before.filter((_, i) => i !== at) });
+    else if (known) store.dispatch({ type: 'messageTagsSet', messageId: key, tags: [...before, known] });
+    let tags: TagRecord[];
+    try {
+      tags = await api.patchMessageTags(sessionId, messageId, attach ? [tagId] : [], attach ? [] : [tagId]);
+    } catch (error) {
+      if (session() === sessionId) {
+        const now = tagsOf(key);
+        const has = now.some((tag) => tag.id === tagId);
+        if (attach && has) {
+          store.dispatch({ type: 'messageTagsSet', messageId: key, tags: now.filter((tag) => tag.id !== tagId) });
+        } else if (!attach && !has) {
+          const back = [...now];
+          back.splice(Math.min(at, back.length), 0, removed);
+          store.dispatch({ type: 'messageTagsSet', messageId: key, tags: back });
+        }
+      }
+      throw error;
+    }
     if (session() === sessionId) store.dispatch({ type: 'messageTagsSet', messageId: key, tags });
   }
 

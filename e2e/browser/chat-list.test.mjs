@@ -1,0 +1,149 @@
+// The chat list and the chat window on the built page, signed in against the fake backend: virtualised long lists,
+// opening a chat from a row, a failed open with retry, the start route and a chat pushed by a realtime frame.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { manyChats } from '../lib/chat-fixtures.mjs';
+import { eventually, withWorld } from '../lib/harness.mjs';
+
+const PROFILE_ID = 'p-list0001';
+const LIST = '[data-qzchat-list-root="true"]';
+const SCROLL = '[data-qzchat-chat-list-scroll="true"]';
+const ROW = '[data-qzchat-row-key]';
+const WINDOW = '[data-qzchat-target="chat-window"]';
+
+const world = {
+  host: (origin) => ({
+    profiles: [
+      {
+        id: PROFILE_ID,
+        title: 'Fake',
+        origin,
+        source: { type: 'url', url: origin, fileName: null, lastHash: null },
+        createdAt: '1',
+        updatedAt: '1',
+        lastUser: null,
+      },
+    ],
+    activeProfileId: PROFILE_ID,
+    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
+  }),
+  browser: { viewport: { width: 1200, height: 760 } },
+};
+
+const chatCalls = async (control, method) =>
+  (await control.calls()).filter((call) => call.chatMethod === method).map((call) => call.fields);
+
+test('2,000 chats page in and scroll with at most the visible rows plus overscan in the page', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await control.setState({ chats: manyChats(2000) });
+    await page.goto(site.url);
+    await page.waitForSelector(`${LIST} ${ROW}`);
+    const viewport = await page.$eval(SCROLL, (element) => element.clientHeight);
+    // Rows are at least 76 px high and 2 px apart; six rows of overscan on each side.
+    const bound = Math.ceil(viewport / 78) + 1 + 2 * 6;
+    // Scroll to the end every frame until the last chat is in the page, noting the most rows ever present.
+    const { most, reached } = await page.evaluate(
+      ({ scroll, row, last }) =>
+        new Promise((resolve) => {
+          const body = document.querySelector(scroll);
+          let most = 0;
+          const deadline = performance.now() + 40_000;
+          const step = () => {
+            body.scrollTop = body.scrollHeight;
+            most = Math.max(most, document.querySelectorAll(row).length);
+            const reached = document.querySelector(`[data-qzchat-row-key="${last}"]`) !== null;
+            if (reached || performance.now() > deadline) resolve({ most, reached });
+            else requestAnimationFrame(step);
+          };
+          step();
+        }),
+      { scroll: SCROLL, row: ROW, last: 'SESSION-BULK-02000' },
+    );
+    assert.ok(reached, 'the last chat was reached');
+    assert.ok(most <= bound, `${most} rows in the page at most, ${bound} allowed`);
+    assert.ok(most > 5, 'rows were rendered');
+    const pages = await chatCalls(control, 'list');
+    assert.ok(pages.length >= 100, `every page was asked for (${pages.length} requests)`);
+    assert.equal(new Set(pages.map((body) => body.offset)).size >= 100, true, 'each page from its next offset');
+    // Back at the top the first chat is there again, still with a bounded number of rows.
+    await page.$eval(SCROLL, (element) => {
+      element.scrollTop = 0;
+    });
+    await page.locator('[data-qzchat-row-key="SESSION-BULK-00001"]').waitFor();
+    assert.ok((await page.locator(ROW).count()) <= bound);
+  });
+});
+
+test('opening a chat from a row records its route and loads it; the row becomes the active one', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await page.goto(site.url);
+    const row = page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]');
+    await row.click();
+    await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+    await eventually(async () => assert.equal(await page.evaluate(() => window.location.hash), '#/c/SESSION-DEMO-1'));
+    assert.equal(await row.getAttribute('aria-current'), 'true');
+    assert.deepEqual(
+      (await chatCalls(control, 'data')).map((body) => body.session_id),
+      ['SESSION-DEMO-1'],
+    );
+    await page.waitForSelector('[data-qzchat-composer-slot="true"]', { state: 'attached' });
+    await eventually(async () =>
+      assert.ok((await chatCalls(control, 'watchTouch')).some((body) => body.scope === 'chat_session')),
+    );
+  });
+});
+
+test('a failed open shows the failed state; "Повторить попытку" loads the chat', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await control.override({
+      method: 'POST',
+      path: '/api/Chat/data',
+      contentType: 'application/json',
+      body: JSON.stringify({ success: false, err: 'Чат временно недоступен', err_code: 'unavailable' }),
+      times: 1,
+    });
+    await page.goto(site.url);
+    await page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]').click();
+    const failed = page.locator('[data-qzchat-target="chat-window-error"]');
+    await failed.getByText('Не удалось открыть чат').waitFor();
+    await failed.getByText('Чат временно недоступен').waitFor();
+    await failed.getByRole('button', { name: 'Повторить попытку' }).click();
+    await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+    assert.equal((await chatCalls(control, 'data')).length, 2);
+  });
+});
+
+test('a start route #/c/… opens that chat after the first load when URL state mode is off', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await page.goto(`${site.url}?dezavu_url_state=0#/c/SESSION-DEMO-1`);
+    await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+    await page.waitForSelector('[data-qzchat-target="chat-column"][data-session-id="SESSION-DEMO-1"]');
+    const calls = (await control.calls()).filter((call) => call.chatMethod === 'list' || call.chatMethod === 'data');
+    assert.equal(calls[0].chatMethod, 'list', 'the list loads first');
+    assert.deepEqual(calls.find((call) => call.chatMethod === 'data').fields.session_id, 'SESSION-DEMO-1');
+  });
+});
+
+test('a pushed chat_new frame adds a row', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await page.goto(site.url);
+    await page.waitForSelector('[data-qzchat-row-key="SESSION-DEMO-1"]');
+    await eventually(async () => {
+      const { sent } = await control.push({ type: 'ping' });
+      assert.ok(sent > 0, 'the page holds a socket');
+    });
+    await control.push({
+      type: 'chat_new',
+      message: {
+        session_id: 'SESSION-NEW-1',
+        type: 'private',
+        chat_name: 'Новый клиент',
+        users: [{ person_id: 90, user_name: 'Новый клиент', role: 'customer', active: 1 }],
+        last_message: { id: 1, text: 'Добрый день!', date: new Date().toISOString() },
+      },
+    });
+    const row = page.locator('[data-qzchat-row-key="SESSION-NEW-1"]');
+    await row.getByText('Добрый день!').waitFor();
+    assert.equal(await page.locator(ROW).first().getAttribute('data-qzchat-row-key'), 'SESSION-NEW-1');
+  });
+});

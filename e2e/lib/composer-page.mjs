@@ -1,0 +1,96 @@
+/* global window */
+// The composer's browser tests: a harness that mounts the real composer slot (`BotStartComposer`) with the real
+// store and the page's realtime connection inside the signed-in app page, docked where the chat window will place
+// it (e2e/pages/composer-harness.mjs), and the helpers the test files share. Until the chat window hosts the
+// composer, the tests open chats through the harness.
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+
+const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const SHELL = '[data-qzchat-target="desktop-shell"]';
+export const FIELD = '[data-qzchat-target="composer-field"]';
+const PROFILE_ID = 'p-fake0001';
+const SESSION = 'PAIRsession000000000001';
+export const CHAT = 'SESSION-DEMO-1';
+
+let harness = { js: '', css: '' };
+
+/** Bundles the harness once per test file (call it from `before`). */
+export async function buildComposerHarness() {
+  const [result] = await build({
+    configFile: false,
+    root: ROOT,
+    logLevel: 'error',
+    define: { 'process.env.NODE_ENV': '"production"' },
+    build: {
+      write: false,
+      minify: true,
+      cssCodeSplit: false,
+      lib: {
+        entry: join(ROOT, 'e2e', 'pages', 'composer-harness.mjs'),
+        formats: ['iife'],
+        name: 'composerHarness',
+        fileName: 'composer-harness',
+      },
+    },
+  });
+  harness = {
+    js: result.output.find((item) => item.type === 'chunk').code,
+    css: result.output
+      .filter((item) => item.type === 'asset' && item.fileName.endsWith('.css'))
+      .map((item) => String(item.source))
+      .join('\n'),
+  };
+}
+
+export function world() {
+  return {
+    host: (origin) => ({
+      profiles: [
+        {
+          id: PROFILE_ID,
+          title: 'Fake',
+          origin,
+          source: { type: 'url', url: origin, fileName: null, lastHash: null },
+          createdAt: '1',
+          updatedAt: '1',
+          lastUser: null,
+        },
+      ],
+      activeProfileId: PROFILE_ID,
+      sessions: { [PROFILE_ID]: { sessionToken: SESSION } },
+    }),
+  };
+}
+
+/** Loads the signed-in page, mounts the composer slot and opens the chat. */
+export async function openComposer(page, site, chat = CHAT) {
+  await page.goto(site.url);
+  await page.waitForSelector(SHELL);
+  await page.addStyleTag({ content: harness.css });
+  // Through the debugger rather than a script element: the page's script policy refuses inline scripts.
+  await page.evaluate(harness.js);
+  await page.evaluate((key) => window.__composerHarness.open(key), chat);
+}
+
+/** The timeline's copies of a message by client id: "placeholder" (negative id) or "stored". */
+export function copiesOf(page, clientId) {
+  return page.evaluate(
+    (id) =>
+      Object.values(window.__composerHarness.store.getState().chatMessages.entities)
+        .filter((message) => message.client_message_id === id)
+        .map((message) => (message.id > 0 ? 'stored' : 'placeholder')),
+    clientId,
+  );
+}
+
+/** A request's fields without the session carrier the page adds. */
+export function fieldsOf(call) {
+  const { qz_session: _carrier, ...fields } = call.fields;
+  return fields;
+}
+
+export async function sends(control) {
+  return (await control.calls()).filter((call) => call.chatMethod === 'message/send').map((call) => call.fields);
+}

@@ -1,0 +1,13 @@
+# 64-bit Windows with Debian's mingw-w64, posix thread model (its C++ library has std::thread and std::mutex;
+# the win32 model of GCC 12 does not).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(DEZAVU_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${DEZAVU_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DEZAVU_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${DEZAVU_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${DEZAVU_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

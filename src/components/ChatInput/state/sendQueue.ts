@@ -1,0 +1,56 @@
+// The fast path's send queue: jobs run one after another in order, by one drain loop at a time; a failed job
+// does not stop the next one.
+export type SendJob = () => Promise<unknown>;
+
+export class SendQueue {
+  private readonly jobs: SendJob[] = [];
+  private running: Promise<void> | null = null;
+  private readonly listeners = new Set<(draining: boolean) => void>();
+
+  get draining(): boolean {
+    return this.running !== null;
+  }
+
+  get size(): number {
+    return this.jobs.length;
+  }
+
+  onChange(listener: (draining: boolean) => void): () => void {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  enqueue(job: SendJob): void {
+    this.jobs.push(job);
+  }
+
+  /** Runs the queued jobs; a second call while draining answers the running loop. */
+  drain(): Promise<void> {
+    if (this.running) return this.running;
+    if (!this.jobs.length) return Promise.resolve();
+    this.running = this.loop();
+    this.notify(true);
+    return this.running;
+  }
+
+  private async loop(): Promise<void> {
+    try {
+      for (let job = this.jobs.shift(); job; job = this.jobs.shift()) {
+        try {
+          await job();
+        } catch {
+          /* a failed job reports itself; the next one still goes */
+        }
+      }
+    } finally {
+      this.running = null;
+      this.notify(false);
+    }
+  }
+
+  private notify(draining: boolean): void {
+    for (const listener of [...this.listeners]) listener(draining);
+  }
+}

@@ -1,0 +1,68 @@
+// The backend's blocked recipients (session keys), fetched at most once a minute for all rows together.
+// A failed look-up keeps the previous set.
+import { useEffect, useSyncExternalStore } from 'react';
+import { blockedRecipients } from '../../../api/chatApi';
+import { asRecord } from '../../../api/records';
+
+const TTL_MS = 60_000;
+
+let keys: ReadonlySet<string> = new Set();
+let fetchedAt = -Infinity;
+let running: Promise<void> | null = null;
+const listeners = new Set<() => void>();
+
+export function blockedKeysOf(answer: unknown): Set<string> {
+  const root = asRecord(answer) ?? {};
+  const data = asRecord(root.data) ?? root;
+  const items = Array.isArray(data.items) ? data.items : [];
+  const out = new Set<string>();
+  for (const item of items) {
+    const key = asRecord(item)?.session_key;
+    if (typeof key === 'string' && key.trim()) out.add(key.trim());
+  }
+  return out;
+}
+
+export function refreshBlockedRecipients(
+  fetcher: () => Promise<unknown> = () => blockedRecipients({}),
+  now = Date.now(),
+): Promise<void> {
+  if (running) return running;
+  if (now - fetchedAt < TTL_MS) return Promise.resolve();
+  fetchedAt = now;
+  running = fetcher()
+    .then((answer) => {
+      keys = blockedKeysOf(answer);
+      for (const listener of [...listeners]) listener();
+    })
+    .catch(() => undefined)
+    .finally(() => {
+      running = null;
+    });
+  return running;
+}
+
+function subscribe(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+/** The blocked set for staff (an empty set for others); refreshed when older than a minute. */
+export function useBlockedRecipients(enabled: boolean): ReadonlySet<string> {
+  const current = useSyncExternalStore(subscribe, () => keys);
+  useEffect(() => {
+    if (!enabled) return undefined;
+    void refreshBlockedRecipients();
+    const timer = setInterval(() => void refreshBlockedRecipients(), TTL_MS);
+    return () => clearInterval(timer);
+  }, [enabled]);
+  return enabled ? current : EMPTY;
+}
+
+const EMPTY: ReadonlySet<string> = new Set();
+
+export function resetBlockedRecipientsForTests(): void {
+  keys = new Set();
+  fetchedAt = -Infinity;
+  running = null;
+}

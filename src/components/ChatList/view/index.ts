@@ -1,0 +1,11 @@
+// The chat list column and the helpers its rows share with the rest of the conversation screens.
+export {
+  ChatList,
+  ChatListSkeleton,
+  isChatListHiddenByUrl,
+  type ChatListProps,
+  type ChatListViewMode,
+} from './ChatList';
+export { useChatRole, chatRoleOf, type ChatRole } from './useChatRole';
+export { formatMessageTime } from './rowFormat';
+export { HtmlText } from './HtmlText';

@@ -1,0 +1,452 @@
+// The right-hand pane of the chat page: the open conversation's column (header, bars, timeline, composer,
+// overlays) and, beside it, its side panel; the error and empty states; the list auto-collapse for lack of room.
+import { Loader2, MessageCircle, X } from 'lucide-react';
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+} from 'react';
+import { asRecord, type AnyRecord } from '../../api/records';
+import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEvents';
+import { getChat, resetChat } from '../../store/chatSlice';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { Button, cn } from '../../tolvane/ui';
+import { BotStartComposer } from '../ChatInput';
+import { currentChatRoute, writeRouteHash } from '../ChatList/routes';
+import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
+import { ChatFileDropOverlay } from './ChatFileDropOverlay';
+import { ChatScrollProvider } from './ChatScrollProvider';
+import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
+import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
+import { SidebarResizeHandle } from './SidebarResizeHandle';
+import { CHAT_WINDOW_TEXTS as T } from './texts';
+import { useWatchTouch } from './useWatchTouch';
+import './chatWindow.css';
+
+const loadChatMessages = () => import('../ChatMessages');
+const ChatMessages = lazy(loadChatMessages);
+const PREFETCH_MS = 180;
+export const OPEN_MODULE_EVENT = 'qz:chat:open-module';
+
+export interface ChatWindowProps {
+  variant?: 'default' | 'desktop';
+  desktopSidebarWidth?: number;
+  onDesktopSidebarWidthChange?: (width: number) => void;
+  desktopListWidth?: number;
+  desktopListCollapsed?: boolean;
+  onDesktopListAutoCollapse?: () => void;
+  onDesktopListAutoRestore?: () => void;
+  onDesktopShowList?: () => void;
+  runtimeSurface?: 'desktop' | 'web';
+  /** Files dropped onto the chat go to the composer through this. */
+  onFilesDropped?: (files: File[]) => void;
+}
+
+function useMediaQuery(query: string): boolean {
+  const read = () => typeof window.matchMedia === 'function' && window.matchMedia(query).matches;
+  const [matches, setMatches] = useState(read);
+  useEffect(() => {
+    if (typeof window.matchMedia !== 'function') return undefined;
+    const list = window.matchMedia(query);
+    const onChange = () => setMatches(list.matches);
+    onChange();
+    list.addEventListener('change', onChange);
+    return () => list.removeEventListener('change', onChange);
+  }, [query]);
+  return matches;
+}
+
+/** The address bar records the open chat (only in URL state mode; the message part stays for the same chat). */
+function useRouteRecord(chatId: string) {
+  useEffect(() => {
+    if (!chatId) return;
+    const route = currentChatRoute();
+    if (route.kind === 'chat' && route.address === chatId) return;
+    writeRouteHash({ kind: 'chat', address: chatId, messageId: null, tab: null, via: null });
+  }, [chatId]);
+}
+
+function Slot({ name, className }: { name: string; className?: string }) {
+  return <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name} />;
+}
+
+export function ChatWindowError({
+  message,
+  onClose,
+  onRetry,
+}: {
+  message: string;
+  onClose: () => void;
+  onRetry: () => void;
+}) {
+  return (
+    <div
+      className="qz-chat-window__state qz-chat-window__state--error"
+      role="alert"
+      data-qzchat-target="chat-window-error"
+    >
+      <button type="button" className="qz-chat-window__close" aria-label={T.close} title={T.close} onClick={onClose}>
+        <X size={18} />
+      </button>
+      <div className="qz-chat-window__state-card">
+        <h2 className="qz-chat-window__state-title">{T.errorTitle}</h2>
+        <p className="qz-chat-window__state-text">{message || T.errorFallback}</p>
+        <Button type="button" onClick={onRetry}>
+          {T.retry}
+        </Button>
+      </div>
+    </div>
+  );
+}
+
+export function ChatWindowEmptyState({
+  variant,
+  listCollapsed,
+  onShowList,
+}: {
+  variant: 'default' | 'desktop';
+  listCollapsed: boolean;
+  onShowList?: () => void;
+}) {
+  const serverIcon = useAppSelector((state) => state.chatInit.serverIcon);
+  if (variant !== 'desktop') {
+    return (
+      <div className="qz-chat-window__state" data-qzchat-target="chat-window-empty">
+        <p className="qz-chat-window__state-title">{T.emptyTitle}</p>
+      </div>
+    );
+  }
+  return (
+    <div className="qz-chat-window__state" data-qzchat-target="chat-window-empty">
+      <div className="qz-chat-window__state-card">
+        <span className="qz-chat-window__empty-icon" aria-hidden="true">
+          {serverIcon ? <img src={serverIcon} alt="" /> : <MessageCircle size={34} strokeWidth={1.6} />}
+        </span>
+        <h2 className="qz-chat-window__state-title">{T.emptyTitle}</h2>
+        <p className="qz-chat-window__state-text">{T.emptyText}</p>
+        <p className="qz-chat-window__hint">
+          <kbd>Ctrl/Cmd</kbd> + <kbd>K</kbd> — поиск по чатам
+        </p>
+        {listCollapsed && onShowList ? (
+          <Button type="button" variant="outline" onClick={onShowList}>
+            {T.showList}
+          </Button>
+        ) : null}
+      </div>
+    </div>
+  );
+}
+
+function MessagesFallback() {
+  return (
+    <div className="qz-chat-window__messages-loading" role="status">
+      <Loader2 className="qz-chat-window__spin" size={20} aria-hidden="true" />
+      <span>{T.loadingMessages}</span>
+    </div>
+  );
+}
+
+export function SidebarSkeleton() {
+  return (
+    <div className="qz-chat-sidebar-skeleton" aria-hidden="true" data-qzchat-target="sidebar-skeleton">
+      <span className="qz-chat-sidebar-skeleton__avatar" />
+      <span className="qz-chat-sidebar-skeleton__line qz-chat-sidebar-skeleton__line--title" />
+      <span className="qz-chat-sidebar-skeleton__line" />
+      {Array.from({ length: 4 }, (_, index) => (
+        <span key={index} className="qz-chat-sidebar-skeleton__row" />
+      ))}
+    </div>
+  );
+}
+
+function participantName(user: AnyRecord): string {
+  for (const key of ['userName', 'user_name', 'name']) {
+    const value = user[key];
+    if (typeof value === 'string' && value.trim()) return value.trim();
+  }
+  return '';
+}
+
+/** Title and subtitle of the previous chat's profile card while the next chat loads. */
+export function stalePreviewOf(record: AnyRecord | null, meta: AnyRecord | null) {
+  const chat = record ?? {};
+  const m = meta ?? {};
+  const sessionMeta = asRecord(chat.session_meta) ?? {};
+  const session = asRecord(chat.session) ?? {};
+  const participants = ([chat.participants_all, session.participants, chat.participants].find(Array.isArray) ??
+    []) as unknown[];
+  const users = participants.map((user) => asRecord(user) ?? {});
+  const group = (m.type ?? chat.type ?? sessionMeta.type) === 'group';
+  if (group) {
+    const title = String(m.chatName ?? '').trim() || String(sessionMeta.chat_name ?? '').trim() || T.group;
+    const count =
+      Number(m.members_count ?? m.participants_count) ||
+      Number(sessionMeta.members_count ?? sessionMeta.participants_count ?? chat.members_count) ||
+      users.length;
+    return { title, subtitle: T.groupSubtitle(count), group: true };
+  }
+  const person = users.find((user) => user.role !== 'bot') ?? users[0];
+  const ownBot = String(sessionMeta.bot_service_code ?? chat.bot_service_code ?? '').trim();
+  const title =
+    (person ? participantName(person) : '') ||
+    (ownBot ? String(m.chatName ?? sessionMeta.chat_name ?? '').trim() || ownBot : '') ||
+    T.chat;
+  const nonBot = users.find((user) => user.role !== 'bot');
+  const online = nonBot ? nonBot.is_online === true || nonBot.is_online === 1 : false;
+  return { title, subtitle: online ? T.privateOnline : T.privateOffline, group: false };
+}
+
+function StaleSidebarPreview({ record, meta }: { record: AnyRecord | null; meta: AnyRecord | null }) {
+  const preview = stalePreviewOf(record, meta);
+  return (
+    <div className="qz-chat-sidebar-stale" data-qzchat-target="sidebar-stale">
+      <div className="qz-chat-sidebar-stale__progress" />
+      <div className="qz-chat-sidebar-stale__tabs">
+        <span>{T.tabAttachments}</span>
+        <span>{T.tabProfile}</span>
+        {preview.group ? <span>{T.tabGroup}</span> : null}
+      </div>
+      <div className="qz-chat-sidebar-stale__card">
+        <span className="qz-chat-sidebar-skeleton__avatar" />
+        <strong>{preview.title}</strong>
+        <span>{preview.subtitle}</span>
+      </div>
+      {Array.from({ length: 3 }, (_, index) => (
+        <span key={index} className="qz-chat-sidebar-skeleton__row" />
+      ))}
+    </div>
+  );
+}
+
+function useSidebarEvents(
+  desktop: boolean,
+  data: ChatWindowData,
+  selfChat: boolean,
+  setOpen: (fn: (open: boolean) => boolean) => void,
+) {
+  const allowed = useRef(false);
+  allowed.current = !!data.chatData && !selfChat;
+  useEffect(() => {
+    const timers: ReturnType<typeof setTimeout>[] = [];
+    const toggle = () => {
+      if (allowed.current) setOpen((open) => !open);
+    };
+    const openProfile = () => {
+      if (!allowed.current) return;
+      setOpen(() => true);
+      timers.push(setTimeout(() => emitSidebarTab('profile'), 60));
+    };
+    const openModule = () => {
+      if (allowed.current) setOpen(() => true);
+    };
+    if (desktop) {
+      window.addEventListener(DESKTOP_EVENTS.toggleChatSidebar, toggle);
+      window.addEventListener(DESKTOP_EVENTS.openProfile, openProfile);
+    }
+    window.addEventListener(OPEN_MODULE_EVENT, openModule);
+    return () => {
+      timers.forEach(clearTimeout);
+      window.removeEventListener(DESKTOP_EVENTS.toggleChatSidebar, toggle);
+      window.removeEventListener(DESKTOP_EVENTS.openProfile, openProfile);
+      window.removeEventListener(OPEN_MODULE_EVENT, openModule);
+    };
+  }, [desktop, setOpen]);
+}
+
+/** Collapses the chat list beside the window when the conversation lacks room, and restores it. */
+function useListAutoCollapse(
+  element: HTMLElement | null,
+  enabled: boolean,
+  sidebarOpen: boolean,
+  listWidth: number,
+  listCollapsed: boolean,
+  onCollapse?: () => void,
+  onRestore?: () => void,
+) {
+  const listChangedAt = useRef(-Infinity);
+  const lastListWidth = useRef(listWidth);
+  if (lastListWidth.current !== listWidth) {
+    lastListWidth.current = listWidth;
+    listChangedAt.current = performance.now();
+  }
+  const latest = useRef({ sidebarOpen, listWidth, listCollapsed, onCollapse, onRestore });
+  latest.current = { sidebarOpen, listWidth, listCollapsed, onCollapse, onRestore };
+
+  const check = useCallback((width: number) => {
+    const now = latest.current;
+    const decision = listCollapseDecision({
+      width,
+      sidebarOpen: now.sidebarOpen,
+      listWidth: now.listWidth,
+      listCollapsed: now.listCollapsed,
+      listDragging: performance.now() - listChangedAt.current < LIST_DRAG_QUIET_MS,
+    });
+    if (decision === 'collapse') now.onCollapse?.();
+    else if (decision === 'restore') now.onRestore?.();
+  }, []);
+
+  useLayoutEffect(() => {
+    if (!enabled || !element) return undefined;
+    check(element.getBoundingClientRect().width);
+    if (typeof ResizeObserver !== 'function') return undefined;
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) check(entry.contentRect.width);
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [enabled, element, check]);
+
+  // The side panel opening or closing changes what is needed without changing the measured width.
+  useEffect(() => {
+    if (enabled && element) check(element.getBoundingClientRect().width);
+  }, [enabled, element, check, sidebarOpen]);
+}
+
+export function ChatWindow({
+  variant = 'default',
+  desktopSidebarWidth = 400,
+  onDesktopSidebarWidthChange,
+  desktopListWidth = LIST_WIDTH.default,
+  desktopListCollapsed = false,
+  onDesktopListAutoCollapse,
+  onDesktopListAutoRestore,
+  onDesktopShowList,
+  onFilesDropped,
+}: ChatWindowProps) {
+  const dispatch = useAppDispatch();
+  const data = useChatWindowData();
+  const desktop = variant === 'desktop';
+  const narrow = useMediaQuery(NARROW_QUERY);
+  const [isShowSideBar, setShowSideBar] = useState(false);
+  const [root, setRoot] = useState<HTMLDivElement | null>(null);
+  const [column, setColumn] = useState<HTMLDivElement | null>(null);
+  const selfChat = isSelfChatWindow(data.chatData ?? data.sidebarData, data.sidebarMeta);
+  const sidebarWidth = clampSidebarWidth(desktopSidebarWidth);
+  const sidebarOpen = isShowSideBar && !selfChat;
+
+  useWatchTouch(data.chatId);
+  useRouteRecord(data.chatId);
+  useSidebarEvents(desktop, data, selfChat, setShowSideBar);
+
+  useEffect(() => {
+    if (selfChat && isShowSideBar) setShowSideBar(false);
+  }, [selfChat, isShowSideBar]);
+
+  // The timeline's code is fetched shortly after mount, before a chat needs it.
+  useEffect(() => {
+    const timer = setTimeout(() => void loadChatMessages().catch(() => undefined), PREFETCH_MS);
+    return () => clearTimeout(timer);
+  }, []);
+
+  useListAutoCollapse(
+    root,
+    desktop && !narrow,
+    sidebarOpen,
+    desktopListWidth,
+    desktopListCollapsed,
+    onDesktopListAutoCollapse,
+    onDesktopListAutoRestore,
+  );
+
+  const retry = useCallback(() => void dispatch(getChat({ session_id: data.chatId })), [dispatch, data.chatId]);
+  const close = useCallback(() => void dispatch(resetChat()), [dispatch]);
+
+  let content: ReactNode;
+  if (data.chatStatus === 'error') {
+    content = (
+      <>
+        <ChatWindowError message={data.error?.message ?? ''} onClose={close} onRetry={retry} />
+        <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+      </>
+    );
+  } else if (!data.chatData) {
+    content = (
+      <>
+        <ChatWindowEmptyState variant={variant} listCollapsed={desktopListCollapsed} onShowList={onDesktopShowList} />
+        <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+      </>
+    );
+  } else {
+    const sessionId = data.sessionId;
+    const sidebarStyle = desktop
+      ? ({ '--qzchat-desktop-sidebar-width': `${sidebarWidth}px` } as CSSProperties)
+      : undefined;
+    content = (
+      <MessageTagsProvider sessionId={sessionId}>
+        <ChatScrollProvider>
+          <div
+            ref={setColumn}
+            className="qz-chat-window__column"
+            data-qzchat-target="chat-column"
+            data-session-id={sessionId}
+            data-chat-loading={data.chatStatus === 'loading' ? 'true' : undefined}
+          >
+            <div className="qz-chat-window__slot qz-chat-window__slot--header" data-qzchat-slot="header">
+              <div className="qz-chat-window__header-tools">
+                <MessageTagsButton />
+              </div>
+            </div>
+            <Slot name="pins" />
+            <Slot name="call-recording" />
+            <Slot name="channel-health" />
+            <Slot name="handling" />
+            <div className="qz-chat-window__timeline">
+              <Suspense fallback={<MessagesFallback />}>
+                <ChatMessages key={sessionId} sessionId={sessionId} />
+              </Suspense>
+            </div>
+            <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+            <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
+              <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
+            </div>
+            <Slot name="selection-menu" className="qz-chat-window__slot--layer" />
+            <MessageTagPicker />
+            <ChatFileDropOverlay
+              variant={desktop ? 'desktop' : 'default'}
+              target={column}
+              onFiles={(files) => onFilesDropped?.(files)}
+            />
+            <Slot name="comments" className="qz-chat-window__slot--layer" />
+            <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
+          </div>
+          {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
+            <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />
+          ) : null}
+          {sidebarOpen ? (
+            <aside
+              className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
+              style={sidebarStyle}
+              data-qzchat-target="chat-sidebar"
+            >
+              {data.showSidebarSkeleton ? (
+                <SidebarSkeleton />
+              ) : data.isSidebarStale ? (
+                <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
+              ) : (
+                <Slot name="side-panel" className="qz-chat-window__slot--fill" />
+              )}
+            </aside>
+          ) : null}
+        </ChatScrollProvider>
+      </MessageTagsProvider>
+    );
+  }
+
+  return (
+    <div
+      ref={setRoot}
+      className={cn('qz-chat-window', desktop && 'qz-chat-window--desktop')}
+      data-qzchat-target="chat-window"
+      data-chat-status={data.chatStatus}
+      data-sidebar-open={sidebarOpen ? 'true' : undefined}
+    >
+      {content}
+    </div>
+  );
+}

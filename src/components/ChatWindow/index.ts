@@ -1,0 +1,5 @@
+// The chat window and its jump contract.
+export { ChatWindow, ChatWindowEmptyState, ChatWindowError, type ChatWindowProps } from './ChatWindow';
+export { ChatScrollProvider, useChatScroll, useChatScrollViewport } from './ChatScrollProvider';
+export { ChatFileDropOverlay } from './ChatFileDropOverlay';
+export { useChatWindowData, isSelfChatWindow } from './chatWindowData';
