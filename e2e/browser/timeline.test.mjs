@@ -173,3 +173,29 @@ test('a jump to a message above the loaded pages loads around it; a jump to a mi
     );
   });
 });
+
+test('a chat with unread messages opens on the first unread one, loading around it, under the unread separator', async () => {
+  const CHAT = 'SESSION-DEMO-1';
+  const readState = { first_unread_chat_message_id: 5, unread_count: 41, last_chat_message_id: 45 };
+  await withTimelinePage(page, { state: { readState: { [CHAT]: readState } } }, async ({ open, control }) => {
+    const tab = await open({ chat: CHAT, realtime: '0' });
+    await eventually(async () => {
+      const seen = await tab.evaluate((selector) => {
+        const box = document.querySelector(selector).getBoundingClientRect();
+        const target = document.querySelector('[data-chat-message-id="5"]')?.getBoundingClientRect();
+        return Boolean(target) && target.top >= box.top && target.bottom <= box.bottom;
+      }, SCROLLER);
+      assert.equal(seen, true);
+    });
+    const around = (await control.calls()).filter((call) => call.fields?.around_chat_message_id === 5);
+    assert.equal(around.length, 1, 'the first page did not hold it: the page around it was loaded');
+    const before = await tab.evaluate(() => {
+      const target = document.querySelector('[data-chat-message-id="5"]');
+      const previous = target.previousElementSibling;
+      return previous?.textContent;
+    });
+    assert.equal(before, 'Непрочитанные сообщения');
+    assert.equal(await tab.locator('[data-qzchat-first-unread-jump="true"]').count(), 1);
+    assert.equal(await tab.evaluate(() => document.querySelector('[data-qzchat-unread-below]')?.textContent), '41');
+  });
+});
