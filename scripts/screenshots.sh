@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes screenshots to look at (not a test) into e2e/artifacts/: in Chromium the profile screen (light, dark,
-# empty), the desktop rail and update dialog (light, dark) and the sign-in page (form, registration, recovery,
-# the empty shell), the chat list and an open chat (light, dark); the real app's window on a virtual display without a compositor (light, dark).
+# empty), the desktop rail and update dialog (light, dark), the sign-in page (form, registration, recovery,
+# the empty shell), the chat list and an open chat, and a conversation in the message timeline (light, dark); the
+# real app's window on a virtual display without a compositor (light, dark).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/node-env.sh
@@ -12,5 +13,6 @@ node e2e/screenshots/profile-screen.mjs
 node e2e/screenshots/desktop-rail.mjs
 node e2e/screenshots/signin.mjs
 node e2e/screenshots/chat-list.mjs
+node e2e/screenshots/timeline.mjs
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- node e2e/screenshots/app-window.mjs \
   2> >(grep -v -e 'dbus-daemon\[' -e 'SpiRegistry daemon' -e 'Failed to set fd limit' >&2)

@@ -1,13 +1,34 @@
 // The message timeline in Chromium against the fake backend: the unread counter of a message that arrives while
-// the reader is scrolled up, and unsafe message HTML rendered inert with every link opening through the shared
-// check. The long chat has a file of its own (timeline-long.test.mjs).
+// the reader is scrolled up, jumps, the first unread message, on the timeline's test page; and unsafe message HTML
+// rendered inert with every link opening through the shared check, in the built page signed in. The long chat has a
+// file of its own (timeline-long.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { chatRecord, conversation, conversationEvents, message } from '../fake-backend/messages.mjs';
-import { eventually } from '../lib/harness.mjs';
+import { eventually, withWorld } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
 
 const SCROLLER = '[data-qzchat-scroll-container="true"]';
+
+const PROFILE_ID = 'p-timeline01';
+const signedIn = {
+  host: (origin) => ({
+    profiles: [
+      {
+        id: PROFILE_ID,
+        title: 'Fake',
+        origin,
+        source: { type: 'url', url: origin, fileName: null, lastHash: null },
+        createdAt: '1',
+        updatedAt: '1',
+        lastUser: null,
+      },
+    ],
+    activeProfileId: PROFILE_ID,
+    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
+  }),
+  browser: { viewport: { width: 1200, height: 800 } },
+};
 
 let page;
 before(async () => {
@@ -80,71 +101,70 @@ test('a message pushed while the reader is scrolled up raises the unread-below c
   });
 });
 
-test('unsafe message HTML renders inert and every link opens through the shared check', async () => {
+test('in the signed-in page, unsafe message HTML renders inert and every link opens through the shared check', async () => {
   const CHAT = 'SESSION-SAFE-1';
-  await withTimelinePage(
-    page,
-    {
-      state: {
-        chats: [chatRecord(CHAT, 402)],
-        messages: { [CHAT]: conversation() },
-        timelineEvents: { [CHAT]: conversationEvents() },
-      },
-    },
-    async ({ open, errors }) => {
-      const tab = await open({ chat: CHAT });
-      await eventually(async () => assert.equal(await lastRendered(tab), 11));
-      await tab.evaluate(() => {
-        window.opened = [];
-        window.open = () => {
-          const target = { opener: {}, location: {} };
-          window.opened.push(target);
-          return target;
-        };
-      });
-      const unsafe = await tab.evaluate(() => {
-        const bubble = document.querySelector('[data-chat-message-id="10"]');
-        const handlers = [...bubble.querySelectorAll('*')].flatMap((element) =>
-          [...element.attributes].filter((attribute) => attribute.name.startsWith('on')).map((a) => a.name),
-        );
-        return {
-          handlers,
-          hrefs: [...bubble.querySelectorAll('a')].map((a) => a.getAttribute('href')),
-          bold: bubble.querySelector('b')?.textContent,
-          text: bubble.querySelector('.qz-msg-text').textContent,
-        };
-      });
-      assert.deepEqual(unsafe.handlers, []);
-      assert.deepEqual(unsafe.hrefs, [], 'the javascript: and //evil links lost their addresses');
-      assert.equal(unsafe.bold, 'Готово!');
-      assert.match(unsafe.text, /подробнее зеркало/);
-      await tab.getByText('подробнее').click();
-      await tab.getByText('зеркало').click();
-      assert.equal(await tab.evaluate(() => window.__pwned), undefined);
+  await withWorld(signedIn, async ({ page: tab, site, control, consoleMessages }) => {
+    const errors = [];
+    tab.on('pageerror', (error) => errors.push(String(error)));
+    await control.setState({
+      chats: [chatRecord(CHAT, 402)],
+      messages: { [CHAT]: conversation() },
+      timelineEvents: { [CHAT]: conversationEvents() },
+    });
+    await tab.goto(site.url);
+    await tab.locator(`[data-qzchat-row-key="${CHAT}"]`).click();
+    await eventually(async () => assert.equal(await lastRendered(tab), 11));
+    await tab.evaluate(() => {
+      window.opened = [];
+      window.open = () => {
+        const target = { opener: {}, location: {} };
+        window.opened.push(target);
+        return target;
+      };
+    });
+    const unsafe = await tab.evaluate(() => {
+      const bubble = document.querySelector('[data-chat-message-id="10"]');
+      const handlers = [...bubble.querySelectorAll('*')].flatMap((element) =>
+        [...element.attributes].filter((attribute) => attribute.name.startsWith('on')).map((a) => a.name),
+      );
+      return {
+        handlers,
+        hrefs: [...bubble.querySelectorAll('a')].map((a) => a.getAttribute('href')),
+        bold: bubble.querySelector('b')?.textContent,
+        text: bubble.querySelector('.qz-msg-text').textContent,
+      };
+    });
+    assert.deepEqual(unsafe.handlers, []);
+    assert.deepEqual(unsafe.hrefs, [], 'the javascript: and //evil links lost their addresses');
+    assert.equal(unsafe.bold, 'Готово!');
+    assert.match(unsafe.text, /подробнее зеркало/);
+    await tab.getByText('подробнее').click();
+    await tab.getByText('зеркало').click();
+    assert.equal(await tab.evaluate(() => window.__pwned), undefined);
 
-      const links = await tab.evaluate(() =>
-        [...document.querySelectorAll('.qz-msg-text a')].map((a) => [a.textContent, a.getAttribute('href')]),
-      );
-      assert.deepEqual(links, [
-        ['https://shop.example.org/account', 'https://shop.example.org/account'],
-        ['/status@shop_bot', '#'],
-        ['+7 (495) 123-45-67', 'tel:+74951234567'],
-        ['support@example.org', 'mailto:support@example.org'],
-        ['docs.example.ru', 'https://docs.example.ru'],
-      ]);
-      await tab.getByText('https://shop.example.org/account').click();
-      assert.deepEqual(
-        await tab.evaluate(() => window.opened.map((target) => [target.location.href ?? '', target.opener])),
-        [['https://shop.example.org/account', null]],
-      );
-      assert.equal(new URL(tab.url()).pathname.endsWith('timeline.html'), true, 'the page did not navigate');
-      // Service rows: the linked event's notice row and the event of the next day.
-      assert.equal(await tab.locator('[data-qzchat-service-notice="501"]').count(), 1);
-      assert.equal(await tab.locator('[data-qzchat-timeline-event="502"]').count(), 1);
-      assert.equal(await tab.locator('[data-qzchat-timeline-event="501"]').count(), 0);
-      assert.deepEqual(errors, []);
-    },
-  );
+    const links = await tab.evaluate(() =>
+      [...document.querySelectorAll('.qz-msg-text a')].map((a) => [a.textContent, a.getAttribute('href')]),
+    );
+    assert.deepEqual(links, [
+      ['https://shop.example.org/account', 'https://shop.example.org/account'],
+      ['/status@shop_bot', '#'],
+      ['+7 (495) 123-45-67', 'tel:+74951234567'],
+      ['support@example.org', 'mailto:support@example.org'],
+      ['docs.example.ru', 'https://docs.example.ru'],
+    ]);
+    await tab.getByText('https://shop.example.org/account').click();
+    assert.deepEqual(
+      await tab.evaluate(() => window.opened.map((target) => [target.location.href ?? '', target.opener])),
+      [['https://shop.example.org/account', null]],
+    );
+    assert.equal(new URL(tab.url()).origin, new URL(site.url).origin, 'the page did not navigate');
+    // Service rows: the linked event's notice row and the event of the next day.
+    assert.equal(await tab.locator('[data-qzchat-service-notice="501"]').count(), 1);
+    assert.equal(await tab.locator('[data-qzchat-timeline-event="502"]').count(), 1);
+    assert.equal(await tab.locator('[data-qzchat-timeline-event="501"]').count(), 0);
+    assert.deepEqual(errors, []);
+    assert.equal(consoleMessages.filter((entry) => entry.text.includes('__pwned')).length, 0);
+  });
 });
 
 test('a jump to a message above the loaded pages loads around it; a jump to a missing one ends failed', async () => {
@@ -171,5 +191,31 @@ test('a jump to a message above the loaded pages loads around it; a jump to a mi
         timeout: 20_000,
       },
     );
+  });
+});
+
+test('a chat with unread messages opens on the first unread one, loading around it, under the unread separator', async () => {
+  const CHAT = 'SESSION-DEMO-1';
+  const readState = { first_unread_chat_message_id: 5, unread_count: 41, last_chat_message_id: 45 };
+  await withTimelinePage(page, { state: { readState: { [CHAT]: readState } } }, async ({ open, control }) => {
+    const tab = await open({ chat: CHAT, realtime: '0' });
+    await eventually(async () => {
+      const seen = await tab.evaluate((selector) => {
+        const box = document.querySelector(selector).getBoundingClientRect();
+        const target = document.querySelector('[data-chat-message-id="5"]')?.getBoundingClientRect();
+        return Boolean(target) && target.top >= box.top && target.bottom <= box.bottom;
+      }, SCROLLER);
+      assert.equal(seen, true);
+    });
+    const around = (await control.calls()).filter((call) => call.fields?.around_chat_message_id === 5);
+    assert.equal(around.length, 1, 'the first page did not hold it: the page around it was loaded');
+    const before = await tab.evaluate(() => {
+      const target = document.querySelector('[data-chat-message-id="5"]');
+      const previous = target.previousElementSibling;
+      return previous?.textContent;
+    });
+    assert.equal(before, 'Непрочитанные сообщения');
+    assert.equal(await tab.locator('[data-qzchat-first-unread-jump="true"]').count(), 1);
+    assert.equal(await tab.evaluate(() => document.querySelector('[data-qzchat-unread-below]')?.textContent), '41');
   });
 });

@@ -1,6 +1,9 @@
 // Writes screenshots of a conversation in the message timeline (text, links, a bot command, service rows, date
-// separators, sender groups), light and dark, into e2e/artifacts/. Pictures to look at, not a test.
-import { artifactPath, eventually } from '../lib/harness.mjs';
+// separators, sender groups), light and dark, into e2e/artifacts/: the timeline's test page in a private and a
+// group chat, then the whole page signed in with the chat open (needs the built page in dist-desktop/). Pictures
+// to look at, not a test.
+import { lifelikeChats } from '../lib/chat-fixtures.mjs';
+import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
 import { chatRecord, conversation, conversationEvents } from '../fake-backend/messages.mjs';
 
@@ -35,4 +38,44 @@ try {
   }
 } finally {
   page.remove();
+}
+
+// The same conversation in the whole page: signed in, the chat list beside the open chat.
+const PROFILE_ID = 'p-shot0003';
+const world = (origin) => ({
+  profiles: [
+    {
+      id: PROFILE_ID,
+      title: 'Тестовый сервер',
+      origin,
+      source: { type: 'url', url: origin, fileName: null, lastHash: null },
+      createdAt: '1700000000000',
+      updatedAt: '1700000000000',
+      lastUser: null,
+    },
+  ],
+  activeProfileId: PROFILE_ID,
+  sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
+});
+for (const mode of ['light', 'dark']) {
+  await withWorld(
+    { host: world, browser: { colorScheme: mode, viewport: { width: 1280, height: 800 } } },
+    async ({ page, site, control }) => {
+      const chats = lifelikeChats();
+      const open = chats[0].session_id;
+      await control.setState({
+        chats,
+        messages: { [open]: conversation() },
+        timelineEvents: { [open]: conversationEvents() },
+      });
+      await page.goto(site.url);
+      await page.evaluate((theme) => localStorage.setItem('theme', theme), mode);
+      await page.reload();
+      await page.locator(`[data-qzchat-row-key="${open}"]`).click();
+      await page.waitForSelector('[data-qzchat-target="chat-window"] [data-chat-message-id="11"]');
+      await page.mouse.move(640, 10);
+      await page.waitForTimeout(600);
+      await page.screenshot({ path: artifactPath(`timeline-app-${mode}.png`) });
+    },
+  );
 }

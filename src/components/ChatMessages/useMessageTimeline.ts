@@ -274,10 +274,9 @@ export function useMessageTimeline({
         if (!action.meta.condition && action.payload !== 'aborted') {
           setSyncPhase(live.current.view?.ids.length ? 'failed' : 'idle');
         } else setSyncPhase('idle');
-        if (action.meta.condition) {
-          positioned.current = true;
-          requestAnimationFrame(() => !cancelled && stick.scrollToBottom('instant'));
-        }
+        // Whatever the view holds (cached messages, another caller's page) is shown from the bottom.
+        positioned.current = true;
+        requestAnimationFrame(() => !cancelled && stick.scrollToBottom('instant'));
         return;
       }
       setSyncPhase('idle');
