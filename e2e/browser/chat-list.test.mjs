@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { manyChats } from '../lib/chat-fixtures.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
+import { fakeProfile } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-list0001';
 const LIST = '[data-qzchat-list-root="true"]';
@@ -13,17 +14,7 @@ const WINDOW = '[data-qzchat-target="chat-window"]';
 
 const world = {
   host: (origin) => ({
-    profiles: [
-      {
-        id: PROFILE_ID,
-        title: 'Fake',
-        origin,
-        source: { type: 'url', url: origin, fileName: null, lastHash: null },
-        createdAt: '1',
-        updatedAt: '1',
-        lastUser: null,
-      },
-    ],
+    profiles: [fakeProfile(origin, PROFILE_ID)],
     activeProfileId: PROFILE_ID,
     sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
   }),

@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
+import { fakeProfile } from '../lib/profiles.mjs';
 
 const FORM = '[data-qzchat-target="auth-widget"] form';
 const SHELL = '[data-qzchat-target="desktop-shell"]';
@@ -11,17 +12,7 @@ const KNOWN_SESSION = 'PAIRsession000000000001';
 function world(sessions = {}) {
   return {
     host: (origin) => ({
-      profiles: [
-        {
-          id: PROFILE_ID,
-          title: 'Fake',
-          origin,
-          source: { type: 'url', url: origin, fileName: null, lastHash: null },
-          createdAt: '1',
-          updatedAt: '1',
-          lastUser: null,
-        },
-      ],
+      profiles: [fakeProfile(origin, PROFILE_ID)],
       activeProfileId: PROFILE_ID,
       sessions,
     }),

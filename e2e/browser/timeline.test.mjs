@@ -7,23 +7,14 @@ import { after, before, test } from 'node:test';
 import { chatRecord, conversation, conversationEvents, message } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
+import { fakeProfile } from '../lib/profiles.mjs';
 
 const SCROLLER = '[data-qzchat-scroll-container="true"]';
 
 const PROFILE_ID = 'p-timeline01';
 const signedIn = {
   host: (origin) => ({
-    profiles: [
-      {
-        id: PROFILE_ID,
-        title: 'Fake',
-        origin,
-        source: { type: 'url', url: origin, fileName: null, lastHash: null },
-        createdAt: '1',
-        updatedAt: '1',
-        lastUser: null,
-      },
-    ],
+    profiles: [fakeProfile(origin, PROFILE_ID)],
     activeProfileId: PROFILE_ID,
     sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
   }),

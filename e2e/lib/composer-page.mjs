@@ -6,6 +6,7 @@
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
+import { fakeProfile } from './profiles.mjs';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const SHELL = '[data-qzchat-target="desktop-shell"]';
@@ -47,17 +48,7 @@ export async function buildComposerHarness() {
 export function world() {
   return {
     host: (origin) => ({
-      profiles: [
-        {
-          id: PROFILE_ID,
-          title: 'Fake',
-          origin,
-          source: { type: 'url', url: origin, fileName: null, lastHash: null },
-          createdAt: '1',
-          updatedAt: '1',
-          lastUser: null,
-        },
-      ],
+      profiles: [fakeProfile(origin, PROFILE_ID)],
       activeProfileId: PROFILE_ID,
       sessions: { [PROFILE_ID]: { sessionToken: SESSION } },
     }),

@@ -14,3 +14,16 @@ export function profileRecord(origin, id, extra = {}) {
     ...extra,
   };
 }
+
+/** The one stored profile of the browser tests that sign in to the fake backend. */
+export function fakeProfile(origin, id) {
+  return {
+    id,
+    title: 'Fake',
+    origin,
+    source: { type: 'url', url: origin, fileName: null, lastHash: null },
+    createdAt: '1',
+    updatedAt: '1',
+    lastUser: null,
+  };
+}
