@@ -1,10 +1,35 @@
-import { defineConfig } from 'vitest/config';
+import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+
+// The boot's first native call imports the host's page API module; a module preload in the entry document fetches
+// it alongside the entry script, so that call does not wait for a fetch of its own.
+function preloadHostBridge(): Plugin {
+  return {
+    name: 'dezavu-preload-host-bridge',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, context) {
+        const chunk = Object.values(context.bundle ?? {}).find(
+          (item) => item.type === 'chunk' && item.moduleIds.some((id) => id.endsWith('/src/platform/host/core.ts')),
+        );
+        if (!chunk) throw new Error('the host page API module is not a chunk of its own');
+        return [
+          {
+            tag: 'link',
+            attrs: { rel: 'modulepreload', crossorigin: true, href: `./${chunk.fileName}` },
+            injectTo: 'head',
+          },
+        ];
+      },
+    },
+  };
+}
 
 // The desktop build: every file lands in dist-desktop/ and is embedded into the native executable.
 // All references are relative, so the page resolves them against its own origin.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), preloadHostBridge()],
   base: './',
   build: {
     outDir: 'dist-desktop',

@@ -42,7 +42,10 @@ static void load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer wi
 
 static const char report[] =
     "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (e.name === "
-    "'dezavu-screen-visible') console.log('dezavu-bench screen-visible'); }).observe({ entryTypes: ['mark'] });";
+    "'dezavu-screen-visible') { console.log('dezavu-bench screen-visible'); "
+    "console.log('dezavu-bench timings ' + JSON.stringify({ origin: performance.timeOrigin, entries: "
+    "performance.getEntries().map((x) => [x.entryType, x.name, x.startTime, x.responseEnd || 0, "
+    "x.domContentLoadedEventEnd || 0, x.loadEventEnd || 0]) })); } }).observe({ entryTypes: ['mark'] });";
 
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);

@@ -10,6 +10,7 @@ import { setChatRuntime } from '../platform/runtime/chatRuntime';
 import { publishDesktopConfig } from '../platform/runtime/globals';
 import { TitleBarFrame } from '../desktop/titlebar/TitleBarFrame';
 import { ThemeProvider } from '../tolvane/ui/theme/ThemeProvider';
+import { loadPageFonts } from './pageFonts';
 
 export const ROOT_ELEMENT_ID = 'DeZavuRoot';
 
@@ -66,12 +67,14 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
 
 export async function bootPage(): Promise<void> {
   pageRoot();
+  const fonts = loadPageFonts();
   const requested = isProfileManagerRequested();
   if (!requested) {
     // The shell has no local API endpoint; the probe's rejection is the normal course.
     await invokeNative('qz_server_local_api_endpoint').catch(() => undefined);
   }
   const record = await loadDesktopBootstrap();
+  await fonts;
   if (record.needsProfile || !record.activeRuntime || requested) {
     showProfileManager(record);
     return;

@@ -95,7 +95,10 @@ void add_bench_screen_report(WebKitSettings* settings, WebKitUserContentManager*
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   static constexpr const char* kReport =
       "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (e.name === "
-      "'dezavu-screen-visible') console.log('dezavu-bench screen-visible'); }).observe({ entryTypes: ['mark'] });";
+      "'dezavu-screen-visible') { console.log('dezavu-bench screen-visible'); "
+      "console.log('dezavu-bench timings ' + JSON.stringify({ origin: performance.timeOrigin, entries: "
+      "performance.getEntries().map((x) => [x.entryType, x.name, x.startTime, x.responseEnd || 0, "
+      "x.domContentLoadedEventEnd || 0, x.loadEventEnd || 0]) })); } }).observe({ entryTypes: ['mark'] });";
   WebKitUserScript* script = webkit_user_script_new(kReport, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
