@@ -20,7 +20,8 @@ import {
   UnreadSeparator,
   visibleDrafts,
 } from './ServiceRows';
-import { TimelineContext, sendBotCommand, type TimelineContextValue } from './timelineContext';
+import { composerTextRequest } from '../ChatInput';
+import { TimelineContext, type TimelineContextValue } from './timelineContext';
 import { badgeText, layoutTimeline, parseMessageTime, type TimelineRow } from './timelineModel';
 import { selectEvents, selectIsStaff, selectNotices } from './timelineStore';
 import { useMessageTimeline } from './useMessageTimeline';
@@ -135,7 +136,8 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
       ownBotSelfDialog,
       containerRef,
       confirm: (options) => confirm(options),
-      onBotCommand: sendBotCommand,
+      // A clicked bot command goes to the composer, which runs it.
+      onBotCommand: (command: string) => composerTextRequest.setValue(command),
     }),
     [chatId, isStaff, groupChat, ownBotSelfDialog, confirm],
   );

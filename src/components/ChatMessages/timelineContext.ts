@@ -27,14 +27,3 @@ export const TimelineContext = createContext<TimelineContextValue>({
 export function useTimelineContext(): TimelineContextValue {
   return useContext(TimelineContext);
 }
-
-/** Where clicked bot commands go: the composer registers its request channel here. */
-let botCommandSink: ((command: string) => void) | null = null;
-
-export function setBotCommandSink(sink: ((command: string) => void) | null): void {
-  botCommandSink = sink;
-}
-
-export function sendBotCommand(command: string): void {
-  botCommandSink?.(command);
-}
