@@ -11,7 +11,7 @@ APT_PACKAGES=(
   libgtk-3-dev libegl-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring x11-utils libglib2.0-bin imagemagick
   openbox xdotool
-  chromium chromium-driver fonts-dejavu-core
+  chromium chromium-driver fonts-dejavu-core fonts-noto-color-emoji
   clang libclang-rt-14-dev iproute2
   nginx wrk xclip libicu-dev
   g++-mingw-w64-x86-64-posix wine wine64
