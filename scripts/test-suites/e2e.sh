@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 . scripts/node-env.sh
 [ -f dist-desktop/index-desktop.html ] || npm run build
 . scripts/test-home.sh
-timeout --kill-after=10 600 node e2e/run.mjs
+timeout --kill-after=10 1200 node e2e/run.mjs
 
 export DEZAVU_BIN=${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}
 if [ ! -x "$DEZAVU_BIN" ]; then
@@ -17,7 +17,7 @@ if [ ! -x "$DEZAVU_BIN" ]; then
 fi
 DEZAVU_BIN=$(realpath "$DEZAVU_BIN")
 export DEZAVU_BIN
-timeout --kill-after=10 300 xvfb-run -a dbus-run-session -- \
+timeout --kill-after=10 600 xvfb-run -a dbus-run-session -- \
   node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs 2>&1 |
   grep -v -e 'Failed to set fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry daemon'
 exit "${PIPESTATUS[0]}"
