@@ -18,7 +18,7 @@ before(async () => {
 after(() => page?.remove());
 
 /**
- * In the page: keeps moving the scroller to one end until the rendered edge message is `target` (or time runs
+ * In the page: keeps moving the scroller to one end until the rendered edge message reaches `target` (or time runs
  * out); answers the edge reached, the steps taken and the largest number of rendered messages seen on the way.
  */
 function travel({ selector, edge, target, limitMs }) {
@@ -45,7 +45,9 @@ function travel({ selector, edge, target, limitMs }) {
     let pushedAt = performance.now();
     const tick = () => {
       const now = edgeId();
-      if (now === target || performance.now() - started > limitMs) {
+      // Two growth steps can land between two frames on a busy machine: passing the target counts as reaching it.
+      const arrived = edge === 'first' ? now <= target : now >= target;
+      if (arrived || performance.now() - started > limitMs) {
         observer.disconnect();
         resolve({ reached: now, steps, maxRendered });
         return;
@@ -99,7 +101,7 @@ test('a chat of 10,000 messages opens at the bottom, pages up to its first messa
 
       // Down a stretch by scrolling: the window moves down and drops the rows at its top.
       const down = await tab.evaluate(travel, { selector: SCROLLER, edge: 'last', target: 600, limitMs: 15_000 });
-      assert.equal(down.reached, 600);
+      assert.ok(down.reached >= 600 && down.reached <= 600 + WINDOW_MAX, `stopped at ${down.reached}`);
       assert.ok(down.maxRendered <= WINDOW_MAX, `the DOM held ${down.maxRendered} messages on the way down`);
       assert.ok((await renderedIds(tab))[0] > 1, 'the rows above the window were dropped');
 
