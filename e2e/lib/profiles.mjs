@@ -27,3 +27,12 @@ export function fakeProfile(origin, id) {
     lastUser: null,
   };
 }
+
+/** The fake shell's state for a page signed in to the fake backend through that one profile. */
+export function signedInHost(origin, id, { title = 'Fake', sessionToken = 'PAIRsession000000000001' } = {}) {
+  return {
+    profiles: [{ ...fakeProfile(origin, id), title }],
+    activeProfileId: id,
+    sessions: { [id]: { sessionToken } },
+  };
+}

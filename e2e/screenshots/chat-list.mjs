@@ -2,25 +2,12 @@
 // Debian's Chromium with the fake shell and backend, signed in as the operator. Pictures to look at, not a test.
 import { backendDate, lifelikeChats } from '../lib/chat-fixtures.mjs';
 import { artifactPath, withWorld } from '../lib/harness.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-shot0002';
 const LIST = '[data-qzchat-list-root="true"]';
 
-const world = (origin) => ({
-  profiles: [
-    {
-      id: PROFILE_ID,
-      title: 'Тестовый сервер',
-      origin,
-      source: { type: 'url', url: origin, fileName: null, lastHash: null },
-      createdAt: '1700000000000',
-      updatedAt: '1700000000000',
-      lastUser: null,
-    },
-  ],
-  activeProfileId: PROFILE_ID,
-  sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-});
+const world = (origin) => signedInHost(origin, PROFILE_ID, { title: 'Тестовый сервер' });
 
 const settled = (page) =>
   page.evaluate(() =>

@@ -6,6 +6,7 @@ import { lifelikeChats } from '../lib/chat-fixtures.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
 import { chatRecord, conversation, conversationEvents } from '../fake-backend/messages.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
 
 const CHAT = 'SESSION-SHOT-1';
 const page = await buildTimelinePage();
@@ -42,21 +43,7 @@ try {
 
 // The same conversation in the whole page: signed in, the chat list beside the open chat.
 const PROFILE_ID = 'p-shot0003';
-const world = (origin) => ({
-  profiles: [
-    {
-      id: PROFILE_ID,
-      title: 'Тестовый сервер',
-      origin,
-      source: { type: 'url', url: origin, fileName: null, lastHash: null },
-      createdAt: '1700000000000',
-      updatedAt: '1700000000000',
-      lastUser: null,
-    },
-  ],
-  activeProfileId: PROFILE_ID,
-  sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-});
+const world = (origin) => signedInHost(origin, PROFILE_ID, { title: 'Тестовый сервер' });
 for (const mode of ['light', 'dark']) {
   await withWorld(
     { host: world, browser: { colorScheme: mode, viewport: { width: 1280, height: 800 } } },

@@ -4,28 +4,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
+import { signIn, waitForSelector } from '../app/page-steps.mjs';
 import { waitFor } from '../app/webdriver.mjs';
 import { lifelikeChats } from '../lib/chat-fixtures.mjs';
-import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
-const FORM = '[data-qzchat-target="auth-widget"] form';
 const LIST = '[data-qzchat-list-root="true"]';
-
-async function waitForSelector(session, selector, what) {
-  await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
-    timeout: 60000,
-    what,
-  });
-}
-
-async function type(session, selector, value) {
-  await session.execute(
-    `const input = document.querySelector(arguments[0]);
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [selector, value],
-  );
-}
 
 test('sign in, the list shows the fake backend chats, one opens in the chat window', async () => {
   const backend = await startFakeBackend();
@@ -35,19 +18,7 @@ test('sign in, the list shows the fake backend chats, one opens in the chat wind
   try {
     const app = await launchDriven(env);
     try {
-      await waitForSelector(app.session, SCREEN, 'the profile screen');
-      await type(app.session, `${SCREEN} input[type="text"]`, backend.origin);
-      await app.session.execute(`document.querySelector('${SCREEN} button[type="submit"]').click();`);
-      await waitForSelector(app.session, FORM, 'the sign-in form');
-      await type(app.session, `${FORM} input[name="login"]`, 'operator@example.org');
-      await type(app.session, `${FORM} input[name="password"]`, 'secret-pass');
-      await app.session.execute(
-        `window.__beforeSignIn = true; document.querySelector('${FORM} button[type="submit"]').click();`,
-      );
-      await waitFor(() => app.session.execute('return window.__beforeSignIn !== true && !!document.body'), {
-        timeout: 60000,
-        what: 'the page after the post-sign-in reload',
-      });
+      await signIn(app.session, backend.origin);
 
       const wanted = ['Анна Клиентова', 'Мария Соколова', 'Избранное'];
       const names = await waitFor(

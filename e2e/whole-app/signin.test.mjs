@@ -4,9 +4,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
-import { SIGN_IN_FORM as FORM, SHELL, type, waitForSelector } from '../app/page-steps.mjs';
+import { SIGN_IN_FORM as FORM, SHELL, enterServer, submitSignIn, waitForSelector } from '../app/page-steps.mjs';
 import { waitFor } from '../app/webdriver.mjs';
-import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
 test('sign in through the form, stay signed in after a restart, sign out back to the form', async () => {
   const backend = await startFakeBackend();
@@ -14,13 +13,8 @@ test('sign in through the form, stay signed in after a restart, sign out back to
   try {
     let app = await launchDriven(env);
     try {
-      await waitForSelector(app.session, SCREEN, 'the profile screen');
-      await type(app.session, `${SCREEN} input[type="text"]`, backend.origin);
-      await app.session.execute(`document.querySelector('${SCREEN} button[type="submit"]').click();`);
-      await waitForSelector(app.session, FORM, 'the sign-in form');
-      await type(app.session, `${FORM} input[name="login"]`, 'operator@example.org');
-      await type(app.session, `${FORM} input[name="password"]`, 'secret-pass');
-      await app.session.execute(`document.querySelector('${FORM} button[type="submit"]').click();`);
+      await enterServer(app.session, backend.origin);
+      await submitSignIn(app.session);
       await waitForSelector(app.session, SHELL, 'the shell after signing in');
       // The page reloads once the session is saved: read the runtime of the page that stays.
       const token = await waitFor(
