@@ -7,12 +7,14 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 failed=()
 skipped=()
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
 run_suite() {
   local name=$1 status; shift
   echo "=== $name"
-  "$@"
-  status=$?
+  "$@" 2>&1 | tee "$logs/$name.log"
+  status=${PIPESTATUS[0]}
   case $status in
     0) echo "=== $name: passed" ;;
     77) echo "=== $name: SKIPPED"; skipped+=("$name") ;;
@@ -30,6 +32,11 @@ done
 
 ((${#skipped[@]})) && echo "skipped suites (cannot run here): ${skipped[*]}"
 if ((${#failed[@]})); then
+  # The end of a long run is what gets read: repeat each failed suite's failure lines there.
+  for name in "${failed[@]}"; do
+    echo "--- $name: what failed"
+    grep -a -E '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|Failure$|^ *[0-9]+ - |✖|^not ok|FAIL |Error:|error:' "$logs/$name.log" | tail -n 40
+  done
   echo "failed suites: ${failed[*]}"
   exit 1
 fi
