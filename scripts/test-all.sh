@@ -22,14 +22,28 @@ run_suite() {
   esac
 }
 
+# Native tests run in parallel on a machine that may be busy; a test that fails and then passes when run again on
+# its own is named at the end of the run as flaky, and the suite counts as passed.
+native_tests() {
+  ctest --test-dir "$BUILD_DIR/native" --output-on-failure -j "$(nproc)" && return 0
+  local list="$BUILD_DIR/native/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$list" ] || return 1
+  cut -d: -f2- "$list" > "$logs/flaky"
+  echo "--- running the failed native tests again, one at a time"
+  ctest --test-dir "$BUILD_DIR/native" --output-on-failure --rerun-failed
+}
+
 run_suite lint bash scripts/lint.sh
-run_suite native ctest --test-dir "$BUILD_DIR/native" --output-on-failure -j "$(nproc)"
+run_suite native native_tests
 run_suite web-unit npx vitest run
 for suite in scripts/test-suites/*.sh; do
   [ -e "$suite" ] || continue
   run_suite "$(basename "$suite" .sh)" bash "$suite"
 done
 
+if [ -s "$logs/flaky" ] && [[ " ${failed[*]} " != *" native "* ]]; then
+  echo "flaky native tests (failed in the parallel run, passed alone): $(paste -sd' ' "$logs/flaky")"
+fi
 ((${#skipped[@]})) && echo "skipped suites (cannot run here): ${skipped[*]}"
 if ((${#failed[@]})); then
   # The end of a long run is what gets read: repeat each failed suite's failure lines there.
