@@ -1,26 +1,27 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
-// The boot's first native call imports the host's page API module; a module preload in the entry document fetches
-// it alongside the entry script, so that call does not wait for a fetch of its own.
-function preloadHostBridge(): Plugin {
+// The boot waits for the upright Latin and Cyrillic faces of the page's typeface before its first render; preloads
+// in the entry document fetch them alongside the entry script instead of after it has run.
+const BOOT_FONTS = [/^inter-latin-wght-normal-.*\.woff2$/, /^inter-cyrillic-wght-normal-.*\.woff2$/];
+
+function preloadBootFonts(): Plugin {
   return {
-    name: 'dezavu-preload-host-bridge',
+    name: 'dezavu-preload-boot-fonts',
     apply: 'build',
     transformIndexHtml: {
       order: 'post',
       handler(_html, context) {
-        const chunk = Object.values(context.bundle ?? {}).find(
-          (item) => item.type === 'chunk' && item.moduleIds.some((id) => id.endsWith('/src/platform/host/core.ts')),
-        );
-        if (!chunk) throw new Error('the host page API module is not a chunk of its own');
-        return [
-          {
-            tag: 'link',
-            attrs: { rel: 'modulepreload', crossorigin: true, href: `./${chunk.fileName}` },
-            injectTo: 'head',
-          },
-        ];
+        const files = Object.values(context.bundle ?? {})
+          .map((item) => item.fileName)
+          .filter((name) => BOOT_FONTS.some((pattern) => pattern.test(name.split('/').pop() ?? '')));
+        if (files.length !== BOOT_FONTS.length)
+          throw new Error(`boot fonts not found among the assets: ${files.join(', ')}`);
+        return files.map((file) => ({
+          tag: 'link',
+          attrs: { rel: 'preload', as: 'font', type: 'font/woff2', crossorigin: true, href: `./${file}` },
+          injectTo: 'head' as const,
+        }));
       },
     },
   };
@@ -29,7 +30,7 @@ function preloadHostBridge(): Plugin {
 // The desktop build: every file lands in dist-desktop/ and is embedded into the native executable.
 // All references are relative, so the page resolves them against its own origin.
 export default defineConfig({
-  plugins: [react(), preloadHostBridge()],
+  plugins: [react(), preloadBootFonts()],
   base: './',
   build: {
     outDir: 'dist-desktop',

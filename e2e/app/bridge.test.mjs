@@ -44,9 +44,15 @@ describe('driven app', { timeout: 180000 }, () => {
   test('a command answers its value; unknown and malformed calls reject with a text', async () => {
     const s = app.session;
     assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true });
+    // The page's bridge answers a name the shell lacks itself; calls it cannot judge go to the shell, which
+    // answers the same text.
     const unknown = await s.invoke('qz_server_local_api_endpoint', {});
     assert.equal(unknown.type, 'string');
-    assert.match(unknown.error, /not found/);
+    assert.equal(unknown.error, 'command qz_server_local_api_endpoint not found');
+    const nested = await s.invoke('qz_server_local_api_endpoint', { a: { b: 1 } });
+    assert.equal(nested.error, 'command qz_server_local_api_endpoint not found');
+    const raw = await s.invoke('qz_server_local_api_endpoint', { __bytes: [1, 2] });
+    assert.equal(raw.error, 'command qz_server_local_api_endpoint not found');
     const wrongType = await s.invoke('qz_profile_set_active', { profileId: 5 });
     assert.equal(wrongType.type, 'string');
     assert.match(wrongType.error, /profileId/);

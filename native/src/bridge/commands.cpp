@@ -231,6 +231,13 @@ const CommandBody* CommandRegistry::find(std::string_view name) const {
   return it == bodies_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> CommandRegistry::names() const {
+  std::vector<std::string> out;
+  out.reserve(bodies_.size());
+  for (const auto& [name, body] : bodies_) out.push_back(name);
+  return out;
+}
+
 std::expected<Args, std::string> read_arguments(const CommandSpec& spec, const Request& request) {
   Args args;
   for (const ArgSpec& arg : spec.args) {

@@ -100,6 +100,8 @@ class CommandRegistry {
  public:
   void bind(std::string_view name, CommandBody body);
   const CommandBody* find(std::string_view name) const;
+  // The bound names, in byte order.
+  std::vector<std::string> names() const;
 
   // Runs one invocation: reads its arguments, then runs the bound body. Answers nothing when the
   // name is not one of the commands.

@@ -181,6 +181,7 @@ class GtkHost final : public Application {
   GtkApplication* gtk_app() const { return app_; }
   WebKitWebContext* web_context() const { return web_context_; }
   const std::string& ipc_token() const { return ipc_token_; }
+  const std::vector<std::string>& command_names() const { return parts_.command_names; }
   bool facility_registered(Facility f) const;
 
   // Window events from the GTK windows.

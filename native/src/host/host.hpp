@@ -146,7 +146,9 @@ class Builder {
  public:
   Builder& single_instance(SecondInstanceHook hook);
   Builder& facility(Facility f);
-  Builder& invoke_handler(Dispatcher dispatcher);
+  // `command_names`: every name the dispatcher handles, when known; the page's bridge then rejects a call to any
+  // other name itself, with the dispatcher's own text, instead of a round trip to the shell.
+  Builder& invoke_handler(Dispatcher dispatcher, std::vector<std::string> command_names = {});
   Builder& setup(SetupHook hook);
   Builder& on_window_event(WindowEventHook hook);
 
@@ -158,6 +160,7 @@ class Builder {
     std::optional<SecondInstanceHook> single_instance;
     std::vector<Facility> facilities;
     Dispatcher dispatcher;
+    std::vector<std::string> command_names;
     SetupHook setup;
     WindowEventHook window_event;
   };

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/commands.hpp"
+
 namespace dezavu::host {
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 constexpr std::string_view kScript = R"JS((function () {
   'use strict';
   const TOKEN = @TOKEN@, LABEL = @LABEL@, ORIGIN = @ORIGIN@;
+  // The shell's command names (null: unknown here) and its rejection text for any other name, around the name.
+  const COMMAND_LIST = @COMMANDS@, NOT_FOUND = @NOT_FOUND@;
+  const COMMANDS = COMMAND_LIST && new Set(COMMAND_LIST);
   if (window.location.origin !== ORIGIN || window.__DEZAVU_IPC__) return;
   const listeners = new Map();
   let nextId = 1;
@@ -37,6 +42,11 @@ constexpr std::string_view kScript = R"JS((function () {
       } catch (error) {
         throw 'arguments of ' + name + ' are not JSON: ' + ((error && error.message) || String(error));
       }
+      // A name the shell does not have is answered here, as the shell would answer it (a flat argument object
+      // cannot fail the shell's earlier checks).
+      const command = String(name);
+      if (COMMANDS && !command.startsWith('plugin:') && !COMMANDS.has(command) && !/[[{]/.test(body.slice(1)))
+        throw NOT_FOUND[0] + command + NOT_FOUND[1];
     }
     let response;
     try {
@@ -89,18 +99,25 @@ constexpr std::string_view kScript = R"JS((function () {
 })();
 )JS";
 
-void replace(std::string& text, std::string_view placeholder, std::string_view value) {
-  auto pos = text.find(placeholder);
-  if (pos != std::string::npos) text.replace(pos, placeholder.size(), nlohmann::json(std::string(value)).dump());
+void replace_all(std::string& text, std::string_view placeholder, const nlohmann::json& value) {
+  const std::string literal = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  for (auto pos = text.find(placeholder); pos != std::string::npos; pos = text.find(placeholder, pos + literal.size()))
+    text.replace(pos, placeholder.size(), literal);
 }
 
 }  // namespace
 
-std::string ipc_script(std::string_view token, std::string_view window_label, std::string_view origin) {
+std::string ipc_script(std::string_view token, std::string_view window_label, std::string_view origin,
+                       const std::vector<std::string>& command_names) {
   std::string script(kScript);
-  replace(script, "@TOKEN@", token);
-  replace(script, "@LABEL@", window_label);
-  replace(script, "@ORIGIN@", origin);
+  replace_all(script, "@TOKEN@", std::string(token));
+  replace_all(script, "@LABEL@", std::string(window_label));
+  replace_all(script, "@ORIGIN@", std::string(origin));
+  replace_all(script, "@COMMANDS@", command_names.empty() ? nlohmann::json(nullptr) : nlohmann::json(command_names));
+  constexpr std::string_view kMarker = "\x01";
+  const std::string text = app::command_not_found_text(kMarker);
+  const auto at = text.find(kMarker);
+  replace_all(script, "@NOT_FOUND@", nlohmann::json::array({text.substr(0, at), text.substr(at + kMarker.size())}));
   return script;
 }
 

@@ -39,8 +39,9 @@ Builder& Builder::facility(Facility f) {
   parts_.facilities.push_back(f);
   return *this;
 }
-Builder& Builder::invoke_handler(Dispatcher dispatcher) {
+Builder& Builder::invoke_handler(Dispatcher dispatcher, std::vector<std::string> command_names) {
   parts_.dispatcher = std::move(dispatcher);
+  parts_.command_names = std::move(command_names);
   return *this;
 }
 Builder& Builder::setup(SetupHook hook) {
@@ -166,7 +167,8 @@ VoidResult setup_app(Application& app) {
   return {};
 }
 
-int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatcher) {
+int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatcher,
+            std::vector<std::string> command_names) {
   Options options;
   for (int i = 0; i < argc; ++i) {
     options.args.emplace_back(argv[i]);
@@ -190,7 +192,7 @@ int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatche
       .facility(Facility::Notifications)
       .facility(Facility::Updater)
       .facility(Facility::WebSocket)
-      .invoke_handler(std::move(dispatcher))
+      .invoke_handler(std::move(dispatcher), std::move(command_names))
       .setup([](Application& app) {
         g_app = &app;
         return setup_app(app);

@@ -17,8 +17,9 @@ struct DesktopTrayState {
 inline constexpr const char* kMainWindowLabel = "main";
 
 // The program's main routine: builds the application from its description, runs commands through
-// `dispatcher` and runs the event loop; answers the exit code.
-int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatcher);
+// `dispatcher` (which handles `command_names`) and runs the event loop; answers the exit code.
+int run_app(int argc, char** argv, app::AppContext context, Dispatcher dispatcher,
+            std::vector<std::string> command_names = {});
 
 VoidResult setup_app(Application& app);
 
