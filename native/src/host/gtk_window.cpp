@@ -153,8 +153,8 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
   const gchar* allow[] = {own_pages.c_str(), nullptr};
   // Commands run only for the main window's page; elsewhere every call goes to the shell, which refuses it.
   static const std::vector<std::string> kNoNames;
-  std::string script = ipc_script(host.ipc_token(), config.label, kOrigin,
-                                  config.label == "main" ? host.command_names() : kNoNames);
+  std::string script =
+      ipc_script(host.ipc_token(), config.label, kOrigin, config.label == "main" ? host.command_names() : kNoNames);
   WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
