@@ -284,82 +284,21 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
   return finish_download(t, final_path);
 }
 
-PathOrError prepare_drag_file(DragSession& session, std::size_t index) {
+PathOrError fetch_drag_url(DragSession& session, std::size_t index, const Source& source) {
   DragEntry& entry = *session.entries[index];
-  auto prepared = entry.prepared.lock();
-  if (prepared.poisoned()) return fail(texts::kPrepareFailed);
-  if (auto* ready = std::get_if<Ready>(&*prepared)) return ready->path;
-  if (auto* failed = std::get_if<Failed>(&*prepared)) return std::unexpected(failed->message);
-
-  PathOrError result = fail(texts::kPrepareFailed);
-  std::optional<Source> source;
-  {
-    const auto start = Clock::now();
-    auto guard = entry.source.lock();
-    bool broken = guard.poisoned();
-    bool timed_out = false;
-    if (!broken && !*guard) {
-      emit_drag_status(session, index, texts::kPreparing, 0, entry.item.size);
-      while (!*guard && !session.cancelled.load()) {
-        if (Clock::now() - start > session.settings.answer_wait) {
-          timed_out = true;
-          break;
-        }
-        guard.wait_for(entry.source_ready, session.settings.answer_slice);
-        if (guard.poisoned()) {
-          broken = true;
-          break;
-        }
-      }
-    }
-    if (broken)
-      result = fail(texts::kPrepareFailed);
-    else if (timed_out)
-      result = fail(texts::kAnswerTimeout);
-    else if (session.cancelled.load())
-      result = fail(texts::kTransferCancelled);
-    else
-      source = *guard;
-  }
-
-  if (source) {
-    std::error_code ec;
-    if (source->error) {
-      result = std::unexpected(*source->error);
-    } else if (source->path) {
-      result = fs::is_regular_file(*source->path, ec) ? PathOrError(fs::path(*source->path)) : fail(texts::kFileGone);
-    } else if (source->url) {
-      bool credentials = false;
-      const auto parsed = parse_url(*source->url, &credentials);
-      if (!parsed || !web_scheme(parsed->scheme) || credentials) {
-        result = fail(texts::kBadUrl);
-      } else {
-        const auto size = source->size ? source->size : entry.item.size;
-        emit_drag_status(session, index, texts::kDownloading, 0, size);
-        if (!util::create_dirs(session.temp_dir)) {
-          result = fail(texts::kTempDirFailed);
-        } else if (auto space = ensure_free_space(session.temp_dir, size.value_or(kUnknownSizeNeed)); !space) {
-          result = std::unexpected(space.error());
-        } else {
-          const fs::path final_path = session.temp_dir / entry.item.name;
-          const fs::path part_path = session.temp_dir / ("." + std::to_string(index) + ".part");
-          result = download_drag_file(*source->url, entry, session, index, source->size, part_path, final_path);
-          if (!result) fs::remove(part_path, ec);
-        }
-      }
-    } else {
-      result = fail(texts::kNoAddress);
-    }
-  }
-
-  if (!result && !session.cancelled.load()) {
-    session.failed.exchange(true);
-    emit_drag_status(session, index, texts::kError, 0, std::nullopt, std::nullopt, result.error());
-  }
-  if (result)
-    *prepared = Ready{*result};
-  else
-    *prepared = Failed{result.error()};
+  bool credentials = false;
+  const auto parsed = parse_url(*source.url, &credentials);
+  if (!parsed || !web_scheme(parsed->scheme) || credentials) return fail(texts::kBadUrl);
+  const auto size = source.size ? source.size : entry.item.size;
+  emit_drag_status(session, index, texts::kDownloading, 0, size);
+  if (!util::create_dirs(session.temp_dir)) return fail(texts::kTempDirFailed);
+  if (auto space = ensure_free_space(session.temp_dir, size.value_or(kUnknownSizeNeed)); !space)
+    return std::unexpected(space.error());
+  const fs::path final_path = session.temp_dir / entry.item.name;
+  const fs::path part_path = session.temp_dir / ("." + std::to_string(index) + ".part");
+  auto result = download_drag_file(*source.url, entry, session, index, source.size, part_path, final_path);
+  std::error_code ec;
+  if (!result) fs::remove(part_path, ec);
   return result;
 }
 

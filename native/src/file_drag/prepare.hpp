@@ -16,6 +16,9 @@ using PathOrError = std::expected<std::filesystem::path, std::string>;
 // Any thread; may block for minutes (waiting for the page, then downloading).
 PathOrError prepare_drag_file(DragSession& session, std::size_t index);
 
+// Fetches the answer's URL into the drag's folder (a verified download; a stand-in in the Windows test program).
+PathOrError fetch_drag_url(DragSession& session, std::size_t index, const Source& source);
+
 PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSession& session, std::size_t index,
                                std::optional<std::uint64_t> source_size, const std::filesystem::path& part_path,
                                const std::filesystem::path& final_path);
