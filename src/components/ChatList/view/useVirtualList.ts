@@ -1,13 +1,6 @@
-// A React binding of @tanstack/virtual-core for rows of varying height, measured once rendered.
-import {
-  elementScroll,
-  measureElement,
-  observeElementOffset,
-  observeElementRect,
-  Virtualizer,
-  type VirtualizerOptions,
-} from '@tanstack/virtual-core';
-import { useLayoutEffect, useReducer, useState } from 'react';
+// Virtual rows of varying height, measured once rendered.
+import { elementScroll, measureElement, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
+import { useVirtualizer } from '../../../tolvane/ui/useVirtualizer';
 
 export interface VirtualListOptions {
   count: number;
@@ -28,8 +21,7 @@ export function useVirtualList({
   getScrollElement,
   getItemKey,
 }: VirtualListOptions) {
-  const [, rerender] = useReducer((tick: number) => tick + 1, 0);
-  const options: VirtualizerOptions<HTMLElement, Element> = {
+  return useVirtualizer({
     count: enabled ? count : 0,
     overscan,
     gap,
@@ -40,13 +32,5 @@ export function useVirtualList({
     measureElement,
     observeElementRect,
     observeElementOffset,
-    onChange: () => rerender(),
-  };
-  const [virtualizer] = useState(() => new Virtualizer(options));
-  virtualizer.setOptions(options);
-  useLayoutEffect(() => virtualizer._didMount(), [virtualizer]);
-  useLayoutEffect(() => {
-    virtualizer._willUpdate();
   });
-  return virtualizer;
 }

@@ -1,12 +1,6 @@
-// A small React binding of @tanstack/virtual-core for fixed-height rows.
-import {
-  elementScroll,
-  observeElementOffset,
-  observeElementRect,
-  Virtualizer,
-  type VirtualizerOptions,
-} from '@tanstack/virtual-core';
-import { useLayoutEffect, useReducer, useState } from 'react';
+// Virtual rows of a fixed height.
+import { elementScroll, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
+import { useVirtualizer } from '../useVirtualizer';
 
 export interface VirtualRowsOptions {
   count: number;
@@ -17,8 +11,7 @@ export interface VirtualRowsOptions {
 }
 
 export function useVirtualRows({ count, rowHeight, overscan, viewportHeight, getScrollElement }: VirtualRowsOptions) {
-  const [, rerender] = useReducer((tick: number) => tick + 1, 0);
-  const options: VirtualizerOptions<HTMLElement, Element> = {
+  return useVirtualizer({
     count,
     overscan,
     getScrollElement,
@@ -31,13 +24,5 @@ export function useVirtualRows({ count, rowHeight, overscan, viewportHeight, get
         callback(rect.height > 0 ? rect : { width: rect.width, height: viewportHeight }),
       ),
     observeElementOffset,
-    onChange: () => rerender(),
-  };
-  const [virtualizer] = useState(() => new Virtualizer(options));
-  virtualizer.setOptions(options);
-  useLayoutEffect(() => virtualizer._didMount(), [virtualizer]);
-  useLayoutEffect(() => {
-    virtualizer._willUpdate();
   });
-  return virtualizer;
 }
