@@ -2,21 +2,14 @@
 import { useEffect, useRef, type KeyboardEvent, type PointerEvent } from 'react';
 import { clampSidebarWidth, SIDEBAR_WIDTH, sidebarKeyWidth } from './layout';
 import { CHAT_WINDOW_TEXTS as T } from './texts';
+import { followColumnDrag } from '../../tolvane/ui/columnDrag';
 
 export interface SidebarResizeHandleProps {
   width: number;
   onWidthChange: (width: number) => void;
 }
 
-interface Drag {
-  startX: number;
-  startWidth: number;
-  cursor: string;
-  userSelect: string;
-}
-
 export function SidebarResizeHandle({ width, onWidthChange }: SidebarResizeHandleProps) {
-  const drag = useRef<Drag | null>(null);
   const change = useRef(onWidthChange);
   change.current = onWidthChange;
   const stop = useRef<() => void>(() => undefined);
@@ -26,33 +19,10 @@ export function SidebarResizeHandle({ width, onWidthChange }: SidebarResizeHandl
   const onPointerDown = (event: PointerEvent<HTMLDivElement>) => {
     if (event.button !== 0) return;
     event.preventDefault();
-    const body = document.body.style;
-    drag.current = { startX: event.clientX, startWidth: width, cursor: body.cursor, userSelect: body.userSelect };
-    body.cursor = 'col-resize';
-    body.userSelect = 'none';
-    const move = (moveEvent: globalThis.PointerEvent) => {
-      const current = drag.current;
-      if (!current) return;
-      change.current(clampSidebarWidth(current.startWidth + current.startX - moveEvent.clientX));
-    };
-    const end = () => {
-      const current = drag.current;
-      drag.current = null;
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', end);
-      window.removeEventListener('pointercancel', end);
-      window.removeEventListener('blur', end);
-      if (current) {
-        body.cursor = current.cursor;
-        body.userSelect = current.userSelect;
-      }
-      stop.current = () => undefined;
-    };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', end);
-    window.addEventListener('pointercancel', end);
-    window.addEventListener('blur', end);
-    stop.current = end;
+    stop.current();
+    const startX = event.clientX;
+    const startWidth = width;
+    stop.current = followColumnDrag((clientX) => change.current(clampSidebarWidth(startWidth + startX - clientX)));
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {

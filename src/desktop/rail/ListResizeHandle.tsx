@@ -10,6 +10,7 @@ import {
   type ListChange,
 } from './layoutState';
 import { WORKSPACE_TEXTS } from './texts';
+import { followColumnDrag } from '../../tolvane/ui/columnDrag';
 
 export interface ListResizeHandleProps {
   width: number;
@@ -42,29 +43,16 @@ export function ListResizeHandle({ width, collapsed, onWidthChange, onCollapsedC
     event.preventDefault();
     endDrag.current?.();
     let drag = beginListDrag(event.clientX, width, collapsed);
-    const body = document.body;
-    const previous = { cursor: body.style.cursor, userSelect: body.style.userSelect };
-    body.style.cursor = 'col-resize';
-    body.style.userSelect = 'none';
-    const onMove = (move: globalThis.PointerEvent) => {
-      const step = moveListDrag(drag, move.clientX);
-      drag = step.drag;
-      apply(step.change);
-    };
-    const stop = () => {
-      window.removeEventListener('pointermove', onMove);
-      window.removeEventListener('pointerup', stop);
-      window.removeEventListener('pointercancel', stop);
-      window.removeEventListener('blur', stop);
-      body.style.cursor = previous.cursor;
-      body.style.userSelect = previous.userSelect;
-      endDrag.current = null;
-    };
-    window.addEventListener('pointermove', onMove);
-    window.addEventListener('pointerup', stop);
-    window.addEventListener('pointercancel', stop);
-    window.addEventListener('blur', stop);
-    endDrag.current = stop;
+    endDrag.current = followColumnDrag(
+      (clientX) => {
+        const step = moveListDrag(drag, clientX);
+        drag = step.drag;
+        apply(step.change);
+      },
+      () => {
+        endDrag.current = null;
+      },
+    );
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
