@@ -91,7 +91,8 @@ const FIVE_DIGITS = /^\d{1,5}$/;
 const RATIO = /^\d{1,2}(?:\.\d{1,4})?$/;
 const LABEL_LIMIT = 512;
 
-function escapeHtml(text: string): string {
+/** Text as HTML that shows it literally. */
+export function escapeHtml(text: string): string {
   return text
     .replace(/&/g, '&amp;')
     .replace(/</g, '&lt;')

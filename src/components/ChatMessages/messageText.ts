@@ -1,19 +1,10 @@
 // Message text to safe HTML: escaped plain text or prepared HTML, bot-command links, automatic links, the shared
 // sanitiser, and search marks. Every step works on an inert document (DOMParser: nothing runs or loads) and
 // changes text nodes only; a step that fails leaves its input unchanged.
-import { sanitizeMessageHtml } from '../../api/sanitizeMessageHtml';
+import { escapeHtml, sanitizeMessageHtml } from '../../api/sanitizeMessageHtml';
 
 /** Link schemes a message link may open with. */
 export const MESSAGE_LINK_SCHEMES: readonly string[] = ['http:', 'https:', 'mailto:', 'tel:'];
-
-export function escapeHtml(text: string): string {
-  return text
-    .replace(/&/g, '&amp;')
-    .replace(/</g, '&lt;')
-    .replace(/>/g, '&gt;')
-    .replace(/"/g, '&quot;')
-    .replace(/'/g, '&#039;');
-}
 
 function inertBody(html: string): HTMLElement | null {
   if (typeof DOMParser === 'undefined') return null;
