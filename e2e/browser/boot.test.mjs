@@ -2,21 +2,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
-import { PROFILE_SCREEN } from '../lib/profiles.mjs';
+import { PROFILE_SCREEN, fakeProfile } from '../lib/profiles.mjs';
 
 const APP = '[data-qzchat-target="desktop-app"]';
-
-function profileFor(origin, id = 'p-fake0001') {
-  return {
-    id,
-    title: 'Fake',
-    origin,
-    source: { type: 'url', url: origin, fileName: null, lastHash: null },
-    createdAt: '1',
-    updatedAt: '1',
-    lastUser: null,
-  };
-}
 
 test('with no profile the profile screen shows and the companion probe is made', async () => {
   await withWorld({}, async ({ page, host, site }) => {
@@ -36,7 +24,7 @@ test('a usable active profile opens the application with the resolved runtime', 
   await withWorld(
     {
       host: (origin) => ({
-        profiles: [profileFor(origin)],
+        profiles: [fakeProfile(origin, 'p-fake0001')],
         activeProfileId: 'p-fake0001',
         sessions: { 'p-fake0001': { sessionToken: SESSION } },
       }),
@@ -104,7 +92,7 @@ test('two failed module loads within a minute reload the page exactly once', asy
   await withWorld(
     {
       static: { failPattern: /\/chunks\/(store|DesktopApp)-/ },
-      host: (origin) => ({ profiles: [profileFor(origin)], activeProfileId: 'p-fake0001' }),
+      host: (origin) => ({ profiles: [fakeProfile(origin, 'p-fake0001')], activeProfileId: 'p-fake0001' }),
     },
     async ({ page, site }) => {
       await page.goto(site.url);

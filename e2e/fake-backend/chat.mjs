@@ -1,5 +1,5 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
-import { envelope, failure, send } from './http.mjs';
+import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
 import { transferMethods } from './transfer.mjs';
 
@@ -295,17 +295,8 @@ export function handleChat(ctx) {
     failure(ctx.res, 'method not allowed', 'method_not_allowed', 405);
     return true;
   }
-  for (const [header, value] of Object.entries(ctx.state.serverAccess ?? {})) {
-    if (ctx.req.headers[header.toLowerCase()] !== value) {
-      failure(ctx.res, 'Доступ запрещён', 'server_access_denied', 403);
-      return true;
-    }
-  }
-  const user = ctx.state.users[ctx.token] ?? null;
-  if (!user) {
-    failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
-    return true;
-  }
+  const user = chatApiUser(ctx);
+  if (!user) return true;
   const method = METHODS[name] ?? TRANSFER_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');

@@ -4,7 +4,7 @@
 // State (merged through /__control/state): `compose` {session key -> compose record of sessionCapabilities},
 // `endpoints` {session key -> endpoint list}, `endpointRoutes` {endpoint id -> session key it opens},
 // `endpointPrecheck` {account -> precheck answer}, `routeCallMissing` (true: the route call is unknown).
-import { envelope, failure, send } from './http.mjs';
+import { chatApiUser, envelope, failure, send } from './http.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -62,10 +62,7 @@ export function handleComposer(ctx) {
   if (!ctx.path.startsWith(PREFIX) || ctx.method !== 'POST') return false;
   const method = METHODS[ctx.path.slice(PREFIX.length)];
   if (!method) return false;
-  if (!ctx.state.users[ctx.token]) {
-    failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
-    return true;
-  }
+  if (!chatApiUser(ctx)) return true;
   method(ctx, ctx.fields);
   return true;
 }

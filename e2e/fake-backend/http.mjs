@@ -14,6 +14,22 @@ export function failure(res, err, errCode, status = 200, fields = {}) {
   send(res, status, { success: false, err, err_code: errCode, data: null, ...fields });
 }
 
+/**
+ * The signed-in user of a Chat API call that carries the server-access headers; otherwise the refusal is answered
+ * and the result is null.
+ */
+export function chatApiUser(ctx) {
+  for (const [header, value] of Object.entries(ctx.state.serverAccess ?? {})) {
+    if (ctx.req.headers[header.toLowerCase()] !== value) {
+      failure(ctx.res, 'Доступ запрещён', 'server_access_denied', 403);
+      return null;
+    }
+  }
+  const user = ctx.state.users[ctx.token] ?? null;
+  if (!user) failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
+  return user;
+}
+
 export async function readBody(req) {
   const chunks = [];
   for await (const chunk of req) chunks.push(chunk);

@@ -1,7 +1,7 @@
 // The Chat API's message tag methods: the tags a person sees (private ones only their owner), the tags of each
 // message per chat with the usage counts, saving and deleting tags. State lives in `state.messageTags` (made on
 // first use; tests may seed it through the control API as {tags, links: {chat: {message id: [tag ids]}}, nextId}).
-import { envelope, failure } from './http.mjs';
+import { chatApiUser, envelope, failure } from './http.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -126,17 +126,8 @@ export function handleTags(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
   const method = METHODS[ctx.path.slice(PREFIX.length)];
   if (!method || ctx.method !== 'POST') return false;
-  for (const [header, value] of Object.entries(ctx.state.serverAccess ?? {})) {
-    if (ctx.req.headers[header.toLowerCase()] !== value) {
-      failure(ctx.res, 'Доступ запрещён', 'server_access_denied', 403);
-      return true;
-    }
-  }
-  const user = ctx.state.users[ctx.token] ?? null;
-  if (!user) {
-    failure(ctx.res, 'Неавторизован', 'unauthorized', 401);
-    return true;
-  }
+  const user = chatApiUser(ctx);
+  if (!user) return true;
   method(ctx, ctx.fields ?? {}, user);
   return true;
 }

@@ -33,9 +33,10 @@ export async function buildTestPage(htmlPath, { logLevel = 'warn' } = {}) {
 
 /**
  * Bundles a page-side entry (a module that imports the real web modules and hands what a test needs to
- * `window`) into one classic script, for tests that run it inside an already loaded page.
+ * `window`) into one classic script and the stylesheet of what it imports, for tests that run it inside an already
+ * loaded page.
  */
-export async function bundlePageScript(entryPath) {
+export async function bundlePageParts(entryPath) {
   const [result] = await build({
     configFile: false,
     root: ROOT,
@@ -45,8 +46,20 @@ export async function bundlePageScript(entryPath) {
     build: {
       write: false,
       minify: true,
+      cssCodeSplit: false,
       lib: { entry: entryPath, formats: ['iife'], name: 'dezavuPageScript', fileName: 'page-script' },
     },
   });
-  return result.output[0].code;
+  return {
+    js: result.output.find((item) => item.type === 'chunk').code,
+    css: result.output
+      .filter((item) => item.type === 'asset' && item.fileName.endsWith('.css'))
+      .map((item) => String(item.source))
+      .join('\n'),
+  };
+}
+
+/** The script of bundlePageParts alone. */
+export async function bundlePageScript(entryPath) {
+  return (await bundlePageParts(entryPath)).js;
 }

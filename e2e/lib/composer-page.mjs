@@ -5,7 +5,7 @@
 // composer, the tests open chats through the harness.
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { bundlePageParts } from './build-page.mjs';
 import { fakeProfile } from './profiles.mjs';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -19,30 +19,7 @@ let harness = { js: '', css: '' };
 
 /** Bundles the harness once per test file (call it from `before`). */
 export async function buildComposerHarness() {
-  const [result] = await build({
-    configFile: false,
-    root: ROOT,
-    logLevel: 'error',
-    define: { 'process.env.NODE_ENV': '"production"' },
-    build: {
-      write: false,
-      minify: true,
-      cssCodeSplit: false,
-      lib: {
-        entry: join(ROOT, 'e2e', 'pages', 'composer-harness.mjs'),
-        formats: ['iife'],
-        name: 'composerHarness',
-        fileName: 'composer-harness',
-      },
-    },
-  });
-  harness = {
-    js: result.output.find((item) => item.type === 'chunk').code,
-    css: result.output
-      .filter((item) => item.type === 'asset' && item.fileName.endsWith('.css'))
-      .map((item) => String(item.source))
-      .join('\n'),
-  };
+  harness = await bundlePageParts(join(ROOT, 'e2e', 'pages', 'composer-harness.mjs'));
 }
 
 export function world() {
