@@ -159,3 +159,23 @@ test('the rail opens the self chat; its window has no side panel and the panel t
     assert.ok((await chatCalls(control, 'data')).some((body) => body.session_id === 'SESSION-SELF-7'));
   });
 });
+
+test('dragging the side panel edge widens the panel and gives the page its cursor back on release', async () => {
+  await withWorld(world, async ({ page, site }) => {
+    await page.goto(site.url);
+    await page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]').click();
+    await page.waitForSelector(`${WINDOW}[data-chat-status="success"]`);
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('dezavu:desktop:toggle-chat-sidebar')));
+    const handle = page.getByRole('separator', { name: 'Изменить ширину правой панели' });
+    await handle.waitFor();
+    const before = Number(await handle.getAttribute('aria-valuenow'));
+    const box = await handle.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 - 40, box.y + box.height / 2, { steps: 4 });
+    assert.equal(await page.evaluate(() => document.body.style.cursor), 'col-resize');
+    await page.mouse.up();
+    await eventually(async () => assert.equal(Number(await handle.getAttribute('aria-valuenow')), before + 40));
+    assert.equal(await page.evaluate(() => document.body.style.cursor), '');
+  });
+});
