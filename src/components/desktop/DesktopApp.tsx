@@ -1,5 +1,6 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
+import '../../styles/fonts-extended.css';
 import { AppNotices } from '../../desktop/shell/AppNotices';
 import { AuthRoot } from '../../desktop/shell/AuthRoot';
 import { DesktopShell, type ShellSlotContext } from '../../desktop/shell/DesktopShell';
