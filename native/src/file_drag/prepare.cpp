@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <limits>
-#include <mutex>
 
-#include <curl/curl.h>
-
+#include "file_drag/curl_library.hpp"
 #include "file_drag/texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"
@@ -31,29 +29,29 @@ struct Url {
 };
 
 // Parses an absolute URL; nothing when it does not parse.
-std::optional<Url> parse_url(const std::string& text, bool* has_credentials = nullptr) {
-  CURLU* u = curl_url();
+std::optional<Url> parse_url(const CurlLibrary& lib, const std::string& text, bool* has_credentials = nullptr) {
+  CURLU* u = lib.url();
   if (!u) return std::nullopt;
   std::optional<Url> out;
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+  if (lib.url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
     char* scheme = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
+    if (lib.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
       out = Url{util::ascii_lower(scheme)};
-      curl_free(scheme);
+      lib.free(scheme);
     }
     if (has_credentials) {
       char* part = nullptr;
       *has_credentials = false;
       for (CURLUPart p : {CURLUPART_USER, CURLUPART_PASSWORD}) {
-        if (curl_url_get(u, p, &part, 0) == CURLUE_OK && part) {
+        if (lib.url_get(u, p, &part, 0) == CURLUE_OK && part) {
           if (*part) *has_credentials = true;
-          curl_free(part);
+          lib.free(part);
           part = nullptr;
         }
       }
     }
   }
-  curl_url_cleanup(u);
+  lib.url_cleanup(u);
   return out;
 }
 
@@ -63,21 +61,24 @@ bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+bool redirect_allowed(const CurlLibrary& lib, const std::string& from, const std::string& to) {
+  const auto a = parse_url(lib, from), b = parse_url(lib, to);
+  return a && b && web_scheme(b->scheme) && !(a->scheme == "https" && b->scheme != "https");
 }
 
 // One download on one easy handle: the callbacks below run on the calling thread inside curl_easy_perform.
 struct Transfer {
+  const CurlLibrary& lib;
   DragSession& session;
   DragEntry& entry;
   std::size_t index;
   std::optional<std::uint64_t> source_size;
   const fs::path& part_path;
   CURL* curl = nullptr;
-  Transfer(DragSession& s, DragEntry& e, std::size_t i, std::optional<std::uint64_t> size, const fs::path& part)
-      : session(s), entry(e), index(i), source_size(size), part_path(part) {}
+  Transfer(const CurlLibrary& l, DragSession& s, DragEntry& e, std::size_t i, std::optional<std::uint64_t> size,
+           const fs::path& part)
+      : lib(l),
+        session(s), entry(e), index(i), source_size(size), part_path(part) {}
 
   // This request
   bool head_done = false;
@@ -109,13 +110,13 @@ struct Transfer {
   bool on_head() {
     head_done = true;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
       return stop(status == 401 || status == 403 ? texts::kNoAccess : texts::kServerRefused);
     expected = source_size ? source_size : entry.item.size;
     if (!expected) {
       curl_off_t length = -1;
-      if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+      if (lib.easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         expected = std::uint64_t(length);
     }
     fd = ::open(part_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -131,7 +132,7 @@ struct Transfer {
     if (util::istarts_with_ascii(line, "location:")) has_location = true;
     if (line != "\r\n" && line != "\n") return true;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200) return true;  // an interim response; the real one follows
     if (is_redirect(status) && has_location) {
       redirect = true;
@@ -174,7 +175,7 @@ struct Transfer {
     const auto now = Clock::now();
     if (!connected) {
       curl_off_t connect_us = 0;
-      connected = curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_us) == CURLE_OK && connect_us > 0;
+      connected = lib.easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_us) == CURLE_OK && connect_us > 0;
       if (!connected) {
         last_data = now;  // connecting has its own timeout
         return true;
@@ -224,40 +225,39 @@ VoidResult ensure_free_space(const fs::path& folder, std::uint64_t need) {
 }
 
 bool redirect_allowed(const std::string& from, const std::string& to) {
-  const auto a = parse_url(from), b = parse_url(to);
-  return a && b && web_scheme(b->scheme) && !(a->scheme == "https" && b->scheme != "https");
+  const CurlLibrary* lib = curl_library();
+  return lib && redirect_allowed(*lib, from, to);
 }
 
-PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSession& session, std::size_t index,
+PathOrError download_drag_file(const CurlLibrary& lib, const std::string& url, DragEntry& entry, DragSession& session, std::size_t index,
                                std::optional<std::uint64_t> source_size, const fs::path& part_path,
                                const fs::path& final_path) {
-  init_curl_once();
   const PrepareSettings& settings = session.settings;
-  Transfer t(session, entry, index, source_size, part_path);
-  t.curl = curl_easy_init();
+  Transfer t(lib, session, entry, index, source_size, part_path);
+  t.curl = lib.easy_init();
   if (!t.curl) return fail(texts::kDownloadStartFailed);
   struct Cleanup {
     Transfer& t;
     ~Cleanup() {
       if (t.fd >= 0) ::close(t.fd);
-      curl_easy_cleanup(t.curl);
+      t.lib.easy_cleanup(t.curl);
     }
   } cleanup{t};
 
   CURL* c = t.curl;
-  bool ok = curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connect_timeout.count())) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::header_cb) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write_cb) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::progress_cb) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  bool ok = lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connect_timeout.count())) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::header_cb) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write_cb) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::progress_cb) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
   if (!ok) return fail(texts::kDownloadStartFailed);
 
   const auto started = Clock::now();
@@ -266,18 +266,18 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
     const auto left =
         settings.total_timeout - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     if (left.count() <= 0) return fail(texts::kNoResponse);
-    curl_easy_setopt(c, CURLOPT_URL, current.c_str());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(left.count()));
+    lib.easy_setopt(c, CURLOPT_URL, current.c_str());
+    lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(left.count()));
     t.start_request();
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = lib.easy_perform(c);
     if (t.error) return fail(*t.error);
     if (rc != CURLE_OK) return fail(t.head_done ? texts::kConnectionLost : texts::kNoResponse);
     if (!t.redirect) break;
 
     char* location = nullptr;
-    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+    lib.easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
     const std::string next = location ? location : "";
-    if (redirects >= settings.max_redirects || !redirect_allowed(current, next)) return fail(texts::kNoResponse);
+    if (redirects >= settings.max_redirects || !redirect_allowed(lib, current, next)) return fail(texts::kNoResponse);
     current = next;
   }
   if (!t.head_done && !t.on_head()) return fail(*t.error);
@@ -286,8 +286,10 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
 
 PathOrError fetch_drag_url(DragSession& session, std::size_t index, const Source& source) {
   DragEntry& entry = *session.entries[index];
+  const CurlLibrary* lib = curl_library();
+  if (!lib) return fail(texts::kDownloadStartFailed);
   bool credentials = false;
-  const auto parsed = parse_url(*source.url, &credentials);
+  const auto parsed = parse_url(*lib, *source.url, &credentials);
   if (!parsed || !web_scheme(parsed->scheme) || credentials) return fail(texts::kBadUrl);
   const auto size = source.size ? source.size : entry.item.size;
   emit_drag_status(session, index, texts::kDownloading, 0, size);
@@ -296,7 +298,7 @@ PathOrError fetch_drag_url(DragSession& session, std::size_t index, const Source
     return std::unexpected(space.error());
   const fs::path final_path = session.temp_dir / entry.item.name;
   const fs::path part_path = session.temp_dir / ("." + std::to_string(index) + ".part");
-  auto result = download_drag_file(*source.url, entry, session, index, source.size, part_path, final_path);
+  auto result = download_drag_file(*lib, *source.url, entry, session, index, source.size, part_path, final_path);
   std::error_code ec;
   if (!result) fs::remove(part_path, ec);
   return result;
