@@ -1,4 +1,5 @@
 // Starts the page: the shell's bootstrap record decides between the profile screen and the application.
+import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { invokeNative } from '../platform/bridge/native';
@@ -31,16 +32,20 @@ function frameProps(record: DesktopBootstrapResult) {
 }
 
 export function showProfileManager(record: DesktopBootstrapResult): void {
-  pageRoot().render(
-    <ThemeProvider module="desktop">
-      <TitleBarFrame {...frameProps(record)}>
-        <ProfileManagerScreen
-          initialBootstrap={record}
-          allowContinue={Boolean(record.activeRuntime) && !record.needsProfile}
-          onProfileReady={openChatApplication}
-        />
-      </TitleBarFrame>
-    </ThemeProvider>,
+  // Rendered and committed in this task, its effects included: the screen goes out with the next frame instead of
+  // waiting for the scheduler's own tasks.
+  flushSync(() =>
+    pageRoot().render(
+      <ThemeProvider module="desktop">
+        <TitleBarFrame {...frameProps(record)}>
+          <ProfileManagerScreen
+            initialBootstrap={record}
+            allowContinue={Boolean(record.activeRuntime) && !record.needsProfile}
+            onProfileReady={openChatApplication}
+          />
+        </TitleBarFrame>
+      </ThemeProvider>,
+    ),
   );
 }
 
