@@ -77,8 +77,7 @@ struct Transfer {
   CURL* curl = nullptr;
   Transfer(const CurlLibrary& l, DragSession& s, DragEntry& e, std::size_t i, std::optional<std::uint64_t> size,
            const fs::path& part)
-      : lib(l),
-        session(s), entry(e), index(i), source_size(size), part_path(part) {}
+      : lib(l), session(s), entry(e), index(i), source_size(size), part_path(part) {}
 
   // This request
   bool head_done = false;
@@ -229,8 +228,8 @@ bool redirect_allowed(const std::string& from, const std::string& to) {
   return lib && redirect_allowed(*lib, from, to);
 }
 
-PathOrError download_drag_file(const CurlLibrary& lib, const std::string& url, DragEntry& entry, DragSession& session, std::size_t index,
-                               std::optional<std::uint64_t> source_size, const fs::path& part_path,
+PathOrError download_drag_file(const CurlLibrary& lib, const std::string& url, DragEntry& entry, DragSession& session,
+                               std::size_t index, std::optional<std::uint64_t> source_size, const fs::path& part_path,
                                const fs::path& final_path) {
   const PrepareSettings& settings = session.settings;
   Transfer t(lib, session, entry, index, source_size, part_path);
