@@ -1,10 +1,8 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
-// The boot waits for the upright Latin and Cyrillic faces of the page's typeface before its first render; preloads
-// in the entry document fetch them alongside the entry script instead of after it has run.
-const BOOT_FONTS = [/^inter-latin-wght-normal-.*\.woff2$/, /^inter-cyrillic-wght-normal-.*\.woff2$/];
-
+// The boot waits for the faces its first screens declare (the entry stylesheet's); preloads in the entry document
+// fetch them alongside the entry script instead of after it has run.
 function preloadBootFonts(): Plugin {
   return {
     name: 'dezavu-preload-boot-fonts',
@@ -12,12 +10,18 @@ function preloadBootFonts(): Plugin {
     transformIndexHtml: {
       order: 'post',
       handler(_html, context) {
-        const files = Object.values(context.bundle ?? {})
-          .map((item) => item.fileName)
-          .filter((name) => BOOT_FONTS.some((pattern) => pattern.test(name.split('/').pop() ?? '')));
-        if (files.length !== BOOT_FONTS.length)
-          throw new Error(`boot fonts not found among the assets: ${files.join(', ')}`);
-        return files.map((file) => ({
+        const bundle = context.bundle ?? {};
+        const entryCss = [...(context.chunk?.viteMetadata?.importedCss ?? [])];
+        const files = new Set<string>();
+        for (const cssFile of entryCss) {
+          const css = bundle[cssFile];
+          const text = css?.type === 'asset' ? String(css.source) : '';
+          const folder = cssFile.includes('/') ? cssFile.slice(0, cssFile.lastIndexOf('/') + 1) : '';
+          for (const [, url] of text.matchAll(/url\(\s*["']?(?:\.\/)?([^"')]+\.woff2)["']?\s*\)/g))
+            files.add(folder + url);
+        }
+        if (!files.size) throw new Error(`no typeface found in the entry stylesheet (${entryCss.join(', ')})`);
+        return [...files].map((file) => ({
           tag: 'link',
           attrs: { rel: 'preload', as: 'font', type: 'font/woff2', crossorigin: true, href: `./${file}` },
           injectTo: 'head' as const,
