@@ -268,6 +268,13 @@ export function buildDraftRecord(state: DraftState, now = Date.now()): DraftReco
   return record;
 }
 
+/** Whether two records hold the same draft, their save times aside (no record and an empty one are the same). */
+export function sameDraftContent(a: DraftRecord | null, b: DraftRecord | null): boolean {
+  const content = (record: DraftRecord | null) =>
+    record && isMeaningfulDraft(record) ? JSON.stringify({ ...record, updatedAt: 0 }) : '';
+  return content(a) === content(b);
+}
+
 /** The saveable state of a stored record. */
 export function draftStateOf(record: DraftRecord): DraftState {
   return {

@@ -17,6 +17,8 @@ import {
   saveDraft,
   buildDraftRecord,
   isMeaningfulDraft,
+  sameDraftContent,
+  type DraftState,
 } from './draftStore';
 import { hasPendingSend } from './pendingSends';
 import type { AnyRecord } from '../../../api/records';
@@ -80,6 +82,21 @@ export function useDraftIndexMirror(): void {
   }, [dispatch]);
 }
 
+function draftStateOf(sessionId: string, args: ComposerDraftArgs): DraftState {
+  return {
+    sessionId,
+    text: args.text,
+    article: args.article,
+    articleSendId: args.articleSendId,
+    gid: args.gid,
+    files: args.files,
+    replyMessage: args.replyMessage,
+    keyboard: args.draftKeyboard,
+    selectedSendAsId: args.selectedSendAsId,
+    visibleOperatorSignature: args.visibleOperatorSignature,
+  };
+}
+
 function sessionOfDetail(event: Event): string {
   const detail = (event as CustomEvent<{ sessionId?: unknown } | null>).detail;
   const value = detail?.sessionId;
@@ -105,18 +122,7 @@ export function useComposerDraft(args: ComposerDraftArgs): ComposerDraftApi {
       if (current.isEditing) return;
       const key = (sessionId || hydratedSession.current || current.sessionId || '').trim();
       if (!key) return;
-      const state = {
-        sessionId: key,
-        text: current.text,
-        article: current.article,
-        articleSendId: current.articleSendId,
-        gid: current.gid,
-        files: current.files,
-        replyMessage: current.replyMessage,
-        keyboard: current.draftKeyboard,
-        selectedSendAsId: current.selectedSendAsId,
-        visibleOperatorSignature: current.visibleOperatorSignature,
-      };
+      const state = draftStateOf(key, current);
       // An emptied field must not drop the draft of a text that is still being sent.
       if (!isMeaningfulDraft(buildDraftRecord(state)) && hasPendingSend(key)) return;
       const entry = saveDraft(state);
@@ -176,13 +182,20 @@ export function useComposerDraft(args: ComposerDraftArgs): ComposerDraftApi {
     wasEditing.current = args.isEditing;
   }, [args.isEditing, hydrateDraftForSession]);
 
-  // Debounced save of every change.
+  // Debounced save of every change. A change within the guard after a restore is saved only when it differs from
+  // the stored draft: the restore's own settings are not written back, but what the user typed meanwhile is kept.
   useEffect(() => {
-    if (args.isEditing || Date.now() < guardUntil.current) return;
+    if (args.isEditing) return;
+    const guarded = Date.now() < guardUntil.current;
     cancelTimer();
     timer.current = setTimeout(() => {
       timer.current = null;
       if (Date.now() < guardUntil.current) return;
+      if (guarded) {
+        const key = hydratedSession.current;
+        const current = buildDraftRecord(draftStateOf(key, latest.current));
+        if (!key || sameDraftContent(current, readDraft(key))) return;
+      }
       flushDraftForSession();
     }, DRAFT_SAVE_DELAY_MS);
     // eslint-disable-next-line react-hooks/exhaustive-deps
