@@ -65,14 +65,20 @@ it('a restored draft is not written back', () => {
   const savedAt = readDraft(CHAT)?.updatedAt;
   const { result } = mountComposer();
   expect(result.current.text).toBe('stored');
-  act(() => vi.advanceTimersByTime(5_000));
+  act(() => {
+    vi.advanceTimersByTime(5_000);
+  });
   expect(readDraft(CHAT)?.updatedAt).toBe(savedAt);
 });
 
 it('what is typed right after the restore, within its guard, is still saved', () => {
   const { result } = mountComposer();
-  act(() => vi.advanceTimersByTime(HYDRATE_GUARD_MS / 2));
+  act(() => {
+    vi.advanceTimersByTime(HYDRATE_GUARD_MS / 2);
+  });
   act(() => result.current.setText('typed at once'));
-  act(() => vi.advanceTimersByTime(DRAFT_SAVE_DELAY_MS + HYDRATE_GUARD_MS));
+  act(() => {
+    vi.advanceTimersByTime(DRAFT_SAVE_DELAY_MS + HYDRATE_GUARD_MS);
+  });
   expect(readDraft(CHAT)?.text).toBe('typed at once');
 });
