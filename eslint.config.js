@@ -23,6 +23,7 @@ const LAYERS = [
       'src/api/**',
       'src/store/**',
       'src/realtime/**',
+      'src/routes/**',
       'src/auth/**',
       'src/tolvane/ui/**',
       'src/desktop/files/**',
@@ -35,9 +36,6 @@ const LAYERS = [
     pattern: [
       'src/components/**',
       'src/modules/**',
-      'src/telephony/**',
-      'src/tolvane/features/**',
-      'src/tolvane/widgets/**',
       'src/desktop/profiles/**',
       'src/desktop/titlebar/**',
       'src/desktop/shell/**',
@@ -45,7 +43,7 @@ const LAYERS = [
       'src/desktop/updates/**',
     ],
   },
-  { type: 'boot', pattern: ['src/*.tsx', 'src/boot/**'] },
+  { type: 'boot', pattern: ['src/*.tsx', 'src/boot/**', 'src/app/**'] },
 ];
 
 const layerPolicies = LAYERS.map((layer, index) => ({

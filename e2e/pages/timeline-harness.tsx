@@ -42,7 +42,7 @@ void (async () => {
     import('../../src/store/chatMessagesSlice.ts'),
     import('../../src/store/wsActions.ts'),
     import('react'),
-    import('../../src/components/ChatWindow/ChatScrollProvider.tsx'),
+    import('../../src/components/ChatScroll/ChatScrollProvider.tsx'),
     import('../../src/components/ChatMessages/index.tsx'),
   ]);
   const { Provider } = await import('react-redux');

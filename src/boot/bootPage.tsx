@@ -56,7 +56,7 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
   }
   publishDesktopConfig(record);
   setChatRuntime({ target: 'desktop', ...record.activeRuntime });
-  const [storeModule, appModule] = await Promise.all([import('../store'), import('../components/desktop/DesktopApp')]);
+  const [storeModule, appModule] = await Promise.all([import('../store'), import('../app/DesktopApp')]);
   const store = storeModule.default;
   const DesktopApp = appModule.default;
   pageRoot().render(

@@ -16,7 +16,7 @@ import { chatStreamReducer } from './chatStreamSlice';
 import conversationQueueSlice from './conversationQueueSlice';
 import inlineBotsSlice from './inlineBotsSlice';
 import inlineModeSlice from './inlineModeSlice';
-import { messageDraftsReducer } from './messageDraftsSlice';
+import { messageDraftsReducer } from './liveDraftsSlice';
 import { scheduledMessagesReducer } from './scheduledMessagesSlice';
 import { wsEventsReducer } from './wsEventsSlice';
 import { onlyFrames } from './realtimeFrames';

@@ -9,7 +9,7 @@ import { draftStorageKey, readDraft, readDraftIndex } from './drafts/draftStore'
 import { resetPendingSendsForTests } from './drafts/pendingSends';
 import { ChatInput } from './ChatInput';
 import { SendQueue } from './state/sendQueue';
-import { composerEditRequest, composerReplyRequest } from './state/valueChannel';
+import { composerEditRequest, composerReplyRequest } from './state/requestChannels';
 
 const api = vi.hoisted(() => ({
   typing: [] as Record<string, unknown>[],

@@ -19,7 +19,7 @@ import { useComposerState } from './state/useComposerState';
 import { useComposerSubmit } from './state/useComposerSubmit';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
-import { composerTextRequest } from './state/valueChannel';
+import { composerTextRequest } from './state/requestChannels';
 import { composerSlots } from './slots';
 import { ComposeGate } from './surface/ComposeGate';
 import { ReplyPreview } from './surface/ReplyPreview';

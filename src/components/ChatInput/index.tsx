@@ -3,10 +3,9 @@ export { BotStartComposer, type BotStartComposerProps } from './BotStartComposer
 export { ChatInput, type ChatInputProps } from './ChatInput';
 export { useDraftIndexMirror } from './drafts/useComposerDraft';
 export {
-  ValueChannel,
   composerEditRequest,
   composerFileDrop,
   composerReplyRequest,
   composerTextRequest,
   scheduledEditRequest,
-} from './state/valueChannel';
+} from './state/requestChannels';

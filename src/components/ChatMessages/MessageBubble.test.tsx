@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { createAppStore } from '../../store';
-import { ChatScrollProvider } from '../ChatWindow/ChatScrollProvider';
+import { ChatScrollProvider } from '../ChatScroll';
 import { MessageItem } from './MessageBubble';
 import { currentMessageMenu } from './messageMenu';
 import { TimelineContext, type TimelineContextValue } from './timelineContext';

@@ -13,7 +13,7 @@ import {
 } from 'react';
 import type { AnyRecord } from '../../api/records';
 import { avatarColorPair, cn, UserAvatar } from '../../tolvane/ui';
-import { useChatScroll } from '../ChatWindow/ChatScrollProvider';
+import { useChatScroll } from '../ChatScroll';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import {
   BUBBLE_TEXTS,

@@ -2,7 +2,7 @@
 import { memo, useCallback, useMemo, type KeyboardEvent, type MouseEvent } from 'react';
 import { openSafeLink } from '../../lib/safeLink';
 import type { AnyRecord } from '../../api/records';
-import { useChatScroll } from '../ChatWindow/ChatScrollProvider';
+import { useChatScroll } from '../ChatScroll';
 import { MESSAGE_LINK_SCHEMES, markSearchMatches, messageHtml } from './messageText';
 import { useTimelineContext } from './timelineContext';
 

@@ -30,7 +30,7 @@ import { clearStreamForChat } from '../../store/chatStreamSlice';
 import { frameBus } from '../../store/frameBus';
 import { saveMessageSnapshot } from '../../store/messageCache';
 import { getMyPersonId } from '../../api/person';
-import { useChatScroll, type ScrollRequest } from '../ChatWindow/ChatScrollProvider';
+import { useChatScroll, type ScrollRequest } from '../ChatScroll';
 import {
   TAIL_WINDOW,
   chatMessageIdOf,

@@ -2,7 +2,7 @@
 // direction and whether a programmatic jump moved the view. Visibility comes from two intersection observers
 // (the whole viewport and a thin band at its centre); one snapshot per animation frame at most.
 import { useCallback, useEffect, useRef, type RefObject } from 'react';
-import type { ViewportSnapshot } from '../ChatWindow/ChatScrollProvider';
+import type { ViewportSnapshot } from '../ChatScroll';
 
 const PROGRAMMATIC_MS = 2200;
 const USER_INPUT_GRACE_MS = 350;

@@ -4,7 +4,7 @@ import { chatApiUrl } from '../../api/chatApi';
 import { chatApiPost } from '../../api/client';
 import { getApiErrorCode, getApiErrorMessage } from '../../api/errors';
 import { asRecord, type AnyRecord } from '../../api/records';
-import { ValueChannel } from '../ChatInput/state/valueChannel';
+import { ValueChannel } from '../../lib/valueChannel';
 
 export const CHANNEL_TEXTS = {
   refreshNoSession: 'Не удалось обновить список каналов: отсутствует session_id',

@@ -4,8 +4,8 @@ import { asRecord, type AnyRecord } from '../../../api/records';
 import { toSessionKey } from '../../../api/sessionKeys';
 import type { AppDispatch } from '../../../store';
 import { getChat } from '../../../store/chatSlice';
-import { openChat, openChatByAddress } from '../routes/chatLinks';
-import { isUrlStateEnabled, readBootRoute } from '../routes/chatRoutes';
+import { openChat, openChatByAddress } from '../../../routes/chatLinks';
+import { isUrlStateEnabled, readBootRoute } from '../../../routes/chatRoutes';
 
 const done = new Set<string>();
 

@@ -16,7 +16,7 @@ vi.hoisted(() => {
 import { createAppStore } from '../../../store';
 import { setInitRole } from '../../../store/chatInitSlice';
 import { wsEventReceived } from '../../../store/wsActions';
-import { resetRouteStateForTests } from '../routes/chatRoutes';
+import { resetRouteStateForTests } from '../../../routes/chatRoutes';
 import { resetStartupTargetsForTests } from './startupTargets';
 import { useChatList } from './useChatList';
 

@@ -6,7 +6,7 @@ import { copyTextToClipboard } from '../../../desktop/files/actions';
 import type { AppDispatch } from '../../../store';
 import { getChat, setChatId } from '../../../store/chatSlice';
 import { qzLiteModal, toast } from '../../../tolvane/ui';
-import { buildChatLink, chatAddressOf, clearReturnTarget, resolveChatLink } from '../routes';
+import { buildChatLink, chatAddressOf, clearReturnTarget, resolveChatLink } from '../../../routes';
 import { CHAT_LIST_EVENTS } from '../state/useChatList';
 import { LIST_VIEW_TEXTS as T } from './texts';
 

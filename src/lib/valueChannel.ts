@@ -1,6 +1,4 @@
-// A single observable value: the request channels that carry work into the composer from other screens.
-import type { AnyRecord } from '../../../api/records';
-
+// A single observable value that calls back every subscriber on each change (and once at subscription).
 export type ValueListener<T> = (value: T) => void;
 
 export class ValueChannel<T> {
@@ -35,14 +33,3 @@ export class ValueChannel<T> {
     this.setValue(this.empty);
   }
 }
-
-export interface MessageRequest {
-  data: AnyRecord;
-  onClose?: () => void;
-}
-
-export const composerReplyRequest = new ValueChannel<MessageRequest | null>(null);
-export const composerEditRequest = new ValueChannel<MessageRequest | null>(null);
-export const scheduledEditRequest = new ValueChannel<MessageRequest | null>(null);
-export const composerFileDrop = new ValueChannel<File[]>([]);
-export const composerTextRequest = new ValueChannel<string | null>(null);

@@ -1,6 +1,6 @@
 // Chat addresses: the texts that name a conversation (session keys, "self", "@name", short codes, external
 // and endpoint addresses), read by one grammar; the first matching rule wins.
-import { asRecord, type AnyRecord } from '../../../api/records';
+import { asRecord, type AnyRecord } from '../api/records';
 
 export type ChatAddress =
   | { kind: 'self'; raw: string }

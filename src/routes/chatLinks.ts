@@ -1,10 +1,10 @@
 // Turning addresses into chats and chats into links through the backend, opening a chat, and the one-slot
 // memory of the conversation to return to.
-import { linkFor, linkResolve } from '../../../api/groupApi';
-import { asRecord, type AnyRecord } from '../../../api/records';
-import { DESKTOP_EVENTS } from '../../../platform/events/desktopEvents';
-import { appStore, type AppDispatch } from '../../../store';
-import { getChat, setChatId } from '../../../store/chatSlice';
+import { linkFor, linkResolve } from '../api/groupApi';
+import { asRecord, type AnyRecord } from '../api/records';
+import { DESKTOP_EVENTS } from '../platform/events/desktopEvents';
+import { appStore, type AppDispatch } from '../store';
+import { getChat, setChatId } from '../store/chatSlice';
 import { isSessionKeyAddress } from './chatAddress';
 import { canonicalizeRouteAddress } from './chatRoutes';
 

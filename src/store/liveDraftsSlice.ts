@@ -1,6 +1,6 @@
-// Live drafts: text a bot or colleague is writing, keyed by chat, thread and draft id, listed under every alias of
-// their chat. A newer version replaces an older one; a terminal state, the finalising message or a closed socket
-// removes them.
+// Live drafts (the store's `messageDrafts` key): text a bot or colleague is writing, keyed by chat, thread and
+// draft id, listed under every alias of their chat. A newer version replaces an older one; a terminal state, the
+// finalising message or a closed socket removes them.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { sessionDbIdOf, toSessionKey } from '../api/sessionKeys';

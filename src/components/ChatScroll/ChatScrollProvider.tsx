@@ -3,7 +3,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useAppSelector } from '../../store/hooks';
 import { toast } from '../../tolvane/ui';
-import { currentChatRoute, isUrlStateEnabled } from '../ChatList/routes';
+import { currentChatRoute, isUrlStateEnabled } from '../../routes';
 
 export type HighlightKind = 'default' | 'pin';
 export type ScrollRequestState = 'requested' | 'resolved' | 'failed';

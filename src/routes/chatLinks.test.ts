@@ -1,6 +1,6 @@
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
-import { API_ORIGIN, useRuntime } from '../../../test/apiWorld';
+import { API_ORIGIN, useRuntime } from '../test/apiWorld';
 
 vi.hoisted(() => {
   window.QZ_CHAT_RUNTIME = {
@@ -10,7 +10,7 @@ vi.hoisted(() => {
   };
 });
 
-import { createAppStore } from '../../../store';
+import { createAppStore } from '../store';
 import {
   openChatByAddress,
   peekReturnTarget,

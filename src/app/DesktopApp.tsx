@@ -1,14 +1,14 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
-import '../../styles/fonts-extended.css';
-import { AppNotices } from '../../desktop/shell/AppNotices';
-import { AuthRoot } from '../../desktop/shell/AuthRoot';
-import { DesktopShell, type ShellSlotContext } from '../../desktop/shell/DesktopShell';
-import { useCurrentUserCheck } from '../../desktop/shell/useCurrentUserCheck';
-import { getChatRuntime, whenSessionMirrorSettled } from '../../platform/runtime/chatRuntime';
-import { installScriptPolicy } from '../../desktop/shell/scriptPolicy';
-import { ChatList } from '../ChatList/view';
-import { ChatWindow } from '../ChatWindow';
+import '../styles/fonts-extended.css';
+import { AppNotices } from '../desktop/shell/AppNotices';
+import { AuthRoot } from '../desktop/shell/AuthRoot';
+import { DesktopShell, type ShellSlotContext } from '../desktop/shell/DesktopShell';
+import { useCurrentUserCheck } from '../desktop/shell/useCurrentUserCheck';
+import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/chatRuntime';
+import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
+import { ChatList } from '../components/ChatList/view';
+import { ChatWindow } from '../components/ChatWindow';
 
 const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
   <ChatList
