@@ -1,5 +1,14 @@
 // Every backend request leaves for the backend's own origin, never the web view's: loopback bases are refused.
-import { asRecord, pathAt } from './records';
+import {
+  BOOTSTRAP_PATHS,
+  CONFIG_ACTIVE_RUNTIME_PATHS,
+  CONFIG_RAW_BACKEND_PATHS,
+  CONFIG_RAW_CHAT_AND_BACKEND_PATHS,
+  CONFIG_RUNTIME_PATHS,
+  valueAtPath,
+  type RecordPath,
+} from '../platform/runtime/backendPaths';
+import { asRecord } from './records';
 import { getChatRuntime } from './runtimeAccess';
 
 export const DESKTOP_API_BASE_MISSING = 'QZ_DESKTOP_API_BASE_MISSING';
@@ -38,7 +47,9 @@ function usableBase(value: unknown): string {
   return ABSOLUTE_HTTP.test(text) && !isLoopbackUrl(text) ? text : '';
 }
 
-type Candidate = [root: unknown, path: string[]];
+type Candidate = [root: unknown, path: RecordPath];
+
+const RUNTIME_PATHS: readonly RecordPath[] = [['apiBaseUrl'], ['locationOrigin']];
 
 function candidates(): Candidate[] {
   let runtime: unknown = null;
@@ -48,40 +59,20 @@ function candidates(): Candidate[] {
     runtime = null;
   }
   const page = typeof window !== 'undefined' ? (window as unknown as Record<string, unknown>) : {};
-  const published = page.QZ_CHAT_RUNTIME;
-  const config = page.QZ_DESKTOP_CONFIG;
-  const boot = page.QZ_DESKTOP_BOOTSTRAP;
-  return [
-    [runtime, ['apiBaseUrl']],
-    [runtime, ['locationOrigin']],
-    [published, ['apiBaseUrl']],
-    [published, ['locationOrigin']],
-    [config, ['runtime', 'apiBaseUrl']],
-    [config, ['runtime', 'locationOrigin']],
-    [config, ['activeRuntime', 'apiBaseUrl']],
-    [config, ['activeRuntime', 'locationOrigin']],
-    [boot, ['activeRuntime', 'apiBaseUrl']],
-    [boot, ['activeRuntime', 'locationOrigin']],
-    [boot, ['activeProfile', 'origin']],
-    [boot, ['activeConfig', 'runtime', 'apiBaseUrl']],
-    [boot, ['activeConfig', 'runtime', 'locationOrigin']],
-    [boot, ['activeConfig', 'raw', 'backend', 'host']],
-    [boot, ['activeConfig', 'raw', 'backend', 'api_base_url']],
-    [config, ['raw', 'backend', 'host']],
-    [config, ['raw', 'backend', 'api_base_url']],
-    [config, ['raw', 'backend', 'apiBaseUrl']],
-    [config, ['raw', 'chat', 'api_base_url']],
-    [config, ['raw', 'chat', 'apiBaseUrl']],
-    [config, ['backend', 'host']],
-    [config, ['backend', 'api_base_url']],
-    [config, ['backend', 'apiBaseUrl']],
+  const groups: Array<[unknown, readonly RecordPath[]]> = [
+    [runtime, RUNTIME_PATHS],
+    [page.QZ_CHAT_RUNTIME, RUNTIME_PATHS],
+    [page.QZ_DESKTOP_CONFIG, [...CONFIG_RUNTIME_PATHS, ...CONFIG_ACTIVE_RUNTIME_PATHS]],
+    [page.QZ_DESKTOP_BOOTSTRAP, BOOTSTRAP_PATHS],
+    [page.QZ_DESKTOP_CONFIG, [...CONFIG_RAW_BACKEND_PATHS, ...CONFIG_RAW_CHAT_AND_BACKEND_PATHS]],
   ];
+  return groups.flatMap(([root, paths]) => paths.map((path): Candidate => [root, path]));
 }
 
 /** The first usable backend base among the runtime, the published globals and the desktop records; else "". */
 export function resolveDesktopApiBase(): string {
   for (const [root, path] of candidates()) {
-    const base = usableBase(pathAt(root, ...path));
+    const base = usableBase(valueAtPath(root, path));
     if (base) return base;
   }
   return '';

@@ -3,6 +3,13 @@
 import { isPlainObject } from '../../lib/object';
 import { localStore } from '../../lib/storage';
 import { STORAGE_KEYS } from '../texts';
+import {
+  BOOTSTRAP_PATHS,
+  CONFIG_RAW_BACKEND_PATHS,
+  CONFIG_RUNTIME_PATHS,
+  valueAtPath,
+  type RecordPath,
+} from './backendPaths';
 import './globals';
 import type { HeaderMap, RuntimeOverrides } from './types';
 import { isAbsoluteHttpUrl, isLocalHostUrl, trimTrailingSlashes } from './urls';
@@ -96,35 +103,17 @@ export function mergeInputs(...layers: unknown[]): RuntimeOverrides {
   return out;
 }
 
-function pathValue(root: unknown, path: string[]): unknown {
-  let node = root;
-  for (const key of path) {
-    if (!isPlainObject(node)) return undefined;
-    node = node[key];
-  }
-  return node;
-}
-
 /** The backend named by the desktop configuration or the bootstrap record, never a local host. */
 export function desktopConfigApiBase(): string | null {
   const config = typeof window !== 'undefined' ? window.QZ_DESKTOP_CONFIG : undefined;
   const boot = typeof window !== 'undefined' ? window.QZ_DESKTOP_BOOTSTRAP : undefined;
-  const candidates: Array<[unknown, string[]]> = [
-    [config, ['runtime', 'apiBaseUrl']],
-    [config, ['runtime', 'locationOrigin']],
-    [config, ['raw', 'backend', 'host']],
-    [config, ['raw', 'backend', 'api_base_url']],
-    [config, ['raw', 'backend', 'apiBaseUrl']],
-    [boot, ['activeRuntime', 'apiBaseUrl']],
-    [boot, ['activeRuntime', 'locationOrigin']],
-    [boot, ['activeProfile', 'origin']],
-    [boot, ['activeConfig', 'runtime', 'apiBaseUrl']],
-    [boot, ['activeConfig', 'runtime', 'locationOrigin']],
-    [boot, ['activeConfig', 'raw', 'backend', 'host']],
-    [boot, ['activeConfig', 'raw', 'backend', 'api_base_url']],
+  const candidates: Array<[unknown, RecordPath]> = [
+    ...CONFIG_RUNTIME_PATHS.map((path): [unknown, RecordPath] => [config, path]),
+    ...CONFIG_RAW_BACKEND_PATHS.map((path): [unknown, RecordPath] => [config, path]),
+    ...BOOTSTRAP_PATHS.map((path): [unknown, RecordPath] => [boot, path]),
   ];
   for (const [root, path] of candidates) {
-    const value = pathValue(root, path);
+    const value = valueAtPath(root, path);
     if (typeof value !== 'string') continue;
     const text = trimTrailingSlashes(value.trim());
     if (text && isAbsoluteHttpUrl(text) && !isLocalHostUrl(text)) return text;
