@@ -1,5 +1,5 @@
 // Reads of the store the timeline needs, with stable empty values so that an empty chat does not re-render.
-import { messageViewKey, type TimelineView, type ViewQuery } from '../../store/chatMessagesSlice';
+import { selectMessageView, selectViewRecords, type TimelineView, type ViewQuery } from '../../store/chatMessagesSlice';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession } from '../../api/sessionKeys';
 import type { RootState } from '../../store';
@@ -15,27 +15,12 @@ export function tagQuery(activeTagId: number | null | undefined): ViewQuery {
 }
 
 export function selectView(state: RootState, chatId: string, query: ViewQuery): TimelineView | undefined {
-  return state.chatMessages.views[messageViewKey(chatId, query)];
+  return selectMessageView(state, chatId, query);
 }
-
-const messageLists = new WeakMap<readonly number[], { entities: unknown; list: readonly TimelineMessage[] }>();
 
 /** The view's messages in order; the same array while neither the ids nor the records changed. */
 export function messagesOf(view: TimelineView | undefined, entities: Record<string, unknown>) {
-  if (!view || !view.ids.length) return EMPTY_MESSAGES;
-  const cached = messageLists.get(view.ids);
-  if (cached && cached.entities === entities) return cached.list;
-  const list: TimelineMessage[] = [];
-  for (const id of view.ids) {
-    const message = entities[String(id)] as TimelineMessage | undefined;
-    if (message) list.push(message);
-  }
-  // The same records in the same order keep the previous array.
-  const previous = cached?.list;
-  const same = previous && previous.length === list.length && previous.every((entry, index) => entry === list[index]);
-  const result = same ? previous : list;
-  messageLists.set(view.ids, { entities, list: result });
-  return result;
+  return (selectViewRecords(view, entities) as readonly TimelineMessage[] | undefined) ?? EMPTY_MESSAGES;
 }
 
 export function selectNotices(state: RootState, chatId: string): readonly TimelineNotice[] {

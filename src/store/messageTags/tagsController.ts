@@ -27,7 +27,8 @@ export interface UpsertTagInput {
   color?: string | null;
 }
 
-export function createTagsController(api: MessageTagsApi, store: TagsStore) {
+/** Loading: the chat's tag list, each message's tags once, and tags that arrive with messages. */
+function createTagLoading(api: MessageTagsApi, store: TagsStore) {
   let listAbort: AbortController | null = null;
   const pending = new Map<string, Promise<void>>();
   const session = () => store.getState().sessionId;
@@ -106,6 +107,16 @@ export function createTagsController(api: MessageTagsApi, store: TagsStore) {
     store.dispatch({ type: 'ingested', entries });
   }
 
+  return { openChat, close, ensureMessageTagsLoaded, ingestMessageTagsFromMessages };
+}
+
+/** Changes: attaching and detaching a message's tags, creating, renaming and deleting tags. */
+function createTagEditing(
+  api: MessageTagsApi,
+  store: TagsStore,
+  ensureMessageTagsLoaded: (messageId: string | number) => Promise<void>,
+) {
+  const session = () => store.getState().sessionId;
   const tagsOf = (key: string) => store.getState().byMessage[key] ?? [];
 
   // The message shows the change at once; the answer's list then replaces it, and a failure takes back only this
@@ -217,16 +228,14 @@ export function createTagsController(api: MessageTagsApi, store: TagsStore) {
     return true;
   }
 
+  return { attachExistingTag, detachTag, upsertAndAttachTag, updateTag, deleteTag };
+}
+
+export function createTagsController(api: MessageTagsApi, store: TagsStore) {
+  const loading = createTagLoading(api, store);
   return {
-    openChat,
-    close,
-    ensureMessageTagsLoaded,
-    ingestMessageTagsFromMessages,
-    attachExistingTag,
-    detachTag,
-    upsertAndAttachTag,
-    updateTag,
-    deleteTag,
+    ...loading,
+    ...createTagEditing(api, store, loading.ensureMessageTagsLoaded),
     setActiveTagId: (tagId: number | null) => store.dispatch({ type: 'activeTag', tagId }),
   };
 }

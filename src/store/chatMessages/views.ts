@@ -1,0 +1,267 @@
+// The views' reducers: pages taken into views, cached snapshots, read states, notices and timeline events, and
+// the local changes of a loaded message.
+import { type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
+import { asRecord, type AnyRecord } from '../../api/records';
+import { learnSessionKey, toSessionKey } from '../../api/sessionKeys';
+import { matchEcho } from './echo';
+import { TIMELINE_TEXTS, type ChatMessagesState, type Message, type TimelineView, type ViewQuery } from './model';
+import { hydrateViewFromCache, loadAround, loadInitial, loadMore, loadNewer, type HydratePayload } from './paging';
+import {
+  ensureView,
+  isRemoved,
+  mergeIds,
+  overlaps,
+  prepareIncoming,
+  removeEverywhere,
+  setViewIds,
+  upsert,
+} from './timeline';
+
+function sortedEvents(list: AnyRecord[]): AnyRecord[] {
+  return [...list].sort((a, b) => {
+    const ka = String(a.sort_key ?? '');
+    const kb = String(b.sort_key ?? '');
+    if (ka !== kb) return ka < kb ? -1 : 1;
+    return Number(a.id) - Number(b.id);
+  });
+}
+
+function mergeEvents(current: AnyRecord[], incoming: AnyRecord[]): AnyRecord[] {
+  const byId = new Map<number, AnyRecord>();
+  const loose: AnyRecord[] = [];
+  for (const event of [...current, ...incoming]) {
+    const id = Number(event.id);
+    if (id > 0) byId.set(id, event);
+    else loose.push(event);
+  }
+  return sortedEvents([...byId.values(), ...loose]);
+}
+
+/** Prepares, matches and stores a fetched page; answers the ids that were kept. */
+function takePage(state: ChatMessagesState, chatId: string, messages: Message[]): number[] {
+  const ids: number[] = [];
+  for (const raw of messages) {
+    const id = Number(raw.id);
+    if (!Number.isFinite(id) || isRemoved(state, chatId, id)) continue;
+    const message = matchEcho(state, chatId, prepareIncoming(state, raw), false);
+    upsert(state, message);
+    ids.push(id);
+  }
+  return ids;
+}
+
+function applyLoadPending(
+  state: ChatMessagesState,
+  arg: { chatId: unknown; query?: ViewQuery },
+  status: TimelineView['status'],
+) {
+  const view = ensureView(state, toSessionKey(arg.chatId), arg.query ?? {});
+  view.status = status;
+  delete view.error;
+}
+
+function applyLoadRejected(
+  state: ChatMessagesState,
+  arg: { chatId: unknown; query?: ViewQuery },
+  action: { payload?: unknown; meta: { aborted: boolean }; error: { message?: string } },
+  fallback: string,
+  failedStatus: TimelineView['status'] = 'failed',
+) {
+  const chatId = toSessionKey(arg.chatId);
+  if (!chatId) return;
+  const view = ensureView(state, chatId, arg.query ?? {});
+  if (action.meta.aborted || action.payload === TIMELINE_TEXTS.aborted) {
+    view.status = 'idle';
+    delete view.error;
+    return;
+  }
+  view.status = failedStatus;
+  view.error = typeof action.payload === 'string' ? action.payload : action.error.message || fallback;
+}
+
+function holdsId(ids: number[], id: number | undefined): boolean {
+  return id !== undefined && ids.includes(id);
+}
+
+function windowFlag(windowValue: unknown, ...keys: string[]): boolean | undefined {
+  const record = asRecord(windowValue);
+  if (!record) return undefined;
+  for (const key of keys) if (record[key] !== undefined) return Boolean(record[key]);
+  return undefined;
+}
+
+function hydrateView(state: ChatMessagesState, action: PayloadAction<HydratePayload>): void {
+  const { payload } = action;
+  const messages = Array.isArray(payload.messages) ? payload.messages : [];
+  const chatId = toSessionKey(payload.chatId);
+  if (!messages.length || !chatId) return;
+  const view = ensureView(state, chatId, payload.query ?? {});
+  if (view.ids.length) return;
+  const ids: number[] = [];
+  for (const message of messages) {
+    const id = Number(message.id);
+    if (!Number.isFinite(id) || isRemoved(state, chatId, id)) continue;
+    upsert(state, message);
+    ids.push(id);
+  }
+  setViewIds(view, mergeIds(state, [], ids));
+  view.hasMore = Boolean(payload.hasMore);
+  view.hasMoreNewer = Boolean(payload.hasMoreNewer);
+  view.cursorMode = payload.cursorMode ?? 'legacy';
+  view.beforeCursor = payload.beforeCursor ?? null;
+  if (payload.readState !== undefined) view.readState = payload.readState;
+  view.status = 'idle';
+}
+
+export const viewReducers = {
+  setTimelineNotices(state: ChatMessagesState, action: PayloadAction<{ chatId: unknown; notices: unknown }>) {
+    const chatId = toSessionKey(action.payload.chatId);
+    state.timelineNoticesByChatId[chatId] = Array.isArray(action.payload.notices) ? action.payload.notices : [];
+  },
+  resetMessagesView(state: ChatMessagesState, action: PayloadAction<{ chatId: unknown; query?: ViewQuery }>) {
+    const view = ensureView(state, toSessionKey(action.payload.chatId), action.payload.query ?? {});
+    setViewIds(view, []);
+    view.hasMore = false;
+    view.cursorMode = 'legacy';
+    view.beforeCursor = null;
+    view.status = 'idle';
+    delete view.error;
+  },
+  setMessagesReadState(
+    state: ChatMessagesState,
+    action: PayloadAction<{ chatId: unknown; query?: ViewQuery; readState?: unknown }>,
+  ) {
+    const readState = action.payload.readState ?? null;
+    if (asRecord(readState)) learnSessionKey(readState);
+    const view = ensureView(state, toSessionKey(action.payload.chatId), action.payload.query ?? {});
+    view.readState = readState;
+  },
+  clearChatMessages(state: ChatMessagesState, action: PayloadAction<{ chatId: unknown }>) {
+    const chatId = toSessionKey(action.payload.chatId);
+    for (const [key, view] of Object.entries(state.views)) if (view.chatId === chatId) delete state.views[key];
+  },
+  removeMessageLocal(state: ChatMessagesState, action: PayloadAction<{ chatId: unknown; messageId: unknown }>) {
+    const chatId = toSessionKey(action.payload.chatId);
+    const id = Number(action.payload.messageId);
+    if (!chatId || !Number.isFinite(id)) return;
+    (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
+    removeEverywhere(state, id, chatId);
+  },
+  patchMessageFiles(
+    state: ChatMessagesState,
+    action: PayloadAction<{ messageId: unknown; files: unknown; filesGroupId?: unknown }>,
+  ) {
+    const message = state.entities[String(Number(action.payload.messageId))];
+    const files = Array.isArray(action.payload.files) ? action.payload.files : [];
+    if (!message || !files.length) return;
+    message.files = files;
+    const group = Number(action.payload.filesGroupId);
+    message.files_group_id = group > 0 ? group : null;
+    message.has_attachments = files.length > 0 || (Array.isArray(message.entities) && message.entities.length > 0);
+    const type = String(asRecord(files[0])?.type ?? '').toLowerCase();
+    message.message_kind = type === 'img' ? 'image' : ['video', 'audio', 'voice'].includes(type) ? type : 'document';
+  },
+  markMessagesReadBySelf(
+    state: ChatMessagesState,
+    action: PayloadAction<{ chatId?: unknown; selfId: unknown; messageIds: unknown[]; readAt?: string }>,
+  ) {
+    const selfId = Number(action.payload.selfId);
+    const readAt = action.payload.readAt ?? new Date().toISOString();
+    for (const id of action.payload.messageIds ?? []) {
+      const message = state.entities[String(Number(id))];
+      const sends = message && Array.isArray(message.sends) ? (message.sends as AnyRecord[]) : [];
+      for (const send of sends) {
+        if (Number(asRecord(send.user)?.person_id) !== selfId) continue;
+        const stamps = asRecord(send.timestamps) ?? {};
+        if (!stamps.read_at) stamps.read_at = readAt;
+        send.timestamps = stamps;
+        send.status = 'read';
+      }
+    }
+  },
+};
+
+export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>): void {
+  builder
+    .addCase(hydrateViewFromCache, hydrateView)
+    .addCase(loadInitial.pending, (state, action) => applyLoadPending(state, action.meta.arg, 'loading'))
+    .addCase(loadInitial.fulfilled, (state, action) => {
+      const payload = action.payload;
+      const view = ensureView(state, payload.chatId, payload.query);
+      if (Array.isArray(payload.timelineNotices))
+        state.timelineNoticesByChatId[payload.chatId] = payload.timelineNotices;
+      if (Array.isArray(payload.timelineEvents)) {
+        state.timelineEventsByChatId[payload.chatId] = sortedEvents(payload.timelineEvents);
+      }
+      const pageIds = takePage(state, payload.chatId, payload.messages);
+      const overlap = overlaps(view.ids, pageIds);
+      const replace = Boolean(action.meta.arg.resetToHead) || (payload.replacesStaleView === true && !overlap);
+      if (pageIds.length && (overlap || replace)) {
+        // "Holds the first / last id" is read on the updated view: a page that reaches an end speaks for it.
+        setViewIds(view, overlap ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds));
+        view.cursorMode = payload.cursorMode ?? 'legacy';
+        view.beforeCursor = payload.beforeCursor ?? null;
+        if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
+        if (holdsId(pageIds, view.lastId)) view.hasMoreNewer = false;
+      } else if (payload.messages.length === 0 && !view.ids.length) {
+        view.hasMore = payload.hasMore;
+        view.cursorMode = payload.cursorMode ?? 'legacy';
+        view.beforeCursor = payload.beforeCursor ?? null;
+      }
+      if ('readState' in payload) view.readState = payload.readState ?? null;
+      view.status = 'idle';
+      delete view.error;
+    })
+    .addCase(loadInitial.rejected, (state, action) =>
+      applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadFailed),
+    )
+    .addCase(loadMore.pending, (state, action) => applyLoadPending(state, action.meta.arg, 'loadingMore'))
+    .addCase(loadMore.fulfilled, (state, action) => {
+      const payload = action.payload;
+      const view = ensureView(state, payload.chatId, payload.query);
+      if (Array.isArray(payload.timelineEvents) && payload.timelineEvents.length) {
+        state.timelineEventsByChatId[payload.chatId] = mergeEvents(
+          state.timelineEventsByChatId[payload.chatId] ?? [],
+          payload.timelineEvents,
+        );
+      }
+      setViewIds(view, mergeIds(state, view.ids, takePage(state, payload.chatId, payload.messages)));
+      view.hasMore = payload.hasMore;
+      view.cursorMode = payload.cursorMode ?? 'legacy';
+      view.beforeCursor = payload.beforeCursor ?? null;
+      if (payload.readState !== undefined && payload.readState !== null) view.readState = payload.readState;
+      view.status = 'idle';
+    })
+    .addCase(loadMore.rejected, (state, action) =>
+      applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadMoreFailed),
+    )
+    .addCase(loadAround.pending, (state, action) => {
+      if (toSessionKey(action.meta.arg.chatId)) applyLoadPending(state, action.meta.arg, 'loadingMore');
+    })
+    .addCase(loadAround.fulfilled, (state, action) => {
+      const payload = action.payload;
+      const view = ensureView(state, payload.chatId, payload.query);
+      const pageIds = takePage(state, payload.chatId, payload.messages);
+      setViewIds(view, overlaps(view.ids, pageIds) ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds));
+      if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
+      if (holdsId(pageIds, view.lastId)) {
+        view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
+      }
+      if (payload.readState !== undefined && payload.readState !== null) view.readState = payload.readState;
+      view.status = 'idle';
+    })
+    .addCase(loadAround.rejected, (state, action) =>
+      applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadAroundFailed),
+    )
+    .addCase(loadNewer.pending, (state, action) => applyLoadPending(state, action.meta.arg, 'loadingMore'))
+    .addCase(loadNewer.fulfilled, (state, action) => {
+      const payload = action.payload;
+      const view = ensureView(state, payload.chatId, payload.query);
+      setViewIds(view, mergeIds(state, view.ids, takePage(state, payload.chatId, payload.messages)));
+      view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
+      view.status = 'idle';
+    })
+    .addCase(loadNewer.rejected, (state, action) =>
+      applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadNewerFailed, 'idle'),
+    );
+}
