@@ -7,7 +7,7 @@
 #include <cwctype>
 #include <set>
 
-#include "lan/server.hpp"
+#include "lan/clock.hpp"
 #include "util/files.hpp"
 #include "util/json_depth.hpp"
 #include "util/text.hpp"
