@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 #include "util/poisonable.hpp"
 
 namespace dezavu::file_drag::ole {
