@@ -14,6 +14,7 @@
 #include "platform/folders.hpp"
 #include "util/crypto.hpp"
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::lan {
 
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string os_error(int err) { return std::strerror(err); }
-
-// Number of bytes of the UTF-8 character starting with `lead`.
-std::size_t utf8_len(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
 
 // Opens (creating if needed) the folder `name` inside `parent_fd` as this user's private folder:
 // a link or someone else's folder is refused, a wider mode is narrowed to 0700.
@@ -93,7 +85,7 @@ std::string safe_file_name(std::string_view name, std::size_t max_chars) {
   std::string_view rest(s.data() + b, e - b);
   std::size_t pos = 0, count = 0;
   while (pos < rest.size() && count < max_chars) {
-    pos += utf8_len(static_cast<unsigned char>(rest[pos]));
+    pos += util::utf8::lead_length(static_cast<unsigned char>(rest[pos]));
     ++count;
   }
   return std::string(rest.substr(0, std::min(pos, rest.size())));
