@@ -17,7 +17,7 @@
 
 #include "bridge/app_handle.hpp"
 #include "file_drag/headless_backend.hpp"
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 #include "lan/housekeeping.hpp"
 #include "main/commands.hpp"
 #include "profiles/housekeeping.hpp"

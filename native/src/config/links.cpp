@@ -2,6 +2,7 @@
 
 #include "config/texts.hpp"
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::config {
 
@@ -9,19 +10,11 @@ namespace {
 
 using util::trim_ws;
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
 // NUL or any Unicode White_Space character anywhere in the text.
 bool has_nul_or_space(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '\0') return true;
-    const std::size_t len = std::min(utf8_length(static_cast<unsigned char>(text[i])), text.size() - i);
+    const std::size_t len = std::min(util::utf8::lead_length(static_cast<unsigned char>(text[i])), text.size() - i);
     const auto piece = text.substr(i, len);
     if (trim_ws(piece).empty()) return true;
     i += len;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 
 namespace dezavu::file_drag {
 

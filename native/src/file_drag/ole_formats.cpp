@@ -4,14 +4,13 @@
 #include <system_error>
 
 #include "file_drag/prepare.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::file_drag::ole {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr char16_t kReplacement = 0xFFFD;
 
 void put_u32(Bytes& out, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -24,71 +23,12 @@ void append_units(Bytes& out, std::u16string_view units) {
   }
 }
 
-bool high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 }  // namespace
-
-std::u16string utf16_from_utf8(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-      len = 1, cp = b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4, cp = b0 & 0x07, min = 0x10000;
-    }
-    bool ok = len > 0 && i + len <= text.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += len;
-  }
-  return out;
-}
-
-std::u16string replace_unpaired_surrogates(std::u16string_view text) {
-  std::u16string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (high_surrogate(out[i]) && i + 1 < out.size() && low_surrogate(out[i + 1])) {
-      ++i;
-    } else if (high_surrogate(out[i]) || low_surrogate(out[i])) {
-      out[i] = kReplacement;
-    }
-  }
-  return out;
-}
 
 fs::path path_from_utf8(const std::string& text) {
 #ifdef _WIN32
   // A narrow string would be read in the ANSI code page.
-  const std::u16string units = utf16_from_utf8(text);
+  const std::u16string units = util::utf8::to_utf16(text);
   return fs::path(std::wstring(units.begin(), units.end()));
 #else
   return fs::path(text);
@@ -100,7 +40,7 @@ std::u16string path_utf16(const fs::path& path) {
   const std::wstring& native = path.native();
   return std::u16string(native.begin(), native.end());
 #else
-  return utf16_from_utf8(path.native());
+  return util::utf8::to_utf16(path.native());
 #endif
 }
 
@@ -109,7 +49,7 @@ Bytes dropfiles_block(const std::vector<std::u16string>& paths) {
   put_u32(out, 0, kDropFilesHeaderBytes);  // pFiles; pt and fNC stay 0
   put_u32(out, 16, 1);                     // fWide
   for (const auto& path : paths) {
-    append_units(out, replace_unpaired_surrogates(path));
+    append_units(out, util::utf8::replace_unpaired_surrogates(path));
     append_units(out, std::u16string(1, u'\0'));
   }
   append_units(out, std::u16string(1, u'\0'));
@@ -129,7 +69,7 @@ Bytes file_group_descriptor_block(const DragSession& session) {
       put_u32(out, at + 64, static_cast<std::uint32_t>(*item.size >> 32));
       put_u32(out, at + 68, static_cast<std::uint32_t>(*item.size & 0xFFFFFFFFu));
     }
-    const std::u16string name = utf16_from_utf8(item.name);
+    const std::u16string name = util::utf8::to_utf16(item.name);
     const std::size_t units = std::min(name.size(), kFileNameUnits);
     for (std::size_t k = 0; k < units; ++k) {
       out[at + 72 + 2 * k] = static_cast<std::uint8_t>(name[k] & 0xFF);

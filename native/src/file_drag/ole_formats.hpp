@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 #include "util/poisonable.hpp"
 
 namespace dezavu::file_drag::ole {
@@ -63,10 +63,6 @@ inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 // SetData keeps blocks up to this size (inclusive).
 inline constexpr std::uint64_t kMaxStoredFormatBytes = 2ull << 20;
 
-// UTF-16 of a UTF-8 text; each byte that does not start a valid sequence becomes U+FFFD.
-std::u16string utf16_from_utf8(std::string_view text);
-// Each unpaired surrogate half becomes U+FFFD.
-std::u16string replace_unpaired_surrogates(std::u16string_view text);
 // A path the page (or the start of the drag) gave as UTF-8 text.
 std::filesystem::path path_from_utf8(const std::string& text);
 // A path's UTF-16 units: its native form on Windows, its UTF-8 text elsewhere.

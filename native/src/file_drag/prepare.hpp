@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 
 namespace dezavu::file_drag {
 

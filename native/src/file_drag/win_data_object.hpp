@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "file_drag/ole_formats.hpp"
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 #include "file_drag/win_com.hpp"
 
 namespace dezavu::file_drag::win {

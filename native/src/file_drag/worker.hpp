@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "file_drag/session.hpp"
+#include "file_drag/session_state.hpp"
 
 namespace dezavu::file_drag {
 

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <mutex>
 
-#include "lan/server.hpp"
+#include "lan/clock.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {

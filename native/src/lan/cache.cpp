@@ -7,10 +7,11 @@
 #include <cwctype>
 #include <set>
 
-#include "lan/server.hpp"
+#include "lan/clock.hpp"
 #include "util/files.hpp"
 #include "util/json_depth.hpp"
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::lan {
 
@@ -28,31 +29,13 @@ std::string unicode_lower(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
-    const std::string seq = util::lossy_utf8(text.substr(i, std::min(len, text.size() - i)));
-    if (len == 1 || i + len > text.size() || seq.find("\xEF\xBF\xBD") != std::string::npos || !utf8) {
+    const auto [cp, len] = util::utf8::decode_at(text, i);
+    if (len == 0 || !utf8) {
       out.push_back(text[i]);
       ++i;
       continue;
     }
-    char32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    const auto lower = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), utf8));
-    if (lower < 0x80)
-      out.push_back(static_cast<char>(lower));
-    else if (lower < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
-      out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
-    } else if (lower < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (lower >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((lower >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (lower >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((lower >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((lower >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
-    }
+    util::utf8::append(out, static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), utf8)));
     i += len;
   }
   return out;

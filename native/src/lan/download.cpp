@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "lan/cache.hpp"
-#include "lan/offers.hpp"
+#include "lan/offer_files.hpp"
 #include "lan/peer_client.hpp"
 #include "lan/protocol.hpp"
 #include "lan/transfer_texts.hpp"

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "lan/maintenance.hpp"
-#include "lan/offers.hpp"
+#include "lan/offer_files.hpp"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "lan/offers.hpp"
+#include "lan/offer_files.hpp"
 #include "lan/texts.hpp"
 #include "util/crypto.hpp"
 #include "util/files.hpp"

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "lan/cache.hpp"
+#include "lan/clock.hpp"
 #include "lan/local_files.hpp"
-#include "lan/server.hpp"
 #include "util/text.hpp"
 
 namespace fs = std::filesystem;

@@ -16,6 +16,7 @@
 #include "lan/transfer_texts.hpp"
 #include "util/json.hpp"
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::lan {
 
@@ -23,28 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Length of the UTF-8 sequence at text[i]; 1 for a stray or truncated byte, so that no ASCII byte
-// is ever hidden inside a bad sequence.
-std::size_t sequence_length(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t len = 1;
-  if (lead >= 0xC0 && lead < 0xE0)
-    len = 2;
-  else if (lead >= 0xE0 && lead < 0xF0)
-    len = 3;
-  else if (lead >= 0xF0 && lead < 0xF8)
-    len = 4;
-  if (i + len > text.size()) return 1;
-  for (std::size_t k = 1; k < len; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-  return len;
-}
-
-// Walks `text` one code point at a time (stray bytes count as one).
+// Walks `text` one code point at a time. A byte that starts no valid sequence counts as one, so that no ASCII
+// byte is ever hidden inside a bad sequence.
 template <class F>
 void for_each_code_point(std::string_view text, F&& f) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = sequence_length(text, i);
+    const std::size_t len = std::max<std::size_t>(util::utf8::decode_at(text, i).length, 1);
     f(text.substr(i, len), i);
     i += len;
   }

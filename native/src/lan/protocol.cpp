@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "lan/addresses.hpp"
-#include "lan/offers.hpp"
+#include "lan/clock.hpp"
 #include "lan/texts.hpp"
 #include "util/crypto.hpp"
 #include "util/text.hpp"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lan/server.hpp"
+#include "lan/server_state.hpp"
 
 namespace dezavu::lan {
 

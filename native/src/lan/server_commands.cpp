@@ -5,6 +5,7 @@
 #include "lan/local_files.hpp"
 #include "lan/offers.hpp"
 #include "lan/server.hpp"
+#include "lan/server_state.hpp"
 #include "util/text.hpp"
 
 namespace dezavu::lan {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lan/offers.hpp"
-#include "lan/server.hpp"
+#include "lan/clock.hpp"
+#include "lan/offer_files.hpp"
 #include "lan/transfer_texts.hpp"
 #include "util/text.hpp"
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "util/utf8.hpp"
+
 namespace dezavu::util {
 
 std::string fill(std::string_view tpl, std::initializer_list<std::string_view> values) {
@@ -20,36 +22,6 @@ std::string fill(std::string_view tpl, std::initializer_list<std::string_view> v
 }
 
 namespace {
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, 0 when invalid.
-std::size_t utf8_sequence(std::string_view s, std::size_t i, char32_t* cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    *cp = b0;
-    return 1;
-  }
-  std::size_t len;
-  char32_t value;
-  char32_t min;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, value = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, value = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, value = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (b & 0x3F);
-  }
-  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *cp = value;
-  return len;
-}
 
 bool is_white_space(char32_t c) {
   switch (c) {
@@ -79,10 +51,9 @@ std::string lossy_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    char32_t cp;
-    const std::size_t len = utf8_sequence(bytes, i, &cp);
+    const std::size_t len = utf8::decode_at(bytes, i).length;
     if (len == 0) {
-      out.append("\xEF\xBF\xBD");
+      utf8::append(out, utf8::kReplacement);
       ++i;
     } else {
       out.append(bytes.substr(i, len));
@@ -94,8 +65,7 @@ std::string lossy_utf8(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    char32_t cp;
-    const std::size_t len = utf8_sequence(bytes, i, &cp);
+    const std::size_t len = utf8::decode_at(bytes, i).length;
     if (len == 0) return false;
     i += len;
   }
@@ -107,8 +77,7 @@ std::string display_path(const std::filesystem::path& path) { return lossy_utf8(
 std::string_view trim_ws(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
-    char32_t cp;
-    const std::size_t len = utf8_sequence(text, begin, &cp);
+    const auto [cp, len] = utf8::decode_at(text, begin);
     if (len == 0 || !is_white_space(cp)) break;
     begin += len;
   }
@@ -117,8 +86,7 @@ std::string_view trim_ws(std::string_view text) {
     // step back to the start of the last sequence
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-    char32_t cp;
-    const std::size_t len = utf8_sequence(text, start, &cp);
+    const auto [cp, len] = utf8::decode_at(text, start);
     if (len != end - start || !is_white_space(cp)) break;
     end = start;
   }
@@ -131,8 +99,7 @@ std::vector<std::string_view> split_ws(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t start = std::string_view::npos;
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp;
-    std::size_t len = utf8_sequence(text, i, &cp);
+    auto [cp, len] = utf8::decode_at(text, i);
     const bool space = len != 0 && is_white_space(cp);
     if (len == 0) len = 1;
     if (space && start != std::string_view::npos) {

@@ -52,24 +52,6 @@ FormatQuery hglobal_query(std::uint16_t format, std::uint32_t tymed = kTymedHGlo
 
 const FormatIds kIds{.file_group_descriptor = 0xC001, .file_contents = 0xC002, .preferred_drop_effect = 0xC003};
 
-TEST(OleBytes, Utf16FromUtf8) {
-  const struct {
-    std::string in;
-    std::u16string out;
-  } cases[] = {
-      {"a.txt", u"a.txt"},
-      {"\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82", u"отчёт"},
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"a\xFF"
-       "b",
-       u"a\uFFFDb"},
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-      {"x\xE2\x82", u"x\uFFFD\uFFFD"},          // cut short
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf16_from_utf8(c.in), c.out) << c.in;
-}
-
 TEST(OleBytes, DropFilesBlockWithUnpairedSurrogates) {
   const std::u16string broken = {u'C', u':', 0xD800, u'x', 0xDC01, 0xD83D, 0xDE00, 0xDBFF};
   const Bytes block = dropfiles_block({u"C:\\a.txt", broken});

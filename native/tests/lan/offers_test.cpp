@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "lan/addresses.hpp"
+#include "lan/clock.hpp"
+#include "lan/offer_files.hpp"
 #include "lan/offers.hpp"
 #include "lan/server.hpp"
 #include "main/commands.hpp"

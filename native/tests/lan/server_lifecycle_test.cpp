@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lan/addresses.hpp"
+#include "lan/clock.hpp"
 #include "lan/offers.hpp"
 #include "lan/server.hpp"
 #include "main/commands.hpp"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lan/clock.hpp"
 #include "lan/offers.hpp"
 #include "lan/protocol.hpp"
 #include "lan/server.hpp"

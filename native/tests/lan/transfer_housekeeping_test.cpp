@@ -8,7 +8,7 @@
 #include "lan/cache.hpp"
 #include "lan/housekeeping.hpp"
 #include "lan/maintenance.hpp"
-#include "lan/offers.hpp"
+#include "lan/offer_files.hpp"
 #include "server_test_support.hpp"
 #include "support/invoke.hpp"
 #include "util/crypto.hpp"

@@ -1,7 +1,7 @@
 // Upload staging through the command bridge: begin, raw appends, path lookup and the registry rules.
 #include <gtest/gtest.h>
 
-#include "lan/offers.hpp"
+#include "lan/offer_files.hpp"
 #include "lan/staging.hpp"
 #include "lan/transfer_texts.hpp"
 #include "main/commands.hpp"

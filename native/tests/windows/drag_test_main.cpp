@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "file_drag/ole_formats.hpp"
+#include "file_drag/session.hpp"
 #include "file_drag/win_backend.hpp"
 #include "file_drag/win_com.hpp"
 #include "file_drag/win_data_object.hpp"
