@@ -66,7 +66,7 @@ function modeTitles(mode: AuthMode, settings: AnyRecord): [string, string] {
 }
 
 /** The server's branding themes the widget's own root while it is open. */
-function useAuthTheme(rootRef: RefObject<HTMLDivElement | null>, open: boolean, info: AuthInfo | null) {
+function useAuthTheme(rootRef: RefObject<HTMLDivElement>, open: boolean, info: AuthInfo | null) {
   useLayoutEffect(() => {
     const element = rootRef.current;
     const input = open && info ? authThemeInput(info.settings) : null;
