@@ -2,6 +2,7 @@
 // line and the code field's hint.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import type { AuthApi } from '../authApi';
+import { useCooldown } from '../signup/useVerification';
 import { RECOVERY_TEXTS } from './texts';
 
 export type RecoveryStep = 1 | 2 | 3;
@@ -27,18 +28,12 @@ export function useRecoveryFlow(api: AuthApi, onDone: (email: string, password: 
   const [step, setStep] = useState<RecoveryStep>(1);
   const [email, setEmail] = useState('');
   const [session, setSession] = useState('');
-  const [cooldown, setCooldown] = useState(0);
+  const [cooldown, setCooldown] = useCooldown();
   const [hint, setHint] = useState<RecoveryHint | null>(null);
   const [password, setPassword] = useState('');
   const [repeat, setRepeat] = useState('');
   const [busy, setBusy] = useState(false);
   const { status, showStatus } = useStatusLine();
-
-  useEffect(() => {
-    if (cooldown <= 0) return;
-    const timer = setTimeout(() => setCooldown((value) => Math.max(0, value - 1)), 1_000);
-    return () => clearTimeout(timer);
-  }, [cooldown]);
 
   const sendCode = async () => {
     if (!email.trim()) return;
