@@ -1,17 +1,18 @@
 // The sign-in widget: settings, sign-in, providers, registration and recovery. It keeps no credentials; the
 // host receives a successful sign-in through `onSuccess`.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { applyThemeVariables, clearTheme } from '../tolvane/ui/theme/theme';
 import { Button } from '../tolvane/ui/buttons';
-import { createAuthApi, resolveAuthBase, type AnyRecord, type AuthApi, type AuthResult } from './authApi';
-import { loadAuthInfo, type AuthInfo } from './authInfo';
+import { createAuthApi, resolveAuthBase, type AnyRecord, type AuthApi } from './authApi';
+import type { AuthInfo } from './authInfo';
 import { authThemeInput } from './authTheme';
-import { identitySignIn, popupSignIn } from './providers';
 import { PasswordRecoveryScreen } from './recovery/PasswordRecoveryScreen';
 import { SignInForm } from './SignInForm';
 import { SIGNUP_TEXTS, SignUpForm } from './signup/SignUpForm';
 import { SocialBlock } from './SocialBlock';
 import { AUTH_TEXTS } from './texts';
+import { useAuthSettings } from './useAuthSettings';
+import { useSignInActions } from './useSignInActions';
 import '../tolvane/ui/fields.css';
 import './auth.css';
 
@@ -48,40 +49,24 @@ function uiText(settings: AnyRecord, key: string, fallback: string): string {
   return typeof value === 'string' && value.trim() ? value : fallback;
 }
 
-/** A redirect the server asks for, resolved against the page; only web addresses are followed. */
-function pageRedirect(value: unknown): string | null {
-  if (typeof value !== 'string' || !value.trim()) return null;
-  try {
-    const url = new URL(value.trim(), window.location.href);
-    return url.protocol === 'http:' || url.protocol === 'https:' ? url.toString() : null;
-  } catch {
-    return null;
+function modeTitles(mode: AuthMode, settings: AnyRecord): [string, string] {
+  if (mode === 'signin') {
+    return [
+      uiText(settings, 'titleSignIn', AUTH_TEXTS.signInTitle),
+      uiText(settings, 'subtitleSignIn', AUTH_TEXTS.signInSubtitle),
+    ];
   }
+  if (mode === 'signup') {
+    return [
+      uiText(settings, 'titleSignUp', AUTH_TEXTS.signUpTitle),
+      uiText(settings, 'subtitleSignUp', AUTH_TEXTS.signUpSubtitle),
+    ];
+  }
+  return [AUTH_TEXTS.recoveryTitle, AUTH_TEXTS.recoverySubtitle];
 }
 
-function resultError(result: AuthResult, fallback: string): string {
-  if (!result.success) return result.error || fallback;
-  return typeof result.message === 'string' && result.message ? result.message : fallback;
-}
-
-export function AuthWidget(props: AuthWidgetProps) {
-  const { open, standalone, suppressRedirect, forceReauth, initialError, onSuccess, classNames = {} } = props;
-  const base = resolveAuthBase(props.apiBase);
-  const [api] = useState<AuthApi>(() => props.api ?? createAuthApi(base));
-  const [info, setInfo] = useState<AuthInfo | null>(null);
-  const [loadFailed, setLoadFailed] = useState(false);
-  const [mode, setMode] = useState<AuthMode>('signin');
-  const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [knownUser, setKnownUser] = useState<AnyRecord | null>(null);
-  const [login, setLogin] = useState('');
-  const [password, setPassword] = useState('');
-  const [formGeneration, setFormGeneration] = useState(0);
-  const identityCancel = useRef<{ cancel?: () => void }>({});
-  const identityRunning = useRef(false);
-  const rootRef = useRef<HTMLDivElement>(null);
-
-  // The server's branding themes the widget's own root while it is open.
+/** The server's branding themes the widget's own root while it is open. */
+function useAuthTheme(rootRef: RefObject<HTMLDivElement>, open: boolean, info: AuthInfo | null) {
   useLayoutEffect(() => {
     const element = rootRef.current;
     const input = open && info ? authThemeInput(info.settings) : null;
@@ -90,96 +75,66 @@ export function AuthWidget(props: AuthWidgetProps) {
     return () => {
       clearTheme(element);
     };
-  }, [open, info]);
+  }, [rootRef, open, info]);
+}
+
+function ErrorBanner({ error, className }: { error: string | null; className?: string }) {
+  if (!error) return null;
+  return (
+    <div className={`qz-auth-error ${className ?? ''}`} role="alert">
+      {error}
+    </div>
+  );
+}
+
+interface PendingProps {
+  rootClass: string;
+  classNames: Partial<Record<string, string>>;
+  loadFailed: boolean;
+  error: string | null;
+  onRetry: () => void;
+}
+
+/** Until the settings arrive: the skeleton, or the failure with its retry. */
+function AuthSettingsPending({ rootClass, classNames, loadFailed, error, onRetry }: PendingProps) {
+  return (
+    <div className={rootClass} data-qzchat-target="auth-widget">
+      <div className={`qz-auth-widget__content ${classNames.content ?? ''}`}>
+        {loadFailed ? (
+          <div className="qz-auth-widget__failed">
+            <ErrorBanner error={error} className={classNames.errorBanner} />
+            <p className="qz-auth-widget__note">{AUTH_TEXTS.settingsRetryNote}</p>
+            <Button type="button" variant="outline" onClick={onRetry}>
+              {AUTH_TEXTS.retryCheck}
+            </Button>
+          </div>
+        ) : (
+          <AuthBootMock />
+        )}
+      </div>
+    </div>
+  );
+}
+
+export function AuthWidget(props: AuthWidgetProps) {
+  const { open, standalone, suppressRedirect, forceReauth, initialError, onSuccess, classNames = {} } = props;
+  const base = resolveAuthBase(props.apiBase);
+  const [api] = useState<AuthApi>(() => props.api ?? createAuthApi(base));
+  const [mode, setMode] = useState<AuthMode>('signin');
+  const [error, setError] = useState<string | null>(null);
+  const [login, setLogin] = useState('');
+  const [password, setPassword] = useState('');
+  const [formGeneration, setFormGeneration] = useState(0);
+  const rootRef = useRef<HTMLDivElement>(null);
+  const { info, loadFailed, load, knownUser, setKnownUser } = useAuthSettings(open, base, setError, setLogin);
+  const actions = useSignInActions({ api, base, suppressRedirect, onSuccess, setError });
+  const { loading } = actions;
+
+  useAuthTheme(rootRef, open, info);
 
   useEffect(() => {
     if (initialError) setError(initialError);
   }, [initialError]);
-
-  const load = useCallback(async () => {
-    setLoadFailed(false);
-    try {
-      const loaded = await loadAuthInfo(base);
-      setInfo(loaded);
-      if (loaded.user) {
-        setKnownUser(loaded.user);
-        const contact = String(loaded.user.email ?? '') || String(loaded.user.phone ?? '');
-        setLogin((current) => current || contact);
-      }
-    } catch (failure) {
-      setError((failure instanceof Error && failure.message) || AUTH_TEXTS.settingsFailed);
-      setLoadFailed(true);
-    }
-  }, [base]);
-
-  useEffect(() => {
-    if (open && !info) void load();
-  }, [open, info, load]);
-
-  useEffect(() => {
-    const ref = identityCancel.current;
-    return () => ref.cancel?.();
-  }, []);
-
-  const finish = useCallback(
-    async (result: AuthResult, fallback: string) => {
-      if (!result.success || (!result.data && !result.redirect)) {
-        setError(resultError(result, fallback));
-        return;
-      }
-      const redirect = suppressRedirect ? null : pageRedirect(result.redirect);
-      if (redirect) {
-        window.location.assign(redirect);
-        return;
-      }
-      await onSuccess?.(result.data ?? result);
-    },
-    [onSuccess, suppressRedirect],
-  );
-
-  const signIn = async (value: string, secret: string) => {
-    setLoading(true);
-    setError(null);
-    try {
-      await finish(await api.login({ login: value, password: secret }), AUTH_TEXTS.signInFailed);
-    } finally {
-      setLoading(false);
-    }
-  };
-
-  const social = async (provider: string, payload?: unknown) => {
-    setLoading(true);
-    setError(null);
-    try {
-      await finish(await api.socialAuth(provider, payload), AUTH_TEXTS.socialFailed);
-    } finally {
-      setLoading(false);
-    }
-  };
-
-  const popup = async (provider: string) => {
-    setError(null);
-    setLoading(true);
-    const outcome = await popupSignIn(base, provider);
-    if (outcome.error) setError(outcome.error);
-    setLoading(false);
-    if (outcome.user) await onSuccess?.({ user: outcome.user });
-  };
-
-  const identity = async (entry: AnyRecord) => {
-    if (identityRunning.current) return;
-    identityRunning.current = true;
-    setError(null);
-    setLoading(true);
-    try {
-      const outcome = await identitySignIn(base, entry, identityCancel.current);
-      if (outcome.error) setError(outcome.error);
-      else if (outcome.user) await onSuccess?.({ user: outcome.user, login_source: 'tolvane', login_type: 'identity' });
-    } finally {
-      identityRunning.current = false;
-      setLoading(false);
-    }
-  };
 
   const switchMode = (next: AuthMode) => {
     setMode(next);
@@ -197,57 +152,27 @@ export function AuthWidget(props: AuthWidgetProps) {
   void forceReauth;
 
   if (!info) {
+    const retry = () => {
+      setError(null);
+      void load();
+    };
     return (
-      <div className={rootClass} data-qzchat-target="auth-widget">
-        <div className={`qz-auth-widget__content ${classNames.content ?? ''}`}>
-          {loadFailed ? (
-            <div className="qz-auth-widget__failed">
-              {error ? (
-                <div className={`qz-auth-error ${classNames.errorBanner ?? ''}`} role="alert">
-                  {error}
-                </div>
-              ) : null}
-              <p className="qz-auth-widget__note">{AUTH_TEXTS.settingsRetryNote}</p>
-              <Button
-                type="button"
-                variant="outline"
-                onClick={() => {
-                  setError(null);
-                  void load();
-                }}
-              >
-                {AUTH_TEXTS.retryCheck}
-              </Button>
-            </div>
-          ) : (
-            <AuthBootMock />
-          )}
-        </div>
-      </div>
+      <AuthSettingsPending
+        rootClass={rootClass}
+        classNames={classNames}
+        loadFailed={loadFailed}
+        error={error}
+        onRetry={retry}
+      />
     );
   }
 
-  const titles =
-    mode === 'signin'
-      ? [
-          uiText(settings, 'titleSignIn', AUTH_TEXTS.signInTitle),
-          uiText(settings, 'subtitleSignIn', AUTH_TEXTS.signInSubtitle),
-        ]
-      : mode === 'signup'
-        ? [
-            uiText(settings, 'titleSignUp', AUTH_TEXTS.signUpTitle),
-            uiText(settings, 'subtitleSignUp', AUTH_TEXTS.signUpSubtitle),
-          ]
-        : [AUTH_TEXTS.recoveryTitle, AUTH_TEXTS.recoverySubtitle];
+  const titles = modeTitles(mode, settings);
 
   return (
     <div ref={rootRef} className={rootClass} data-qzchat-target="auth-widget" data-auth-mode={mode}>
       <div className={`qz-auth-widget__content ${classNames.content ?? ''}`}>
-        {error ? (
-          <div className={`qz-auth-error ${classNames.errorBanner ?? ''}`} role="alert">
-            {error}
-          </div>
-        ) : null}
+        <ErrorBanner error={error} className={classNames.errorBanner} />
         {mode === 'recovery' ? (
           <button type="button" className="qz-auth-link qz-auth-widget__back" onClick={() => switchMode('signin')}>
             ← {AUTH_TEXTS.backToSignIn}
@@ -262,9 +187,9 @@ export function AuthWidget(props: AuthWidgetProps) {
             settings={settings}
             authBase={base}
             loading={loading}
-            onSignIn={(provider, payload) => void social(provider, payload)}
-            onPopup={(provider) => void popup(provider)}
-            onIdentity={(entry) => void identity(entry)}
+            onSignIn={(provider, payload) => void actions.social(provider, payload)}
+            onPopup={(provider) => void actions.popup(provider)}
+            onIdentity={(entry) => void actions.identity(entry)}
             className={classNames.socialBlock}
           />
         ) : null}
@@ -279,7 +204,7 @@ export function AuthWidget(props: AuthWidgetProps) {
             onLogin={setLogin}
             onPassword={setPassword}
             loading={loading}
-            onSubmit={(value, secret) => void signIn(value, secret)}
+            onSubmit={(value, secret) => void actions.signIn(value, secret)}
             onValidationError={setError}
             onForgot={() => switchMode('recovery')}
             onRegister={() => switchMode('signup')}
@@ -292,9 +217,9 @@ export function AuthWidget(props: AuthWidgetProps) {
             settings={settings}
             user={info.registered ? null : knownUser}
             loading={loading}
-            setLoading={setLoading}
+            setLoading={actions.setLoading}
             setError={setError}
-            onRegistered={(result) => finish(result, SIGNUP_TEXTS.registerFailed)}
+            onRegistered={(result) => actions.finish(result, SIGNUP_TEXTS.registerFailed)}
             onSignIn={() => switchMode('signin')}
             className={classNames.signUpForm}
           />

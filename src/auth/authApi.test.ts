@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createAuthApi, encodeForm, normalizeAuthAnswer } from './authApi';
+import { createAuthApi, normalizeAuthAnswer } from './authApi';
+import { encodeForm } from './formPost';
 import { loadAuthInfo } from './authInfo';
 import { allowedProviderScript, identityStartUrl, providerErrorDetails } from './providers';
 import { allowedIdentifiers, loginLabel } from './SignInForm';
@@ -48,6 +49,8 @@ describe('sign-in API', () => {
 
   it.each([
     ['not json', { success: false, error: 'Bad JSON: not json' }],
+    ['', { success: false, error: 'Bad JSON: ' }],
+    ['[1]', { success: false, error: 'Bad JSON: [1]' }],
     ['{"success":false,"err":"E1","error":"E2"}', { success: false, error: 'E1' }],
     ['{"success":false,"message":"M"}', { success: false, error: 'M' }],
   ])('answer %s gives %o', async (body, expected) => {

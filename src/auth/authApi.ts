@@ -1,13 +1,12 @@
 // The sign-in API: form posts to the backend's account endpoints, each answering a sign-in API result.
 import { isPlainObject } from '../lib/object';
+import { postForm, trimSlashes, type AnyRecord, type FieldMap } from './formPost';
 import { AUTH_TEXTS } from './texts';
 
-export type AnyRecord = Record<string, unknown>;
+export type { AnyRecord, FieldMap } from './formPost';
 
 export type AuthResult<T = AnyRecord> =
   { success: true; data: T; message?: unknown; redirect?: unknown } | { success: false; error: string };
-
-export type FieldMap = Record<string, unknown>;
 
 export interface AuthApi {
   login(input: { login: string; password: string }): Promise<AuthResult>;
@@ -77,10 +76,6 @@ export function normalizeAuthAnswer(answer: unknown): AnyRecord {
   return copy;
 }
 
-export function trimSlashes(text: string): string {
-  return text.replace(/\/+$/, '');
-}
-
 /** Where the account endpoints live: the given base, else what the page's globals or script tags name. */
 export function resolveAuthBase(apiBase?: string | null): string {
   if (typeof apiBase === 'string' && apiBase.trim()) return trimSlashes(apiBase.trim());
@@ -98,48 +93,16 @@ export function resolveAuthBase(apiBase?: string | null): string {
   return fromTag ? trimSlashes(fromTag) : '';
 }
 
-export function authUrl(base: string, path: string): string {
-  return /^https?:\/\//i.test(path) ? path : trimSlashes(base) + path;
-}
-
-/** Each field as one form value: objects (null included) as JSON text, other values as text, absent as empty. */
-export function encodeForm(fields: FieldMap): string {
-  const form = new URLSearchParams();
-  for (const [key, value] of Object.entries(fields)) {
-    if (value === undefined) form.append(key, '');
-    else if (typeof value === 'object') form.append(key, JSON.stringify(value));
-    else form.append(key, String(value));
-  }
-  return form.toString();
-}
-
 export function isSuccessAnswer(answer: unknown): boolean {
   return isPlainObject(answer) && (answer.success === true || answer.success === 'ok');
 }
 
-function errorOf(answer: AnyRecord): string {
+function errorOf(answer: AnyRecord, fallback: string = AUTH_TEXTS.signInFailed): string {
   for (const key of ['err', 'error', 'message']) {
     const value = answer[key];
     if (typeof value === 'string' && value.trim()) return value;
   }
-  return AUTH_TEXTS.signInFailed;
-}
-
-/** The widget's own form post: cookies sent, text answers that are not JSON reported as such. */
-export async function postForm(base: string, path: string, fields: FieldMap): Promise<AnyRecord> {
-  const response = await fetch(authUrl(base, path), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
-    body: encodeForm(fields),
-    credentials: 'include',
-  });
-  const text = await response.text();
-  try {
-    const parsed: unknown = JSON.parse(text);
-    return isPlainObject(parsed) ? parsed : { success: false, error: AUTH_TEXTS.badJsonPrefix + text };
-  } catch {
-    return { success: false, error: AUTH_TEXTS.badJsonPrefix + text };
-  }
+  return fallback;
 }
 
 function firstDefined(...values: unknown[]): unknown {
@@ -157,8 +120,9 @@ export function plainResult(answer: AnyRecord): AuthResult {
   };
 }
 
-export function signInResult(answer: AnyRecord): AuthResult {
-  if (!isSuccessAnswer(answer)) return { success: false, error: errorOf(answer) };
+/** A sign-in answer's result; `failed` is the error when the answer names none. */
+export function signInResult(answer: AnyRecord, failed: string = AUTH_TEXTS.signInFailed): AuthResult {
+  if (!isSuccessAnswer(answer)) return { success: false, error: errorOf(answer, failed) };
   const data = normalizeAuthAnswer(answer);
   const inner = isPlainObject(answer.data) ? answer.data : {};
   return {

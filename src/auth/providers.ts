@@ -1,6 +1,6 @@
 // Outside providers: which scripts may load, and the popup and identity sign-in flows.
 import { isPlainObject } from '../lib/object';
-import { postForm, type AnyRecord } from './authApi';
+import { postForm, type AnyRecord } from './formPost';
 import { loadAuthInfo } from './authInfo';
 import { AUTH_TEXTS } from './texts';
 

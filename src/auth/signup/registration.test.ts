@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { formErrorOf, registrationPayload, type RegistrationEntry } from './registrationForm';
 import { checkPasswordPolicy, fixKeyboardLayout, hasCyrillic, passwordStrength, strengthLevel } from './password';
 import {
   codeLengthOf,
@@ -121,5 +122,52 @@ describe('keyboard layout', () => {
     expect(fixKeyboardLayout('ПаРоЛь')).toBe('GfHjKm');
     expect(fixKeyboardLayout('ёЁхХъЪжЖэЭбБюЮ')).toBe('`~[{]};:\'",<.>');
     expect(hasCyrillic('password')).toBe(false);
+  });
+});
+
+describe('registration form', () => {
+  const entry = (overrides: Partial<RegistrationEntry> = {}): RegistrationEntry => ({
+    fields: [],
+    values: {},
+    email: ' a@b.c ',
+    phone: '+79991234567',
+    password: 'abcdefg1',
+    passwordPolicy: { minLength: 8, requireDigits: true },
+    agreements: [{ id: 'terms', label: 'Условия', url: null, required: true }],
+    agreed: { terms: true },
+    used: (id) => id === 'email',
+    ...overrides,
+  });
+  const noSessions = { identifierType: null, emailSession: null, verificationMethod: 'sms', phoneSession: 'P' };
+
+  it('typed values never take the form keys; only the identifiers in use are sent', () => {
+    const values = { name: 'Анна', identifier_type: 'x', email_verification_session: 'x', phone: '1', email: 'e' };
+    expect(registrationPayload(entry({ values }), { ...noSessions, emailSession: 'E' })).toEqual({
+      name: 'Анна',
+      password: 'abcdefg1',
+      __agree_terms: true,
+      email: 'a@b.c',
+      email_verification_session: 'E',
+    });
+    expect(
+      registrationPayload(entry({ used: (id) => id === 'phone' }), { ...noSessions, identifierType: 'phone' }),
+    ).toEqual({
+      password: 'abcdefg1',
+      __agree_terms: true,
+      phone: '+79991234567',
+      identifier_type: 'phone',
+      verification_method: 'sms',
+      phone_verification_session: 'P',
+    });
+  });
+
+  it.each([
+    [{ agreed: {} }, false, 'Подтвердите обязательные соглашения'],
+    [{ password: 'short' }, false, 'Минимум 8 символов'],
+    [{ email: 'a@b' }, false, 'Введите корректный e-mail'],
+    [{}, true, 'Подтвердите e-mail кодом'],
+    [{}, false, null],
+  ])('form error of %o (e-mail unconfirmed: %s): %s', (overrides, emailMissing, expected) => {
+    expect(formErrorOf(entry(overrides), { emailMissing, phoneMissing: true })).toBe(expected);
   });
 });

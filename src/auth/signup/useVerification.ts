@@ -1,6 +1,6 @@
 // The e-mail and telephone confirmation flows of the registration form. Each keeps an operation number (and
 // the telephone a poll generation) so that answers for a request the user has moved past are dropped.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { isPlainObject } from '../../lib/object';
 import { openSafeLink } from '../../lib/safeLink';
 import type { AnyRecord, AuthApi, AuthResult } from '../authApi';
@@ -37,6 +37,17 @@ function useHint() {
   }, []);
   useEffect(() => () => clearTimeout(timer.current), []);
   return [hint, setHint] as const;
+}
+
+/** Seconds until the code may be asked again, counting down once a second. */
+export function useCooldown() {
+  const [cooldown, setCooldown] = useState(0);
+  useEffect(() => {
+    if (cooldown <= 0) return;
+    const timer = setTimeout(() => setCooldown((value) => Math.max(0, value - 1)), 1_000);
+    return () => clearTimeout(timer);
+  }, [cooldown]);
+  return [cooldown, setCooldown] as const;
 }
 
 export function useEmailVerification(api: AuthApi, email: string, setError: (value: string | null) => void) {
@@ -103,31 +114,19 @@ export function useEmailVerification(api: AuthApi, email: string, setError: (val
   return { sent, verified, starting, session, hint, send, confirm, edit };
 }
 
-export function usePhoneVerification(
-  api: AuthApi,
-  phone: string,
-  method: PhoneMethod | null,
-  setError: (value: string | null) => void,
-) {
-  const [sent, setSent] = useState(false);
-  const [verified, setVerified] = useState(false);
-  const [starting, setStarting] = useState(false);
-  const [pending, setPending] = useState(false);
-  const [pendingUrl, setPendingUrl] = useState<string | null>(null);
-  const [cooldown, setCooldown] = useState(0);
-  const [session, setSession] = useState<string | null>(null);
-  const [serverMethod, setServerMethod] = useState<string | null>(null);
-  const [codeLength, setCodeLength] = useState<number | null>(null);
-  const [hint, setHint] = useHint();
-  const operation = useRef(0);
+interface PollSink {
+  setPending: (pending: boolean) => void;
+  setPendingUrl: (url: string | null) => void;
+  setSession: Dispatch<SetStateAction<string | null>>;
+  setVerified: (verified: boolean) => void;
+  setHint: (hint: Hint | null) => void;
+}
+
+/** The messenger confirmation's status poll; a new generation drops the polls and answers of the old one. */
+function usePhoneStatusPoll(api: AuthApi, phone: string, sink: PollSink) {
   const generation = useRef(0);
   const pollTimer = useRef<ReturnType<typeof setTimeout>>();
-
-  useEffect(() => {
-    if (cooldown <= 0) return;
-    const timer = setTimeout(() => setCooldown((value) => Math.max(0, value - 1)), 1_000);
-    return () => clearTimeout(timer);
-  }, [cooldown]);
+  const { setPending, setPendingUrl, setSession, setVerified, setHint } = sink;
 
   const stopPolling = () => {
     generation.current += 1;
@@ -172,6 +171,34 @@ export function usePhoneVerification(
       })();
     }, seconds * 1_000);
   };
+
+  return { generation, stopPolling, poll };
+}
+
+export function usePhoneVerification(
+  api: AuthApi,
+  phone: string,
+  method: PhoneMethod | null,
+  setError: (value: string | null) => void,
+) {
+  const [sent, setSent] = useState(false);
+  const [verified, setVerified] = useState(false);
+  const [starting, setStarting] = useState(false);
+  const [pending, setPending] = useState(false);
+  const [pendingUrl, setPendingUrl] = useState<string | null>(null);
+  const [cooldown, setCooldown] = useCooldown();
+  const [session, setSession] = useState<string | null>(null);
+  const [serverMethod, setServerMethod] = useState<string | null>(null);
+  const [codeLength, setCodeLength] = useState<number | null>(null);
+  const [hint, setHint] = useHint();
+  const operation = useRef(0);
+  const { generation, stopPolling, poll } = usePhoneStatusPoll(api, phone, {
+    setPending,
+    setPendingUrl,
+    setSession,
+    setVerified,
+    setHint,
+  });
 
   const send = async () => {
     if (starting) return;

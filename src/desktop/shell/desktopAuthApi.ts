@@ -2,66 +2,35 @@
 // when the answer carries a token the page can keep (cookies are not the desktop's session carrier).
 import {
   createAuthApi,
-  encodeForm,
-  normalizeAuthAnswer,
+  signInResult,
   SOCIAL_AUTH_PATHS,
+  type AnyRecord,
   type AuthApi,
   type AuthResult,
   type FieldMap,
 } from '../../auth/authApi';
+import { postForm } from '../../auth/formPost';
 import { isPlainObject } from '../../lib/object';
 import { extractAuthCredentials } from '../../platform/runtime/credentials';
 import { SHELL_TEXTS } from './texts';
 
-function textOf(value: unknown): string | null {
-  return typeof value === 'string' && value.trim() ? value : null;
-}
-
-function firstDefined(...values: unknown[]): unknown {
-  return values.find((value) => value !== undefined && value !== null);
-}
-
 export async function postAuthForm(apiBase: string, path: string, fields: FieldMap = {}): Promise<AuthResult> {
-  const url = /^https?:\/\//i.test(path) ? path : apiBase.replace(/\/+$/, '') + path;
-  let response: Response;
-  let body: string;
+  let answer: AnyRecord;
   try {
-    response = await fetch(url, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
-      body: encodeForm(Object.fromEntries(Object.entries(fields).map(([key, value]) => [key, value ?? '']))),
+    answer = await postForm(apiBase, path, fields, {
       credentials: 'omit',
+      nullAsEmpty: true,
+      checked: { badJson: SHELL_TEXTS.badAuthJson },
     });
-    body = await response.text();
   } catch (error) {
     return { success: false, error: (error instanceof Error && error.message) || SHELL_TEXTS.authUnavailable };
   }
-  let answer: Record<string, unknown> = {};
-  if (body) {
-    try {
-      const parsed: unknown = JSON.parse(body);
-      answer = isPlainObject(parsed) ? parsed : {};
-    } catch {
-      return { success: false, error: SHELL_TEXTS.badAuthJson };
-    }
-  }
-  if (!response.ok || !(answer.success === true || answer.success === 'ok')) {
-    return {
-      success: false,
-      error: textOf(answer.err) ?? textOf(answer.error) ?? textOf(answer.message) ?? SHELL_TEXTS.authFailed,
-    };
-  }
-  const data = normalizeAuthAnswer(answer);
-  const credentials = extractAuthCredentials(data);
+  const result = signInResult(answer, SHELL_TEXTS.authFailed);
+  if (!result.success) return result;
+  const credentials = extractAuthCredentials(result.data);
   if (!credentials.authorizationToken && !credentials.sessionToken)
     return { success: false, error: SHELL_TEXTS.noToken };
-  const inner = isPlainObject(answer.data) ? answer.data : {};
-  return {
-    success: true,
-    data,
-    message: firstDefined(answer.message, inner.message),
-    redirect: firstDefined(data.redirect, answer.redirect, inner.redirect),
-  };
+  return result;
 }
 
 export function desktopAuthApi(apiBase: string): AuthApi {

@@ -1,0 +1,21 @@
+// The recovery screen's user texts.
+export const RECOVERY_TEXTS = {
+  email: 'E-mail',
+  yourEmail: 'Ваш e-mail',
+  sendCode: 'Отправить код',
+  sentNote: 'Код отправлен на e-mail',
+  sent: 'Код отправлен',
+  sendFailed: 'Не удалось отправить код',
+  confirmed: 'Код подтверждён',
+  notConfirmed: 'Код не подтверждён',
+  changeEmail: 'Изменить e-mail',
+  resend: 'Отправить ещё раз',
+  newPassword: 'Новый пароль',
+  repeat: 'Повтор пароля',
+  repeatPlaceholder: 'повторите пароль',
+  save: 'Сохранить пароль',
+  cancel: 'Отмена',
+  emptyPassword: 'Введите новый пароль',
+  mismatch: 'Пароли не совпадают',
+  saveFailed: 'Не удалось изменить пароль',
+};

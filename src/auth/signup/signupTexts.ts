@@ -1,0 +1,21 @@
+// The registration form's user texts.
+export const SIGNUP_TEXTS = {
+  identifierChoice: 'Способ регистрации',
+  byEmail: 'Почта',
+  byPhone: 'Телефон',
+  email: 'E-mail',
+  phone: 'Телефон',
+  phonePlaceholder: '+7 (___) ___-__-__',
+  emailPlaceholder: 'name@example.com',
+  methodChoice: 'Способ подтверждения телефона',
+  password: 'Пароль',
+  invalidEmail: 'Введите корректный e-mail',
+  invalidPhone: 'Введите корректный телефон',
+  create: 'Создать аккаунт',
+  haveAccount: 'У меня уже есть аккаунт',
+  agreements: 'Подтвердите обязательные соглашения',
+  confirmEmail: 'Подтвердите e-mail кодом',
+  confirmPhone: 'Подтвердите телефон',
+  registerFailed: 'Ошибка регистрации',
+  registerThrown: 'Не удалось выполнить регистрацию. Попробуйте ещё раз.',
+};

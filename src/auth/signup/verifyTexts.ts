@@ -1,0 +1,21 @@
+// The confirming field's user texts.
+export const VERIFY_TEXTS = {
+  askEmail: 'Код подтверждения',
+  askPhone: 'Код',
+  resend: 'Отправить ещё раз',
+  invalidEmail: 'Введите валидный e-mail',
+  invalidPhone: 'Введите валидный телефон',
+  sentTo: 'Код отправлен на ',
+  digit: 'Цифра ',
+  emailCode: 'Код из письма',
+  smsCode: 'Код из SMS',
+  checking: 'Проверяем код…',
+  wrong: 'Неверный код',
+  confirm: 'Подтвердить',
+  newCode: 'Новый код',
+  editEmail: 'Изменить e-mail',
+  editPhone: 'Изменить телефон',
+  waiting: 'Ожидаем подтверждение',
+  open: 'Открыть ',
+  messenger: 'мессенджер',
+};
