@@ -1,0 +1,88 @@
+// The message fields a row and its bubble read, in one place, and what the bubble's look derives from them: side,
+// captions, flags, the compact layout and the minimum width.
+import type { AnyRecord } from '../../api/records';
+import {
+  actorCaption,
+  editMark,
+  forwardedCaption,
+  hasContent,
+  hasRich,
+  hasVisualMedia,
+  isEmojiOnly,
+  isOwnSide,
+  minimumBubbleWidth,
+  operatorSignature,
+  type BubbleContext,
+} from './bubbleModel';
+
+export function messageFieldsOf(message: AnyRecord) {
+  return {
+    id: Number(message.id),
+    files: Array.isArray(message.files) ? message.files : [],
+    entities: Array.isArray(message.entities) ? message.entities : [],
+    reply: message.replyTo as AnyRecord | undefined,
+    meta: (message.meta ?? {}) as AnyRecord,
+    userName: typeof message.userName === 'string' ? message.userName : '',
+    avatar: typeof message.avatar === 'string' ? message.avatar : '',
+    outbox: typeof message.client_outbox_status === 'string' ? message.client_outbox_status : undefined,
+    date: message.date,
+    keyboard: message.keyboard,
+  };
+}
+
+export interface ReplyQuote {
+  id: number;
+  userName: string;
+  text: string;
+}
+
+export function replyQuoteOf(reply: AnyRecord): ReplyQuote {
+  return { id: Number(reply.id), userName: String(reply.userName ?? ''), text: String(reply.text ?? '') };
+}
+
+export function bubbleLookOf(message: AnyRecord, context: BubbleContext, groupStart: boolean) {
+  const fields = messageFieldsOf(message);
+  const { files, entities, reply, meta, userName } = fields;
+  const own = isOwnSide(message, context);
+  const media = hasVisualMedia(message);
+  const content = hasContent(message);
+  const rich = hasRich(message);
+  const emojiOnly = isEmojiOnly(message);
+  const signature = groupStart && !own ? operatorSignature(message) : null;
+  const actor = actorCaption(message, context, own, groupStart);
+  const forwarded = forwardedCaption(message);
+  const edit = editMark(message, context.isStaff);
+  const showSender = context.groupChat && groupStart && !own && !(media && !content) && userName !== '';
+  const compactMeta =
+    !media &&
+    !rich &&
+    !reply &&
+    files.length === 0 &&
+    entities.length === 0 &&
+    !signature &&
+    !actor &&
+    !forwarded &&
+    !edit &&
+    !meta.call_transcript_sequence &&
+    !meta.call_voice &&
+    !emojiOnly;
+  const mediaMode = media ? (content ? 'caption' : 'media-only') : undefined;
+  const minWidth = rich ? 0 : minimumBubbleWidth({ commentsWidth: 0, keyboard: fields.keyboard, callCard: false });
+  return {
+    ...fields,
+    own,
+    media,
+    content,
+    emojiOnly,
+    signature,
+    actor,
+    forwarded,
+    edit,
+    showSender,
+    compactMeta,
+    mediaMode,
+    minWidth,
+  };
+}
+
+export type BubbleLook = ReturnType<typeof bubbleLookOf>;
