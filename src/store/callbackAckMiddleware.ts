@@ -1,7 +1,13 @@
 // Turns realtime frames into callback acknowledgement actions, times pending callbacks out, drops duplicate and
 // foreign acknowledgements, and opens acknowledged links through the shared safe-link check. A store listener: acts
 // after the reducers. Each store gets its own timers and duplicate memory.
-import { isAnyOf, type Dispatch, type MiddlewareAPI, type UnknownAction } from '@reduxjs/toolkit';
+import {
+  isAnyOf,
+  type Dispatch,
+  type ListenerMiddlewareInstance,
+  type MiddlewareAPI,
+  type UnknownAction,
+} from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { openSafeLink, safeExternalUrl, WEB_LINK_SCHEMES } from '../lib/safeLink';
@@ -26,7 +32,6 @@ import {
 } from './callbackAckSlice';
 import { getClientInstanceId, isOwnClientInstanceId } from './clientInstance';
 import { payloadText } from './entryCache';
-import type { AppListeners } from './listeners';
 import { framesOfAction } from './wsActions';
 
 /** An acknowledgement older than this with nothing waiting for it is stale. */
@@ -120,7 +125,7 @@ function dedupeKey(ack: CallbackAck): string {
   ].join('|')}`;
 }
 
-export function startCallbackAcks(listeners: AppListeners): void {
+export function startCallbackAcks(listeners: ListenerMiddlewareInstance): void {
   const timers = new Map<string, ReturnType<typeof setTimeout>>();
   const acceptedKeys = new Map<string, number>();
 

@@ -4,9 +4,7 @@
 // `dispatch(addAppListener({ actionCreator or predicate, effect }))`, which answers the function that removes it.
 // A listener whose predicate is true costs an abort controller and a promise per action, so reactions choose the
 // frames they need in the predicate (the frame bus, which takes every frame, stays a plain middleware).
-import { addListener, createListenerMiddleware } from '@reduxjs/toolkit';
+import { addListener } from '@reduxjs/toolkit';
 import type { AppDispatch, RootState } from './index';
-
-export type AppListeners = ReturnType<typeof createListenerMiddleware>;
 
 export const addAppListener = addListener.withTypes<RootState, AppDispatch>();

@@ -1,13 +1,12 @@
 // Two store listeners of realtime frames: the stream-delta batcher turns a flood of text pieces into one store
 // change per chat per 50 ms; the comment refresher (reading the state from before the reducers, while the deleted
 // comment is still loaded) asks once for a thread's counters after a burst of deletions.
-import type { Dispatch } from '@reduxjs/toolkit';
+import type { Dispatch, ListenerMiddlewareInstance } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { streamDeltaFlushed } from './chatStreamSlice';
 import { refreshCommentsThreadMeta } from './chatMessagesSlice';
 import { frameChatOf, positiveNumber } from './realtimeFrames';
-import type { AppListeners } from './listeners';
 import { framesOfAction } from './wsActions';
 
 export const STREAM_BATCH_MS = 50;
@@ -23,7 +22,7 @@ const CANCELS_STREAM = new Set([
   'chat_delete_message',
 ]);
 
-export function startStreamDeltaBatcher(listeners: AppListeners): void {
+export function startStreamDeltaBatcher(listeners: ListenerMiddlewareInstance): void {
   const pending = new Map<string, { pieces: string[]; timer: ReturnType<typeof setTimeout> }>();
   const flush = (chatId: string, dispatch: Dispatch) => {
     const entry = pending.get(chatId);
@@ -66,7 +65,7 @@ interface CommentRoot {
   chat: { chatId: string };
 }
 
-export function startCommentRefresher(listeners: AppListeners): void {
+export function startCommentRefresher(listeners: ListenerMiddlewareInstance): void {
   const timers = new Map<string, ReturnType<typeof setTimeout>>();
   listeners.startListening.withTypes<CommentRoot>()({
     predicate: (action) => framesOfAction(action).some((frame) => frame?.type === 'chat_delete_message'),

@@ -1,6 +1,7 @@
 // Replay of missed realtime events: pages of the backend's per-chat ledger after a cursor, each stored event fed
 // back to the store as a replayed `ws/eventReceived`. Runs start when the socket opens (the active chat) and when a
 // chat opens from its snapshot (through the timeline's replay seam).
+import type { ListenerMiddlewareInstance } from '@reduxjs/toolkit';
 import { realtimeReplay, replayEventFromItem, replayPageOf } from '../api/chatApi';
 import { isCancellation } from '../api/client';
 import { asRecord, type AnyRecord } from '../api/records';
@@ -8,7 +9,6 @@ import { toSessionKey } from '../api/sessionKeys';
 import { loadInitial, type TimelineReplay } from './chatMessagesSlice';
 import { loadMessageSnapshot } from './messageCache';
 import { dispatchFrames } from './frameBatch';
-import type { AppListeners } from './listeners';
 import { framesOfAction, wsEventReceived, type RealtimeFrame } from './wsActions';
 
 export const REPLAY_TEXTS = {
@@ -137,7 +137,7 @@ interface TriggerRoot {
  * On every socket open, replays the active chat from its cursor. A replay that fails for any reason but an abort
  * reloads the chat's head, so a reconnect never leaves the open chat silently behind.
  */
-export function startReplayTrigger(listeners: AppListeners): void {
+export function startReplayTrigger(listeners: ListenerMiddlewareInstance): void {
   listeners.startListening.withTypes<TriggerRoot>()({
     predicate: (action) => framesOfAction(action).some((frame) => frame?.type === 'ws_open'),
     effect: (_, api) => {
