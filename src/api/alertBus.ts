@@ -1,4 +1,5 @@
 // The alert bus: the API client raises texts here and one observer (the API alert of the UI kit) shows them.
+import { Emitter } from '../lib/emitter';
 
 export type ApiAlertType = 'error' | 'success' | 'warning' | 'info';
 
@@ -11,18 +12,21 @@ export interface ApiAlertPayload {
 
 export type ApiAlertObserver = (payload: ApiAlertPayload) => void;
 
-let observer: ApiAlertObserver | null = null;
+const alerts = new Emitter<{ alert: [payload: ApiAlertPayload] }>();
+let stopObserver: (() => void) | null = null;
 
 export const apiAlertBus = {
   /** A single observer: subscribing replaces the previous one. */
   subscribe(next: ApiAlertObserver): void {
-    observer = next;
+    stopObserver?.();
+    stopObserver = alerts.on('alert', next);
   },
   unsubscribe(): void {
-    observer = null;
+    stopObserver?.();
+    stopObserver = null;
   },
   alert(payload: ApiAlertPayload): void {
-    observer?.(payload);
+    alerts.emit('alert', payload);
   },
 };
 

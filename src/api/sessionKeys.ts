@@ -1,5 +1,6 @@
 // Session keys: a conversation is named by a "SESSION-" key or by its numeric id; this registry ties the two
 // so that every chat, message and event reduces to one canonical key. Also the preferred chat names.
+import { Emitter } from '../lib/emitter';
 import { asRecord, type AnyRecord } from './records';
 
 const SESSION_KEY_PREFIX = 'SESSION-';
@@ -190,7 +191,7 @@ export function sessionDbIdOf(value: unknown): number | null {
 // ---- preferred chat names ------------------------------------------------------------------------------------
 
 const preferredNames = new Map<string, string>();
-const nameSubscribers = new Set<() => void>();
+const nameChanges = new Emitter<{ change: [] }>();
 let namesVersion = 0;
 
 function alias(kind: 'session' | 'bot' | 'person', value: unknown): string | null {
@@ -273,7 +274,7 @@ export function rememberPreferredChatName(target: unknown, name: unknown): strin
   }
   if (changed) {
     namesVersion += 1;
-    for (const subscriber of [...nameSubscribers]) subscriber();
+    nameChanges.emit('change');
   }
   return text;
 }
@@ -289,10 +290,7 @@ export function preferredChatNameOf(...targets: unknown[]): string {
 }
 
 export function subscribePreferredChatNames(subscriber: () => void): () => void {
-  nameSubscribers.add(subscriber);
-  return () => {
-    nameSubscribers.delete(subscriber);
-  };
+  return nameChanges.on('change', subscriber);
 }
 
 export function preferredChatNamesVersion(): number {

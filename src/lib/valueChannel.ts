@@ -1,9 +1,11 @@
 // A single observable value that calls back every subscriber on each change (and once at subscription).
+import { Emitter } from './emitter';
+
 export type ValueListener<T> = (value: T) => void;
 
 export class ValueChannel<T> {
   private value: T;
-  private readonly listeners = new Set<ValueListener<T>>();
+  private readonly changes = new Emitter<{ change: [value: T] }>();
   private readonly empty: T;
 
   constructor(initial: T) {
@@ -17,16 +19,14 @@ export class ValueChannel<T> {
 
   /** Calls back at once with the current value, then on every change; answers the unsubscribe function. */
   subscribe(listener: ValueListener<T>): () => void {
-    this.listeners.add(listener);
+    const off = this.changes.on('change', listener);
     listener(this.value);
-    return () => {
-      this.listeners.delete(listener);
-    };
+    return off;
   }
 
   setValue(value: T): void {
     this.value = value;
-    for (const listener of [...this.listeners]) listener(value);
+    this.changes.emit('change', value);
   }
 
   dismiss(): void {

@@ -1,7 +1,13 @@
 // Turns realtime frames into callback acknowledgement actions, times pending callbacks out, drops duplicate and
-// foreign acknowledgements, and opens acknowledged links through the shared safe-link check. Acts after the
-// reducers. Each store gets its own timers and duplicate memory.
-import type { Middleware } from '@reduxjs/toolkit';
+// foreign acknowledgements, and opens acknowledged links through the shared safe-link check. A store listener: acts
+// after the reducers. Each store gets its own timers and duplicate memory.
+import {
+  isAnyOf,
+  type Dispatch,
+  type ListenerMiddlewareInstance,
+  type MiddlewareAPI,
+  type UnknownAction,
+} from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { openSafeLink, safeExternalUrl, WEB_LINK_SCHEMES } from '../lib/safeLink';
@@ -35,6 +41,19 @@ export const ACK_DEDUPE_LIMIT = 200;
 
 const MESSAGE_EDIT_FRAMES = new Set(['chat_edit_message', 'chat_edit_keyboard', 'chat_update_message_avatar']);
 const INLINE_MESSAGE_FRAMES = new Set(['chat_inline_message_edit', 'chat_inline_message_delete']);
+/** The frames the listener acts on: acknowledgements and every frame `messageUpdateOf` reads. */
+const WATCHED_FRAMES = new Set([
+  'chat_callback_ack',
+  'chat_delete_message',
+  ...MESSAGE_EDIT_FRAMES,
+  ...INLINE_MESSAGE_FRAMES,
+]);
+const isCallbackAction = isAnyOf(
+  callbackPendingRegistered,
+  callbackPendingResolved,
+  callbackPendingTimedOut,
+  callbackAckReceived,
+);
 
 type State = { callbackAck: CallbackAckState };
 
@@ -106,7 +125,7 @@ function dedupeKey(ack: CallbackAck): string {
   ].join('|')}`;
 }
 
-export function createCallbackAckMiddleware(): Middleware<object, State> {
+export function startCallbackAcks(listeners: ListenerMiddlewareInstance): void {
   const timers = new Map<string, ReturnType<typeof setTimeout>>();
   const acceptedKeys = new Map<string, number>();
 
@@ -129,8 +148,7 @@ export function createCallbackAckMiddleware(): Middleware<object, State> {
     return true;
   };
 
-  return (api) => (next) => (action) => {
-    const result = next(action);
+  const react = (action: UnknownAction, api: MiddlewareAPI<Dispatch, State>) => {
     const now = Date.now();
     const state = () => api.getState().callbackAck;
 
@@ -171,7 +189,6 @@ export function createCallbackAckMiddleware(): Middleware<object, State> {
         }
       }
     }
-    return result;
 
     function ignore(reason: IgnoreReason, ack: CallbackAck, key?: string) {
       api.dispatch(
@@ -224,4 +241,10 @@ export function createCallbackAckMiddleware(): Middleware<object, State> {
       }
     }
   };
+
+  listeners.startListening.withTypes<State>()({
+    predicate: (action) =>
+      isCallbackAction(action) || framesOfAction(action).some((frame) => WATCHED_FRAMES.has(frame?.type)),
+    effect: react,
+  });
 }

@@ -1,6 +1,8 @@
 // The frame bus: every frame that reaches the store as `ws/eventReceived` is handed to each subscriber, one by
 // one and in order. Reading `wsEvents.lastEvent` from a render loses frames when two arrive before one render;
-// the bus does not.
+// the bus does not. The store's listener middleware publishes the frames here.
+import { Emitter } from '../lib/emitter';
+
 export type BusFrame = { type: string; [field: string]: unknown };
 export type FrameSubscriber = (frame: BusFrame) => void;
 
@@ -14,25 +16,22 @@ export interface FrameBus {
 }
 
 export function createFrameBus(): FrameBus {
-  let subscribers: FrameSubscriber[] = [];
+  const frames = new Emitter<{ frame: [frame: BusFrame] }>();
   return {
     subscribe(subscriber) {
-      subscribers = [...subscribers, subscriber];
-      return () => {
-        subscribers = subscribers.filter((entry) => entry !== subscriber);
-      };
-    },
-    publish(frame) {
-      // A subscriber added or removed while a frame is delivered takes effect from the next frame.
-      for (const subscriber of subscribers) {
+      // A subscriber added or removed while a frame is delivered takes effect from the next frame (the emitter's rule).
+      return frames.on('frame', (frame) => {
         try {
           subscriber(frame);
         } catch (error) {
           console.error('[DE Zavu realtime] frame subscriber failed:', error);
         }
-      }
+      });
     },
-    size: () => subscribers.length,
+    publish(frame) {
+      frames.emit('frame', frame);
+    },
+    size: () => frames.count('frame'),
   };
 }
 

@@ -1,9 +1,9 @@
 // The application store: 14 keys, one slice each, created once when this module is first evaluated.
-import { configureStore, type Middleware } from '@reduxjs/toolkit';
+import { configureStore, createListenerMiddleware, type Middleware } from '@reduxjs/toolkit';
 import { frameBus } from './frameBus';
-import { createReplayTrigger, timelineReplay } from './replay';
+import { startReplayTrigger, timelineReplay } from './replay';
 import { registerTimelineReplay } from './chatMessagesSlice';
-import { createCommentRefresher, createStreamDeltaBatcher } from './realtimeMiddleware';
+import { startCommentRefresher, startStreamDeltaBatcher } from './realtimeMiddleware';
 import chatAclSlice from './chatAclSlice';
 import chatDraftsSlice from './chatDraftsSlice';
 import chatInitSlice from './chatInitSlice';
@@ -11,7 +11,7 @@ import { chatMessagesReducer } from './chatMessagesSlice';
 import { chatReducer } from './chatSlice';
 import contactsSlice from './contactsSlice';
 import callbackAckSlice from './callbackAckSlice';
-import { createCallbackAckMiddleware } from './callbackAckMiddleware';
+import { startCallbackAcks } from './callbackAckMiddleware';
 import { chatStreamReducer } from './chatStreamSlice';
 import conversationQueueSlice from './conversationQueueSlice';
 import inlineBotsSlice from './inlineBotsSlice';
@@ -41,28 +41,32 @@ export const reducer = {
 };
 
 /**
- * Builds a store of this shape. Middleware order after the library's defaults: stream-delta batcher, comment-thread
- * refresher, (callback acknowledgements, when they land), realtime replay trigger, then the frame bus.
+ * Builds a store of this shape. Middlewares: the listener middleware (`listeners.ts`; first, so that dispatching
+ * `addAppListener` is typed to answer the unsubscribe), the library's defaults, then the frame bus. The store's own
+ * listeners, run in this order once the frame bus has the action's frames: realtime replay trigger, callback
+ * acknowledgements, comment-thread refresher, stream-delta batcher.
  */
 export function createAppStore() {
+  const listeners = createListenerMiddleware();
+  startReplayTrigger(listeners);
+  startCallbackAcks(listeners);
+  startCommentRefresher(listeners);
+  startStreamDeltaBatcher(listeners);
   return configureStore({
     // A batch of frames (`ws/eventsReceived`) is folded frame by frame in one pass.
     reducer: combineWithFrameBatches(reducer),
     // Records from the backend (dates, error objects in rejections) are kept as they come.
     middleware: (getDefault) =>
-      getDefault({ serializableCheck: false, immutableCheck: false }).concat(
-        createStreamDeltaBatcher(),
-        createCommentRefresher() as Middleware,
-        createCallbackAckMiddleware(),
-        createReplayTrigger() as Middleware,
-        frameBusMiddleware,
-      ),
+      getDefault({ serializableCheck: false, immutableCheck: false })
+        .prepend(listeners.middleware)
+        .concat(frameBusMiddleware),
   });
 }
 
 /**
  * Hands every frame, wherever it was dispatched from, to the frame bus once the reducers have run; the frames of a
- * batch one by one, in order, after the whole batch.
+ * batch one by one, in order, after the whole batch. A plain middleware: it takes every frame, and a listener would
+ * cost an abort controller and a promise per frame (about half as much again per live frame in bench/realtime).
  */
 const frameBusMiddleware: Middleware = () => (next) => (action) => {
   const result = next(action);

@@ -1,7 +1,7 @@
-// The two middlewares around the realtime reducers: the stream-delta batcher (after them) turns a flood of text
-// pieces into one store change per chat per 50 ms; the comment refresher (before them, while the deleted comment
-// is still loaded) asks once for a thread's counters after a burst of deletions.
-import type { Middleware } from '@reduxjs/toolkit';
+// Two store listeners of realtime frames: the stream-delta batcher turns a flood of text pieces into one store
+// change per chat per 50 ms; the comment refresher (reading the state from before the reducers, while the deleted
+// comment is still loaded) asks once for a thread's counters after a burst of deletions.
+import type { Dispatch, ListenerMiddlewareInstance } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { streamDeltaFlushed } from './chatStreamSlice';
@@ -22,39 +22,42 @@ const CANCELS_STREAM = new Set([
   'chat_delete_message',
 ]);
 
-export function createStreamDeltaBatcher(): Middleware {
-  return (api) => {
-    const pending = new Map<string, { pieces: string[]; timer: ReturnType<typeof setTimeout> }>();
-    const flush = (chatId: string) => {
-      const entry = pending.get(chatId);
-      if (!entry) return;
-      pending.delete(chatId);
-      const delta = entry.pieces.join('');
-      if (delta) api.dispatch(streamDeltaFlushed({ chatId, delta }));
-    };
-    const take = (frame: AnyRecord) => {
-      if (frame.type === 'chat_stream_delta') {
-        const delta = asRecord(frame.message)?.delta;
-        const chatId = frameChatOf(frame);
-        if (!chatId || typeof delta !== 'string' || !delta) return;
-        const entry = pending.get(chatId);
-        if (entry) entry.pieces.push(delta);
-        else pending.set(chatId, { pieces: [delta], timer: setTimeout(() => flush(chatId), STREAM_BATCH_MS) });
-      } else if (typeof frame.type === 'string' && CANCELS_STREAM.has(frame.type)) {
-        const chatId = frameChatOf(frame);
-        const entry = pending.get(chatId);
-        if (entry) {
-          clearTimeout(entry.timer);
-          pending.delete(chatId);
-        }
-      }
-    };
-    return (next) => (action) => {
-      const result = next(action);
-      for (const frame of framesOfAction(action)) if (asRecord(frame)) take(frame);
-      return result;
-    };
+export function startStreamDeltaBatcher(listeners: ListenerMiddlewareInstance): void {
+  const pending = new Map<string, { pieces: string[]; timer: ReturnType<typeof setTimeout> }>();
+  const flush = (chatId: string, dispatch: Dispatch) => {
+    const entry = pending.get(chatId);
+    if (!entry) return;
+    pending.delete(chatId);
+    const delta = entry.pieces.join('');
+    if (delta) dispatch(streamDeltaFlushed({ chatId, delta }));
   };
+  const take = (frame: AnyRecord, dispatch: Dispatch) => {
+    if (frame.type === 'chat_stream_delta') {
+      const delta = asRecord(frame.message)?.delta;
+      const chatId = frameChatOf(frame);
+      if (!chatId || typeof delta !== 'string' || !delta) return;
+      const entry = pending.get(chatId);
+      if (entry) entry.pieces.push(delta);
+      else pending.set(chatId, { pieces: [delta], timer: setTimeout(() => flush(chatId, dispatch), STREAM_BATCH_MS) });
+    } else if (typeof frame.type === 'string' && CANCELS_STREAM.has(frame.type)) {
+      const chatId = frameChatOf(frame);
+      const entry = pending.get(chatId);
+      if (entry) {
+        clearTimeout(entry.timer);
+        pending.delete(chatId);
+      }
+    }
+  };
+  listeners.startListening({
+    // Only frames that start or extend a batch, or may cancel one, wake the listener.
+    predicate: (action) =>
+      framesOfAction(action).some(
+        (frame) => frame?.type === 'chat_stream_delta' || (pending.size > 0 && CANCELS_STREAM.has(frame?.type)),
+      ),
+    effect: (action, api) => {
+      for (const frame of framesOfAction(action)) if (asRecord(frame)) take(frame, api.dispatch);
+    },
+  });
 }
 
 interface CommentRoot {
@@ -62,19 +65,21 @@ interface CommentRoot {
   chat: { chatId: string };
 }
 
-export function createCommentRefresher(): Middleware<object, CommentRoot> {
-  return (api) => {
-    const timers = new Map<string, ReturnType<typeof setTimeout>>();
-    return (next) => (action) => {
-      // Read before the reducers, while the deleted comment is still loaded (a batch: as before the batch).
+export function startCommentRefresher(listeners: ListenerMiddlewareInstance): void {
+  const timers = new Map<string, ReturnType<typeof setTimeout>>();
+  listeners.startListening.withTypes<CommentRoot>()({
+    predicate: (action) => framesOfAction(action).some((frame) => frame?.type === 'chat_delete_message'),
+    effect: (action, api) => {
+      // Read the state from before the reducers, while the deleted comment is still loaded (a batch: as before it).
+      const before = api.getOriginalState();
       for (const frame of framesOfAction(action)) {
         if (frame?.type !== 'chat_delete_message') continue;
         const message = asRecord(frame.message) ?? {};
         const id = positiveNumber(message.message_id ?? message.id);
-        const loaded = id ? api.getState().chatMessages.entities[String(id)] : undefined;
+        const loaded = id ? before.chatMessages.entities[String(id)] : undefined;
         const rootId = positiveNumber(loaded?.thread_root_id);
         if (loaded && Number(loaded.is_comment) === 1 && rootId) {
-          const chatId = frameChatOf(frame) || toSessionKey(api.getState().chat.chatId);
+          const chatId = frameChatOf(frame) || toSessionKey(before.chat.chatId);
           const key = `${chatId}:${rootId}`;
           const running = timers.get(key);
           if (running) clearTimeout(running);
@@ -87,7 +92,6 @@ export function createCommentRefresher(): Middleware<object, CommentRoot> {
           );
         }
       }
-      return next(action);
-    };
-  };
+    },
+  });
 }

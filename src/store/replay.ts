@@ -1,7 +1,7 @@
 // Replay of missed realtime events: pages of the backend's per-chat ledger after a cursor, each stored event fed
 // back to the store as a replayed `ws/eventReceived`. Runs start when the socket opens (the active chat) and when a
 // chat opens from its snapshot (through the timeline's replay seam).
-import type { Middleware } from '@reduxjs/toolkit';
+import type { ListenerMiddlewareInstance } from '@reduxjs/toolkit';
 import { realtimeReplay, replayEventFromItem, replayPageOf } from '../api/chatApi';
 import { isCancellation } from '../api/client';
 import { asRecord, type AnyRecord } from '../api/records';
@@ -137,30 +137,30 @@ interface TriggerRoot {
  * On every socket open, replays the active chat from its cursor. A replay that fails for any reason but an abort
  * reloads the chat's head, so a reconnect never leaves the open chat silently behind.
  */
-export function createReplayTrigger(): Middleware<object, TriggerRoot> {
-  return (api) => (next) => (action) => {
-    const result = next(action);
-    if (!framesOfAction(action).some((frame) => frame?.type === 'ws_open')) return result;
-    const state = api.getState();
-    const chat = toSessionKey(state.chat.chatId) || toSessionKey(state.chat.activeChatMeta?.session_id);
-    if (!chat) return result;
-    const cursors = state.wsEvents.realtimeCursorBySession;
-    if (!Object.prototype.hasOwnProperty.call(cursors, chat)) return result;
-    const cursor = cursors[chat];
-    if (typeof cursor !== 'number' || !Number.isFinite(cursor) || cursor < 0) return result;
-    replayRealtimeEvents({
-      sessionId: chat,
-      afterId: cursor,
-      dispatchEvent: (frame) => api.dispatch(wsEventReceived(frame)),
-      dispatchPage: (frames) => dispatchFrames(api.dispatch, frames),
-    }).catch((error: unknown) => {
-      if (isCancellation(error)) return;
-      console.warn(
-        '[DE Zavu realtime] replay failed, reloading the chat head:',
-        error instanceof Error ? error.message : error,
-      );
-      void api.dispatch(loadInitial({ chatId: chat, forceSnapshot: true, resetToHead: true }) as never);
-    });
-    return result;
-  };
+export function startReplayTrigger(listeners: ListenerMiddlewareInstance): void {
+  listeners.startListening.withTypes<TriggerRoot>()({
+    predicate: (action) => framesOfAction(action).some((frame) => frame?.type === 'ws_open'),
+    effect: (_, api) => {
+      const state = api.getState();
+      const chat = toSessionKey(state.chat.chatId) || toSessionKey(state.chat.activeChatMeta?.session_id);
+      if (!chat) return;
+      const cursors = state.wsEvents.realtimeCursorBySession;
+      if (!Object.prototype.hasOwnProperty.call(cursors, chat)) return;
+      const cursor = cursors[chat];
+      if (typeof cursor !== 'number' || !Number.isFinite(cursor) || cursor < 0) return;
+      replayRealtimeEvents({
+        sessionId: chat,
+        afterId: cursor,
+        dispatchEvent: (frame) => api.dispatch(wsEventReceived(frame)),
+        dispatchPage: (frames) => dispatchFrames(api.dispatch, frames),
+      }).catch((error: unknown) => {
+        if (isCancellation(error)) return;
+        console.warn(
+          '[DE Zavu realtime] replay failed, reloading the chat head:',
+          error instanceof Error ? error.message : error,
+        );
+        void api.dispatch(loadInitial({ chatId: chat, forceSnapshot: true, resetToHead: true }) as never);
+      });
+    },
+  });
 }

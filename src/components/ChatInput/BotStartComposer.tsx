@@ -2,6 +2,7 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { getApiErrorMessage } from '../../api/errors';
 import { asRecord } from '../../api/records';
+import { Emitter } from '../../lib/emitter';
 import { getChat, setChatId } from '../../store/chatSlice';
 import { loadInitial, messageViewKey, sendMessage } from '../../store/chatMessagesSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
@@ -21,18 +22,15 @@ export interface BotStartComposerProps {
 
 // Sessions whose start was pressed in this page, until their history is cleared.
 const started = new Set<string>();
-const startListeners = new Set<() => void>();
+const starts = new Emitter<{ change: [] }>();
 let startVersion = 0;
 function markStarted(...sessions: string[]): void {
   for (const session of sessions) if (session) started.add(session);
   startVersion += 1;
-  for (const listener of [...startListeners]) listener();
+  starts.emit('change');
 }
 function subscribeStarts(listener: () => void) {
-  startListeners.add(listener);
-  return () => {
-    startListeners.delete(listener);
-  };
+  return starts.on('change', listener);
 }
 
 export function botServiceCodeOf(chatData: unknown): string {

@@ -2,6 +2,7 @@
 // here; one entry at a time, so opening a menu closes the one before.
 import { useSyncExternalStore } from 'react';
 import type { AnyRecord } from '../../api/records';
+import { Emitter } from '../../lib/emitter';
 
 export interface MessageMenuContext {
   attachmentId?: string;
@@ -24,10 +25,10 @@ export interface MessageMenuEntry {
 }
 
 let current: MessageMenuEntry | null = null;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 function publish(): void {
-  for (const listener of [...listeners]) listener();
+  changes.emit('change');
 }
 
 export function openMessageMenu(entry: MessageMenuEntry): void {
@@ -51,8 +52,7 @@ export function currentMessageMenu(): MessageMenuEntry | null {
 }
 
 export function subscribeMessageMenu(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
+  return changes.on('change', listener);
 }
 
 export function useMessageMenuEntry(): MessageMenuEntry | null {

@@ -1,5 +1,7 @@
 // The page-wide request to open the tag popover on one message: the message menu sets it, the popover placed by
 // the chat window shows it and dismisses it when it closes.
+import { Emitter } from '../../lib/emitter';
+
 export interface TagPickerTarget {
   messageId: number | string;
   anchor: Element | null;
@@ -9,10 +11,8 @@ type Listener = (value: TagPickerTarget | null) => void;
 
 function createChannel() {
   let value: TagPickerTarget | null = null;
-  const listeners = new Set<Listener>();
-  const emit = () => {
-    for (const listener of [...listeners]) listener(value);
-  };
+  const changes = new Emitter<{ change: [value: TagPickerTarget | null] }>();
+  const emit = () => changes.emit('change', value);
   return {
     getValue: () => value,
     setValue: (next: TagPickerTarget) => {
@@ -24,12 +24,7 @@ function createChannel() {
       value = null;
       emit();
     },
-    subscribe: (listener: Listener): (() => void) => {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
+    subscribe: (listener: Listener): (() => void) => changes.on('change', listener),
   };
 }
 

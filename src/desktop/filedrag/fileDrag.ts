@@ -1,6 +1,7 @@
 // Drag-out, page side: which files take part, starting the shell's drag, supplying every file and showing
 // the shell's progress.
 import { toast } from '../../tolvane/ui/toast';
+import { Emitter } from '../../lib/emitter';
 import { loadInvokeBridge, type InvokeFn } from '../../platform/bridge/native';
 import { getMessageFileAccess } from '../files/actions';
 import {
@@ -65,16 +66,15 @@ const page: PageState = { invoke: null, available: false, active: null, suppress
 
 let selection: SelectionEntry[] = [];
 let selectionVersion = 0;
-const selectionListeners = new Set<() => void>();
+const selectionChanges = new Emitter<{ change: [] }>();
 
 function notifySelection(): void {
   selectionVersion += 1;
-  selectionListeners.forEach((listener) => listener());
+  selectionChanges.emit('change');
 }
 
 export function subscribeFileDragSelection(listener: () => void): () => void {
-  selectionListeners.add(listener);
-  return () => selectionListeners.delete(listener);
+  return selectionChanges.on('change', listener);
 }
 
 export function fileDragSelectionVersion(): number {

@@ -1,5 +1,6 @@
 // Which message files are saved on this device, per profile and server, kept in browser storage.
 import { useEffect, useState } from 'react';
+import { Emitter } from '../../lib/emitter';
 import { localStore } from '../../lib/storage';
 import { getChatRuntime } from '../../platform/runtime/chatRuntime';
 import { profileStorageKey } from '../../platform/storage/profileStorage';
@@ -67,10 +68,10 @@ export function createDownloadedFileRegistry(
 ): DownloadedFileRegistry {
   const paths = load(storage);
   const busy = new Set<string>();
-  const listeners = new Map<string, Set<() => void>>();
+  const changes = new Emitter<Record<string, []>>();
   const refreshing = new Map<string, Promise<string | undefined>>();
 
-  const tell = (key: string) => listeners.get(key)?.forEach((listener) => listener());
+  const tell = (key: string) => changes.emit(key);
   const store = () => {
     while (paths.size > REGISTRY_LIMIT) paths.delete(paths.keys().next().value as string);
     storage.write(JSON.stringify({ version: 1, files: [...paths] }));
@@ -79,15 +80,7 @@ export function createDownloadedFileRegistry(
   return {
     peek: (key) => paths.get(key),
     status: (key) => (busy.has(key) ? 'busy' : paths.has(key) ? 'saved' : 'missing'),
-    subscribe(key, listener) {
-      const set = listeners.get(key) ?? new Set();
-      set.add(listener);
-      listeners.set(key, set);
-      return () => {
-        set.delete(listener);
-        if (!set.size) listeners.delete(key);
-      };
-    },
+    subscribe: (key, listener) => changes.on(key, listener),
     setBusy(key, flag) {
       if (flag) busy.add(key);
       else busy.delete(key);
@@ -173,9 +166,10 @@ export function getDownloadedFileStore(file: MessageFile | null | undefined): Do
   return { registry, key: fileKeyOf(file), scope };
 }
 
-const focusHooks = new Set<() => void>();
+// One window focus listener for all mounted statuses.
+const focusHooks = new Emitter<{ focus: [] }>();
 function onWindowFocus() {
-  focusHooks.forEach((refresh) => refresh());
+  focusHooks.emit('focus');
 }
 
 export function useDownloadedFileStatus(file: MessageFile | null | undefined): {
@@ -194,12 +188,12 @@ export function useDownloadedFileStatus(file: MessageFile | null | undefined): {
     const stop = registry.subscribe(key, () => setTick((tick) => tick + 1));
     const again = () => void registry.refresh(key).catch(() => undefined);
     again();
-    if (!focusHooks.size) window.addEventListener('focus', onWindowFocus);
-    focusHooks.add(again);
+    if (!focusHooks.count('focus')) window.addEventListener('focus', onWindowFocus);
+    const stopFocus = focusHooks.on('focus', again);
     return () => {
       stop();
-      focusHooks.delete(again);
-      if (!focusHooks.size) window.removeEventListener('focus', onWindowFocus);
+      stopFocus();
+      if (!focusHooks.count('focus')) window.removeEventListener('focus', onWindowFocus);
     };
   }, [registry, key]);
   return { status: registry ? registry.status(key) : 'missing', refresh };

@@ -1,5 +1,6 @@
 // The page side of self-update: one controller over the host's updater, observed through snapshots.
 // A found update is kept for the page's life (no further checks), so a failed install can be retried.
+import { Emitter } from '../../lib/emitter';
 import { UPDATE_TEXTS } from './texts';
 
 export type UpdatePhase = 'idle' | 'checking' | 'available' | 'downloading' | 'installing' | 'error';
@@ -125,11 +126,11 @@ export function createUpdateController({
   let checking: Promise<void> | null = null;
   let installing: Promise<void> | null = null;
   let started = false;
-  const listeners = new Set<() => void>();
+  const changes = new Emitter<{ change: [] }>();
 
   const set = (next: UpdateSnapshot) => {
     snapshot = next;
-    for (const listener of [...listeners]) listener();
+    changes.emit('change');
   };
 
   const runCheck = async () => {
@@ -189,12 +190,7 @@ export function createUpdateController({
 
   return {
     getSnapshot: () => snapshot,
-    subscribe: (listener) => {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
+    subscribe: (listener) => changes.on('change', listener),
     check,
     install,
     start: () => {

@@ -1,10 +1,11 @@
 // Whether the page is shown and focused, and the host-embedding hooks, which are inert in the desktop window.
+import { Emitter } from '../../lib/emitter';
 
 type Listener = () => void;
 
 let shown = true;
 let installed = false;
-const activityListeners = new Set<Listener>();
+const activity = new Emitter<{ change: [] }>();
 
 function documentVisible(): boolean {
   try {
@@ -28,7 +29,7 @@ function install(): void {
     const now = isPageActive();
     if (now === last) return;
     last = now;
-    for (const listener of [...activityListeners]) listener();
+    activity.emit('change');
   };
   document.addEventListener('visibilitychange', check);
   window.addEventListener('pagehide', () => {
@@ -45,8 +46,7 @@ function install(): void {
 
 export function subscribePageActivity(listener: Listener): () => void {
   install();
-  activityListeners.add(listener);
-  return () => activityListeners.delete(listener);
+  return activity.on('change', listener);
 }
 
 function topWindow(): Window {

@@ -1,4 +1,5 @@
 // WebSocket connections opened inside the host, so they can carry request headers.
+import { Emitter } from '../../lib/emitter';
 import { invoke } from './core';
 import { listen, type UnlistenFn } from './event';
 
@@ -14,7 +15,7 @@ export interface ConnectionConfig {
 let nextChannel = 1;
 
 export class HostWebSocket {
-  private readonly listeners = new Set<(message: WebSocketMessage) => void>();
+  private readonly messages = new Emitter<{ message: [message: WebSocketMessage] }>();
 
   private constructor(
     readonly id: number,
@@ -44,20 +45,20 @@ export class HostWebSocket {
   private pending: WebSocketMessage[] = [];
 
   private dispatch(message: WebSocketMessage): void {
-    if (this.listeners.size === 0) {
+    if (this.messages.count('message') === 0) {
       this.pending.push(message);
       return;
     }
-    for (const listener of this.listeners) listener(message);
+    this.messages.emit('message', message);
     if (message.type === 'Close') this.unlisten();
   }
 
   /** Receives each message; answers the function that removes the callback. */
   addListener(callback: (message: WebSocketMessage) => void): () => void {
-    this.listeners.add(callback);
+    const off = this.messages.on('message', callback);
     const queued = this.pending.splice(0);
     for (const message of queued) this.dispatch(message);
-    return () => this.listeners.delete(callback);
+    return off;
   }
 
   async send(message: string | WebSocketMessage): Promise<void> {

@@ -1,4 +1,5 @@
 // The open chat's message tags as plain state and a reducer, so every rule is tested without rendering.
+import { Emitter } from '../../lib/emitter';
 import { isTagActive, mergeTag, sortTagsByDisplayName, type TagFacetLike, type TagRecord } from '../../api/messageTags';
 
 export interface MessageTagsState {
@@ -137,21 +138,16 @@ export function selectAllTags(state: MessageTagsState): TagRecord[] {
 /** A tiny store over the reducer: async work always reads the current state. */
 export function createTagsStore(initial: MessageTagsState = initialTagsState()) {
   let state = initial;
-  const listeners = new Set<() => void>();
+  const changes = new Emitter<{ change: [] }>();
   return {
     getState: () => state,
     dispatch: (action: TagsAction) => {
       const next = tagsReducer(state, action);
       if (next === state) return;
       state = next;
-      for (const listener of listeners) listener();
+      changes.emit('change');
     },
-    subscribe: (listener: () => void) => {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
+    subscribe: (listener: () => void) => changes.on('change', listener),
   };
 }
 

@@ -1,11 +1,13 @@
 // The fast path's send queue: jobs run one after another in order, by one drain loop at a time; a failed job
 // does not stop the next one.
+import { Emitter } from '../../../lib/emitter';
+
 export type SendJob = () => Promise<unknown>;
 
 export class SendQueue {
   private readonly jobs: SendJob[] = [];
   private running: Promise<void> | null = null;
-  private readonly listeners = new Set<(draining: boolean) => void>();
+  private readonly changes = new Emitter<{ change: [draining: boolean] }>();
 
   get draining(): boolean {
     return this.running !== null;
@@ -16,10 +18,7 @@ export class SendQueue {
   }
 
   onChange(listener: (draining: boolean) => void): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
+    return this.changes.on('change', listener);
   }
 
   enqueue(job: SendJob): void {
@@ -51,6 +50,6 @@ export class SendQueue {
   }
 
   private notify(draining: boolean): void {
-    for (const listener of [...this.listeners]) listener(draining);
+    this.changes.emit('change', draining);
   }
 }

@@ -2,6 +2,7 @@
 // pages from `list`, per-scope memory and snapshots, frames and in-page events folded into rows, row actions.
 // Only the latest request for the current query may change the state; older answers are dropped as stale.
 import { normalizeChat } from '../../../api/chatRecord';
+import { Emitter } from '../../../lib/emitter';
 import { getApiErrorMessageOf } from './errorText';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { learnSessionKey, learnSessionKeys, toSessionKey } from '../../../api/sessionKeys';
@@ -99,7 +100,7 @@ const SNAPSHOT_QUIET_MS = 2000;
 
 export class ChatListController {
   private state: ChatListState;
-  private readonly listeners = new Set<() => void>();
+  private readonly changes = new Emitter<{ change: [] }>();
   private readonly deps: ChatListDeps;
   private scope: ChatScope;
   private channelType: string;
@@ -160,8 +161,7 @@ export class ChatListController {
   getState = (): ChatListState => this.state;
 
   subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
+    return this.changes.on('change', listener);
   };
 
   private set(patch: Partial<ChatListState>): void {
@@ -173,7 +173,7 @@ export class ChatListController {
     if (patch.unreadSummary !== undefined && this.state.unreadOnly && patch.unreadSummary) {
       if (unreadCountOf(patch.unreadSummary) === 0) this.setUnreadOnly(false);
     }
-    for (const listener of [...this.listeners]) listener();
+    this.changes.emit('change');
   }
 
   private now(): number {

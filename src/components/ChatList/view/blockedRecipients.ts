@@ -3,13 +3,14 @@
 import { useEffect, useSyncExternalStore } from 'react';
 import { blockedRecipients } from '../../../api/chatApi';
 import { asRecord } from '../../../api/records';
+import { Emitter } from '../../../lib/emitter';
 
 const TTL_MS = 60_000;
 
 let keys: ReadonlySet<string> = new Set();
 let fetchedAt = -Infinity;
 let running: Promise<void> | null = null;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 export function blockedKeysOf(answer: unknown): Set<string> {
   const root = asRecord(answer) ?? {};
@@ -33,7 +34,7 @@ export function refreshBlockedRecipients(
   running = fetcher()
     .then((answer) => {
       keys = blockedKeysOf(answer);
-      for (const listener of [...listeners]) listener();
+      changes.emit('change');
     })
     .catch(() => undefined)
     .finally(() => {
@@ -43,8 +44,7 @@ export function refreshBlockedRecipients(
 }
 
 function subscribe(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
+  return changes.on('change', listener);
 }
 
 /** The blocked set for staff (an empty set for others); refreshed when older than a minute. */

@@ -1,4 +1,5 @@
 // The lite modal queue: one request shown at a time, the rest wait in order.
+import { Emitter } from '../../../lib/emitter';
 
 export interface ConfirmationRequest {
   type: 'confirmation';
@@ -46,16 +47,11 @@ type Listener = () => void;
 export class LiteModalQueue {
   private current: LiteModalRequest | null = null;
   private waiting: LiteModalRequest[] = [];
-  private listeners = new Set<Listener>();
+  private readonly changes = new Emitter<{ change: [] }>();
 
   getCurrent = (): LiteModalRequest | null => this.current;
 
-  subscribe = (listener: Listener): (() => void) => {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  };
+  subscribe = (listener: Listener): (() => void) => this.changes.on('change', listener);
 
   open(request: LiteModalRequest): void {
     if (this.current) {
@@ -73,7 +69,7 @@ export class LiteModalQueue {
   }
 
   private notify(): void {
-    for (const listener of [...this.listeners]) listener();
+    this.changes.emit('change');
   }
 }
 

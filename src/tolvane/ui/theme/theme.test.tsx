@@ -1,5 +1,6 @@
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Emitter } from '../../../lib/emitter';
 import { applyStoredThemeMode, setThemeMode } from './appearance';
 import {
   applyThemeVariables,
@@ -12,11 +13,11 @@ import {
 import { ThemeProvider } from './ThemeProvider';
 
 let systemDark = false;
-const mediaListeners = new Set<() => void>();
+let media = new Emitter<{ change: [] }>();
 
 beforeEach(() => {
   systemDark = false;
-  mediaListeners.clear();
+  media = new Emitter();
   localStorage.clear();
   const root = document.documentElement;
   for (const name of [...root.getAttributeNames()]) if (name !== 'lang') root.removeAttribute(name);
@@ -25,8 +26,8 @@ beforeEach(() => {
     get matches() {
       return query.includes('dark') && systemDark;
     },
-    addEventListener: (_type: string, listener: () => void) => mediaListeners.add(listener),
-    removeEventListener: (_type: string, listener: () => void) => mediaListeners.delete(listener),
+    addEventListener: (_type: string, listener: () => void) => media.on('change', listener),
+    removeEventListener: (_type: string, listener: () => void) => media.off('change', listener),
   }));
 });
 afterEach(() => vi.unstubAllGlobals());
@@ -34,7 +35,7 @@ afterEach(() => vi.unstubAllGlobals());
 function switchSystem(dark: boolean) {
   systemDark = dark;
   act(() => {
-    for (const listener of [...mediaListeners]) listener();
+    media.emit('change');
   });
 }
 
