@@ -97,7 +97,7 @@ test('a dezavu: link with a code signs in through pairing and replaces the crede
     const set = host.callsOf('qz_profile_set_session')[0];
     assert.ok(host.calls.indexOf(set) > host.calls.indexOf(created));
     assert.deepEqual(set.payload, {
-      profileId: host.profiles[0].id,
+      profileId: (await host.storedProfiles())[0].id,
       sessionToken: 'PAIRsession000000000001',
       authorizationToken: null,
       refreshToken: null,

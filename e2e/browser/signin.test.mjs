@@ -45,7 +45,7 @@ test('a refused /me shows the form and clears the session; sign-in stores it, re
       assert.match(stored.payload.authorizationToken, /^dzat_fake/);
       assert.equal(stored.payload.sessionToken, null);
       assert.deepEqual(stored.payload.user, { name: 'Оператор Пар', role: null, avatar: null });
-      assert.equal(host.sessions[PROFILE_ID].authorizationToken, stored.payload.authorizationToken);
+      assert.equal((await host.storedSession(PROFILE_ID)).authorizationToken, stored.payload.authorizationToken);
     },
   );
 });
@@ -135,7 +135,7 @@ test('signing out clears the session and returns to the form', async () => {
     await page.waitForSelector(FORM);
     assert.ok((await control.calls()).some((call) => call.path === '/api/User/logout'));
     assert.ok(host.callsOf('qz_profile_clear_session').length >= 1);
-    assert.equal(host.sessions[PROFILE_ID], undefined);
+    assert.equal(await host.storedSession(PROFILE_ID), null);
   });
 });
 

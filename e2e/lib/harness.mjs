@@ -1,4 +1,5 @@
-// One browser test's world: the built page, the fake shell, the fake backend and a fresh browser profile.
+// One browser test's world: the built page, the fake shell (its data folder and native child), the fake backend
+// and a fresh browser profile.
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,7 +19,10 @@ export async function withWorld(options, body) {
   const browser = await openBrowser(options.browser ?? {});
   const consoleMessages = [];
   try {
-    if (options.bridge !== false) await attachFakeHost(browser.context, host);
+    if (options.bridge !== false) {
+      await host.start();
+      await attachFakeHost(browser.context, host);
+    }
     const page = await browser.context.newPage();
     page.on('console', (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
     await body({
@@ -32,6 +36,7 @@ export async function withWorld(options, body) {
     });
   } finally {
     await browser.close();
+    await host.close();
     await site.close();
     await backend.close();
   }

@@ -2,10 +2,11 @@
 export const PROFILE_SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
 export const PROFILE_MANAGER_FLAG = 'dezavu.desktop.profileManagerRequested.v1';
 
+/** A stored profile made from a link alone: the shell titles it with the link's host. */
 export function profileRecord(origin, id, extra = {}) {
   return {
     id,
-    title: null,
+    title: new URL(origin).host.replace(/^www\./, ''),
     origin,
     source: { type: 'url', url: `${origin}/qz/server?controller=Chat`, fileName: null, lastHash: null },
     createdAt: '1700000000000',
