@@ -8,6 +8,9 @@ cd "$(dirname "$0")/../.."
 . scripts/node-env.sh
 [ -f dist-desktop/index-desktop.html ] || npm run build
 . scripts/test-home.sh
+# The browser tests' fake shell runs the profile commands through the real dezavu-invoke.
+DEZAVU_INVOKE=$(realpath "${DEZAVU_INVOKE:-${BUILD_DIR:-build}/native/dezavu-invoke}")
+export DEZAVU_INVOKE
 timeout --kill-after=10 1200 node e2e/run.mjs
 
 export DEZAVU_BIN=${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}
