@@ -33,6 +33,20 @@ export const EVENTS = {
   linkAmbiguity: 'dezavu:link:ambiguity',
   linkUnopenable: 'dezavu:link:unopenable',
   inviteOpen: 'dezavu:invite:open',
+  publicGroupOpen: 'dezavu:public_group:open',
+  openModule: 'qz:chat:open-module',
+  unreadMessageSeen: 'dezavu:unread-message-seen',
+  timelineChanged: 'qz:chat:timeline-changed',
+  composerInsert: 'qz:chat:composer-insert',
+  chatHistoryCleared: 'dezavu:chat-history-cleared',
+  inlineQueryOpen: 'dezavu:inline-query:open',
+  composerDraftsChanged: 'dezavu:composer-drafts:changed',
+  composerDraftFlush: 'dezavu:composer-draft:flush',
+  composerDraftRestore: 'dezavu:composer-draft:restore',
+  chatListPatch: 'chat:list:patch',
+  chatListRefresh: 'chat:list:refresh',
+  chatListUnreadPatch: 'chat:list:unread-patch',
+  chatTagsChanged: 'chat:tags:changed',
 } as const;
 
 export const DOCUMENT = {

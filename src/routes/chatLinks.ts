@@ -1,5 +1,6 @@
 // Turning addresses into chats and chats into links through the backend, opening a chat, and the one-slot
 // memory of the conversation to return to.
+import { EVENTS } from '../platform/texts';
 import { linkFor, linkResolve } from '../api/groupApi';
 import { asRecord, type AnyRecord } from '../api/records';
 import { DESKTOP_EVENTS } from '../platform/events/desktopEvents';
@@ -8,7 +9,7 @@ import { getChat, setChatId } from '../store/chatSlice';
 import { isSessionKeyAddress } from './chatAddress';
 import { canonicalizeRouteAddress } from './chatRoutes';
 
-export const PUBLIC_GROUP_OPEN_EVENT = 'dezavu:public_group:open';
+export const PUBLIC_GROUP_OPEN_EVENT = EVENTS.publicGroupOpen;
 const QUIET = { suppressErrorAlert: true } as const;
 
 function payloadOf(answer: unknown): AnyRecord {

@@ -1,4 +1,5 @@
 // The composer slot's content: in a bot's own empty self-dialog a single "Начать" button, else the composer.
+import { EVENTS } from '../../platform/texts';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { getApiErrorMessage } from '../../api/errors';
 import { asRecord } from '../../api/records';
@@ -12,7 +13,7 @@ import { botCommandsOf, flagOn, isGroupChat, sessionMetaOf } from './state/chatM
 import { resolvedSessionOf } from './state/sendRoad';
 
 export const BOT_START_TEXTS = { start: 'Начать', busy: '...', failed: 'Не удалось начать диалог' } as const;
-export const HISTORY_CLEARED_EVENT = 'dezavu:chat-history-cleared';
+export const HISTORY_CLEARED_EVENT = EVENTS.chatHistoryCleared;
 
 export interface BotStartComposerProps {
   chatData: unknown;

@@ -1,4 +1,5 @@
 // The assistant's block in the timeline: a streamed answer or a suggestion only staff see, with its actions.
+import { EVENTS } from '../../platform/texts';
 import { Check, Sparkles } from 'lucide-react';
 import { memo, useState } from 'react';
 import { botSuggestionDismiss, botSuggestionSend } from '../../api/chatApi';
@@ -24,7 +25,7 @@ export const AI_TEXTS = {
   hideFailed: 'Не удалось скрыть подсказку. Попробуйте ещё раз.',
 } as const;
 
-export const COMPOSER_INSERT_EVENT = 'qz:chat:composer-insert';
+export const COMPOSER_INSERT_EVENT = EVENTS.composerInsert;
 const HANDLED_CODES = new Set(['suggestion_already_handled', 'suggestion_not_found']);
 
 function errorCodeOf(error: unknown): string {

@@ -1,5 +1,6 @@
 // The scroll contract's records and their rules: jump requests and their status, viewport reports, search
 // highlights, and how values from callers are cleaned.
+import { EVENTS } from '../../platform/texts';
 export type HighlightKind = 'default' | 'pin';
 export type ScrollRequestState = 'requested' | 'resolved' | 'failed';
 
@@ -72,7 +73,7 @@ export interface ChatScrollViewportValue {
   reportViewportSnapshot: (snapshot: Partial<ViewportSnapshot>) => void;
 }
 
-export const SCROLL_TO_MESSAGE_EVENT = 'dezavu:message:scroll-to';
+export const SCROLL_TO_MESSAGE_EVENT = EVENTS.messageScrollTo;
 export const JUMP_FAILED_TEXT = 'Не удалось перейти к сообщению';
 export const JUMP_MISSING_TEXT = 'Сообщение недоступно или не найдено в этой переписке';
 

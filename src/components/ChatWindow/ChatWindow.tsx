@@ -1,5 +1,6 @@
 // The right-hand pane of the chat page: the open conversation's column (header, bars, timeline, composer,
 // overlays) and, beside it, its side panel; the error and empty states; the list auto-collapse for lack of room.
+import { EVENTS } from '../../platform/texts';
 import { Loader2, MessageCircle, X } from 'lucide-react';
 import {
   lazy,
@@ -32,7 +33,7 @@ import './chatWindow.css';
 const loadChatMessages = () => import('../ChatMessages');
 const ChatMessages = lazy(loadChatMessages);
 const PREFETCH_MS = 180;
-export const OPEN_MODULE_EVENT = 'qz:chat:open-module';
+export const OPEN_MODULE_EVENT = EVENTS.openModule;
 
 export interface ChatWindowProps {
   variant?: 'default' | 'desktop';

@@ -1,5 +1,6 @@
 // Local composer drafts: one record per chat and an index of all of them, in the active profile's storage and
 // per signed-in person. Nothing here throws; without browser storage every function does nothing.
+import { EVENTS } from '../../../platform/texts';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { getChatRuntime } from '../../../platform/runtime/chatRuntime';
 import { isProfileStorageKey, profileStorageKey, readProfileStorage } from '../../../platform/storage/profileStorage';
@@ -7,9 +8,9 @@ import { localStore } from '../../../lib/storage';
 
 export const DRAFT_KEY_PREFIX = 'dezavu.composerDraft.v1';
 export const DRAFT_INDEX_PREFIX = 'dezavu.composerDraftIndex.v1';
-export const DRAFTS_CHANGED_EVENT = 'dezavu:composer-drafts:changed';
-export const DRAFT_FLUSH_EVENT = 'dezavu:composer-draft:flush';
-export const DRAFT_RESTORE_EVENT = 'dezavu:composer-draft:restore';
+export const DRAFTS_CHANGED_EVENT = EVENTS.composerDraftsChanged;
+export const DRAFT_FLUSH_EVENT = EVENTS.composerDraftFlush;
+export const DRAFT_RESTORE_EVENT = EVENTS.composerDraftRestore;
 
 export const DRAFT_TEXTS = {
   draft: 'Черновик',

@@ -1,5 +1,6 @@
 // The road of a new message: the optimistic list row, the store's send with its outbox placeholder, the reloads
 // after an acknowledged send, and the reading of a failure (contact requirement or plain error).
+import { EVENTS } from '../../../platform/texts';
 import { contactGatePrompt, getApiErrorMessage, type ContactPrompt } from '../../../api/errors';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { toSessionKey } from '../../../api/sessionKeys';
@@ -14,8 +15,8 @@ import {
 import type { AppDispatch, RootState } from '../../../store';
 import type { BuiltPayload } from './payload';
 
-export const LIST_PATCH_EVENT = 'chat:list:patch';
-export const LIST_REFRESH_EVENT = 'chat:list:refresh';
+export const LIST_PATCH_EVENT = EVENTS.chatListPatch;
+export const LIST_REFRESH_EVENT = EVENTS.chatListRefresh;
 export const RELOAD_DELAYS_MS = [150, 900, 2500] as const;
 export const LIST_REFRESH_DELAYS_MS = [900, 2500] as const;
 export const STALE_PLACEHOLDER_MS = 8000;

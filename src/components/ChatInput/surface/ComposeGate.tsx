@@ -1,4 +1,5 @@
 // Shown instead of the composer while writing is refused: why, and the action that lifts the refusal.
+import { EVENTS } from '../../../platform/texts';
 import { useState } from 'react';
 import { Lock } from 'lucide-react';
 import { chatApiPost } from '../../../api/client';
@@ -11,7 +12,7 @@ import type { ComposePermission } from '../state/chatModel';
 import { emitWindowEvent } from '../state/sendRoad';
 
 export const GATE_ACTION_FAILED = 'Не удалось выполнить действие';
-export const TIMELINE_CHANGED_EVENT = 'qz:chat:timeline-changed';
+export const TIMELINE_CHANGED_EVENT = EVENTS.timelineChanged;
 
 /** A gate action names a Chat API method; anything that could leave the Chat API base is refused. */
 export function safeGateEndpoint(endpoint: string): string | null {

@@ -1,7 +1,8 @@
 // The text field's helpers: placeholder, key handling, insertion at the caret and automatic focus.
+import { EVENTS } from '../../../platform/texts';
 import { useCallback, useEffect, useRef, type KeyboardEvent } from 'react';
 
-export const COMPOSER_INSERT_EVENT = 'qz:chat:composer-insert';
+export const COMPOSER_INSERT_EVENT = EVENTS.composerInsert;
 const FOCUS_RETRY_MS = 100;
 const FOCUS_WINDOW_MS = 1500;
 

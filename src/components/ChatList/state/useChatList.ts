@@ -1,4 +1,5 @@
 // The chat list column's state: a binding of the list controller to the store, the page's events and frames.
+import { EVENTS } from '../../../platform/texts';
 import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { useStore } from 'react-redux';
 import * as chatApi from '../../../api/chatApi';
@@ -15,11 +16,11 @@ import { subscribeChatListFrames } from './frameSource';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
 export const CHAT_LIST_EVENTS = {
-  refresh: 'chat:list:refresh',
-  patch: 'chat:list:patch',
-  unreadPatch: 'chat:list:unread-patch',
-  tagsChanged: 'chat:tags:changed',
-  timelineChanged: 'qz:chat:timeline-changed',
+  refresh: EVENTS.chatListRefresh,
+  patch: EVENTS.chatListPatch,
+  unreadPatch: EVENTS.chatListUnreadPatch,
+  tagsChanged: EVENTS.chatTagsChanged,
+  timelineChanged: EVENTS.timelineChanged,
 } as const;
 
 const PRESENCE_INTERVAL_MS = 20_000;
