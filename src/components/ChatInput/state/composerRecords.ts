@@ -1,5 +1,5 @@
-// The records other screens hand the composer, read in one place: a scheduled message, a message to edit and the
-// answer to an edit.
+// The records the composer reads, in one place: a scheduled message, a message to edit, the answer to an edit, the
+// chat's customers and an inline query's detail.
 import { asRecord, type AnyRecord } from '../../../api/records';
 
 export interface ScheduledEdit {
@@ -63,4 +63,37 @@ export function messageEditOf(message: AnyRecord): { id: number; text: string; v
 /** The edited message an edit answer carries, if any. */
 export function editedMessageOf(answer: AnyRecord): AnyRecord | null {
   return asRecord(answer.message) ?? asRecord(asRecord(answer.data)?.message);
+}
+
+function participantsOf(chatData: unknown): AnyRecord[] {
+  const chat = asRecord(chatData) ?? {};
+  const list = Array.isArray(chat.participants_all)
+    ? chat.participants_all
+    : Array.isArray(chat.participants)
+      ? chat.participants
+      : Array.isArray(asRecord(chat.session)?.participants)
+        ? (asRecord(chat.session)?.participants as unknown[])
+        : [];
+  return list.map(asRecord).filter((entry): entry is AnyRecord => entry !== null);
+}
+
+/** The names of the chat's customers, in the chat's order. */
+export function customerNamesOf(chatData: unknown): string[] {
+  return participantsOf(chatData)
+    .filter((entry) => entry.role === 'customer')
+    .map((entry) => String(entry.userName ?? entry.name ?? entry.user_name ?? '').trim())
+    .filter(Boolean);
+}
+
+/** The text an inline query puts in the field. */
+export function inlineQueryText(detail: AnyRecord): string {
+  const query = String(detail.query ?? '').slice(0, 256);
+  const code = String(detail.bot_code ?? detail.botCode ?? '')
+    .replace(/^@+/, '')
+    .replace(/[^A-Za-z0-9_]/g, '')
+    .slice(0, 64);
+  const mode = String(detail.mode ?? 'current_chat');
+  if (code) return `@${code} ${query}`;
+  if (mode === 'mention') return `@${query}`;
+  return `/inline ${query}`;
 }
