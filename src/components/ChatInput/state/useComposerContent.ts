@@ -1,0 +1,66 @@
+// What the composer holds: the text, the article, the files and their upload group, the running uploads.
+import { useCallback, useEffect, useState } from 'react';
+import type { AnyRecord } from '../../../api/records';
+import { articlePlainText } from '../drafts/draftStore';
+import { newClientMessageId } from './payload';
+import type { Generations } from './useComposerGenerations';
+
+export function useComposerContent(chatId: string, generations: Generations, closeReply: () => void) {
+  const [text, setText] = useState('');
+  const [article, setArticleState] = useState<AnyRecord | null>(null);
+  const [articleSendId, setArticleSendId] = useState<string | null>(null);
+  const [files, setFiles] = useState<unknown[]>([]);
+  const [gid, setGid] = useState(0);
+  const [lengthUploadFiles, setLengthUploadFiles] = useState(0);
+
+  const setArticle = useCallback((next: AnyRecord | null) => {
+    setArticleState(next);
+    if (next) {
+      setArticleSendId(newClientMessageId());
+      setText(articlePlainText(next));
+    } else setArticleSendId(null);
+  }, []);
+
+  /** Empties the composer and closes the reply (with its callback). */
+  const clearState = useCallback(() => {
+    generations.edit.current += 1;
+    generations.content.current += 1;
+    setText('');
+    setArticleState(null);
+    setArticleSendId(null);
+    setFiles([]);
+    setGid(0);
+    setLengthUploadFiles(0);
+    closeReply();
+  }, [closeReply, generations]);
+
+  /** An opened edit replaces the text and drops the article and the files; a scheduled one also the uploads. */
+  const loadEditText = useCallback((next: string, dropUploads: boolean) => {
+    setText(next);
+    setArticleState(null);
+    setFiles([]);
+    setGid(0);
+    if (dropUploads) setLengthUploadFiles(0);
+  }, []);
+
+  // Uploads belong to the chat they started in.
+  useEffect(() => {
+    setLengthUploadFiles(0);
+  }, [chatId]);
+
+  return {
+    text,
+    setText,
+    article,
+    setArticle,
+    articleSendId,
+    setArticleSendId,
+    files,
+    setFiles,
+    gid,
+    setGid,
+    lengthUploadFiles,
+    clearState,
+    loadEditText,
+  };
+}

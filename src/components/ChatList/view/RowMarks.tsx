@@ -1,0 +1,48 @@
+// The small marks of a row: the avatar (or the self chat's icon), the provider's icon and the unread badge.
+import { Bookmark, Globe } from 'lucide-react';
+import type { AnyRecord } from '../../../api/records';
+import { cn, UserAvatarWithStatus } from '../../../tolvane/ui';
+import type { UnreadBadge } from './rowFormat';
+import { providerTitleOf, text } from './rowFields';
+import { LIST_VIEW_TEXTS as T } from './texts';
+
+export function ProviderMark({ row, size = 14 }: { row: AnyRecord; size?: number }) {
+  const icon = text(row.providerIcon);
+  const title = providerTitleOf(row);
+  if (icon) return <img className="qz-chat-row__provider" src={icon} alt="" title={title} width={size} height={size} />;
+  return <Globe className="qz-chat-row__provider" size={size} aria-label={title} role="img" />;
+}
+
+export interface RowAvatarProps {
+  row: AnyRecord;
+  self: boolean;
+  compact: boolean;
+  name: string;
+  online: boolean;
+}
+
+export function RowAvatar({ row, self, compact, name, online }: RowAvatarProps) {
+  if (self)
+    return (
+      <span className="qz-chat-row__self-icon" role="img" aria-label={T.favorites}>
+        <Bookmark size={compact ? 20 : 22} />
+      </span>
+    );
+  return (
+    <UserAvatarWithStatus
+      className="qz-chat-row__avatar"
+      avatar={text(row.chatIcon) || null}
+      userName={name}
+      isOnline={online}
+    />
+  );
+}
+
+export function UnreadMark({ unread }: { unread: UnreadBadge | null }) {
+  if (!unread) return null;
+  return (
+    <span className={cn('qz-chat-row__unread', unread.dot && 'qz-chat-row__unread--dot')} title={unread.title}>
+      {unread.text}
+    </span>
+  );
+}

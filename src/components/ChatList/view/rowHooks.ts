@@ -1,0 +1,18 @@
+// What re-renders a row besides its props: remembered chat names and the clock of a running time.
+import { useEffect, useState, useSyncExternalStore } from 'react';
+import { preferredChatNamesVersion, subscribePreferredChatNames } from '../../../api/sessionKeys';
+
+export function useChatNamesVersion(): number {
+  return useSyncExternalStore(subscribePreferredChatNames, preferredChatNamesVersion);
+}
+
+/** Re-renders every 30 s while the row shows a running time (assistant countdown, waiting mark). */
+export function useMinuteTick(enabled: boolean): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    if (!enabled) return undefined;
+    const timer = setInterval(() => setNow(Date.now()), 30_000);
+    return () => clearInterval(timer);
+  }, [enabled]);
+  return now;
+}
