@@ -1,6 +1,7 @@
 // The channel options of the open chat's customer, the refreshed list, the channels verified on selection and the
 // selection itself; everything belongs to one session.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { EVENTS } from '../../platform/texts';
 import { getChat, setChatId } from '../../store/chatSlice';
 import { useAppDispatch } from '../../store/hooks';
 import { toast } from '../../tolvane/ui';
@@ -111,7 +112,7 @@ export function useDeliveryChannels(chatData: unknown, sessionId: string) {
       setSelectedKey(result.selectedKey);
       if (result.sessionId !== sessionId) dispatch(setChatId({ chatId: result.sessionId }));
       void dispatch(getChat({ session_id: result.sessionId }));
-      window.dispatchEvent(new Event('chat:list:refresh'));
+      window.dispatchEvent(new Event(EVENTS.chatListRefresh));
       toast.success(result.message);
     } finally {
       selecting.current = false;

@@ -1,4 +1,5 @@
 // The composer's own texts and the window event that opens an inline query in it.
+import { EVENTS } from '../../../platform/texts';
 export const INPUT_TEXTS = {
   menu: 'Меню',
   commands: 'Команды бота',
@@ -14,4 +15,4 @@ export const INPUT_TEXTS = {
   more: (count: number) => ` и ещё ${count}`,
 } as const;
 
-export const INLINE_QUERY_EVENT = 'dezavu:inline-query:open';
+export const INLINE_QUERY_EVENT = EVENTS.inlineQueryOpen;
