@@ -22,15 +22,33 @@ run_suite() {
   esac
 }
 
-# Native tests run in parallel on a machine that may be busy; a test that fails and then passes when run again on
-# its own is named at the end of the run as flaky, and the suite counts as passed.
+# Native tests run in parallel. A test that fails there is run again on its own, only to show whether the failure
+# comes back: the suite fails either way, since a test that fails once is a fault to find (a race, a test server,
+# load), never a flake. Both outputs of each such test are printed.
 native_tests() {
-  ctest --test-dir "$BUILD_DIR/native" --output-on-failure -j "$(nproc)" && return 0
-  local list="$BUILD_DIR/native/Testing/Temporary/LastTestsFailed.log"
+  local dir=$BUILD_DIR/native
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$logs/native-parallel.log"
+  [ "${PIPESTATUS[0]}" = 0 ] && return 0
+  local list="$dir/Testing/Temporary/LastTestsFailed.log" number name status
   [ -s "$list" ] || return 1
-  cut -d: -f2- "$list" > "$logs/flaky"
-  echo "--- running the failed native tests again, one at a time"
-  ctest --test-dir "$BUILD_DIR/native" --output-on-failure --rerun-failed
+  cp "$list" "$logs/native-failed"
+  while IFS=: read -r number name; do
+    echo "--- $name: output in the parallel run"
+    # The test's block: from its result line to the next line ctest writes about another test.
+    awk -v id="#$number:" '
+      $0 ~ /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { on = ($3 == id) }
+      $0 ~ /^ *Start +[0-9]+:/ || $0 ~ /^[0-9]+% tests passed/ { if (on) exit }
+      on' "$logs/native-parallel.log"
+    echo "--- $name: output of the run on its own"
+    ctest --test-dir "$dir" -I "$number,$number" -V 2>&1 | grep -E "^$number: |Test +#$number:"
+    status=${PIPESTATUS[0]}
+    if [ "$status" = 0 ]; then
+      echo "$name passed on its own after failing in the parallel run" >>"$logs/native-verdicts"
+    else
+      echo "$name failed again on its own" >>"$logs/native-verdicts"
+    fi
+  done <"$logs/native-failed"
+  return 1
 }
 
 run_suite lint bash scripts/lint.sh
@@ -41,15 +59,14 @@ for suite in scripts/test-suites/*.sh; do
   run_suite "$(basename "$suite" .sh)" bash "$suite"
 done
 
-if [ -s "$logs/flaky" ] && [[ " ${failed[*]} " != *" native "* ]]; then
-  echo "flaky native tests (failed in the parallel run, passed alone): $(paste -sd' ' "$logs/flaky")"
-fi
 ((${#skipped[@]})) && echo "skipped suites (cannot run here): ${skipped[*]}"
 if ((${#failed[@]})); then
   # The end of a long run is what gets read: repeat each failed suite's failure lines there.
   for name in "${failed[@]}"; do
     echo "--- $name: what failed"
-    grep -a -E '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|Failure$|^ *[0-9]+ - |✖|^not ok|FAIL |Error:|error:' "$logs/$name.log" | tail -n 40
+    [ "$name" = native ] && [ -s "$logs/native-verdicts" ] && cat "$logs/native-verdicts"
+    grep -a -E '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|: Failure$|^ *[0-9]+ - |✖|^not ok|FAIL |Error:|error:' "$logs/$name.log" |
+      awk '!seen[$0]++' | tail -n 40
   done
   echo "failed suites: ${failed[*]}"
   exit 1

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The native tests under sanitizers, each in its own build folder beside the normal build:
 #   - every GoogleTest suite with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   - the concurrent suites with ThreadSanitizer: the GoogleTest folders in TSAN_TESTS (a ctest label each)
-#     and the black-box scripts in TSAN_SCRIPTS, run against the TSan build of dezavu-invoke.
+#   - the threaded suites with ThreadSanitizer: the GoogleTest folders in TSAN_TESTS (a ctest label each; all
+#     run headless, host/ against a stand-in application) and the black-box scripts in TSAN_SCRIPTS, run against
+#     the TSan build of dezavu-invoke.
 # Add a suite to the TSan run by naming its test folder or its script below.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-TSAN_TESTS=(lan)
+TSAN_TESTS=(lan file_drag host host_context host_update host_window_state platform)
 TSAN_SCRIPTS=(lan-server)
 status=0
 

@@ -1,6 +1,9 @@
 #pragma once
 // A loopback HTTP server for the download tests: each connection on its own thread, answered by a
-// handler that gets the request path; a handler may stall until the server stops.
+// handler that gets the request path; a handler may stall until the server stops. A connection without a
+// request line (a client cancelled before sending it) is answered 400 without the handler; a handler that
+// throws fails the running test instead of ending the process.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,7 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -59,23 +64,49 @@ class HttpServer {
   }
 
  private:
+  // The path of "METHOD /path HTTP/x.y" ending in CR LF, or nothing when the head does not start so.
+  static std::optional<std::string> request_path(std::string_view head) {
+    const auto eol = head.find("\r\n");
+    if (eol == std::string_view::npos) return std::nullopt;
+    const std::string_view line = head.substr(0, eol);
+    const auto sp1 = line.find(' ');
+    if (sp1 == 0 || sp1 == std::string_view::npos) return std::nullopt;
+    const auto sp2 = line.find(' ', sp1 + 1);
+    if (sp2 == std::string_view::npos || line[sp1 + 1] != '/' || !line.substr(sp2 + 1).starts_with("HTTP/"))
+      return std::nullopt;
+    return std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  }
+
   void accept_loop() {
     while (!stop_) {
       const int fd = listener_.accept(20);
       if (fd < 0) continue;
       std::lock_guard lock(mutex_);
-      connections_.emplace_back([this, fd] { serve(fd); });
+      try {
+        connections_.emplace_back([this, fd] { serve(fd); });
+      } catch (const std::exception& e) {
+        ::close(fd);
+        ADD_FAILURE() << "test server: no thread for a connection: " << e.what();
+      }
     }
   }
   void serve(int fd) {
-    const std::string request = dezavu::testing::read_request_head(fd, [this] { return !stop_; });
-    const auto sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
-    const std::string path = sp1 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
-    {
-      std::lock_guard lock(mutex_);
-      paths_.push_back(path);
+    const auto path = request_path(dezavu::testing::read_request_head(fd, [this] { return !stop_; }));
+    if (!path) {
+      dezavu::testing::send_all(fd, response(400, "no request line"));
+    } else {
+      {
+        std::lock_guard lock(mutex_);
+        paths_.push_back(*path);
+      }
+      try {
+        handler_(*path, Connection{fd, *this});
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "test server: the handler of " << *path << " threw: " << e.what();
+      } catch (...) {
+        ADD_FAILURE() << "test server: the handler of " << *path << " threw";
+      }
     }
-    handler_(path, Connection{fd, *this});
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
   }

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bridge/commands.hpp"
 #include "support/loopback.hpp"
 
@@ -26,7 +28,8 @@ using PeerScript = std::function<void(int fd, const std::string& request)>;
 
 using dezavu::testing::send_all;
 
-// Listens on 127.0.0.1 with a free port until destroyed; serves connections one after another.
+// Listens on 127.0.0.1 with a free port until destroyed; serves connections one after another. A script that
+// throws fails the running test instead of ending the process.
 class FakePeer {
  public:
   explicit FakePeer(PeerScript script) : script_(std::move(script)) {
@@ -62,7 +65,13 @@ class FakePeer {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
       }
-      script_(fd, request);
+      try {
+        script_(fd, request);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "fake peer: the script threw: " << e.what();
+      } catch (...) {
+        ADD_FAILURE() << "fake peer: the script threw";
+      }
       ::close(fd);
     }
   }
