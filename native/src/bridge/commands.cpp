@@ -1,6 +1,7 @@
 #include "bridge/commands.hpp"
 
 #include <limits>
+#include <stdexcept>
 
 #include "util/text.hpp"
 
@@ -9,62 +10,6 @@ namespace dezavu::app {
 namespace {
 
 using K = ArgKind;
-
-std::vector<CommandSpec> build_table() {
-  return {
-      {"qz_read_app_config", {}},
-      {"qz_desktop_bootstrap", {}},
-      {"qz_profile_create_from_url", {{"url", K::Text}, {"configContent", K::OptText}, {"sourceUrl", K::OptText}}},
-      {"qz_profile_create_from_config_content", {{"sourceName", K::Text}, {"configContent", K::Text}}},
-      {"qz_profile_refresh_from_config_content",
-       {{"profileId", K::Text}, {"configContent", K::Text}, {"sourceUrl", K::Text}}},
-      {"qz_profile_set_active", {{"profileId", K::Text}}},
-      {"qz_profile_delete", {{"profileId", K::Text}}},
-      {"qz_profile_get_session", {{"profileId", K::Text}}},
-      {"qz_profile_set_session",
-       {{"profileId", K::Text},
-        {"sessionToken", K::OptText},
-        {"authorizationToken", K::OptText},
-        {"refreshToken", K::OptText},
-        {"replaceCredentials", K::OptBool},
-        {"user", K::OptUser}}},
-      {"qz_profile_clear_session", {{"profileId", K::Text}}},
-      {"qz_profile_update_last_user", {{"profileId", K::Text}, {"user", K::OptUser}}},
-      {"qz_lan_get_machine_id", {}},
-      {"qz_lan_get_device_identity", {}},
-      {"qz_lan_native_capabilities", {}},
-      {"qz_lan_p2p_start_server", {{"port", K::OptU16}}},
-      {"qz_lan_p2p_stop_server", {}},
-      {"qz_lan_p2p_status", {}},
-      {"qz_lan_presence_probe", {{"url", K::Text}, {"timeoutMs", K::OptU64}}},
-      {"qz_lan_presence_probe_many", {{"urls", K::TextList}, {"timeoutMs", K::OptU64}}},
-      {"qz_lan_p2p_create_offer", {{"sourcePath", K::Text}, {"fileName", K::OptText}, {"ttlSeconds", K::OptU64}}},
-      {"qz_lan_p2p_create_offer_from_bytes",
-       {{"fileName", K::Text}, {"bytes", K::ByteList}, {"ttlSeconds", K::OptU64}}},
-      {"qz_lan_p2p_revoke_offer", {{"offerId", K::Text}}},
-      {"qz_lan_p2p_download_offer",
-       {{"url", K::Text},
-        {"token", K::OptText},
-        {"fileName", K::OptText},
-        {"expectedSha256", K::OptText},
-        {"expectedSize", K::OptU64}}},
-      {"qz_lan_cache_lookup", {{"sha256", K::Text}, {"size", K::OptU64}}},
-      {"qz_open_local_file", {{"path", K::Text}}},
-      {"qz_reveal_local_file", {{"path", K::Text}}},
-      {"qz_local_file_exists", {{"path", K::Text}}},
-      {"qz_file_drag_available", {}},
-      {"qz_file_drag_begin",
-       {{"id", K::Text}, {"items", K::ValueList}, {"preview", K::OptValue}, {"copy", K::OptBool}}},
-      {"qz_file_drag_resolve", {{"id", K::Text}, {"key", K::Text}, {"source", K::Value}}},
-      {"qz_file_drag_cancel", {{"id", K::Text}}},
-      {"qz_file_stat", {{"path", K::Text}}},
-      {"qz_file_sha256", {{"path", K::Text}}},
-      {"qz_file_read_chunk", {{"path", K::Text}, {"offset", K::U64}, {"length", K::U64}}},
-      {"qz_stage_file_begin", {{"fileName", K::Text}}},
-      {"qz_stage_file_append_raw", {}},
-      {"qz_stage_file_path", {{"id", K::Text}}},
-  };
-}
 
 bool is_optional(ArgKind kind) {
   switch (kind) {
@@ -211,38 +156,30 @@ std::optional<json> Args::opt_value(std::string_view key) const {
 
 std::optional<json> Args::opt_user(std::string_view key) const { return opt_value(key); }
 
-const std::vector<CommandSpec>& command_table() {
-  static const std::vector<CommandSpec> table = build_table();
-  return table;
+void CommandRegistry::add(const std::vector<Command>& commands) {
+  for (const Command& command : commands) {
+    if (!commands_.emplace(std::string(command.name), command).second)
+      throw std::logic_error(util::fill("command {} is declared twice", {command.name}));
+  }
 }
 
-const CommandSpec* find_command(std::string_view name) {
-  for (const auto& spec : command_table())
-    if (spec.name == name) return &spec;
-  return nullptr;
-}
-
-void CommandRegistry::bind(std::string_view name, CommandBody body) {
-  bodies_.insert_or_assign(std::string(name), std::move(body));
-}
-
-const CommandBody* CommandRegistry::find(std::string_view name) const {
-  auto it = bodies_.find(name);
-  return it == bodies_.end() ? nullptr : &it->second;
+const Command* CommandRegistry::find(std::string_view name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> CommandRegistry::names() const {
   std::vector<std::string> out;
-  out.reserve(bodies_.size());
-  for (const auto& [name, body] : bodies_) out.push_back(name);
+  out.reserve(commands_.size());
+  for (const auto& [name, command] : commands_) out.push_back(name);
   return out;
 }
 
-std::expected<Args, std::string> read_arguments(const CommandSpec& spec, const Request& request) {
+std::expected<Args, std::string> read_arguments(const Command& command, const Request& request) {
   Args args;
-  for (const ArgSpec& arg : spec.args) {
+  for (const ArgSpec& arg : command.args) {
     if (request.raw)
-      return std::unexpected(rejection(spec.name, arg.key, "expected a JSON object, got a raw request body"));
+      return std::unexpected(rejection(command.name, arg.key, "expected a JSON object, got a raw request body"));
     const json* value = nullptr;
     if (request.payload.is_object()) {
       if (auto it = request.payload.find(std::string(arg.key)); it != request.payload.end()) value = &*it;
@@ -250,28 +187,27 @@ std::expected<Args, std::string> read_arguments(const CommandSpec& spec, const R
     const bool absent = value == nullptr || (value->is_null() && arg.kind != K::Value);
     if (absent) {
       if (is_optional(arg.kind)) continue;
-      return std::unexpected(rejection(spec.name, arg.key, util::fill("missing required key {}", {arg.key})));
+      return std::unexpected(rejection(command.name, arg.key, util::fill("missing required key {}", {arg.key})));
     }
     if (!converts(*value, arg.kind))
-      return std::unexpected(rejection(spec.name, arg.key, util::fill("expected {}", {kind_name(arg.kind)})));
+      return std::unexpected(rejection(command.name, arg.key, util::fill("expected {}", {kind_name(arg.kind)})));
     args.set(arg.key, *value);
   }
   return args;
 }
 
 std::optional<CommandResult> CommandRegistry::dispatch(const Request& request, AppHandle& app) const {
-  const CommandSpec* spec = find_command(request.name);
-  if (!spec) return std::nullopt;
-  auto args = read_arguments(*spec, request);
+  const Command* command = find(request.name);
+  if (!command) return std::nullopt;
+  auto args = read_arguments(*command, request);
   if (!args) return CommandResult(std::unexpected(args.error()));
-  const CommandBody* body = find(spec->name);
-  if (!body) return CommandResult(std::unexpected(not_available_text(spec->name)));
+  if (!command->body) return CommandResult(std::unexpected(not_available_text(command->name)));
   CommandCall call{app, request, *args};
   try {
-    return (*body)(call);
+    return command->body(call);
   } catch (const std::exception& e) {
     // A body must never take the bridge down; report what broke instead.
-    return CommandResult(std::unexpected(util::fill("command {} failed: {}", {spec->name, e.what()})));
+    return CommandResult(std::unexpected(util::fill("command {} failed: {}", {command->name, e.what()})));
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The command bridge: the table of native commands, their argument readers and the registry that
-// dispatches to the bodies each area binds.
+// The command bridge: the record of one native command, the argument readers and the registry that
+// collects every area's commands and dispatches to them.
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -42,11 +42,6 @@ struct ArgSpec {
   ArgKind kind;
 };
 
-struct CommandSpec {
-  std::string_view name;
-  std::vector<ArgSpec> args;
-};
-
 // One invocation as the host delivers it: a JSON payload, or raw bytes with request headers.
 struct Request {
   std::string name;
@@ -59,7 +54,7 @@ struct Request {
   std::optional<std::string> header(std::string_view name) const;
 };
 
-// Arguments that passed their readers, by key. Accessors assume the table declared the key.
+// Arguments that passed their readers, by key. Accessors assume the command declared the key.
 class Args {
  public:
   const std::string& text(std::string_view key) const;
@@ -91,28 +86,33 @@ struct CommandCall {
 
 using CommandBody = std::function<CommandResult(CommandCall&)>;
 
-// Every command with its arguments, in table order.
-const std::vector<CommandSpec>& command_table();
-const CommandSpec* find_command(std::string_view name);
+// One native command as its area declares it, beside its body: the name the page calls, the arguments read
+// before the body runs, and the body (none: the command is not available in this build).
+struct Command {
+  std::string_view name;
+  std::vector<ArgSpec> args;
+  CommandBody body;
+};
 
-// Bodies bound by each area. A command without a body answers that it is not available in this build.
+// Every area's commands, collected by the composition root.
 class CommandRegistry {
  public:
-  void bind(std::string_view name, CommandBody body);
-  const CommandBody* find(std::string_view name) const;
-  // The bound names, in byte order.
+  // Adds an area's commands; a name that is already there throws std::logic_error.
+  void add(const std::vector<Command>& commands);
+  const Command* find(std::string_view name) const;
+  // The names, in byte order.
   std::vector<std::string> names() const;
 
-  // Runs one invocation: reads its arguments, then runs the bound body. Answers nothing when the
-  // name is not one of the commands.
+  // Runs one invocation: reads its arguments, then runs the body. Answers nothing when the name is not one
+  // of the commands.
   std::optional<CommandResult> dispatch(const Request& request, AppHandle& app) const;
 
  private:
-  std::map<std::string, CommandBody, std::less<>> bodies_;
+  std::map<std::string, Command, std::less<>> commands_;
 };
 
-// Reads the arguments of `spec` from the request; the error names the key and the command.
-std::expected<Args, std::string> read_arguments(const CommandSpec& spec, const Request& request);
+// Reads the arguments of `command` from the request; the error names the key and the command.
+std::expected<Args, std::string> read_arguments(const Command& command, const Request& request);
 
 // The bridge's own rejection for a name that dispatch_command does not handle.
 std::string command_not_found_text(std::string_view name);

@@ -42,10 +42,18 @@ CommandResult cancel(CommandCall& call) { return answer(cancel_drag(call.args.te
 
 }  // namespace
 
-void bind_commands(app::CommandRegistry& registry) {
-  registry.bind("qz_file_drag_begin", begin);
-  registry.bind("qz_file_drag_resolve", resolve);
-  registry.bind("qz_file_drag_cancel", cancel);
+const std::vector<app::Command>& commands() {
+  using K = app::ArgKind;
+  static const std::vector<app::Command> table = {
+      // Answers true whatever it is sent: the page asks before it offers drag-out.
+      {"qz_file_drag_available", {}, [](CommandCall&) -> CommandResult { return app::Value(true); }},
+      {"qz_file_drag_begin",
+       {{"id", K::Text}, {"items", K::ValueList}, {"preview", K::OptValue}, {"copy", K::OptBool}},
+       begin},
+      {"qz_file_drag_resolve", {{"id", K::Text}, {"key", K::Text}, {"source", K::Value}}, resolve},
+      {"qz_file_drag_cancel", {{"id", K::Text}}, cancel},
+  };
+  return table;
 }
 
 }  // namespace dezavu::file_drag

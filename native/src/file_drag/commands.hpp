@@ -1,9 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "bridge/commands.hpp"
 
 namespace dezavu::file_drag {
 
-// Binds this area's command bodies into the bridge.
-void bind_commands(app::CommandRegistry& registry);
+// This area's commands, each declared beside its body.
+const std::vector<app::Command>& commands();
 
 }  // namespace dezavu::file_drag

@@ -1,14 +1,17 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "bridge/commands.hpp"
 
 namespace dezavu::lan {
 
-// Binds this area's command bodies into the bridge.
-void bind_commands(app::CommandRegistry& registry);
+// This area's commands, each declared beside its body: the peer commands, then the local file services.
+const std::vector<app::Command>& commands();
 
-// Identity, server, offers and local files.
-void bind_server_commands(app::CommandRegistry& registry);
-// Staging, probes, downloads and the received-file cache.
-void bind_transfer_commands(app::CommandRegistry& registry);
+// Identity, server, probes, offers and downloads: the commands this client offers its peers, in their fixed order.
+const std::vector<app::Command>& peer_commands();
+// Local files, upload staging and the received-file cache.
+const std::vector<app::Command>& file_commands();
 
 }  // namespace dezavu::lan

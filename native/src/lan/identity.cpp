@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "lan/capabilities.hpp"
 #include "lan/offer_files.hpp"
 #include "lan/texts.hpp"
 #include "util/crypto.hpp"
@@ -26,18 +27,6 @@ std::optional<std::string> env_text(const char* name) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& lan_capability_names() {
-  static const std::vector<std::string> names = {
-      "qz_lan_get_machine_id",      "qz_lan_get_device_identity",
-      "qz_lan_native_capabilities", "qz_lan_p2p_start_server",
-      "qz_lan_p2p_stop_server",     "qz_lan_p2p_status",
-      "qz_lan_presence_probe",      "qz_lan_presence_probe_many",
-      "qz_lan_p2p_create_offer",    "qz_lan_p2p_create_offer_from_bytes",
-      "qz_lan_p2p_revoke_offer",    "qz_lan_p2p_download_offer",
-  };
-  return names;
-}
 
 std::string local_hostname() {
   auto name = env_text("COMPUTERNAME");

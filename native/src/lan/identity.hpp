@@ -1,5 +1,6 @@
 #pragma once
-// Device identity: persistent ids kept in the configuration folder, the per-run id and the LAN capability list.
+// Device identity: persistent ids kept in the configuration folder and the per-run id (the capability list is
+// lan_capability_names() of lan/capabilities.hpp).
 #include <expected>
 #include <string>
 #include <string_view>
@@ -32,9 +33,6 @@ struct NativeCapabilities {
   std::string native_bridge_version;
   std::vector<std::string> commands;
 };
-
-// The twelve LAN command names this client offers, in their fixed order.
-const std::vector<std::string>& lan_capability_names();
 
 // COMPUTERNAME, else HOSTNAME, else "unknown-host"; trimmed.
 std::string local_hostname();

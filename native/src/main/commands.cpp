@@ -10,11 +10,8 @@ namespace dezavu::app {
 const CommandRegistry& command_registry() {
   static const CommandRegistry registry = [] {
     CommandRegistry r;
-    r.bind("qz_file_drag_available", [](CommandCall&) -> CommandResult { return json(true); });
-    config::bind_commands(r);
-    profiles::bind_commands(r);
-    lan::bind_commands(r);
-    file_drag::bind_commands(r);
+    for (const auto* area : {&config::commands(), &profiles::commands(), &lan::commands(), &file_drag::commands()})
+      r.add(*area);
     return r;
   }();
   return registry;

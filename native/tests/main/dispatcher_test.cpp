@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "main/commands.hpp"
 
@@ -14,11 +19,48 @@ Request json_request(std::string name, json payload) {
   return r;
 }
 
-TEST(CommandTable, HasTheThirtySevenUniqueNames) {
-  std::set<std::string_view> names;
-  for (const auto& spec : command_table()) names.insert(spec.name);
-  EXPECT_EQ(command_table().size(), 37u);
-  EXPECT_EQ(names.size(), 37u);
+// Every .cpp and .hpp under native/src, as text.
+std::vector<std::string> product_sources() {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DEZAVU_SOURCE_DIR)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp")) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    out.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+// Each name is written once in the product's sources, where its area declares it as `{"qz_…",` (the form
+// the page's check of its own calls reads), and every declared command has a body.
+TEST(CommandRegistry, EveryCommandIsDeclaredOnceWithItsBody) {
+  const auto sources = product_sources();
+  ASSERT_FALSE(sources.empty());
+  const std::regex declaration(R"re(\{\s*"(qz_[a-z0-9_]+)"\s*,)re");
+  std::set<std::string> declared;
+  for (const auto& text : sources)
+    for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it)
+      declared.insert((*it)[1].str());
+  const auto names = command_registry().names();
+  EXPECT_EQ(declared, std::set<std::string>(names.begin(), names.end()));
+  for (const auto& name : names) {
+    EXPECT_TRUE(command_registry().find(name)->body) << name;
+    std::size_t written = 0;
+    const std::string quoted = '"' + name + '"';
+    for (const auto& text : sources)
+      for (auto at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) ++written;
+    EXPECT_EQ(written, 1u) << name;
+  }
+}
+
+TEST(CommandRegistry, ANameTwiceIsRefusedAndACommandWithoutBodyIsNotAvailable) {
+  CommandRegistry r;
+  r.add({{"qz_x", {}, nullptr}});
+  EXPECT_THROW(r.add({{"qz_x", {}, [](CommandCall&) -> CommandResult { return Value(true); }}}), std::logic_error);
+  AppHandle app = default_app_handle();
+  auto answer = r.dispatch(json_request("qz_x", json::object()), app);
+  ASSERT_TRUE(answer && !answer->has_value());
+  EXPECT_EQ(answer->error(), not_available_text("qz_x"));
 }
 
 TEST(Dispatcher, UnknownNamesAreNotHandled) {
@@ -87,10 +129,10 @@ TEST(ArgumentReader, AcceptsAndRejectsByKind) {
       {"qz_file_drag_begin", {{"id", "d"}, {"items", json::array()}, {"preview", nullptr}}, true, nullptr},
   };
   for (const auto& c : cases) {
-    const auto* spec = find_command(c.command);
-    ASSERT_NE(spec, nullptr) << c.command;
+    const auto* command = command_registry().find(c.command);
+    ASSERT_NE(command, nullptr) << c.command;
     Request r = json_request(c.command, c.payload);
-    auto args = read_arguments(*spec, r);
+    auto args = read_arguments(*command, r);
     EXPECT_EQ(args.has_value(), c.accepted) << c.command << ' ' << c.payload.dump();
     if (!c.accepted && !args) {
       EXPECT_NE(args.error().find(std::string("`") + c.rejected_key + "`"), std::string::npos) << args.error();
@@ -100,9 +142,9 @@ TEST(ArgumentReader, AcceptsAndRejectsByKind) {
 }
 
 TEST(ArgumentReader, OptionalValuesAreAbsentWhenNullOrMissing) {
-  const auto* spec = find_command("qz_lan_p2p_download_offer");
+  const auto* command = command_registry().find("qz_lan_p2p_download_offer");
   auto args = read_arguments(
-      *spec, json_request(std::string(spec->name), {{"url", "u"}, {"token", nullptr}, {"expectedSize", 7}}));
+      *command, json_request(std::string(command->name), {{"url", "u"}, {"token", nullptr}, {"expectedSize", 7}}));
   ASSERT_TRUE(args);
   EXPECT_FALSE(args->opt_text("token"));
   EXPECT_FALSE(args->opt_text("fileName"));
@@ -114,14 +156,14 @@ TEST(ArgumentReader, RawPayloadFailsJsonArgumentsButReachesTheRawCommand) {
   raw.raw = true;
   raw.body = "abc";
   raw.name = "qz_stage_file_begin";
-  auto rejected = read_arguments(*find_command(raw.name), raw);
+  auto rejected = read_arguments(*command_registry().find(raw.name), raw);
   ASSERT_FALSE(rejected);
   EXPECT_NE(rejected.error().find("fileName"), std::string::npos);
 
   raw.name = "qz_stage_file_append_raw";
-  EXPECT_TRUE(read_arguments(*find_command(raw.name), raw));
+  EXPECT_TRUE(read_arguments(*command_registry().find(raw.name), raw));
   Request object = json_request("qz_stage_file_append_raw", {{"x", 1}});
-  EXPECT_TRUE(read_arguments(*find_command(object.name), object));
+  EXPECT_TRUE(read_arguments(*command_registry().find(object.name), object));
 }
 
 TEST(Request, HeadersAreFoundCaseInsensitively) {
