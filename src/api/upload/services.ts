@@ -3,6 +3,7 @@
 // toasts; the native file services plug in the capabilities cache and the Direct LAN sender with
 // `setUploadServices` (until they do, capabilities are unknown: no limits, no chunking, no offers). Tests and
 // the bench put their own in the same way.
+import { asRecord } from '../../lib/object';
 import { toast } from '../../tolvane/ui/toast';
 import { apiClient, apiFiles } from '../client';
 import { getApiErrorMessage } from '../errors';
@@ -28,17 +29,11 @@ export interface UploadServices {
   wait(ms: number): Promise<void>;
 }
 
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
 /** `lan_files` (or `lanFiles`) of the profile's `app` section, else at the top of the configuration. */
 function lanFilesSettings(): Record<string, unknown> {
-  const config = record(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
-  for (const holder of [record(config?.app), config]) {
-    const settings = record(holder?.lan_files) ?? record(holder?.lanFiles);
+  const config = asRecord(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
+  for (const holder of [asRecord(config?.app), config]) {
+    const settings = asRecord(holder?.lan_files) ?? asRecord(holder?.lanFiles);
     if (settings) return settings;
   }
   return {};
