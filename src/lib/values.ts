@@ -89,6 +89,13 @@ export function toNumber(value: unknown, fallback = 0): number {
   return Number.isFinite(number) ? number : fallback;
 }
 
+/** true, 1, or a text "1", "true", "yes", "on" or "y" in any case. */
+export function parseFlag(value: unknown): boolean {
+  if (value === true || value === 1) return true;
+  if (typeof value === 'string') return ['1', 'true', 'yes', 'on', 'y'].includes(value.trim().toLowerCase());
+  return false;
+}
+
 export function isTruthyFlag(value: unknown): boolean {
   return value === true || value === 1 || value === '1';
 }

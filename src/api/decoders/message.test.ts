@@ -1,17 +1,14 @@
-import { useRuntime } from '../test/apiWorld';
+import { useRuntime } from '../../test/apiWorld';
+import { rememberChatParticipants, resetPersonForTests, setMyPersonId } from '../person';
+import { normalizeKeyboard, normalizeKeyboardButton } from './keyboard';
+import { normalizeMessage, toMessageId } from './message';
+import { pageInfoOf, realtimeSnapshotCursorOf } from './messagePage';
 import {
   compareDecimalStrings,
   compareTimelineMessages,
   mergeTimelineMeta,
-  normalizeKeyboard,
-  normalizeKeyboardButton,
-  normalizeMessage,
   normalizeTimelineMeta,
-  pageInfoOf,
-  realtimeSnapshotCursorOf,
-  toMessageId,
-} from './messageAdapter';
-import { rememberChatParticipants, resetPersonForTests, setMyPersonId } from './person';
+} from './messageTimeline';
 
 beforeEach(() => {
   useRuntime();

@@ -1,6 +1,6 @@
-import { useRuntime } from '../test/apiWorld';
-import { isSelfChat, normalizeChat, parseFlag, participantsWord } from './chatRecord';
-import { rememberPreferredChatName } from './sessionKeys';
+import { useRuntime } from '../../test/apiWorld';
+import { isSelfChat, normalizeChat, parseFlag, participantsWord } from './chat';
+import { rememberPreferredChatName } from '../sessionKeys';
 
 beforeEach(() => useRuntime());
 
