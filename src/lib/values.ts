@@ -31,6 +31,11 @@ export function looseText(value: unknown): string {
   return value === null || value === undefined ? '' : String(value).trim();
 }
 
+/** Any value but null and undefined as its `String()`, untrimmed; those two give ''. */
+export function toText(value: unknown): string {
+  return value === null || value === undefined ? '' : String(value);
+}
+
 /** A string, trimmed; blank strings and anything else give undefined. */
 export function nonBlankString(value: unknown): string | undefined {
   return trimmedString(value) || undefined;
