@@ -1,6 +1,6 @@
 // The chat record the chat list and chat window show, built from a raw chat or session record of the backend.
 import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
-import { firstPresent, looseText, parseFlag } from '../../lib/values';
+import { firstPresent, isPresent, looseText, parseFlag } from '../../lib/values';
 import { getMyPersonId } from '../person';
 import { preferredChatNameOf } from '../sessionKeys';
 
@@ -345,4 +345,57 @@ export function normalizeChat(rawInput: unknown, personId: number | null = getMy
 export function chatPresentation(raw: unknown, personId?: number | null) {
   const chat = normalizeChat({ ...(asRecord(raw) ?? {}), type: 'private' }, personId ?? getMyPersonId());
   return { title: chat.chatName, avatarUrl: chat.chatIcon, isOnline: chat.isOnline };
+}
+
+// ---- fields a list row is read by (a normalized record, or a raw one about to be merged into it) ------------
+
+/** The row's kind as given: `chat_kind`, `chatKind`, `conversation_kind`, `conversationKind`; '' for none. */
+export function rowKindOf(row: AnyRecord): string {
+  return String(row.chat_kind ?? row.chatKind ?? row.conversation_kind ?? row.conversationKind ?? '');
+}
+
+/** The row's list preferences record (`list_prefs`, else `listPrefs`), or an empty one. */
+export function rowListPrefsOf(row: AnyRecord): AnyRecord {
+  return asRecord(row.list_prefs) ?? asRecord(row.listPrefs) ?? {};
+}
+
+/** The row's start time as given: `start_time`, else `startTime`. */
+function rowStartTimeOf(row: AnyRecord): unknown {
+  return row.start_time ?? row.startTime;
+}
+
+/** A row's time value (a Date, or a date text with "T" or a blank between date and time) in ms; else null. */
+export function rowTimeOf(value: unknown): number | null {
+  if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : value.getTime();
+  if (!isPresent(value) || value === '') return null;
+  const text = String(value).trim();
+  const time = Date.parse(text.includes('T') || !text.includes(' ') ? text : text.replace(' ', 'T'));
+  return Number.isNaN(time) ? null : time;
+}
+
+/** What the list sorts a row by: its last message's date, else its start; 0 for neither. */
+export function rowSortTimeOf(row: AnyRecord): number {
+  const last = asRecord(row.lastMessage) ?? {};
+  return rowTimeOf(last.date) ?? rowTimeOf(rowStartTimeOf(row)) ?? 0;
+}
+
+/** When a row's last message was written: its date or creation, else the row's last-message time or start. */
+export function lastMessageTimeOf(message: AnyRecord, row: AnyRecord): number | null {
+  return (
+    rowTimeOf(message.date) ??
+    rowTimeOf(message.created_at) ??
+    rowTimeOf(row.last_message_at) ??
+    rowTimeOf(rowStartTimeOf(row))
+  );
+}
+
+/** A participant's name as given: `user_name`, else `name`. */
+export function participantNameOf(user: unknown): unknown {
+  const record = asRecord(user);
+  return record?.user_name ?? record?.name;
+}
+
+/** The unread summary a list answer or a read-state record carries (`unread_summary`, else `unreadSummary`). */
+export function unreadSummaryOf(record: AnyRecord): AnyRecord | null {
+  return asRecord(record.unread_summary) ?? asRecord(record.unreadSummary);
 }

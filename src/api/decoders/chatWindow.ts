@@ -150,3 +150,13 @@ export function botRuntimeSessionOf(window: AnyRecord | undefined): string {
   const nested = asRecord(asRecord(window.session_meta)?.bot_runtime)?.session_id;
   return toSessionKey(isPresent(direct) ? direct : nested);
 }
+
+// ---- the window record ---------------------------------------------------------------------------------------
+
+/**
+ * The window's bot runtime record: its own `bot_runtime`, else the one in `session_meta`. Unlike
+ * `botRuntimeSessionOf`, a runtime record without a session still counts here.
+ */
+export function windowBotRuntimeOf(window: AnyRecord | null | undefined): AnyRecord | null {
+  return asRecord(window?.bot_runtime) ?? asRecord(asRecord(window?.session_meta)?.bot_runtime);
+}

@@ -42,12 +42,11 @@ export function toMessageId(value: unknown): number | undefined {
 export function messageIdOf(message: unknown): number | undefined {
   const record = objectOrEmpty(message);
   if (Object.hasOwn(record, 'id')) return toMessageId(record.id);
-  return toMessageId(record.chat_message_id ?? record.chatMessageId);
+  return toMessageId(rawChatMessageIdOf(record));
 }
 
 export function chatMessageIdOf(message: unknown): number | undefined {
-  const record = objectOrEmpty(message);
-  return toMessageId(record.chat_message_id ?? record.chatMessageId);
+  return toMessageId(rawChatMessageIdOf(objectOrEmpty(message)));
 }
 
 export function messageIdsDiffer(a: unknown, b: unknown): boolean {
@@ -181,4 +180,31 @@ export function normalizeMessage(input: unknown): MessageRecord {
 
 export function normalizeMessages(value: unknown): MessageRecord[] {
   return Array.isArray(value) ? value.map(normalizeMessage) : [];
+}
+
+// ---- fields the screens read from raw and stored message records --------------------------------------------
+
+/** The chat message id as the record gives it: `chat_message_id`, else `chatMessageId`. */
+export function rawChatMessageIdOf(message: AnyRecord): unknown {
+  return message.chat_message_id ?? message.chatMessageId;
+}
+
+/** The client message id as a raw record gives it: `client_message_id`, else `clientMessageId`. */
+export function rawClientMessageIdOf(message: AnyRecord): unknown {
+  return message.client_message_id ?? message.clientMessageId;
+}
+
+/** A raw record's date as given: `date`, else `created_at`. */
+export function rawMessageDateOf(message: AnyRecord): unknown {
+  return message.date ?? message.created_at;
+}
+
+/** The client id a timeline entry keys on: its own `client_message_id`, else its meta's; '' for none. */
+export function clientKeyOf(message: AnyRecord): string {
+  return firstText(message.client_message_id, asRecord(message.meta)?.client_message_id) ?? '';
+}
+
+/** Whether a raw record says it is the user's own: `isOwn` true, or `is_own` true or 1. */
+export function saysOwn(message: AnyRecord): boolean {
+  return message.isOwn === true || message.is_own === true || message.is_own === 1;
 }
