@@ -1,9 +1,5 @@
 // The `lan_files` settings of the active profile (the `app` section of the desktop configuration).
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
+import { asRecord } from '../../lib/object';
 
 export function isOff(value: unknown): boolean {
   return value === false || value === 0 || value === '0' || value === 'false';
@@ -26,13 +22,13 @@ function interval(value: unknown, minimum: number, fallback: number): number {
 }
 
 export function lanFilesSettings(): Record<string, unknown> {
-  const config = record(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
-  const app = record(config?.app);
-  return record(app?.lan_files) ?? record(app?.lanFiles) ?? {};
+  const config = asRecord(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
+  const app = asRecord(config?.app);
+  return asRecord(app?.lan_files) ?? asRecord(app?.lanFiles) ?? {};
 }
 
 function directLan(settings: Record<string, unknown>): Record<string, unknown> | null {
-  return record(settings.direct_lan) ?? record(settings.directLan);
+  return asRecord(settings.direct_lan) ?? asRecord(settings.directLan);
 }
 
 export interface LanReceiveSettings {
