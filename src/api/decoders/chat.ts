@@ -1,6 +1,6 @@
 // The chat record the chat list and chat window show, built from a raw chat or session record of the backend.
 import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
-import { firstPresent, isPresent, looseText, parseFlag } from '../../lib/values';
+import { firstPresent, firstText, isPresent, looseText, parseFlag } from '../../lib/values';
 import { getMyPersonId } from '../person';
 import { preferredChatNameOf } from '../sessionKeys';
 
@@ -56,11 +56,16 @@ function firstRecord(...values: unknown[]): AnyRecord {
 
 // ---- self chats ----------------------------------------------------------------------------------------------
 
+/** The record's self-chat record (`self_chat`, else `selfChat`), or null. */
+export function selfChatRecordOf(record: AnyRecord): AnyRecord | null {
+  return asRecord(record.self_chat) ?? asRecord(record.selfChat);
+}
+
 export function isSelfChat(raw: unknown): boolean {
   const record = asRecord(raw) ?? {};
   const meta = firstRecord(record.session_meta, record.sessionMeta);
   const session = firstRecord(record.session);
-  const self = firstRecord(record.self_chat, record.selfChat);
+  const self = selfChatRecordOf(record) ?? {};
   const places = [record, meta, session, self];
   if (places.some((place) => parseFlag(place.is_self_chat) || parseFlag(place.isSelfChat))) return true;
   const kindSources = [record, meta, session].flatMap((place) => [
@@ -233,7 +238,7 @@ function present(raw: AnyRecord, personId: number | null): Presentation & { bots
   }
 
   if (selfChat) {
-    title = looseText(firstRecord(raw.self_chat, raw.selfChat).title) || CHAT_TEXTS.favorites;
+    title = looseText(selfChatRecordOf(raw)?.title) || CHAT_TEXTS.favorites;
     icon = looseText(raw.chatIcon ?? raw.chat_icon);
     online = false;
   } else if (isExternalSelfChat(raw)) {
@@ -398,4 +403,56 @@ export function participantNameOf(user: unknown): unknown {
 /** The unread summary a list answer or a read-state record carries (`unread_summary`, else `unreadSummary`). */
 export function unreadSummaryOf(record: AnyRecord): AnyRecord | null {
   return asRecord(record.unread_summary) ?? asRecord(record.unreadSummary);
+}
+
+/** The record's bot runtime (a list row or the window record): its own `bot_runtime`, else `session_meta`'s. */
+export function botRuntimeOf(record: AnyRecord | null | undefined): AnyRecord | null {
+  return asRecord(record?.bot_runtime) ?? asRecord(asRecord(record?.session_meta)?.bot_runtime);
+}
+
+/** A bot runtime's mode: the first non-blank of `effective_mode`, `session_mode` and `default_mode`; else ''. */
+export function runtimeModeOf(runtime: AnyRecord): string {
+  return firstText(runtime.effective_mode, runtime.session_mode, runtime.default_mode) ?? '';
+}
+
+/** The row's channel health record: its own `channel_health`, else `session_meta`'s. */
+export function channelHealthOf(row: AnyRecord): AnyRecord | null {
+  return asRecord(row.channel_health) ?? asRecord(asRecord(row.session_meta)?.channel_health);
+}
+
+/** The row's channel code: the first non-blank of its provider and channel codes, else its transport route's. */
+export function rowChannelCodeOf(row: AnyRecord): string {
+  const route = asRecord(row.transport_route) ?? asRecord(row.transportRoute) ?? {};
+  return firstText(row.providerCode, row.provider_code, row.channelCode, row.channel_code, route.channel) ?? '';
+}
+
+/** The row's channel provider: its own, else its transport route's; '' for none. */
+export function rowChannelProviderOf(row: AnyRecord): string {
+  const route = asRecord(row.transport_route) ?? asRecord(row.transportRoute) ?? {};
+  return firstText(row.providerProvider, row.provider_provider, route.provider) ?? '';
+}
+
+/** The row's conversation kind, else chat kind, from the row, its `session_meta` or its `session`; lowercase. */
+export function rowConversationKindOf(row: AnyRecord): string {
+  const places = [row, asRecord(row.session_meta) ?? {}, asRecord(row.session) ?? {}];
+  for (const key of ['conversation_kind', 'chat_kind']) {
+    const kind = firstText(...places.map((place) => place[key]));
+    if (kind) return kind.toLowerCase();
+  }
+  return '';
+}
+
+/** A participant's role: `role`, else `acl_role_code`; lowercase, '' for none. */
+export function participantRoleOf(user: AnyRecord): string {
+  return (firstText(user.role, user.acl_role_code) ?? '').toLowerCase();
+}
+
+/** A person aggregate's title: `title`, `name` or `display_name`; '' for none. */
+export function personTitleOf(person: AnyRecord): string {
+  return firstText(person.title, person.name, person.display_name) ?? '';
+}
+
+/** A participant's title: `userName`, `display_name` or `name`; '' for none. */
+export function participantTitleOf(user: AnyRecord): string {
+  return firstText(user.userName, user.display_name, user.name) ?? '';
 }

@@ -143,20 +143,13 @@ export function answerNamedKey(answer: AnyRecord): string {
   return '';
 }
 
-/** The window's bot runtime session: the `session_id` of `bot_runtime`, else of the `bot_runtime` in `session_meta`. */
+/**
+ * The window's bot runtime session: the `session_id` of `bot_runtime`, else of the `bot_runtime` in `session_meta`.
+ * Unlike `botRuntimeOf`, this looks past a runtime without a session to the one in `session_meta`.
+ */
 export function botRuntimeSessionOf(window: AnyRecord | undefined): string {
   if (!window) return '';
   const direct = asRecord(window.bot_runtime)?.session_id;
   const nested = asRecord(asRecord(window.session_meta)?.bot_runtime)?.session_id;
   return toSessionKey(isPresent(direct) ? direct : nested);
-}
-
-// ---- the window record ---------------------------------------------------------------------------------------
-
-/**
- * The window's bot runtime record: its own `bot_runtime`, else the one in `session_meta`. Unlike
- * `botRuntimeSessionOf`, a runtime record without a session still counts here.
- */
-export function windowBotRuntimeOf(window: AnyRecord | null | undefined): AnyRecord | null {
-  return asRecord(window?.bot_runtime) ?? asRecord(asRecord(window?.session_meta)?.bot_runtime);
 }

@@ -2,7 +2,7 @@
 // fallbacks each family of frames has. Where two families read the same field in a different order, each has its
 // own reader here, named for the family.
 import { asRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
-import { firstText } from '../../lib/values';
+import { firstText, scalarText } from '../../lib/values';
 import { toSessionKey } from '../sessionKeys';
 
 const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
@@ -109,4 +109,87 @@ export function editedInlineMessageIdOf(frame: AnyRecord, message: AnyRecord | n
   return (
     firstText(message?.inline_message_id, asRecord(message?.meta)?.inline_message_id, frame.inline_message_id) ?? ''
   );
+}
+
+// ---- typing --------------------------------------------------------------------------------------------------
+
+function isTypingPayload(value: unknown): value is AnyRecord {
+  const record = asRecord(value);
+  if (!record) return false;
+  return (
+    record.type === 'typing' ||
+    typeof record.state === 'string' ||
+    typeof record.action === 'string' ||
+    typeof record.event === 'string'
+  );
+}
+
+export interface TypingFrame {
+  /** The chat's session key; '' when the frame names none. */
+  session: string;
+  /** The state after "typing." of its event, else its own state, else "started". */
+  state: string;
+  /** The rest are '' when not given. */
+  actorType: string;
+  actorName: string;
+  action: string;
+  expiresAt: string;
+  ttlSeconds: unknown;
+}
+
+/** What a `chat_typing` frame says, from the first typing record in the places the backend puts one; else null. */
+export function typingFrameOf(frameInput: unknown): TypingFrame | null {
+  const frame = objectOrEmpty(frameInput);
+  const message = objectOrEmpty(frame.message);
+  const messagePayload = objectOrEmpty(message.payload);
+  const payloadRoot = objectOrEmpty(frame.payload);
+  const dataRoot = objectOrEmpty(frame.data);
+  const payload = [
+    message.typing,
+    messagePayload.typing,
+    message.payload,
+    frame.message,
+    payloadRoot.typing,
+    frame.payload,
+    dataRoot.typing,
+    frame.data,
+    frame,
+  ].find(isTypingPayload);
+  if (!payload) return null;
+  const meta = objectOrEmpty(payload.meta);
+  const sessionText = firstText(
+    payload.session_id,
+    payload.session_key,
+    payload.chat_session_key,
+    payload.sessionId,
+    payload.sessionKey,
+    payload.chatSessionKey,
+    meta.session_id,
+    meta.session_key,
+    meta.chat_session_key,
+    meta.sessionId,
+    meta.sessionKey,
+    meta.chatSessionKey,
+    payload.chat_session_id,
+    payloadRoot.session_id,
+    message.session_id,
+  );
+  const event = scalarText(payload.event);
+  return {
+    session: toSessionKey(sessionText ?? ''),
+    state: event.startsWith('typing.') ? event.slice('typing.'.length) : scalarText(payload.state) || 'started',
+    actorType: firstText(payload.actor_type, payload.actorType) ?? '',
+    actorName:
+      firstText(
+        payload.actor_name,
+        payload.actorName,
+        payload.send_as_bot_name,
+        payload.sendAsBotName,
+        meta.send_as_bot_name,
+        meta.sendAsBotName,
+      ) ?? '',
+    action: scalarText(payload.action),
+    expiresAt: scalarText(payload.expires_at),
+    ttlSeconds: payload.ttl_seconds,
+  };
 }

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { scheduledFrameSessionOf, timelineEventSessionOf } from '../../api/decoders/frame';
 import { scheduledAtOf } from '../../api/decoders/scheduled';
 import { composeModeOf } from '../../api/decoders/sessionCapabilities';
-import { windowBotRuntimeOf } from '../../api/decoders/chatWindow';
+import { botRuntimeOf } from '../../api/decoders/chat';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession } from '../../api/sessionKeys';
 import { positiveNumber } from '../../lib/values';
@@ -135,7 +135,7 @@ export function useCallComposeWatcher(sessionId: string) {
     return typeof compose?.mode === 'string' ? compose.mode : '';
   });
   const botRuntimeSession = useAppSelector((state) => {
-    const runtime = windowBotRuntimeOf(asRecord((state.chat as unknown as AnyRecord).chatWindow));
+    const runtime = botRuntimeOf(asRecord((state.chat as unknown as AnyRecord).chatWindow));
     return runtime?.session_id ? String(runtime.session_id) : '';
   });
 
