@@ -3,6 +3,7 @@ import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
 import { firstPresent, firstText, isPresent, looseText, parseFlag } from '../../lib/values';
 import { getMyPersonId } from '../person';
 import { preferredChatNameOf } from '../sessionKeys';
+import { payloadOf } from './envelope';
 
 export const CHAT_TEXTS = {
   untitled: 'Без названия',
@@ -455,4 +456,16 @@ export function personTitleOf(person: AnyRecord): string {
 /** A participant's title: `userName`, `display_name` or `name`; '' for none. */
 export function participantTitleOf(user: AnyRecord): string {
   return firstText(user.userName, user.display_name, user.name) ?? '';
+}
+
+// ---- list answers --------------------------------------------------------------------------------------------
+
+/** The offset of the next page as the list's paging gives it: `next_offset`, else `offset`. */
+export function nextOffsetOf(paging: AnyRecord): unknown {
+  return paging.next_offset ?? paging.offset;
+}
+
+/** The list preferences a preferences answer returns: in its payload, else at its top. */
+export function answerListPrefsOf(answer: AnyRecord): AnyRecord | null {
+  return asRecord(payloadOf(answer).list_prefs) ?? asRecord(answer.list_prefs);
 }

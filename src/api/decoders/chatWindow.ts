@@ -8,6 +8,12 @@ import { chatPresentation } from './chat';
 
 // ---- the window answer ---------------------------------------------------------------------------------------
 
+/** The participants the window answer lists: `data.participants_all`, `session.participants`, `data.participants`. */
+export function answerParticipantsOf(answer: AnyRecord): unknown {
+  const data = asRecord(answer.data) ?? {};
+  return [data.participants_all, asRecord(answer.session)?.participants, data.participants].find(isPresent);
+}
+
 function isoDate(value: unknown): string {
   if (value instanceof Date) return Number.isNaN(value.getTime()) ? '' : value.toISOString();
   if (!isPresent(value)) return '';
@@ -98,7 +104,7 @@ export function chatMetaOf(
   const selfFlag = fieldIn([d, m, s], 'is_self_chat');
   const selfKind = typeof kind === 'string' && ['favorites', 'self_chat'].includes(kind);
   if (isPresent(selfFlag) || selfKind) derived.is_self_chat = parseFlag(selfFlag) || selfKind;
-  const users = [d.participants_all, s.participants, d.participants].find(isPresent);
+  const users = answerParticipantsOf(answer);
   if (Array.isArray(users)) derived.users = users.filter((entry) => asRecord(entry));
 
   const type = derived.type ?? current?.type ?? 'private';

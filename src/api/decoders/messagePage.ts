@@ -1,5 +1,5 @@
 // Readers of a messages page answer: its paging mode and cursor, and the realtime cursor of its snapshot.
-import { asRecord, objectOrEmpty } from '../../lib/object';
+import { asRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
 import { isPresent, nonBlankText } from '../../lib/values';
 
 export interface PageInfo {
@@ -42,4 +42,9 @@ export function realtimeSnapshotCursorOf(answer: unknown): { cursor: number; kno
   if (!isPresent(rawCursor) || !Number.isFinite(cursor) || cursor < 0) return { cursor: 0, known: false };
   const known = flag === true || flag === 1 || flag === '1' || flag === 'true' || cursor > 0;
   return { cursor, known };
+}
+
+/** A messages page's read state as given: `read_state`, else `readState`. */
+export function readStateOf(answer: AnyRecord): unknown {
+  return answer.read_state ?? answer.readState;
 }
