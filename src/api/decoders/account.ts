@@ -1,23 +1,34 @@
 // The account decoder: the user record of the account answers (`User/me`, sign-in) and the last-user record the
 // shell keeps beside a profile.
-import { isPlainObject } from '../../lib/object';
+import { asRecord, isPlainObject } from '../../lib/object';
 import { firstString, nonBlankString } from '../../lib/values';
 import type { ProfileUser } from '../../platform/bridge/records';
 import { answerFieldOf } from './envelope';
 
 type AnyRecord = Record<string, unknown>;
 
+/** A user's name: `first_name`, else `name`. */
+export function userNameOf(user: AnyRecord | null): string | undefined {
+  return firstString(user?.first_name, user?.name);
+}
+
+/** The name of a user's role record. */
+export function roleNameOf(user: AnyRecord | null): string | undefined {
+  return nonBlankString(asRecord(user?.role)?.name);
+}
+
+/** A user's avatar: the first of its image record's sizes (`tiny` to `url`), else its `photo`. */
+export function imageAvatarOf(user: AnyRecord | null): string | undefined {
+  const image = asRecord(user?.image);
+  return firstString(image?.tiny, image?.compact, image?.small, image?.medium, image?.url, user?.photo);
+}
+
 /** The last-user record the shell stores beside the profile; nothing when name, role and avatar are all empty. */
 export function lastUserOf(user: unknown): ProfileUser | null {
   if (!isPlainObject(user)) return null;
-  const name = firstString(user.first_name, user.name, user.email, user.phone) ?? null;
-  const role = isPlainObject(user.role) ? (nonBlankString(user.role.name) ?? null) : null;
-  let avatar: string | null;
-  if (typeof user.image === 'string') avatar = firstString(user.image, user.photo) ?? null;
-  else if (isPlainObject(user.image)) {
-    const image = user.image;
-    avatar = firstString(image.tiny, image.compact, image.small, image.medium, image.url, user.photo) ?? null;
-  } else avatar = nonBlankString(user.photo) ?? null;
+  const name = userNameOf(user) ?? firstString(user.email, user.phone) ?? null;
+  const role = roleNameOf(user) ?? null;
+  const avatar = (typeof user.image === 'string' ? firstString(user.image, user.photo) : imageAvatarOf(user)) ?? null;
   if (!name && !role && !avatar) return null;
   return { name, role, avatar } as ProfileUser;
 }
