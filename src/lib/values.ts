@@ -19,6 +19,11 @@ export function trimmedString(value: unknown): string {
   return typeof value === 'string' ? value.trim() : '';
 }
 
+/** A string, trimmed and lowercased; anything else ''. */
+export function lowerString(value: unknown): string {
+  return trimmedString(value).toLowerCase();
+}
+
 /** A string trimmed, or a finite number as its text; anything else ''. */
 export function scalarText(value: unknown): string {
   if (typeof value === 'string') return value.trim();

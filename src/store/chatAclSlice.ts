@@ -4,7 +4,7 @@ import { createAsyncThunk, createSlice, type UnknownAction } from '@reduxjs/tool
 import { sessionCapabilities } from '../api/chatApi';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
-import { trimmedString } from '../lib/values';
+import { lowerString } from '../lib/values';
 
 export interface Capabilities {
   read: boolean;
@@ -57,9 +57,9 @@ export function describesSavedMessages(value: unknown): boolean {
   if (!record) return false;
   if (flagSet(record.is_self_chat) || flagSet(record.isSelfChat)) return true;
   for (const key of ['conversation_kind', 'chat_kind', 'source']) {
-    if (SELF_KINDS.has(trimmedString(record[key]).toLowerCase())) return true;
+    if (SELF_KINDS.has(lowerString(record[key]))) return true;
   }
-  const root = trimmedString(record.root_context_key).toLowerCase();
+  const root = lowerString(record.root_context_key);
   return root.startsWith('favorites:') || root.startsWith('self_chat:');
 }
 

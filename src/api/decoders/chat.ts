@@ -1,6 +1,6 @@
 // The chat record the chat list and chat window show, built from a raw chat or session record of the backend.
 import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
-import { firstPresent, firstText, isPresent, looseText, parseFlag } from '../../lib/values';
+import { firstPresent, firstString, firstText, isPresent, looseText, parseFlag } from '../../lib/values';
 import { getMyPersonId } from '../person';
 import { preferredChatNameOf } from '../sessionKeys';
 import { payloadOf } from './envelope';
@@ -451,6 +451,11 @@ export function participantRoleOf(user: AnyRecord): string {
 /** A person aggregate's title: `title`, `name` or `display_name`; '' for none. */
 export function personTitleOf(person: AnyRecord): string {
   return firstText(person.title, person.name, person.display_name) ?? '';
+}
+
+/** A participant's name as the window shows it: `userName`, `user_name` or `name` (strings); '' for none. */
+export function participantDisplayNameOf(user: AnyRecord): string {
+  return firstString(user.userName, user.user_name, user.name) ?? '';
 }
 
 /** A participant's title: `userName`, `display_name` or `name`; '' for none. */
