@@ -36,6 +36,15 @@ export function getApiErrorCode(error: unknown): string {
   return [self.err_code, payload.err_code, body.err_code, body.code].map(nonBlankString).find(Boolean) ?? '';
 }
 
+/** The first non-empty string code of the failure's response body (`err_code`, `code`), else of the failure. */
+export function responseErrorCodeOf(error: unknown): string {
+  const { self, body } = partsOf(error);
+  for (const value of [body.err_code, body.code, self.err_code, self.code]) {
+    if (typeof value === 'string' && value) return value;
+  }
+  return '';
+}
+
 // ---- contact gate --------------------------------------------------------------------------------------------
 
 const GATE_CODES = ['contact_required', 'contact_invalid', 'own_contact_phone_missing', 'own_contact_phone_invalid'];

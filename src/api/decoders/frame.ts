@@ -2,7 +2,7 @@
 // fallbacks each family of frames has. Where two families read the same field in a different order, each has its
 // own reader here, named for the family.
 import { asRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
-import { firstText, scalarText } from '../../lib/values';
+import { firstString, firstText, scalarText } from '../../lib/values';
 import { toSessionKey } from '../sessionKeys';
 
 const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
@@ -192,4 +192,9 @@ export function typingFrameOf(frameInput: unknown): TypingFrame | null {
     expiresAt: scalarText(payload.expires_at),
     ttlSeconds: payload.ttl_seconds,
   };
+}
+
+/** A live draft's actor avatar from its meta: `actor_avatar`, `avatar` or `photo`; '' for none. */
+export function draftAvatarOf(meta: AnyRecord): string {
+  return firstString(meta.actor_avatar, meta.avatar, meta.photo) ?? '';
 }

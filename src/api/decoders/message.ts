@@ -2,7 +2,15 @@
 // and the fields the screens read from raw message records. The record's parts, keyboards and timeline meta are
 // in the modules beside this one.
 import { asRecord, isNonEmptyRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
-import { firstText, isPresent, nonBlankText, parseFlag, positiveNumeric } from '../../lib/values';
+import {
+  firstString,
+  firstText,
+  isPresent,
+  lowerString,
+  nonBlankText,
+  parseFlag,
+  positiveNumeric,
+} from '../../lib/values';
 import { defaultUserAvatarUrl } from '../person';
 import { normalizeKeyboard } from './keyboard';
 import {
@@ -207,4 +215,32 @@ export function clientKeyOf(message: AnyRecord): string {
 /** Whether a raw record says it is the user's own: `isOwn` true, or `is_own` true or 1. */
 export function saysOwn(message: AnyRecord): boolean {
   return message.isOwn === true || message.is_own === true || message.is_own === 1;
+}
+
+/** A suggestion's status as given: its meta's `status`, else its own. */
+export function rawSuggestionStatusOf(message: AnyRecord): unknown {
+  return objectOrEmpty(message.meta).status ?? message.status;
+}
+
+/** Who wrote the message: `userName`, else its sender's or sender actor's `name` (non-blank strings). */
+export function authorNameOf(message: AnyRecord): string | undefined {
+  return firstString(message.userName, asRecord(message.from)?.name, asRecord(message.sender_actor)?.name);
+}
+
+/** The sender actor record as given: `sender_actor`, else `senderActor`. */
+export function rawSenderActorOf(message: AnyRecord): AnyRecord | null {
+  return asRecord(message.sender_actor) ?? asRecord(message.senderActor);
+}
+
+/**
+ * A channel entry's channel (`channel`, `channel_code`, else `type`) and provider (`provider`, else
+ * `provider_code`), first present, trimmed and lowercased; null for a non-record or when both are empty.
+ */
+export function channelPairOf(entry: unknown): { channel: string; provider: string } | null {
+  const record = asRecord(entry);
+  if (!record) return null;
+  const channel = lowerString(record.channel ?? record.channel_code ?? record.type);
+  const provider = lowerString(record.provider ?? record.provider_code);
+  if (!channel && !provider) return null;
+  return { channel, provider };
 }

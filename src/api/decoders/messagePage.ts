@@ -1,6 +1,6 @@
 // Readers of a messages page answer: its paging mode and cursor, and the realtime cursor of its snapshot.
 import { asRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
-import { isPresent, nonBlankText } from '../../lib/values';
+import { isPresent, nonBlankText, positiveNumber } from '../../lib/values';
 
 export interface PageInfo {
   mode: 'timeline_v1' | 'legacy';
@@ -47,4 +47,16 @@ export function realtimeSnapshotCursorOf(answer: unknown): { cursor: number; kno
 /** A messages page's read state as given: `read_state`, else `readState`. */
 export function readStateOf(answer: AnyRecord): unknown {
   return answer.read_state ?? answer.readState;
+}
+
+/**
+ * A read state's first unread message and unread count (0 for none), and its last unread message: its own, else
+ * the last message of the chat; null for none.
+ */
+export function unreadMarksOf(state: AnyRecord): { first: number; count: number; last: number | null } {
+  return {
+    first: positiveNumber(state.first_unread_chat_message_id) ?? 0,
+    count: positiveNumber(state.unread_count) ?? 0,
+    last: positiveNumber(state.last_unread_chat_message_id) ?? positiveNumber(state.last_chat_message_id) ?? null,
+  };
 }
