@@ -99,11 +99,15 @@ export function toNumber(value: unknown, fallback = 0): number {
   return Number.isFinite(number) ? number : fallback;
 }
 
-/** true, 1, or a text "1", "true", "yes", "on" or "y" in any case. */
-export function parseFlag(value: unknown): boolean {
+/** true, 1, or a text "1", "true", "yes" or "on" in any case. */
+export function flagOn(value: unknown): boolean {
   if (value === true || value === 1) return true;
-  if (typeof value === 'string') return ['1', 'true', 'yes', 'on', 'y'].includes(value.trim().toLowerCase());
-  return false;
+  return typeof value === 'string' && ['1', 'true', 'yes', 'on'].includes(value.trim().toLowerCase());
+}
+
+/** `flagOn`, and the text "y" too. */
+export function parseFlag(value: unknown): boolean {
+  return flagOn(value) || (typeof value === 'string' && value.trim().toLowerCase() === 'y');
 }
 
 export function isTruthyFlag(value: unknown): boolean {

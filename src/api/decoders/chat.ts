@@ -458,6 +458,16 @@ export function participantDisplayNameOf(user: AnyRecord): string {
   return firstString(user.userName, user.user_name, user.name) ?? '';
 }
 
+/** A participant's name as given (a delivery's addressee): `userName`, `user_name`, else `name`. */
+export function rawParticipantNameOf(user: AnyRecord): unknown {
+  return user.userName ?? user.user_name ?? user.name;
+}
+
+/** A participant's identity as given: `identityId`, else `identity_id`. */
+export function participantIdentityOf(user: AnyRecord): unknown {
+  return user.identityId ?? user.identity_id;
+}
+
 /** A participant's title: `userName`, `display_name` or `name`; '' for none. */
 export function participantTitleOf(user: AnyRecord): string {
   return firstText(user.userName, user.display_name, user.name) ?? '';

@@ -2,7 +2,7 @@
 // store keeps), the active chat meta drawn from it, and what the window, its side panel and the composer read from
 // that record and the meta. Where two screens read a field with different fallbacks, each has its own reader here.
 import { asRecord, type AnyRecord } from '../../lib/object';
-import { firstPresent, isPresent, lowerString, parseFlag, scalarText, toText } from '../../lib/values';
+import { firstPresent, flagOn, isPresent, lowerString, parseFlag, scalarText, toText } from '../../lib/values';
 import { preferredChatNameOf, toSessionKey } from '../sessionKeys';
 import { chatPresentation, runtimeModeOf, selfChatRecordOf } from './chat';
 
@@ -220,6 +220,12 @@ export function modeDataOf(record: AnyRecord | null, chatId: string, firstModule
   } satisfies ModeData;
 }
 
+/** The window record's participants: the first list of `participants_all`, `session.participants`, `participants`. */
+export function windowParticipantsOf(chat: AnyRecord): unknown[] {
+  const session = asRecord(chat.session) ?? {};
+  return ([chat.participants_all, session.participants, chat.participants].find(Array.isArray) ?? []) as unknown[];
+}
+
 export interface WindowPreview {
   group: boolean;
   /** The meta's non-blank `chatName`, else `session_meta`'s non-blank `chat_name`; '' for none. */
@@ -241,10 +247,7 @@ export function windowPreviewOf(record: AnyRecord | null, meta: AnyRecord | null
   const chat = record ?? {};
   const m = meta ?? {};
   const sessionMeta = asRecord(chat.session_meta) ?? {};
-  const session = asRecord(chat.session) ?? {};
-  const participants = ([chat.participants_all, session.participants, chat.participants].find(Array.isArray) ??
-    []) as unknown[];
-  const users = participants.map((user) => asRecord(user) ?? {});
+  const users = windowParticipantsOf(chat).map((user) => asRecord(user) ?? {});
   const nonBot = users.find((user) => user.role !== 'bot');
   return {
     group: (m.type ?? chat.type ?? sessionMeta.type) === 'group',
@@ -264,11 +267,7 @@ export function windowPreviewOf(record: AnyRecord | null, meta: AnyRecord | null
 // The composer reads the window record through `sessionMetaOf` (`session_meta`, `sessionMeta`, else `session`),
 // with non-blank texts ("||"): an empty meta value falls through to the record's own.
 
-/** true, 1, or a text "1", "true", "yes" or "on" in any case. */
-export function flagOn(value: unknown): boolean {
-  if (value === true || value === 1) return true;
-  return typeof value === 'string' && ['1', 'true', 'yes', 'on'].includes(value.trim().toLowerCase());
-}
+export { flagOn };
 
 export function sessionMetaOf(chatData: unknown): AnyRecord {
   const chat = asRecord(chatData) ?? {};

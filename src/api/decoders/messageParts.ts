@@ -3,6 +3,7 @@
 import { asRecord, isNonEmptyRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
 import { isPresent, nonBlankText, parseFlag } from '../../lib/values';
 import { defaultUserAvatarUrl, firstChatParticipant, getMyPersonId } from '../person';
+import { participantIdentityOf, rawParticipantNameOf } from './chat';
 import { isoLike, isoOrNull } from './messageTimeline';
 
 export const MESSAGE_TEXTS = {
@@ -176,8 +177,8 @@ export function deliveryOf(raw: AnyRecord): AnyRecord[] {
     };
     if (participant) {
       out.to = {
-        identityId: participant.identityId ?? participant.identity_id,
-        userName: participant.userName ?? participant.user_name ?? participant.name,
+        identityId: participantIdentityOf(participant),
+        userName: rawParticipantNameOf(participant),
         avatar: participant.avatar || defaultUserAvatarUrl(),
         person_id: participant.person_id,
       };

@@ -1,7 +1,7 @@
 // What a bubble shows, decided from the message record and the chat: side, captions, flags and widths.
 import { channelPairOf, rawSenderActorOf } from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
-import { firstString, trimmedString } from '../../lib/values';
+import { firstString, flagOn, trimmedString } from '../../lib/values';
 import { dateTimeLabel } from './timelineModel';
 
 export const BUBBLE_TEXTS = {
@@ -29,12 +29,7 @@ export const BUBBLE_TEXTS = {
   openComments: 'Открыть комментарии',
 } as const;
 
-/** true, 1 or the texts "1", "true", "yes", "on" (trimmed, any case). */
-export function isFlagSet(value: unknown): boolean {
-  if (value === true || value === 1) return true;
-  if (typeof value !== 'string') return false;
-  return ['1', 'true', 'yes', 'on'].includes(value.trim().toLowerCase());
-}
+export { flagOn as isFlagSet };
 
 export interface BubbleContext {
   isStaff: boolean;
@@ -51,7 +46,7 @@ export function isGroupChat(meta: unknown): boolean {
 
 /** Own side: the user's own messages; for staff (outside the own bot self-dialog) every outgoing message too. */
 export function isOwnSide(message: AnyRecord, context: BubbleContext): boolean {
-  if (message.isOwn === true || isFlagSet(message.is_own)) return true;
+  if (message.isOwn === true || flagOn(message.is_own)) return true;
   if (!context.isStaff || context.ownBotSelfDialog) return false;
   return message.direction === 'out' || rawSenderActorOf(message)?.kind === 'bot';
 }
@@ -116,7 +111,7 @@ export function isEmojiOnly(message: AnyRecord): boolean {
 export function isHiddenMessage(message: AnyRecord): boolean {
   if (message.message_kind === 'callback') return true;
   const meta = asRecord(message.meta) ?? {};
-  const own = message.isOwn === true || isFlagSet(message.is_own);
+  const own = message.isOwn === true || flagOn(message.is_own);
   return own && !trimmedString(message.text) && files(message).length === 0 && meta.callback_data !== undefined;
 }
 
@@ -152,7 +147,7 @@ export function actorCaption(message: AnyRecord, context: BubbleContext, own: bo
   if (!actor) return '';
   const name = firstString(actor.name, actor.label) ?? '';
   if (actor.kind === 'bot') {
-    if (message.isOwn === true || isFlagSet(message.is_own)) {
+    if (message.isOwn === true || flagOn(message.is_own)) {
       return name ? BUBBLE_TEXTS.sentAsBot(name) : BUBBLE_TEXTS.sentThroughBot;
     }
     if (!context.isStaff) return '';
@@ -169,7 +164,7 @@ export function actorCaption(message: AnyRecord, context: BubbleContext, own: bo
 export function forwardedCaption(message: AnyRecord): string {
   const meta = asRecord(message.meta) ?? {};
   const from = asRecord(meta.forwarded_from);
-  if (!(isFlagSet(meta.forwarded) || from)) return '';
+  if (!(flagOn(meta.forwarded) || from)) return '';
   const name = firstString(from?.sender_name, from?.name) ?? '';
   return name ? BUBBLE_TEXTS.forwardedFrom(name) : BUBBLE_TEXTS.forwarded;
 }
@@ -280,5 +275,5 @@ export function isSelectable(message: AnyRecord): boolean {
   if (!(id > 0)) return false;
   if (message.type === 'suggested' || message.type === 'system') return false;
   if (message.message_kind === 'callback') return false;
-  return !isFlagSet(message.is_comment);
+  return !flagOn(message.is_comment);
 }
