@@ -1,5 +1,28 @@
 import { useRuntime } from '../../test/apiWorld';
-import { isSelfChat, normalizeChat, parseFlag, participantsWord } from './chat';
+import {
+  answerListPrefsOf,
+  botRuntimeOf,
+  channelHealthOf,
+  healthDetailOf,
+  isSelfChat,
+  lastMessageTimeOf,
+  nextOffsetOf,
+  normalizeChat,
+  parseFlag,
+  participantDisplayNameOf,
+  participantIdentityOf,
+  participantNameOf,
+  participantsWord,
+  participantTitleOf,
+  rawParticipantNameOf,
+  rowChannelCodeOf,
+  rowChannelProviderOf,
+  rowConversationKindOf,
+  rowKindOf,
+  rowSortTimeOf,
+  runtimeBotNameOf,
+  runtimeModeOf,
+} from './chat';
 import { rememberPreferredChatName } from '../sessionKeys';
 
 beforeEach(() => useRuntime());
@@ -129,4 +152,137 @@ it.each([
   [2, false],
 ])('parseFlag(%j) = %j', (value, flag) => {
   expect(parseFlag(value)).toBe(flag);
+});
+
+describe('row fields', () => {
+  it.each<[string, Record<string, unknown>, string]>([
+    ['chat_kind first', { chat_kind: 'a', chatKind: 'b', conversation_kind: 'c' }, 'a'],
+    ['then chatKind', { chatKind: 'b', conversation_kind: 'c' }, 'b'],
+    ['then the conversation kind', { conversation_kind: 'c', conversationKind: 'd' }, 'c'],
+    ['an empty kind does not fall through', { chat_kind: '', conversation_kind: 'c' }, ''],
+    ['none', {}, ''],
+  ])('row kind: %s', (_name, row, expected) => {
+    expect(rowKindOf(row)).toBe(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, string]>([
+    [
+      'the conversation kind of any place before the chat kind',
+      { chat_kind: 'a', session: { conversation_kind: 'B' } },
+      'b',
+    ],
+    ['the row before its meta', { conversation_kind: 'a', session_meta: { conversation_kind: 'b' } }, 'a'],
+    ['a blank value falls through', { conversation_kind: ' ', session_meta: { conversation_kind: 'b' } }, 'b'],
+  ])('conversation kind: %s', (_name, row, expected) => {
+    expect(rowConversationKindOf(row)).toBe(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, string, string]>([
+    // name, row, channel code, provider
+    [
+      'provider codes before channel codes',
+      { providerCode: 'tg', channel_code: 'vk', provider_provider: 'bot' },
+      'tg',
+      'bot',
+    ],
+    ['a blank code falls through', { provider_code: ' ', channelCode: 'max' }, 'max', ''],
+    ['the transport route last', { transportRoute: { channel: 'wa', provider: 'api' } }, 'wa', 'api'],
+    [
+      'the snake route before the camel one',
+      { transport_route: { channel: 'a' }, transportRoute: { channel: 'b' } },
+      'a',
+      '',
+    ],
+  ])('channel: %s', (_name, row, code, provider) => {
+    expect([rowChannelCodeOf(row), rowChannelProviderOf(row)]).toEqual([code, provider]);
+  });
+
+  it.each<[string, Record<string, unknown>, number]>([
+    [
+      'the last message first',
+      { lastMessage: { date: '2024-01-02 10:00:00' }, start_time: '2024-01-01T00:00:00Z' },
+      Date.parse('2024-01-02T10:00:00'),
+    ],
+    [
+      'then the start',
+      { lastMessage: { date: 'never' }, startTime: '2024-01-01T00:00:00Z' },
+      Date.parse('2024-01-01T00:00:00Z'),
+    ],
+    [
+      'start_time before startTime',
+      { start_time: '2024-01-03T00:00:00Z', startTime: '2024-01-01T00:00:00Z' },
+      Date.parse('2024-01-03T00:00:00Z'),
+    ],
+    ['none', {}, 0],
+  ])('sort time: %s', (_name, row, expected) => {
+    expect(rowSortTimeOf(row)).toBe(expected);
+  });
+
+  it('the last message time: its date, its creation, then the row', () => {
+    const row = { last_message_at: '2024-01-03T00:00:00Z', start_time: '2024-01-04T00:00:00Z' };
+    expect(lastMessageTimeOf({ date: 'x', created_at: '2024-01-02T00:00:00Z' }, row)).toBe(
+      Date.parse('2024-01-02T00:00:00Z'),
+    );
+    expect(lastMessageTimeOf({}, row)).toBe(Date.parse('2024-01-03T00:00:00Z'));
+    expect(lastMessageTimeOf({}, { startTime: '2024-01-04T00:00:00Z' })).toBe(Date.parse('2024-01-04T00:00:00Z'));
+  });
+
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    // name, participant, [user name, display name, title, raw name, identity]
+    [
+      'all names',
+      { userName: ' U ', user_name: 'S', name: 'N', display_name: 'D', identityId: 1, identity_id: 2 },
+      ['S', 'U', 'U', ' U ', 1],
+    ],
+    ['snake names', { user_name: 'S', name: 'N', identity_id: 2 }, ['S', 'S', 'N', 'S', 2]],
+    ['a blank userName', { userName: '', name: 'N' }, ['N', 'N', 'N', '', undefined]],
+  ])('participants: %s', (_name, user, expected) => {
+    expect([
+      participantNameOf(user),
+      participantDisplayNameOf(user),
+      participantTitleOf(user),
+      rawParticipantNameOf(user),
+      participantIdentityOf(user),
+    ]).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    // name, row, [runtime, mode, bot name]
+    [
+      'its own runtime before the meta',
+      { bot_runtime: { session_mode: 'on', bot_name: ' ', bot_service_code: 'X' }, session_meta: { bot_runtime: {} } },
+      [{ session_mode: 'on', bot_name: ' ', bot_service_code: 'X' }, 'on', 'X'],
+    ],
+    [
+      'the meta runtime',
+      { session_meta: { bot_runtime: { effective_mode: 'off', default_mode: 'on' } } },
+      [{ effective_mode: 'off', default_mode: 'on' }, 'off', ''],
+    ],
+  ])('runtime: %s', (_name, row, [runtime, mode, name]) => {
+    const found = botRuntimeOf(row);
+    expect([found, runtimeModeOf(found ?? {}), runtimeBotNameOf(found ?? {})]).toEqual([runtime, mode, name]);
+  });
+
+  it.each<[string, Record<string, unknown>, string]>([
+    ['human text first', { human_text: 'h', error_text: 'e', error_code: 'c' }, 'h'],
+    ['then the error text', { human_text: '', error_text: 'e', error_code: 'c' }, 'e'],
+    ['then the code', { error_code: 500 }, '500'],
+  ])('channel health: %s', (_name, health, expected) => {
+    expect(healthDetailOf(health)).toBe(expected);
+    expect(channelHealthOf({ session_meta: { channel_health: health } })).toBe(health);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown, unknown]>([
+    // name, record, list prefs of an answer, next offset
+    [
+      'the payload first',
+      { data: { list_prefs: { a: 1 } }, list_prefs: { b: 2 }, next_offset: 5, offset: 1 },
+      { a: 1 },
+      5,
+    ],
+    ['then the top', { data: {}, list_prefs: { b: 2 }, offset: 1 }, { b: 2 }, 1],
+    ['a null next offset falls through', { next_offset: null, offset: 0 }, null, 0],
+  ])('list answers: %s', (_name, answer, prefs, offset) => {
+    expect([answerListPrefsOf(answer), nextOffsetOf(answer)]).toEqual([prefs, offset]);
+  });
 });

@@ -416,6 +416,16 @@ export function runtimeModeOf(runtime: AnyRecord): string {
   return firstText(runtime.effective_mode, runtime.session_mode, runtime.default_mode) ?? '';
 }
 
+/** A bot runtime's name: `bot_name`, else its bot code; '' for none. */
+export function runtimeBotNameOf(runtime: AnyRecord): string {
+  return firstText(runtime.bot_name, runtime.bot_service_code) ?? '';
+}
+
+/** What a channel health record says went wrong: its human text, else its error text or code; '' for none. */
+export function healthDetailOf(health: AnyRecord): string {
+  return firstText(health.human_text, health.error_text, health.error_code) ?? '';
+}
+
 /** The row's channel health record: its own `channel_health`, else `session_meta`'s. */
 export function channelHealthOf(row: AnyRecord): AnyRecord | null {
   return asRecord(row.channel_health) ?? asRecord(asRecord(row.session_meta)?.channel_health);

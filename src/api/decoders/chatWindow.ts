@@ -263,6 +263,11 @@ export function windowPreviewOf(record: AnyRecord | null, meta: AnyRecord | null
   };
 }
 
+/** The channel account a send to a bot address goes through, from the chat's meta: `to_…`, else its own. */
+export function metaChannelAccountOf(meta: AnyRecord): unknown {
+  return meta.to_channel_account_uuid ?? meta.channel_account_uuid;
+}
+
 // ---- the window record, as the composer reads it ------------------------------------------------------------
 // The composer reads the window record through `sessionMetaOf` (`session_meta`, `sessionMeta`, else `session`),
 // with non-blank texts ("||"): an empty meta value falls through to the record's own.

@@ -1,7 +1,7 @@
 // The delivery endpoint decoder: a conversation's endpoints (from the window record or the endpoints answers) as
 // the options of the delivery-channel bar, and the participant they are for.
 import { asRecord, type AnyRecord } from '../../lib/object';
-import { flagOn, positiveNumber, scalarText } from '../../lib/values';
+import { firstText, flagOn, positiveNumber, scalarText } from '../../lib/values';
 import { participantIdentityOf } from './chat';
 import { windowParticipantsOf } from './chatWindow';
 
@@ -113,4 +113,9 @@ export function chatEndpointsOf(chatData: unknown, personId: number | null): End
   const map = asRecord(endpoints);
   if (!map || personId === null) return [];
   return optionsOf(map[String(personId)]);
+}
+
+/** The route an endpoint answer names: its transport route key, else its selection key; '' for none. */
+export function routeKeyOf(answer: AnyRecord): string {
+  return firstText(answer.transport_route_key, answer.selection_key) ?? '';
 }

@@ -6,6 +6,7 @@ import { getApiErrorCode, getApiErrorMessage } from '../../api/errors';
 import {
   chatEndpointsOf,
   optionOf,
+  routeKeyOf,
   optionsOf,
   participantOf,
   type EndpointOption,
@@ -248,7 +249,7 @@ export async function selectEndpoint(
       endpoint_key: scalarText(answer.endpoint_key),
       route_id: positiveNumber(Number(answer.route_id)) ?? null,
       channel_account_uuid: scalarText(answer.channel_account_uuid) || option.channel_account_uuid,
-      route_key: scalarText(answer.transport_route_key) || scalarText(answer.selection_key),
+      route_key: routeKeyOf(answer),
     };
     values = verified;
     endpointId = positiveNumber(Number(verified.endpoint_id)) ?? null;

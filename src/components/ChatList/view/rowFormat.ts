@@ -1,6 +1,13 @@
 // What a chat list row shows, as plain functions of the row: keys, name, date, preview, badges and the meta line.
 import { isSelfChat } from '../../../api/chatRecord';
-import { botRuntimeOf, channelHealthOf, runtimeModeOf, selfChatRecordOf } from '../../../api/decoders/chat';
+import {
+  botRuntimeOf,
+  channelHealthOf,
+  healthDetailOf,
+  runtimeBotNameOf,
+  runtimeModeOf,
+  selfChatRecordOf,
+} from '../../../api/decoders/chat';
 import { fileMimeOf } from '../../../api/decoders/file';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { scalarText } from '../../../lib/values';
@@ -261,7 +268,7 @@ export function channelHealthTitle(health: unknown, now = Date.now()): string {
     scalarText(record.channel_title) ? `: ${scalarText(record.channel_title)}` : ''
   }`;
   const parts = [head];
-  const detail = scalarText(record.human_text) || scalarText(record.error_text) || scalarText(record.error_code);
+  const detail = healthDetailOf(record);
   if (detail) parts.push(detail);
   const since = elapsedText(record.since, now);
   if (since) parts.push(`${T.channelSilent}${since}`);
@@ -283,7 +290,7 @@ export function botLabelOf(row: AnyRecord): string {
   if (bots.length === 1) return scalarText(bots[0]?.name) || T.bot;
   if (bots.length > 1) return `${T.bots}${bots.length}`;
   const runtime = botRuntimeOf(row) ?? {};
-  return scalarText(runtime.bot_name) || scalarText(runtime.bot_service_code);
+  return runtimeBotNameOf(runtime);
 }
 
 /** The one staff badge of the meta line, by priority: handover, assistant autopilot, bot mode. */
