@@ -14,12 +14,7 @@ import { articlePlainText, DRAFT_FLUSH_EVENT, keyboardHasButtons } from '../draf
 import { joinTexts, releasePendingSend, settleAcknowledgedSend } from '../drafts/pendingSends';
 import { buildSendPayload, newClientMessageId, SUPPRESS_FEEDBACK } from './payload';
 import { emitWindowEvent, SEND_TEXTS, sendBuiltPayload } from './sendRoad';
-import {
-  composerEditRequest,
-  composerReplyRequest,
-  scheduledEditRequest,
-  type MessageRequest,
-} from './requestChannels';
+import { composerEditRequest, composerReplyRequest, scheduledEditRequest, type MessageRequest } from './requestChannels';
 
 export const STATE_TEXTS = {
   editFailed: 'Не удалось изменить сообщение',
