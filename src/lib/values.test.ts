@@ -3,8 +3,12 @@ import { asRecord, isPlainObject } from './object';
 import {
   firstString,
   firstText,
+  flagOn,
+  isTruthyFlag,
   looseText,
+  lowerString,
   nonBlankString,
+  parseFlag,
   positiveInteger,
   positiveNumber,
   positiveNumeric,
@@ -57,10 +61,24 @@ describe('values', () => {
     expect([positiveNumber(input), positiveInteger(input), positiveNumeric(input)]).toEqual([number, integer, numeric]);
   });
 
+  it.each<[unknown, boolean, boolean, boolean]>([
+    // input      flagOn parseFlag isTruthyFlag
+    [true, true, true, true],
+    [1, true, true, true],
+    [' ON ', true, true, false],
+    ['y', false, true, false],
+    ['1', true, true, true],
+    ['0', false, false, false],
+    [2, false, false, false],
+  ])('flags of %j', (input, on, parsed, truthy) => {
+    expect([flagOn(input), parseFlag(input), isTruthyFlag(input)]).toEqual([on, parsed, truthy]);
+  });
+
   it('first texts: strings only, or strings and finite numbers', () => {
     expect(firstString(null, ' ', 3, ' b ')).toBe('b');
     expect(firstText(null, ' ', 3, ' b ')).toBe('3');
     expect(firstText(NaN, '')).toBeUndefined();
+    expect(lowerString(' AbC ')).toBe('abc');
   });
 
   it('plain objects: never null or arrays', () => {
