@@ -6,6 +6,7 @@ import {
   healthDetailOf,
   isSelfChat,
   lastMessageTimeOf,
+  listRowKey,
   nextOffsetOf,
   normalizeChat,
   parseFlag,
@@ -17,8 +18,11 @@ import {
   rawParticipantNameOf,
   rowChannelCodeOf,
   rowChannelProviderOf,
+  rowChannelTitleOf,
   rowConversationKindOf,
+  rowIds,
   rowKindOf,
+  rowLastChatMessageIdOf,
   rowSortTimeOf,
   runtimeBotNameOf,
   runtimeModeOf,
@@ -284,5 +288,44 @@ describe('row fields', () => {
     ['a null next offset falls through', { next_offset: null, offset: 0 }, null, 0],
   ])('list answers: %s', (_name, answer, prefs, offset) => {
     expect([answerListPrefsOf(answer), nextOffsetOf(answer)]).toEqual([prefs, offset]);
+  });
+});
+
+describe('row ids', () => {
+  it.each<[string, Record<string, unknown>, string, string[]]>([
+    // name, row, key, ids
+    [
+      'the first key-like id',
+      { session_id: 12, session_key: 'SESSION-A', id: 'SESSION-B' },
+      'SESSION-A',
+      ['12', 'SESSION-A', 'SESSION-B'],
+    ],
+    ['a bot address counts', { id: '@shop:1' }, '@shop:1', ['@shop:1']],
+    ['else the session id, then the id', { session_id: ' ', id: 7 }, '7', ['7']],
+  ])('%s', (_name, row, key, ids) => {
+    expect([listRowKey(row), rowIds(row)]).toEqual([key, ids]);
+  });
+
+  it.each<[string, Record<string, unknown>, number, string]>([
+    // name, row, last chat message id, channel title
+    [
+      'the unread record first',
+      {
+        unread: { last_chat_message_id: '9' },
+        lastMessage: { chat_message_id: 5 },
+        providerTitle: 'T',
+        site: { host: 'h' },
+      },
+      9,
+      'T',
+    ],
+    [
+      'then the last message',
+      { unread: { last_chat_message_id: 0 }, lastMessage: { chat_message_id: 5 }, site: { host: 'h' } },
+      5,
+      'h',
+    ],
+  ])('%s', (_name, row, last, title) => {
+    expect([rowLastChatMessageIdOf(row), rowChannelTitleOf(row)]).toEqual([last, title]);
   });
 });

@@ -1,6 +1,6 @@
 // The chat record the chat list and chat window show, built from a raw chat or session record of the backend.
 import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
-import { firstPresent, firstString, firstText, isPresent, looseText, parseFlag } from '../../lib/values';
+import { firstPresent, firstString, firstText, isPresent, looseText, parseFlag, scalarText } from '../../lib/values';
 import { getMyPersonId } from '../person';
 import { preferredChatNameOf } from '../sessionKeys';
 import { payloadOf } from './envelope';
@@ -353,6 +353,34 @@ export function chatPresentation(raw: unknown, personId?: number | null) {
   return { title: chat.chatName, avatarUrl: chat.chatIcon, isOnline: chat.isOnline };
 }
 
+// ---- the ids a list row goes by -----------------------------------------------------------------------------
+
+const KEY_FIELDS = ['session_id', 'session_key', 'sessionKey', 'chat_session_key', 'chatSessionKey', 'id'] as const;
+const TYPING_EXTRA_FIELDS = ['chat_session_id', 'chatSessionId', 'session_pk'] as const;
+
+function looksLikeSessionKey(value: string): boolean {
+  if (!value) return false;
+  if (value.startsWith('SESSION-')) return true;
+  if (value.startsWith('@') && value.indexOf(':') > 0) return true;
+  return !/^\d+$/.test(value);
+}
+
+/** The key a row goes by for selection, drafts, pins and menus: its first session-key-like id, else its id. */
+export function listRowKey(row: AnyRecord): string {
+  for (const field of KEY_FIELDS) {
+    const value = scalarText(row[field]);
+    if (looksLikeSessionKey(value)) return value;
+  }
+  return scalarText(row.session_id) || scalarText(row.id);
+}
+
+/** Every id the row may be named by (the active chat and typing entries use any of them). */
+export function rowIds(row: AnyRecord, withTyping = false): string[] {
+  const fields: readonly string[] = withTyping ? [...KEY_FIELDS, ...TYPING_EXTRA_FIELDS] : KEY_FIELDS;
+  const ids = fields.map((field) => scalarText(row[field])).filter(Boolean);
+  return [...new Set(ids)];
+}
+
 // ---- fields a list row is read by (a normalized record, or a raw one about to be merged into it) ------------
 
 /** The row's kind as given: `chat_kind`, `chatKind`, `conversation_kind`, `conversationKind`; '' for none. */
@@ -414,6 +442,18 @@ export function botRuntimeOf(record: AnyRecord | null | undefined): AnyRecord | 
 /** A bot runtime's mode: the first non-blank of `effective_mode`, `session_mode` and `default_mode`; else ''. */
 export function runtimeModeOf(runtime: AnyRecord): string {
   return firstText(runtime.effective_mode, runtime.session_mode, runtime.default_mode) ?? '';
+}
+
+/** The title of the row's channel: its provider title, else its site's host; '' for none. */
+export function rowChannelTitleOf(row: AnyRecord): string {
+  return firstText(row.providerTitle, asRecord(row.site)?.host) ?? '';
+}
+
+/** The row's last chat message id: its unread record's, else its last message's (as numbers); 0 for none. */
+export function rowLastChatMessageIdOf(row: AnyRecord): number {
+  const unread = asRecord(row.unread) ?? {};
+  const last = asRecord(row.lastMessage) ?? {};
+  return Number(unread.last_chat_message_id) || Number(last.chat_message_id) || 0;
 }
 
 /** A bot runtime's name: `bot_name`, else its bot code; '' for none. */

@@ -1,4 +1,12 @@
-import { downloadedPathOf, normalizeIdentity, normalizeLanStatus, normalizeProbeResult } from './lanRecords';
+import {
+  appLanFilesSettings,
+  directLanSettingsOf,
+  downloadedPathOf,
+  normalizeIdentity,
+  normalizeLanStatus,
+  normalizeProbeResult,
+  uploadLanFilesSettings,
+} from './lanRecords';
 
 describe('LAN records of the shell', () => {
   it.each<[string, unknown, Partial<ReturnType<typeof normalizeIdentity>>]>([
@@ -41,5 +49,30 @@ describe('LAN records of the shell', () => {
     [{}, ''],
   ])('downloaded path of %j', (result, expected) => {
     expect(downloadedPathOf(result)).toBe(expected);
+  });
+});
+
+describe('lan_files settings of the desktop configuration', () => {
+  afterEach(() => {
+    delete (window as { QZ_DESKTOP_CONFIG?: unknown }).QZ_DESKTOP_CONFIG;
+  });
+
+  it.each<[string, unknown, unknown, unknown]>([
+    // name, configuration, presence and receiving, uploads
+    ['the app section, snake first', { app: { lan_files: { a: 1 }, lanFiles: { b: 2 } } }, { a: 1 }, { a: 1 }],
+    ['camel in the app section', { app: { lanFiles: { b: 2 } }, lan_files: { c: 3 } }, { b: 2 }, { b: 2 }],
+    ['only uploads read the top', { lan_files: { c: 3 } }, {}, { c: 3 }],
+    ['none', null, {}, {}],
+  ])('%s', (_name, config, presence, uploads) => {
+    (window as { QZ_DESKTOP_CONFIG?: unknown }).QZ_DESKTOP_CONFIG = config;
+    expect([appLanFilesSettings(), uploadLanFilesSettings()]).toEqual([presence, uploads]);
+  });
+
+  it.each<[Record<string, unknown>, unknown]>([
+    [{ direct_lan: { a: 1 }, directLan: { b: 2 } }, { a: 1 }],
+    [{ direct_lan: null, directLan: { b: 2 } }, { b: 2 }],
+    [{ direct_lan: 'on' }, null],
+  ])('direct_lan of %j', (settings, expected) => {
+    expect(directLanSettingsOf(settings)).toEqual(expected);
   });
 });

@@ -154,3 +154,29 @@ export interface LanDownloadResult extends Rec {
 export function downloadedPathOf(result: LanDownloadResult): string {
   return firstText(result.full_path, result.fullPath) ?? '';
 }
+
+// ---- the `lan_files` settings of the desktop configuration --------------------------------------------------
+
+function desktopConfig(): Rec | null {
+  return asRecord(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
+}
+
+function lanFilesIn(holder: Rec | null): Rec | null {
+  return asRecord(holder?.lan_files) ?? asRecord(holder?.lanFiles);
+}
+
+/** `lan_files` (or `lanFiles`) of the configuration's `app` section: what LAN presence and receiving read. */
+export function appLanFilesSettings(): Rec {
+  return lanFilesIn(asRecord(desktopConfig()?.app)) ?? {};
+}
+
+/** The same, else at the top of the configuration: uploads also take a profile that keeps it there. */
+export function uploadLanFilesSettings(): Rec {
+  const config = desktopConfig();
+  return lanFilesIn(asRecord(config?.app)) ?? lanFilesIn(config) ?? {};
+}
+
+/** The settings' `direct_lan` record (`direct_lan`, else `directLan`). */
+export function directLanSettingsOf(settings: Rec): Rec | null {
+  return asRecord(settings.direct_lan) ?? asRecord(settings.directLan);
+}

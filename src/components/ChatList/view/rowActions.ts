@@ -1,6 +1,7 @@
 // What a row does when opened and what its menu items run. Each failure is told by a toast here.
 import { replyDebtDismiss, replyDebtRestore } from '../../../api/chatApi';
 import { isSelfChat } from '../../../api/chatRecord';
+import { rowLastChatMessageIdOf } from '../../../api/decoders/chat';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { copyTextToClipboard } from '../../../desktop/files/actions';
 import type { AppDispatch } from '../../../store';
@@ -16,9 +17,7 @@ const QUIET = { suppressErrorAlert: true };
 /** The meta record the chat window shows before the chat's own record arrives. */
 export function openMetaOf(row: AnyRecord, displayName: string): AnyRecord {
   const self = isSelfChat(row);
-  const unread = asRecord(row.unread) ?? {};
-  const last = asRecord(row.lastMessage) ?? {};
-  const lastId = Number(unread.last_chat_message_id) || Number(last.chat_message_id) || 0;
+  const lastId = rowLastChatMessageIdOf(row);
   const meta: AnyRecord = {
     type: row.type,
     chatName: displayName,

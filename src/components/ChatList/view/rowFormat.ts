@@ -4,6 +4,9 @@ import {
   botRuntimeOf,
   channelHealthOf,
   healthDetailOf,
+  listRowKey,
+  rowChannelTitleOf,
+  rowIds,
   runtimeBotNameOf,
   runtimeModeOf,
   selfChatRecordOf,
@@ -15,31 +18,7 @@ import { LIST_VIEW_TEXTS as T } from './texts';
 
 // ---- keys ----------------------------------------------------------------------------------------------------
 
-const KEY_FIELDS = ['session_id', 'session_key', 'sessionKey', 'chat_session_key', 'chatSessionKey', 'id'] as const;
-const TYPING_EXTRA_FIELDS = ['chat_session_id', 'chatSessionId', 'session_pk'] as const;
-
-function looksLikeSessionKey(value: string): boolean {
-  if (!value) return false;
-  if (value.startsWith('SESSION-')) return true;
-  if (value.startsWith('@') && value.indexOf(':') > 0) return true;
-  return !/^\d+$/.test(value);
-}
-
-/** The key a row goes by for selection, drafts, pins and menus. */
-export function listRowKey(row: AnyRecord): string {
-  for (const field of KEY_FIELDS) {
-    const value = scalarText(row[field]);
-    if (looksLikeSessionKey(value)) return value;
-  }
-  return scalarText(row.session_id) || scalarText(row.id);
-}
-
-/** Every id the row may be named by (the active chat and typing entries use any of them). */
-export function rowIds(row: AnyRecord, withTyping = false): string[] {
-  const fields: readonly string[] = withTyping ? [...KEY_FIELDS, ...TYPING_EXTRA_FIELDS] : KEY_FIELDS;
-  const ids = fields.map((field) => scalarText(row[field])).filter(Boolean);
-  return [...new Set(ids)];
-}
+export { listRowKey, rowIds };
 
 export function isActiveRow(row: AnyRecord, activeChatId: string, selectionMode = false): boolean {
   if (selectionMode || !activeChatId) return false;
@@ -320,7 +299,7 @@ export function staffBadgeOf(row: AnyRecord, now = Date.now()): StaffBadge | nul
 export function channelLabelOf(row: AnyRecord): string {
   const publicName = scalarText(row.public_name);
   if (publicName) return `@${publicName.replace(/^@+/, '')}`;
-  return scalarText(row.providerTitle) || scalarText(asRecord(row.site)?.host);
+  return rowChannelTitleOf(row);
 }
 
 export function ownerLabelOf(entry: unknown): string {
