@@ -6,10 +6,14 @@
 // and the scheduled-message and batch methods.
 import type { AxiosRequestConfig } from 'axios';
 import { apiClient, chatApiBase, chatApiPost } from './client';
+import { answerParticipantsOf } from './decoders/chatWindow';
+import { payloadOf } from './decoders/envelope';
+import { readStateOf } from './decoders/messagePage';
 import { normalizeMessages, pageInfoOf, realtimeSnapshotCursorOf } from './messageAdapter';
 import { rememberChatParticipants, setMyPersonId } from './person';
 import { asRecord, isTruthyFlag, type AnyRecord } from './records';
 import { isSessionKey } from './sessionKeys';
+import { firstText, positiveNumeric, scalarText } from '../lib/values';
 
 export type ChatApiConfig = AxiosRequestConfig;
 export type ChatApiBody = AnyRecord | null | undefined;
@@ -45,11 +49,6 @@ function quietly(step: () => void): void {
   } catch {
     /* side steps are best effort */
   }
-}
-
-function payloadOf(answer: unknown): AnyRecord {
-  const root = asRecord(answer) ?? {};
-  return asRecord(root.data) ?? root;
 }
 
 // ---- start-up and chat list ----------------------------------------------------------------------------------
@@ -100,7 +99,7 @@ export function selfChatSessionKeyOf(answer: unknown): string {
     data.session_key,
     data.sessionKey,
   ]
-    .map((value) => (typeof value === 'string' || typeof value === 'number' ? String(value).trim() : ''))
+    .map(scalarText)
     .filter(Boolean);
   return values.find(isSessionKey) ?? values[0] ?? '';
 }
@@ -112,9 +111,7 @@ export async function data(body?: ChatApiBody, config?: ChatApiConfig): Promise<
   quietly(() => {
     const root = asRecord(answer) ?? {};
     setMyPersonId(asRecord(root.me)?.person_id);
-    const inner = asRecord(root.data) ?? {};
-    const candidates = [inner.participants_all, asRecord(root.session)?.participants, inner.participants];
-    const participants = candidates.find((value) => value !== null && value !== undefined);
+    const participants = answerParticipantsOf(root);
     if (Array.isArray(participants)) rememberChatParticipants(participants);
   });
   return answer;
@@ -148,7 +145,7 @@ export async function messagesList(body?: ChatApiBody, config?: ChatApiConfig): 
     data: normalizeMessages(root.data),
     page: pageInfoOf(raw),
     realtimeSnapshotCursor: realtimeSnapshotCursorOf(raw),
-    readState: root.read_state ?? root.readState ?? null,
+    readState: readStateOf(root) ?? null,
     window: root.window ?? null,
   };
 }
@@ -162,7 +159,7 @@ export async function messagesThreadList(body?: ChatApiBody, config?: ChatApiCon
   return {
     raw,
     data: normalizeMessages(root.data),
-    readState: root.read_state ?? root.readState ?? null,
+    readState: readStateOf(root) ?? null,
     window: root.window ?? null,
   };
 }
@@ -308,11 +305,7 @@ export interface ReplayPage {
 export function replayPageOf(answer: unknown, afterId: number): ReplayPage {
   const payload = payloadOf(answer);
   const error = typeof payload.error === 'string' && payload.error.trim() !== '';
-  const lastId = [payload.last_id, payload.lastId]
-    .map((value) =>
-      value === null || value === undefined || value === '' || typeof value === 'boolean' ? NaN : Number(value),
-    )
-    .find((value) => Number.isFinite(value) && value > 0);
+  const lastId = [payload.last_id, payload.lastId].map(positiveNumeric).find((value) => value !== undefined);
   return {
     usable: !isTruthyFlag(payload.ledger_missing) && !error,
     items: Array.isArray(payload.items) ? payload.items : [],
@@ -321,24 +314,12 @@ export function replayPageOf(answer: unknown, afterId: number): ReplayPage {
   };
 }
 
-function positiveId(value: unknown): number | undefined {
-  if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
-  const number = Number(value);
-  return Number.isFinite(number) && number > 0 ? number : undefined;
-}
-
-function typeText(value: unknown): string | undefined {
-  if (typeof value === 'string' && value.trim()) return value.trim();
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return undefined;
-}
-
 export function replayEventFromItem(itemInput: unknown, requestedSessionId: unknown): AnyRecord | null {
   const item = asRecord(itemInput);
   if (!item) return null;
   const body = asRecord(item.payload) ?? asRecord(item.event);
   if (!body) return null;
-  const type = typeText(body.type) ?? typeText(body.event) ?? typeText(body.event_type);
+  const type = firstText(body.type, body.event, body.event_type);
   if (!type) return null;
   const event: AnyRecord = { ...body, type };
   const id = [
@@ -349,7 +330,7 @@ export function replayEventFromItem(itemInput: unknown, requestedSessionId: unkn
     item.id,
     item.seq,
   ]
-    .map(positiveId)
+    .map(positiveNumeric)
     .find((value) => value !== undefined);
   if (id !== undefined) event.realtime_event_id = id;
   const session = [

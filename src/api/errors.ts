@@ -1,4 +1,5 @@
 // Reading failures: their text and code, the contact gate of message sends, and events carried by answers.
+import { nonBlankString } from '../lib/values';
 import { asRecord, type AnyRecord } from './records';
 
 export const REQUEST_FAILED_TEXT = 'Ошибка запроса';
@@ -15,12 +16,6 @@ export class ApiEnvelopeError extends Error {
   }
 }
 
-function nonBlank(value: unknown): string | undefined {
-  if (typeof value !== 'string') return undefined;
-  const text = value.trim();
-  return text || undefined;
-}
-
 function partsOf(error: unknown): { self: AnyRecord; payload: AnyRecord; body: AnyRecord } {
   const self = asRecord(error) ?? {};
   const payload = asRecord(self.payload) ?? {};
@@ -31,14 +26,23 @@ function partsOf(error: unknown): { self: AnyRecord; payload: AnyRecord; body: A
 export function getApiErrorMessage(error: unknown, fallback = 'unknown_error'): string {
   const { self, payload, body } = partsOf(error);
   const found = [payload.err, payload.error, body.err, body.error, body.message, self.message, self.error]
-    .map(nonBlank)
+    .map(nonBlankString)
     .find(Boolean);
   return found ?? fallback;
 }
 
 export function getApiErrorCode(error: unknown): string {
   const { self, payload, body } = partsOf(error);
-  return [self.err_code, payload.err_code, body.err_code, body.code].map(nonBlank).find(Boolean) ?? '';
+  return [self.err_code, payload.err_code, body.err_code, body.code].map(nonBlankString).find(Boolean) ?? '';
+}
+
+/** The first non-empty string code of the failure's response body (`err_code`, `code`), else of the failure. */
+export function responseErrorCodeOf(error: unknown): string {
+  const { self, body } = partsOf(error);
+  for (const value of [body.err_code, body.code, self.err_code, self.code]) {
+    if (typeof value === 'string' && value) return value;
+  }
+  return '';
 }
 
 // ---- contact gate --------------------------------------------------------------------------------------------
@@ -100,7 +104,7 @@ function validKinds(value: unknown): ContactKind[] {
 function detailOf(error: unknown): AnyRecord | null {
   const { self, payload, body } = partsOf(error);
   for (const candidate of [payload.err_desc, body.err_desc, self.err_desc]) {
-    const text = nonBlank(candidate);
+    const text = nonBlankString(candidate);
     if (!text) continue;
     try {
       const parsed = asRecord(JSON.parse(text));
@@ -127,13 +131,13 @@ export function contactGatePrompt(error: unknown): ContactPrompt | null {
   const missingKinds = validKinds(ask.missing);
   const fieldKind = typeof ask.field === 'string' ? ask.field.trim().toLowerCase() : '';
   const privacy = asRecord(detail?.privacy);
-  const href = nonBlank(privacy?.href);
+  const href = nonBlankString(privacy?.href);
   const prompt: ContactPrompt = {
     kinds,
     need,
     missing: missingKinds.length ? missingKinds : [...kinds],
     reason,
-    privacy: href ? { label: nonBlank(privacy?.label) ?? CONTACT_TEXTS.privacy, href } : null,
+    privacy: href ? { label: nonBlankString(privacy?.label) ?? CONTACT_TEXTS.privacy, href } : null,
   };
   if ((KIND_ORDER as readonly string[]).includes(fieldKind)) prompt.field = fieldKind as ContactKind;
   if (codeMatches(code, INVALID_CODES)) prompt.error = getApiErrorMessage(error, CONTACT_TEXTS.checkContact);

@@ -1,6 +1,7 @@
 // Session keys: a conversation is named by a "SESSION-" key or by its numeric id; this registry ties the two
 // so that every chat, message and event reduces to one canonical key. Also the preferred chat names.
 import { Emitter } from '../lib/emitter';
+import { looseText, positiveNumber } from '../lib/values';
 import { asRecord, type AnyRecord } from './records';
 
 const SESSION_KEY_PREFIX = 'SESSION-';
@@ -17,12 +18,9 @@ function keyText(value: unknown): string | null {
 }
 
 /** A valid session id as the text of its number ("0042" and 42 are the same id), else null. */
-function idText(value: unknown): string | null {
-  if (value === null || value === undefined || typeof value === 'boolean') return null;
-  if (typeof value !== 'number' && typeof value !== 'string') return null;
-  if (typeof value === 'string' && !value.trim()) return null;
-  const number = Number(value);
-  return Number.isFinite(number) && number > 0 ? String(number) : null;
+function sessionIdText(value: unknown): string | null {
+  const number = positiveNumber(value);
+  return number === undefined ? null : String(number);
 }
 
 function firstKey(values: unknown[]): string | null {
@@ -35,7 +33,7 @@ function firstKey(values: unknown[]): string | null {
 
 function firstId(values: unknown[]): string | null {
   for (const value of values) {
-    const id = idText(value);
+    const id = sessionIdText(value);
     if (id) return id;
   }
   return null;
@@ -129,24 +127,20 @@ export function learnSessionKeys(records: unknown): void {
 function fromText(text: string): string {
   if (!text) return '';
   if (text.startsWith(SESSION_KEY_PREFIX)) return text;
-  const id = idText(text);
+  const id = sessionIdText(text);
   return (id && keyById.get(id)) || text;
-}
-
-function trimmedText(value: unknown): string {
-  return value === null || value === undefined ? '' : String(value).trim();
 }
 
 export function toSessionKey(value: unknown, fallback?: unknown): string {
   const record = asRecord(value);
   if (!record) {
-    return fromText(trimmedText(value === null || value === undefined ? fallback : value));
+    return fromText(looseText(value === null || value === undefined ? fallback : value));
   }
   const learned = learnSessionKey(record);
   if (learned) return learned;
   const fallbackRecord = asRecord(fallback);
   const resolvedFallback =
-    fallbackRecord && fallbackRecord !== record ? toSessionKey(fallbackRecord) : trimmedText(fallback);
+    fallbackRecord && fallbackRecord !== record ? toSessionKey(fallbackRecord) : looseText(fallback);
   const { d, s, u, r } = partsOf(record);
   const id = firstId([
     record.session_pk,
@@ -174,7 +168,7 @@ export function toSessionKey(value: unknown, fallback?: unknown): string {
     asRecord(record.session) ? undefined : record.session,
     resolvedFallback,
   ].find((entry) => entry !== null && entry !== undefined);
-  return fromText(trimmedText(present));
+  return fromText(looseText(present));
 }
 
 export function isSameSession(a: unknown, b: unknown): boolean {

@@ -1,6 +1,7 @@
 // Chat addresses: the texts that name a conversation (session keys, "self", "@name", short codes, external
 // and endpoint addresses), read by one grammar; the first matching rule wins.
 import { asRecord, type AnyRecord } from '../api/records';
+import { scalarText } from '../lib/values';
 
 export type ChatAddress =
   | { kind: 'self'; raw: string }
@@ -131,10 +132,6 @@ function isSet(value: unknown): boolean {
   return value === true || value === 1 || value === '1';
 }
 
-function nonEmptyText(value: unknown): string {
-  return typeof value === 'string' || typeof value === 'number' ? String(value).trim() : '';
-}
-
 /** The address that names a chat: "self", "@name", "g:"/"s:" code, else its "SESSION-" key; else "". */
 export function chatAddressOf(chat: unknown, meta?: unknown): string {
   const record = asRecord(chat) ?? {};
@@ -143,17 +140,17 @@ export function chatAddressOf(chat: unknown, meta?: unknown): string {
   if (
     isSet(sessionMeta.is_self_chat) ||
     isSet(metaRecord.is_self_chat) ||
-    nonEmptyText(sessionMeta.chat_kind) === 'favorites'
+    scalarText(sessionMeta.chat_kind) === 'favorites'
   ) {
     return 'self';
   }
-  const type = nonEmptyText(sessionMeta.type) || nonEmptyText(metaRecord.type) || 'private';
-  const publicName = nonEmptyText(sessionMeta.public_name) || nonEmptyText(metaRecord.public_name);
+  const type = scalarText(sessionMeta.type) || scalarText(metaRecord.type) || 'private';
+  const publicName = scalarText(sessionMeta.public_name) || scalarText(metaRecord.public_name);
   if (type === 'group' && publicName) {
     const name = publicName.replace(/^@+/, '').toLowerCase();
     if (name) return `@${name}`;
   }
-  const code = nonEmptyText(sessionMeta.session_public) || nonEmptyText(metaRecord.session_public);
+  const code = scalarText(sessionMeta.session_public) || scalarText(metaRecord.session_public);
   if (code) return `${type === 'group' ? 'g' : 's'}:${code}`;
   const keys = [
     sessionMeta.session_key,
@@ -165,7 +162,7 @@ export function chatAddressOf(chat: unknown, meta?: unknown): string {
     metaRecord.session_id,
   ];
   for (const value of keys) {
-    const text = nonEmptyText(value);
+    const text = scalarText(value);
     if (text.startsWith('SESSION-')) return text;
   }
   return '';
@@ -179,7 +176,7 @@ const PERSON_PREFIXES = ['@OBJECT:PERSON:', 'OBJECT:PERSON:', 'person:', 'PERSON
 
 /** The person code without its first matching prefix (compared without case). */
 export function personCodeOf(text: unknown): string {
-  const value = nonEmptyText(text);
+  const value = scalarText(text);
   const lower = value.toLowerCase();
   const prefix = PERSON_PREFIXES.find((entry) => lower.startsWith(entry.toLowerCase()));
   return prefix ? value.slice(prefix.length) : value;

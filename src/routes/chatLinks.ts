@@ -2,7 +2,9 @@
 // memory of the conversation to return to.
 import { EVENTS } from '../platform/texts';
 import { linkFor, linkResolve } from '../api/groupApi';
+import { payloadOf } from '../api/decoders/envelope';
 import { asRecord, type AnyRecord } from '../api/records';
+import { nonBlankText, scalarText } from '../lib/values';
 import { DESKTOP_EVENTS } from '../platform/events/desktopEvents';
 import { appStore, type AppDispatch } from '../store';
 import { getChat, setChatId } from '../store/chatSlice';
@@ -11,20 +13,6 @@ import { canonicalizeRouteAddress } from './chatRoutes';
 
 export const PUBLIC_GROUP_OPEN_EVENT = EVENTS.publicGroupOpen;
 const QUIET = { suppressErrorAlert: true } as const;
-
-function payloadOf(answer: unknown): AnyRecord {
-  const root = asRecord(answer) ?? {};
-  return asRecord(root.data) ?? root;
-}
-
-function textOrNull(value: unknown): string | null {
-  const text = typeof value === 'string' || typeof value === 'number' ? String(value).trim() : '';
-  return text ? text : null;
-}
-
-function text(value: unknown): string {
-  return textOrNull(value) ?? '';
-}
 
 function emit(name: string, detail: unknown): void {
   try {
@@ -50,20 +38,20 @@ export async function resolveChatLink(sessionKey: string): Promise<ChatLinkRecor
     const payload = payloadOf(await linkFor({ session_id: sessionKey }, QUIET));
     if (payload.status !== 'ok') return null;
     const route = asRecord(payload.route) ?? {};
-    let address = text(route.address);
+    let address = scalarText(route.address);
     if (!address) {
       const version = Number(payload.version);
-      if (Number.isFinite(version) && version >= 2) address = text(payload.address);
+      if (Number.isFinite(version) && version >= 2) address = scalarText(payload.address);
       else if (String(sessionKey ?? '').startsWith('SESSION-')) address = String(sessionKey);
     }
     if (!address) return null;
     return {
-      sessionKey: textOrNull(sessionKey) ?? '',
+      sessionKey: scalarText(sessionKey),
       address,
       canLinkMessage: payload.can_link_message === true,
-      dialog: textOrNull(route.dialog),
-      via: textOrNull(route.via),
-      personAddress: textOrNull(payload.person_address),
+      dialog: nonBlankText(route.dialog) ?? null,
+      via: nonBlankText(route.via) ?? null,
+      personAddress: nonBlankText(payload.person_address) ?? null,
     };
   } catch {
     return null;
@@ -107,18 +95,18 @@ export async function resolveChatAddress(
   if (offset !== undefined && offset !== null) body.offset = offset;
   try {
     const payload = payloadOf(await linkResolve(body, QUIET));
-    const status = text(payload.status);
+    const status = scalarText(payload.status);
     if (!status) return defaults;
-    const targetType = text(payload.target_type);
-    const targetCode = text(payload.target_code);
-    const resolvedAddress = text(payload.address) || given;
+    const targetType = scalarText(payload.target_type);
+    const targetCode = scalarText(payload.target_code);
+    const resolvedAddress = scalarText(payload.address) || given;
     return {
       status,
       address: resolvedAddress,
       targetType,
       targetCode,
-      sessionKey: text(payload.session_key) || (targetType === 'session' ? targetCode || resolvedAddress : ''),
-      title: text(payload.title),
+      sessionKey: scalarText(payload.session_key) || (targetType === 'session' ? targetCode || resolvedAddress : ''),
+      title: scalarText(payload.title),
       candidates: Array.isArray(payload.candidates) ? (payload.candidates as unknown[]) : [],
       hasMore: payload.has_more === true,
       nextOffset: Number.isInteger(payload.next_offset) ? (payload.next_offset as number) : null,
@@ -184,7 +172,7 @@ export interface ReturnTarget {
 let returnTarget: ReturnTarget | null = null;
 
 export function rememberReturnTarget(chatId: unknown, messageId?: unknown): void {
-  const id = text(chatId);
+  const id = scalarText(chatId);
   if (!id) {
     returnTarget = null;
     return;

@@ -1,5 +1,6 @@
 // Hash routes of the page (chat, join and section routes), the start route with the legacy URL parameters
 // older links carry, the address bar writes and shareable chat links. Every hash is built by `buildRouteHash`.
+import { nonBlankString } from '../lib/values';
 import { parseChatAddress } from './chatAddress';
 
 export const SECTIONS = ['chats', 'groups', 'bots', 'unread'] as const;
@@ -42,12 +43,6 @@ function decodeSegment(segment: string): string {
   }
 }
 
-function queryText(params: URLSearchParams, key: string): string | null {
-  const value = params.get(key);
-  const text = value === null ? '' : value.trim();
-  return text ? text : null;
-}
-
 function chatRoute(used: string[], query: string): ChatRoute {
   const address = decodeSegment(used[0] ?? '');
   if (!address) return EMPTY;
@@ -62,8 +57,8 @@ function chatRoute(used: string[], query: string): ChatRoute {
     kind: 'chat',
     address,
     messageId,
-    tab: queryText(params, 'tab'),
-    via: queryText(params, 'via'),
+    tab: nonBlankString(params.get('tab')) ?? null,
+    via: nonBlankString(params.get('via')) ?? null,
   };
   if (params.has('dialog')) route.dialog = (params.get('dialog') ?? '').trim();
   return route;

@@ -10,7 +10,14 @@ import {
 } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
+import {
+  aboutMessageIdOf,
+  editedInlineMessageIdOf,
+  editedMessageIdOf,
+  inlineFrameMessageIdOf,
+} from '../api/decoders/frame';
 import { openSafeLink, safeExternalUrl, WEB_LINK_SCHEMES } from '../lib/safeLink';
+import { positiveInteger, scalarText } from '../lib/values';
 import {
   ackLinkTextOf,
   buildCallbackAck,
@@ -23,7 +30,6 @@ import {
   callbackPendingTimedOut,
   DEFAULT_CALLBACK_TIMEOUT_MS,
   MIN_CALLBACK_TIMEOUT_MS,
-  positiveInteger,
   sessionsDiffer,
   type CallbackAck,
   type CallbackAckState,
@@ -31,7 +37,6 @@ import {
   type IgnoreReason,
 } from './callbackAckSlice';
 import { getClientInstanceId, isOwnClientInstanceId } from './clientInstance';
-import { payloadText } from './entryCache';
 import { framesOfAction } from './wsActions';
 
 /** An acknowledgement older than this with nothing waiting for it is stale. */
@@ -69,15 +74,12 @@ function messageUpdateOf(frame: AnyRecord): AnyRecord | null {
   const message = asRecord(frame.message);
   const session_id = frameSession(frame, message);
   if (INLINE_MESSAGE_FRAMES.has(type)) {
-    const inline = payloadText(frame.inline_message_id) || payloadText(message?.inline_message_id);
+    const inline = inlineFrameMessageIdOf(frame, message);
     return inline ? { inline_message_id: inline, session_id, reason: 'message_update' } : null;
   }
   if (MESSAGE_EDIT_FRAMES.has(type)) {
-    const messageId = positiveInteger(message?.id ?? message?.message_id ?? frame.message_id);
-    const inline =
-      payloadText(message?.inline_message_id) ||
-      payloadText(asRecord(message?.meta)?.inline_message_id) ||
-      payloadText(frame.inline_message_id);
+    const messageId = positiveInteger(editedMessageIdOf(frame, message));
+    const inline = editedInlineMessageIdOf(frame, message);
     if (messageId === undefined && !inline) return null;
     return {
       ...(messageId !== undefined ? { message_id: messageId } : {}),
@@ -87,8 +89,7 @@ function messageUpdateOf(frame: AnyRecord): AnyRecord | null {
     };
   }
   if (type === 'chat_delete_message') {
-    const messageId =
-      positiveInteger(frame.message_id ?? frame.id) ?? positiveInteger(message?.message_id ?? message?.id);
+    const messageId = positiveInteger(aboutMessageIdOf(frame)) ?? positiveInteger(aboutMessageIdOf(message));
     return messageId === undefined ? null : { message_id: messageId, session_id, reason: 'message_update' };
   }
   return null;
@@ -153,7 +154,7 @@ export function startCallbackAcks(listeners: ListenerMiddlewareInstance): void {
     const state = () => api.getState().callbackAck;
 
     if (callbackPendingRegistered.match(action)) {
-      const id = payloadText(action.payload?.callback_id);
+      const id = scalarText(action.payload?.callback_id);
       const record = id ? state().pendingById[id] : undefined;
       if (record && record.status === 'pending') {
         cancelTimer(id);
@@ -175,7 +176,7 @@ export function startCallbackAcks(listeners: ListenerMiddlewareInstance): void {
       callbackPendingTimedOut.match(action) ||
       callbackAckReceived.match(action)
     ) {
-      const named = payloadText((action.payload as AnyRecord | undefined)?.callback_id);
+      const named = scalarText((action.payload as AnyRecord | undefined)?.callback_id);
       if (named) cancelTimer(named);
       const held = state().pendingById;
       for (const id of [...timers.keys()]) if (held[id]?.status !== 'pending') cancelTimer(id);

@@ -3,7 +3,7 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { asRecord, isTruthyFlag, type AnyRecord } from '../api/records';
 import { isSameSession } from '../api/sessionKeys';
-import { payloadText } from './entryCache';
+import { positiveInteger, positiveNumber, scalarText } from '../lib/values';
 
 export const DEFAULT_CALLBACK_TIMEOUT_MS = 12_000;
 export const MIN_CALLBACK_TIMEOUT_MS = 2_000;
@@ -92,14 +92,6 @@ const initialState: CallbackAckState = {
   lastUrlOpen: null,
 };
 
-export function positiveInteger(value: unknown): number | undefined {
-  const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() ? Number(value) : NaN;
-  return Number.isInteger(number) && number > 0 ? number : undefined;
-}
-
-const positiveNumber = (value: unknown): number | undefined =>
-  typeof value === 'number' && Number.isFinite(value) && value > 0 ? value : undefined;
-
 /** The time-out of a callback: the given milliseconds (12 s when none) kept within 2..60 s. */
 export function callbackTimeoutOf(value: unknown): number {
   const number = typeof value === 'number' && Number.isFinite(value) ? value : DEFAULT_CALLBACK_TIMEOUT_MS;
@@ -180,17 +172,17 @@ export function sessionsDiffer(a: string | undefined, b: string | undefined): bo
 
 function resolveByMatch(state: CallbackAckState, payload: PendingResolution, reason: string): void {
   const resolvedAt = positiveNumber(payload.resolved_at) ?? Date.now();
-  const error = payloadText(payload.error) || undefined;
-  const callbackId = payloadText(payload.callback_id);
-  const queryId = payloadText(payload.callback_query_id);
+  const error = scalarText(payload.error) || undefined;
+  const callbackId = scalarText(payload.callback_id);
+  const queryId = scalarText(payload.callback_query_id);
   const named = [callbackId, queryId].find((id) => id && state.pendingById[id]);
   if (named) {
     resolveOne(state, named, reason, resolvedAt, error);
   } else {
-    const buttonKey = payloadText(payload.button_key);
-    const inlineId = payloadText(payload.inline_message_id);
+    const buttonKey = scalarText(payload.button_key);
+    const inlineId = scalarText(payload.inline_message_id);
     const messageId = positiveInteger(payload.message_id);
-    const session = payloadText(payload.session_id) || undefined;
+    const session = scalarText(payload.session_id) || undefined;
     for (const record of Object.values(state.pendingById)) {
       if (record.status !== 'pending' || sessionsDiffer(session, record.session_id)) continue;
       const matches =
@@ -222,19 +214,19 @@ const callbackAckSlice = createSlice({
   reducers: {
     callbackPendingRegistered(state, action: PayloadAction<PendingRegistration>) {
       const payload = action.payload ?? {};
-      const callbackId = payloadText(payload.callback_id);
+      const callbackId = scalarText(payload.callback_id);
       if (!callbackId) return;
       const startedAt = positiveNumber(payload.started_at) ?? Date.now();
       const record: CallbackRecord = {
         callback_id: callbackId,
-        callback_query_id: payloadText(payload.callback_query_id) || callbackId,
-        ...optional('client_instance_id', payloadText(payload.client_instance_id)),
-        ...optional('session_id', payloadText(payload.session_id)),
+        callback_query_id: scalarText(payload.callback_query_id) || callbackId,
+        ...optional('client_instance_id', scalarText(payload.client_instance_id)),
+        ...optional('session_id', scalarText(payload.session_id)),
         ...optional('message_id', positiveInteger(payload.message_id)),
-        ...optional('inline_message_id', payloadText(payload.inline_message_id)),
-        ...optional('button_key', payloadText(payload.button_key)),
-        ...optional('button_text', payloadText(payload.button_text)),
-        transport_kind: payloadText(payload.transport_kind) || 'callback',
+        ...optional('inline_message_id', scalarText(payload.inline_message_id)),
+        ...optional('button_key', scalarText(payload.button_key)),
+        ...optional('button_text', scalarText(payload.button_text)),
+        transport_kind: scalarText(payload.transport_kind) || 'callback',
         status: 'pending',
         started_at: startedAt,
         timeout_at: startedAt + callbackTimeoutOf(payload.timeout_ms),
@@ -246,11 +238,11 @@ const callbackAckSlice = createSlice({
     },
     callbackPendingResolved(state, action: PayloadAction<PendingResolution>) {
       const payload = action.payload ?? {};
-      resolveByMatch(state, payload, payloadText(payload.reason) || 'error');
+      resolveByMatch(state, payload, scalarText(payload.reason) || 'error');
     },
     callbackPendingTimedOut(state, action: PayloadAction<{ callback_id?: unknown; resolved_at?: unknown }>) {
       const payload = action.payload ?? {};
-      resolveOne(state, payloadText(payload.callback_id), 'timeout', positiveNumber(payload.resolved_at) ?? Date.now());
+      resolveOne(state, scalarText(payload.callback_id), 'timeout', positiveNumber(payload.resolved_at) ?? Date.now());
     },
     callbackAckReceived(state, action: PayloadAction<CallbackAck>) {
       const ack = { ...action.payload };
@@ -329,7 +321,7 @@ function camelOf(name: string): string {
 function textAt(record: AnyRecord, ...names: string[]): string {
   for (const name of names) {
     for (const key of [name, camelOf(name)]) {
-      const text = payloadText(record[key]);
+      const text = scalarText(record[key]);
       if (text) return text;
     }
   }

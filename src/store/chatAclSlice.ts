@@ -4,6 +4,7 @@ import { createAsyncThunk, createSlice, type UnknownAction } from '@reduxjs/tool
 import { sessionCapabilities } from '../api/chatApi';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
+import { lowerString } from '../lib/values';
 
 export interface Capabilities {
   read: boolean;
@@ -50,19 +51,15 @@ function flagSet(value: unknown): boolean {
   return value === true || value === 1 || (typeof value === 'string' && SELF_FLAGS.has(value.trim().toLowerCase()));
 }
 
-function lowerText(value: unknown): string {
-  return typeof value === 'string' ? value.trim().toLowerCase() : '';
-}
-
 /** Whether a record describes the user's saved-messages chat. */
 export function describesSavedMessages(value: unknown): boolean {
   const record = asRecord(value);
   if (!record) return false;
   if (flagSet(record.is_self_chat) || flagSet(record.isSelfChat)) return true;
   for (const key of ['conversation_kind', 'chat_kind', 'source']) {
-    if (SELF_KINDS.has(lowerText(record[key]))) return true;
+    if (SELF_KINDS.has(lowerString(record[key]))) return true;
   }
-  const root = lowerText(record.root_context_key);
+  const root = lowerString(record.root_context_key);
   return root.startsWith('favorites:') || root.startsWith('self_chat:');
 }
 

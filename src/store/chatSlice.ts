@@ -3,10 +3,12 @@
 // keep only the latest open in charge.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { data as chatData, messageDelete, messageEdit, settingsBotMode } from '../api/chatApi';
-import { chatPresentation, parseFlag } from '../api/chatRecord';
+import { answerNamedKey, botRuntimeSessionOf, chatMetaOf, chatParticipantOf } from '../api/decoders/chatWindow';
+import { botModeEventOf } from '../api/decoders/frame';
 import { asRecord, type AnyRecord } from '../api/records';
 import { learnSessionKey, preferredChatNameOf, rememberPreferredChatName, toSessionKey } from '../api/sessionKeys';
 import { chatMessageIdOf } from '../api/messageAdapter';
+import { isPresent } from '../lib/values';
 import { fetchSessionCapabilities } from './chatAclSlice';
 import { frameChatOf, onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
@@ -53,149 +55,18 @@ const PARAM_KEYS = ['user_id', 'person_id', 'target_type', 'target_code', 'perso
 
 // ---- helpers -------------------------------------------------------------------------------------------------
 
-function present(value: unknown): boolean {
-  return value !== undefined && value !== null;
-}
-
 function requestKeyOf(arg: GetChatArg): string {
-  if (present(arg.session_id)) return `session:${toSessionKey(arg.session_id)}`;
-  if (present(arg.user_id)) return `user:${String(arg.user_id)}`;
-  if (present(arg.person_id)) return `person:${String(arg.person_id)}`;
+  if (isPresent(arg.session_id)) return `session:${toSessionKey(arg.session_id)}`;
+  if (isPresent(arg.user_id)) return `user:${String(arg.user_id)}`;
+  if (isPresent(arg.person_id)) return `person:${String(arg.person_id)}`;
   return 'unknown';
 }
 
 function openParams(arg: GetChatArg): AnyRecord {
   const params: AnyRecord = {};
-  if (present(arg.session_id)) params.session_id = toSessionKey(arg.session_id);
-  for (const key of PARAM_KEYS) if (present(arg[key])) params[key] = arg[key];
+  if (isPresent(arg.session_id)) params.session_id = toSessionKey(arg.session_id);
+  for (const key of PARAM_KEYS) if (isPresent(arg[key])) params[key] = arg[key];
   return params;
-}
-
-function isoDate(value: unknown): string {
-  if (value instanceof Date) return Number.isNaN(value.getTime()) ? '' : value.toISOString();
-  if (!present(value)) return '';
-  const text = String(value).trim();
-  if (!text || text === '0000-00-00' || text === '0000-00-00 00:00:00') return '';
-  return text.includes('T') ? text : text.replace(' ', 'T');
-}
-
-function textOf(value: unknown): string {
-  return present(value) ? String(value) : '';
-}
-
-function chatDataOf(answer: AnyRecord): AnyRecord | undefined {
-  const participants = asRecord(answer.data)?.participants;
-  const first = Array.isArray(participants) ? asRecord(participants[0]) : null;
-  if (!first) return undefined;
-  const userId = Number(first.userId ?? first.user_id);
-  return {
-    ...first,
-    type: first.type === 'group' ? 'group' : 'private',
-    id: textOf(first.id),
-    userId: Number.isFinite(userId) ? userId : 0,
-    date: isoDate(first.date),
-    userName: first.userName ?? first.user_name ?? first.name,
-    userPhoto: first.avatar ?? first.userPhoto,
-    chatId: textOf(first.chatId ?? first.chat_id),
-    messageId: textOf(first.messageId ?? first.message_id),
-    is_online: parseFlag(first.is_online ?? first.isOnline),
-  };
-}
-
-function camel(key: string): string {
-  return key.replace(/_([a-z])/g, (_m, letter: string) => letter.toUpperCase());
-}
-
-/** The first present value of a field (snake case, then camel case) across the records, in order. */
-function firstOf(records: AnyRecord[], key: string): unknown {
-  for (const record of records) {
-    for (const name of [key, camel(key)]) if (present(record[name])) return record[name];
-  }
-  return undefined;
-}
-
-function boolish(value: unknown): unknown {
-  if (!present(value)) return undefined;
-  if (typeof value === 'boolean' || (typeof value === 'number' && Number.isFinite(value))) return value;
-  return parseFlag(value);
-}
-
-function countOf(value: unknown): number | undefined {
-  if (!present(value) || value === '') return undefined;
-  const number = Number(value);
-  return Number.isFinite(number) ? number : undefined;
-}
-
-function textOrNull(value: unknown): string | null | undefined {
-  if (value === undefined) return undefined;
-  return value === null ? null : String(value);
-}
-
-function deriveMeta(answer: AnyRecord, arg: GetChatArg, key: string, current: AnyRecord | undefined): AnyRecord {
-  const d = asRecord(answer.data) ?? {};
-  const m = asRecord(d.session_meta) ?? asRecord(d.sessionMeta) ?? {};
-  const s = asRecord(answer.session) ?? {};
-  const typeValue = firstOf([d, m, s], 'type');
-  const derived: AnyRecord = {};
-  if (typeValue === 'private' || typeValue === 'group') derived.type = typeValue;
-  const preferred = preferredChatNameOf(answer, openParams(arg), key);
-  derived.chatName = preferred || textOrNull(firstOf([d, m, s], 'chat_name'));
-  derived.chatIcon = textOrNull(firstOf([d, m, s], 'chat_icon'));
-  for (const key of ['members_hidden', 'comments_enabled']) derived[key] = boolish(firstOf([m, s, d], key));
-  derived.members_count = countOf(firstOf([m, s, d], 'members_count'));
-  derived.participants_count = countOf([m, s, d].map((r) => r.participants_count).find(present));
-  derived.channel_account_uuid = textOrNull(firstOf([d, m, s], 'channel_account_uuid'));
-  for (const field of ['transport_binding', 'transport_route', 'self_chat', 'bot_runtime']) {
-    derived[field] = field in d ? d[field] : firstOf([{ [camel(field)]: d[camel(field)] }, m, s], field);
-  }
-  const kind = textOrNull(firstOf([d, m, s], 'chat_kind'));
-  derived.chat_kind = kind;
-  derived.conversation_kind = textOrNull(firstOf([d, m, s], 'conversation_kind')) ?? kind;
-  const selfFlag = firstOf([d, m, s], 'is_self_chat');
-  const selfKind = typeof kind === 'string' && ['favorites', 'self_chat'].includes(kind);
-  if (present(selfFlag) || selfKind) derived.is_self_chat = parseFlag(selfFlag) || selfKind;
-  const users = [d.participants_all, s.participants, d.participants].find(present);
-  if (Array.isArray(users)) derived.users = users.filter((entry) => asRecord(entry));
-
-  const type = derived.type ?? current?.type ?? 'private';
-  if (type !== 'group') {
-    const merged: AnyRecord = {
-      ...(current ?? {}),
-      ...s,
-      ...m,
-      ...d,
-      id: key,
-      type: 'private',
-      chat_name: derived.chatName,
-      chat_icon: derived.chatIcon,
-      users: derived.users,
-      channel_account_uuid: derived.channel_account_uuid,
-      transport_binding: derived.transport_binding,
-      transport_route: derived.transport_route,
-      person_aggregate: firstOf([d, m, s], 'person_aggregate'),
-    };
-    const view = chatPresentation(merged);
-    derived.chatName = view.title;
-    derived.chatIcon = view.avatarUrl;
-  }
-
-  const sameChat = current && current.session_id === key;
-  const next: AnyRecord = sameChat ? { ...current } : {};
-  for (const [field, value] of Object.entries(derived)) if (present(value)) next[field] = value;
-  next.session_id = key;
-  return next;
-}
-
-function answerNamedKey(answer: AnyRecord): string {
-  const places = [answer, asRecord(answer.data) ?? {}, asRecord(answer.session) ?? {}];
-  for (const place of places) {
-    for (const value of [place.session_id, place.session_key]) {
-      if ((typeof value === 'string' || typeof value === 'number') && String(value).trim()) {
-        return toSessionKey(value);
-      }
-    }
-  }
-  return '';
 }
 
 // ---- thunks --------------------------------------------------------------------------------------------------
@@ -276,17 +147,9 @@ function closeChat(state: ChatState): void {
 
 // ---- realtime frames -----------------------------------------------------------------------------------------
 
-/** The chat window's bot runtime session: of `bot_runtime`, else of the `bot_runtime` in `session_meta`. */
-function botRuntimeSession(window: AnyRecord | undefined): string {
-  if (!window) return '';
-  const direct = asRecord(window.bot_runtime)?.session_id;
-  const nested = asRecord(asRecord(window.session_meta)?.bot_runtime)?.session_id;
-  return toSessionKey(present(direct) ? direct : nested);
-}
-
 /** A frame about chat i concerns the window when no chat is open, i is the open chat, or its bot runtime's. */
 function concernsWindow(state: ChatState, chat: string): boolean {
-  return !state.chatId || chat === state.chatId || chat === botRuntimeSession(state.chatWindow);
+  return !state.chatId || chat === state.chatId || chat === botRuntimeSessionOf(state.chatWindow);
 }
 
 function applyRealtimeFrame(state: ChatState, frame: AnyRecord): void {
@@ -300,7 +163,11 @@ function applyRealtimeFrame(state: ChatState, frame: AnyRecord): void {
       if (!chat || chat !== state.chatId || chat !== toSessionKey(meta.session_id)) return;
       const id = chatMessageIdOf(message);
       const last = Number(meta.last_chat_message_id);
-      if (id !== undefined && id > 0 && (!Number.isFinite(last) || !present(meta.last_chat_message_id) || id > last)) {
+      if (
+        id !== undefined &&
+        id > 0 &&
+        (!Number.isFinite(last) || !isPresent(meta.last_chat_message_id) || id > last)
+      ) {
         meta.last_chat_message_id = id;
       }
       return;
@@ -317,13 +184,14 @@ function applyRealtimeFrame(state: ChatState, frame: AnyRecord): void {
     case 'chat_bot_mode_event': {
       const message = asRecord(frame.message);
       if (!message) return;
-      const given = asRecord(message.bot_runtime);
-      const mode = String(message.mode ?? given?.effective_mode ?? '').trim();
+      const event = botModeEventOf(message);
+      const given = event.runtime;
+      const mode = String(event.mode ?? '').trim();
       const chat = frameChatOf(frame);
       if (!chat || !mode || !concernsWindow(state, chat)) return;
       const runtime: AnyRecord = given
         ? { ...given, effective_mode: mode, session_id: chat }
-        : { effective_mode: mode, session_id: chat, bot_service_code: message.bot_service_code ?? null };
+        : { effective_mode: mode, session_id: chat, bot_service_code: event.botServiceCode ?? null };
       const window = state.chatWindow;
       if (!window) return;
       window.bot_runtime = runtime;
@@ -412,7 +280,7 @@ const chatSlice = createSlice({
       .addCase(getChat.pending, (state, action) => {
         const arg = action.meta.arg ?? {};
         if (arg.soft === true) {
-          const key = present(arg.session_id) ? toSessionKey(arg.session_id) : '';
+          const key = isPresent(arg.session_id) ? toSessionKey(arg.session_id) : '';
           if (key && state.chatId && key !== state.chatId) return;
           delete state.error;
           return;
@@ -426,17 +294,17 @@ const chatSlice = createSlice({
           state.staleChatWindow = state.chatWindow;
           state.staleActiveChatMeta = state.activeChatMeta;
         }
-        if (present(arg.session_id)) {
+        if (isPresent(arg.session_id)) {
           const key = toSessionKey(arg.session_id);
           state.chatId = key;
           const fromArg =
-            present(arg.preferred_chat_name) || present(arg.channel_account_uuid) || present(arg.widget_scope);
+            isPresent(arg.preferred_chat_name) || isPresent(arg.channel_account_uuid) || isPresent(arg.widget_scope);
           if (fromArg) {
             const current = state.activeChatMeta?.session_id === key ? state.activeChatMeta : {};
             const next: AnyRecord = { ...current, session_id: key };
-            if (present(arg.preferred_chat_name)) next.chatName = arg.preferred_chat_name;
-            if (present(arg.channel_account_uuid)) next.channel_account_uuid = arg.channel_account_uuid;
-            if (present(arg.widget_scope)) next.widget_scope = arg.widget_scope;
+            if (isPresent(arg.preferred_chat_name)) next.chatName = arg.preferred_chat_name;
+            if (isPresent(arg.channel_account_uuid)) next.channel_account_uuid = arg.channel_account_uuid;
+            if (isPresent(arg.widget_scope)) next.widget_scope = arg.widget_scope;
             state.activeChatMeta = next;
           }
         } else {
@@ -454,7 +322,7 @@ const chatSlice = createSlice({
           if (action.meta.requestId !== state.activeOpenRequestId) return;
           if (requestKeyOf(arg) !== state.requestedKey) return;
         } else {
-          if (!present(arg.session_id) || answer.success !== true) return;
+          if (!isPresent(arg.session_id) || answer.success !== true) return;
           const argKey = toSessionKey(arg.session_id);
           if (state.chatId !== argKey) return;
           const named = answerNamedKey(answer);
@@ -467,16 +335,16 @@ const chatSlice = createSlice({
           return;
         }
         learnSessionKey(answer);
-        state.chatData = chatDataOf(answer);
+        state.chatData = chatParticipantOf(answer);
         state.chatModules = Array.isArray(answer.modules) ? answer.modules : [];
         const dataRecord = asRecord(answer.data);
         const session = asRecord(answer.session);
         state.chatWindow = dataRecord ? { ...dataRecord, ...(session ? { session } : {}) } : undefined;
         if (!state.chatWindow) delete state.chatWindow;
-        const key = toSessionKey(answer, present(arg.session_id) ? toSessionKey(arg.session_id) : undefined);
+        const key = toSessionKey(answer, isPresent(arg.session_id) ? toSessionKey(arg.session_id) : undefined);
         if (key) {
           state.chatId = key;
-          state.activeChatMeta = deriveMeta(answer, arg, key, state.activeChatMeta);
+          state.activeChatMeta = chatMetaOf(answer, openParams(arg), key, state.activeChatMeta);
         }
         delete state.staleChatWindow;
         delete state.staleActiveChatMeta;

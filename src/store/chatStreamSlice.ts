@@ -1,6 +1,7 @@
 // Streamed bot answers, one entry per chat: the message being written, its tags and whether text still flows.
 // Deltas arrive batched by the stream-delta batcher; the final message in the timeline ends the entry.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { aboutMessageIdOf, ownMessageIdOf } from '../api/decoders/frame';
 import { normalizeMessage } from '../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
@@ -37,7 +38,7 @@ function tagIdsOf(message: AnyRecord): number[] {
 }
 
 function messageIdOfFrame(message: AnyRecord | null): string {
-  const id = message?.message_id ?? message?.id;
+  const id = aboutMessageIdOf(message);
   return id === undefined || id === null ? '' : String(id);
 }
 
@@ -96,8 +97,7 @@ const chatStreamSlice = createSlice({
       }
       const entry = state.byChatId[chatId];
       const id = messageIdOfFrame(message);
-      if (entry?.message && id && String(entry.message.id ?? entry.message.message_id ?? '') === id)
-        delete state.byChatId[chatId];
+      if (entry?.message && id && String(ownMessageIdOf(entry.message) ?? '') === id) delete state.byChatId[chatId];
     });
   },
 });

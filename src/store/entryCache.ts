@@ -15,13 +15,6 @@ export function evictBeyond<T extends Timed>(map: Record<string, T>, limit: numb
   for (const { key } of order.slice(limit)) if (key !== keep) delete map[key];
 }
 
-/** Trimmed text of a payload value; numbers become text, anything else is empty. */
-export function payloadText(value: unknown): string {
-  if (typeof value === 'string') return value.trim();
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return '';
-}
-
 /** Cuts a text to at most `max` characters (whole code points). */
 export function cutText(text: string, max: number): string {
   const points = Array.from(text);

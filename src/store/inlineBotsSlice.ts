@@ -3,7 +3,8 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { inlineBotsSearch } from '../api/chatApi';
 import { getApiErrorMessage } from '../api/errors';
 import { arrayAt, asRecord, type AnyRecord } from '../api/records';
-import { cutText, evictBeyond, payloadText } from './entryCache';
+import { scalarText } from '../lib/values';
+import { cutText, evictBeyond } from './entryCache';
 
 export const INLINE_BOTS_QUERY_MAX_CHARS = 64;
 export const INLINE_BOTS_ENTRY_LIMIT = 20;
@@ -27,7 +28,7 @@ export interface InlineBotsState {
 
 const initialState: InlineBotsState = { activeQuery: '', byQuery: {} };
 
-export const searchTextOf = (value: unknown): string => cutText(payloadText(value), INLINE_BOTS_QUERY_MAX_CHARS);
+export const searchTextOf = (value: unknown): string => cutText(scalarText(value), INLINE_BOTS_QUERY_MAX_CHARS);
 
 /**
  * The page size sent: a positive number is truncated and capped at 50; 0, a negative value or a non-number asks
@@ -83,7 +84,7 @@ export const requestInlineBots = createAsyncThunk<
   'inlineBots/requestInlineBots',
   async (arg, { signal, rejectWithValue }) => {
     const query = searchTextOf(arg.query);
-    const sessionId = payloadText(arg.sessionId);
+    const sessionId = scalarText(arg.sessionId);
     const body: AnyRecord = {
       q: query,
       ...(sessionId ? { session_id: sessionId } : {}),

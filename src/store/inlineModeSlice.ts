@@ -4,7 +4,8 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { inlineQuery } from '../api/chatApi';
 import { getApiErrorMessage } from '../api/errors';
 import { asRecord, type AnyRecord } from '../api/records';
-import { cutText, evictBeyond, payloadText } from './entryCache';
+import { scalarText } from '../lib/values';
+import { cutText, evictBeyond } from './entryCache';
 import { wsEventReceived } from './wsActions';
 
 export const INLINE_QUERY_MAX_CHARS = 256;
@@ -49,12 +50,12 @@ export interface InlineQueryArg {
 }
 
 function queryOf(payload: InlineQueryArg): InlineQuery {
-  const botCode = payloadText(payload.botCode);
+  const botCode = scalarText(payload.botCode);
   return {
-    sessionId: payloadText(payload.sessionId),
-    inlineQueryId: payloadText(payload.inlineQueryId),
-    query: cutText(payloadText(payload.query), INLINE_QUERY_MAX_CHARS),
-    triggerMode: payloadText(payload.triggerMode) || 'mention',
+    sessionId: scalarText(payload.sessionId),
+    inlineQueryId: scalarText(payload.inlineQueryId),
+    query: cutText(scalarText(payload.query), INLINE_QUERY_MAX_CHARS),
+    triggerMode: scalarText(payload.triggerMode) || 'mention',
     ...(botCode ? { botCode } : {}),
   };
 }
@@ -91,9 +92,7 @@ function activeEntry(state: InlineModeState, now = Date.now()): InlineQueryEntry
 function isActiveRequest(state: InlineModeState, arg: InlineQueryArg): boolean {
   const active = state.active;
   return Boolean(
-    active &&
-    active.inlineQueryId === payloadText(arg.inlineQueryId) &&
-    active.sessionId === payloadText(arg.sessionId),
+    active && active.inlineQueryId === scalarText(arg.inlineQueryId) && active.sessionId === scalarText(arg.sessionId),
   );
 }
 
@@ -121,7 +120,7 @@ export const requestInlineResults = createAsyncThunk<
       session_id: sessionId,
       inline_query_id: inlineQueryId,
       query,
-      offset: payloadText(arg.offset),
+      offset: scalarText(arg.offset),
       ...(botCode ? { bot_code: botCode, inline_bot_code: botCode } : {}),
       meta: { widget_surface: 'composer', trigger_mode: triggerMode, ...(botCode ? { bot_code: botCode } : {}) },
     };
@@ -145,14 +144,14 @@ export const requestInlineResults = createAsyncThunk<
 const resultsOf = (record: AnyRecord): AnyRecord[] =>
   (Array.isArray(record.results) ? record.results : []).filter((item): item is AnyRecord => asRecord(item) !== null);
 
-const resultId = (result: AnyRecord): string => payloadText(result.id);
+const resultId = (result: AnyRecord): string => scalarText(result.id);
 
 function reduceResults(state: InlineModeState, frame: AnyRecord): void {
   const record = asRecord(frame.message) ?? frame;
-  const queryId = payloadText(record.inline_query_id) || payloadText(record.inlineQueryId);
+  const queryId = scalarText(record.inline_query_id) || scalarText(record.inlineQueryId);
   if (!queryId) return;
   const results = resultsOf(record);
-  const nextOffset = payloadText(record.next_offset) || payloadText(record.nextOffset);
+  const nextOffset = scalarText(record.next_offset) || scalarText(record.nextOffset);
   const now = Date.now();
   const active = state.active;
   if (!active || active.inlineQueryId !== queryId) {
@@ -164,7 +163,7 @@ function reduceResults(state: InlineModeState, frame: AnyRecord): void {
     entry.updatedAt = now;
     return;
   }
-  const session = payloadText(record.session_id) || payloadText(record.sessionId) || payloadText(record.session);
+  const session = scalarText(record.session_id) || scalarText(record.sessionId) || scalarText(record.session);
   if (session && session !== active.sessionId) return;
   const entry = activeEntry(state, now);
   if (!entry) return;
@@ -213,9 +212,9 @@ const inlineModeSlice = createSlice({
     },
     inlineModeResultBusySet(state, action: PayloadAction<{ inlineQueryId?: unknown; resultId?: unknown }>) {
       const payload = action.payload ?? {};
-      const queryId = payloadText(payload.inlineQueryId) || state.active?.inlineQueryId || '';
+      const queryId = scalarText(payload.inlineQueryId) || state.active?.inlineQueryId || '';
       const entry = queryId ? state.byQueryId[queryId] : undefined;
-      if (entry) entry.busyResultId = payloadText(payload.resultId);
+      if (entry) entry.busyResultId = scalarText(payload.resultId);
     },
     inlineModeClearResults(state) {
       const entry = state.active ? state.byQueryId[state.active.inlineQueryId] : undefined;
@@ -231,7 +230,7 @@ const inlineModeSlice = createSlice({
         if (!entry) return;
         entry.status = 'loading';
         entry.error = '';
-        entry.lastRequestedOffset = payloadText(action.meta.arg.offset);
+        entry.lastRequestedOffset = scalarText(action.meta.arg.offset);
       })
       .addCase(requestInlineResults.fulfilled, (state, action) => {
         if (!isActiveRequest(state, action.meta.arg)) return;

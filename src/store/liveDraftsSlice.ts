@@ -4,7 +4,8 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { sessionDbIdOf, toSessionKey } from '../api/sessionKeys';
-import { firstOf, frameMessage, hasAnyKey, onlyFrames, textOf } from './realtimeFrames';
+import { firstPresent, positiveNumeric, scalarText } from '../lib/values';
+import { frameMessage, hasAnyKey, onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
 export type DraftState = 'active' | 'finalized' | 'expired' | 'cancelled' | 'failed';
@@ -46,23 +47,17 @@ function camel(name: string): string {
 
 /** A field under its snake_case name, else its camelCase one. */
 function field(record: AnyRecord, name: string): unknown {
-  return firstOf(record[name], record[camel(name)]);
+  return firstPresent(record[name], record[camel(name)]);
 }
 
 function stateOf(record: AnyRecord): DraftState {
-  let text = textOf(field(record, 'state'));
+  let text = scalarText(field(record, 'state'));
   if (!text) {
-    const event = textOf(record.event);
+    const event = scalarText(record.event);
     text = event.includes('.') ? event.slice(event.lastIndexOf('.') + 1) : event;
   }
   const lower = text.toLowerCase();
   return TERMINAL.has(lower) ? (lower as DraftState) : 'active';
-}
-
-function positiveOrNow(...values: unknown[]): number {
-  const value = firstOf(...values);
-  const number = typeof value === 'boolean' || value === '' ? NaN : Number(value);
-  return Number.isFinite(number) && number > 0 ? number : Date.now();
 }
 
 function ttlOf(value: unknown): number {
@@ -74,14 +69,14 @@ function ttlOf(value: unknown): number {
 /** Builds a live draft from a frame's record; null without a chat or a usable draft id. */
 export function liveDraftOf(record: AnyRecord, frame: AnyRecord = record): LiveDraft | null {
   const sessionKey = toSessionKey(record, frame);
-  const sessionId = sessionKey || textOf(field(record, 'chat_id')) || textOf(field(record, 'session_id'));
-  const draftId = textOf(field(record, 'draft_id'));
+  const sessionId = sessionKey || scalarText(field(record, 'chat_id')) || scalarText(field(record, 'session_id'));
+  const draftId = scalarText(field(record, 'draft_id'));
   if (!sessionId || !draftId || draftId === '0') return null;
   const chatSessionNumber = Number(field(record, 'chat_session_id'));
   const rawThread = field(record, 'message_thread_id');
   const messageThreadId = rawThread === undefined ? null : rawThread;
-  const threadText = textOf(messageThreadId) || 'main';
-  const chatIdText = textOf(field(record, 'chat_id'));
+  const threadText = scalarText(messageThreadId) || 'main';
+  const chatIdText = scalarText(field(record, 'chat_id'));
   const entities = field(record, 'entities');
   const meta = asRecord(record.meta);
   const orNull = (name: string) => {
@@ -100,10 +95,10 @@ export function liveDraftOf(record: AnyRecord, frame: AnyRecord = record): LiveD
         : chatSessionNumber,
     messageThreadId,
     draftId,
-    version: positiveOrNow(record.version, record.seq, field(record, 'updated_at_ms')),
+    version: positiveNumeric(firstPresent(record.version, record.seq, field(record, 'updated_at_ms'))) ?? Date.now(),
     state: stateOf(record),
-    text: typeof record.text === 'string' ? record.text : textOf(record.text),
-    parseMode: textOf(field(record, 'parse_mode')) || 'plain',
+    text: typeof record.text === 'string' ? record.text : scalarText(record.text),
+    parseMode: scalarText(field(record, 'parse_mode')) || 'plain',
     entities: Array.isArray(entities) ? entities : [],
     ttlSeconds: ttlOf(field(record, 'ttl_seconds')),
     expiresAt: orNull('expires_at'),
@@ -118,7 +113,7 @@ export function liveDraftOf(record: AnyRecord, frame: AnyRecord = record): LiveD
 }
 
 function aliasList(...values: unknown[]): string[] {
-  const texts = values.map(textOf).filter(Boolean);
+  const texts = values.map(scalarText).filter(Boolean);
   const out: string[] = [];
   const push = (value: string) => {
     if (value && !out.includes(value)) out.push(value);
@@ -180,7 +175,7 @@ function finalisedDraftIdOf(message: AnyRecord): string {
     field(ownDraft, 'draft_id'),
     field(message, 'finalizes_draft_id'),
   ]) {
-    const text = textOf(value);
+    const text = scalarText(value);
     if (text) return text;
   }
   return '';
@@ -202,16 +197,16 @@ function finalise(state: MessageDraftsState, frame: AnyRecord): void {
     return;
   }
   const from = asRecord(message.from) ?? {};
-  const sender = textOf(firstOf(from.person_id, message.sender_person_id, message.person_id));
+  const sender = scalarText(firstPresent(from.person_id, message.sender_person_id, message.person_id));
   if (!sender || !aliases.length) return;
-  const correlation = textOf(
-    firstOf(asRecord(message.meta)?.correlation_id, asRecord(asRecord(message.payload)?.meta)?.correlation_id),
+  const correlation = scalarText(
+    firstPresent(asRecord(message.meta)?.correlation_id, asRecord(asRecord(message.payload)?.meta)?.correlation_id),
   );
   for (const key of keysUnder(state, aliases)) {
     const draft = state.byKey[key];
     if (!draft || draft.state !== 'active') continue;
-    const bot = textOf(firstOf(draft.meta.bot_person_id, draft.meta.actor_person_id));
-    const draftCorrelation = textOf(draft.meta.correlation_id);
+    const bot = scalarText(firstPresent(draft.meta.bot_person_id, draft.meta.actor_person_id));
+    const draftCorrelation = scalarText(draft.meta.correlation_id);
     if ((bot && bot === sender) || (correlation && draftCorrelation === correlation)) removeDraft(state, key);
   }
 }
@@ -226,19 +221,19 @@ const messageDraftsSlice = createSlice({
       applyDraft(state, draft);
     },
     removeMessageDraft(state, action: PayloadAction<{ key?: unknown; chatId?: unknown; draftId?: unknown }>) {
-      const key = textOf(action.payload?.key);
+      const key = scalarText(action.payload?.key);
       if (key) {
         removeDraft(state, key);
         return;
       }
-      const draftId = textOf(action.payload?.draftId);
-      const chatId = textOf(action.payload?.chatId);
+      const draftId = scalarText(action.payload?.draftId);
+      const chatId = scalarText(action.payload?.chatId);
       for (const [stored, draft] of Object.entries(state.byKey)) {
         if (draft.draftId === draftId && (!chatId || stored.startsWith(`${chatId}:`))) removeDraft(state, stored);
       }
     },
     clearMessageDraftsForChat(state, action: PayloadAction<unknown>) {
-      const reference = textOf(action.payload) || toSessionKey(action.payload);
+      const reference = scalarText(action.payload) || toSessionKey(action.payload);
       const key = toSessionKey(action.payload);
       const dbId = key ? sessionDbIdOf(key) : null;
       const aliases = [reference, key, dbId ? String(dbId) : ''].filter(Boolean);

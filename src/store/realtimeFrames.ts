@@ -1,61 +1,12 @@
-// Readers shared by the slices that reduce realtime frames: the frame's chat, its realtime cursor, its message.
+// What the slices that reduce realtime frames share: the frame decoder's readers (the frame's chat, its realtime
+// cursor, its message) and the filter that lets a slice see only its frames.
 import type { Reducer } from '@reduxjs/toolkit';
-import { asRecord, type AnyRecord } from '../api/records';
-import { toSessionKey } from '../api/sessionKeys';
+import type { AnyRecord } from '../lib/object';
 import { isFrameAction } from './wsActions';
 
-const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
-
-/** The record a frame is about (its `message`), or null. */
-export function frameMessage(frame: AnyRecord): AnyRecord | null {
-  return asRecord(frame.message);
-}
-
-/** The chat of a frame: the session key of its message (or of the frame), falling back to the frame. */
-export function frameChatOf(frame: AnyRecord): string {
-  const message = frameMessage(frame);
-  return message ? toSessionKey(message, frame) : toSessionKey(frame);
-}
-
-function firstCursorField(record: AnyRecord | null): unknown {
-  if (!record) return undefined;
-  for (const field of CURSOR_FIELDS) {
-    const value = record[field];
-    if (value !== undefined && value !== null) return value;
-  }
-  return undefined;
-}
-
-/** The frame's realtime cursor: a positive finite number, else 0. */
-export function realtimeCursorOf(frame: AnyRecord): number {
-  const message = frameMessage(frame);
-  const inner = message ? asRecord(message.message) : null;
-  for (const record of [frame, message, inner]) {
-    const value = firstCursorField(record);
-    if (value === undefined) continue;
-    const number = typeof value === 'boolean' || value === '' ? NaN : Number(value);
-    return Number.isFinite(number) && number > 0 ? number : 0;
-  }
-  return 0;
-}
-
-/** Trimmed text of a scalar, '' for anything else. */
-export function textOf(value: unknown): string {
-  if (typeof value === 'string') return value.trim();
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return '';
-}
-
-/** The first value that is neither undefined nor null. */
-export function firstOf(...values: unknown[]): unknown {
-  return values.find((value) => value !== undefined && value !== null);
-}
-
-export function positiveNumber(value: unknown): number | undefined {
-  if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
-  const number = Number(value);
-  return Number.isFinite(number) && number > 0 ? number : undefined;
-}
+export { frameChatOf, frameMessage, realtimeCursorOf } from '../api/decoders/frame';
+/** The name the slices import this reader by. */
+export { positiveNumeric as positiveNumber } from '../lib/values';
 
 /**
  * Lets through only the realtime frames a slice reduces. Every other frame skips the slice entirely: a draft is

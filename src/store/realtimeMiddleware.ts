@@ -2,11 +2,13 @@
 // change per chat per 50 ms; the comment refresher (reading the state from before the reducers, while the deleted
 // comment is still loaded) asks once for a thread's counters after a burst of deletions.
 import type { Dispatch, ListenerMiddlewareInstance } from '@reduxjs/toolkit';
+import { aboutMessageIdOf } from '../api/decoders/frame';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
+import { positiveNumeric } from '../lib/values';
 import { streamDeltaFlushed } from './chatStreamSlice';
 import { refreshCommentsThreadMeta } from './chatMessagesSlice';
-import { frameChatOf, positiveNumber } from './realtimeFrames';
+import { frameChatOf } from './realtimeFrames';
 import { framesOfAction } from './wsActions';
 
 export const STREAM_BATCH_MS = 50;
@@ -75,9 +77,9 @@ export function startCommentRefresher(listeners: ListenerMiddlewareInstance): vo
       for (const frame of framesOfAction(action)) {
         if (frame?.type !== 'chat_delete_message') continue;
         const message = asRecord(frame.message) ?? {};
-        const id = positiveNumber(message.message_id ?? message.id);
+        const id = positiveNumeric(aboutMessageIdOf(message));
         const loaded = id ? before.chatMessages.entities[String(id)] : undefined;
-        const rootId = positiveNumber(loaded?.thread_root_id);
+        const rootId = positiveNumeric(loaded?.thread_root_id);
         if (loaded && Number(loaded.is_comment) === 1 && rootId) {
           const chatId = frameChatOf(frame) || toSessionKey(before.chat.chatId);
           const key = `${chatId}:${rootId}`;

@@ -3,8 +3,10 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { scheduledApi, type ChatApiConfig, type ScheduledMethod } from '../api/chatApi';
 import { getApiErrorMessage } from '../api/errors';
-import { arrayAt, asRecord, toNumber, type AnyRecord } from '../api/records';
+import { hasIdAndKey, listItemsOf, scheduledFrameIdOf, scheduledMessageOf } from '../api/decoders/scheduled';
+import { asRecord, toNumber, type AnyRecord } from '../api/records';
 import { learnSessionKey, toSessionKey } from '../api/sessionKeys';
+import { looseText } from '../lib/values';
 import { onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
@@ -60,48 +62,17 @@ interface Failure {
   message: string;
 }
 
-/** The items of a list answer: `data` as a list, else `data.items`, else its own `items`. */
-export function listItemsOf(answer: unknown): AnyRecord[] {
-  const root = asRecord(answer) ?? {};
-  const data = root.data;
-  const items = Array.isArray(data)
-    ? data
-    : Array.isArray(asRecord(data)?.items)
-      ? arrayAt(data, 'items')
-      : arrayAt(root, 'items');
-  return items.filter((item): item is AnyRecord => asRecord(item) !== null);
-}
-
-const hasIdAndKey = (value: unknown): value is AnyRecord => {
-  const record = asRecord(value);
-  return Boolean(record && present(record.id) && present(record.session_key));
-};
-
-/** The scheduled message an answer carries: `data.message`, else `data`, each only with `id` and `session_key`. */
-export function scheduledMessageOf(answer: unknown): AnyRecord | null {
-  const data = asRecord(answer)?.data;
-  const message = asRecord(data)?.message;
-  if (hasIdAndKey(message)) return message;
-  return hasIdAndKey(data) ? data : null;
-}
-
-function present(value: unknown): boolean {
-  return value !== null && value !== undefined && String(value).trim() !== '';
-}
-
-const idText = (value: unknown): string => (present(value) ? String(value).trim() : '');
-
 function upsert(list: ScheduledList, record: AnyRecord): void {
-  const id = idText(record.id);
-  const index = list.items.findIndex((item) => idText(item.id) === id);
+  const id = looseText(record.id);
+  const index = list.items.findIndex((item) => looseText(item.id) === id);
   if (index >= 0) list.items[index] = record;
   else list.items.unshift(record);
 }
 
 function removeById(list: ScheduledList | undefined, id: unknown): void {
-  const wanted = idText(id);
+  const wanted = looseText(id);
   if (!list || !wanted) return;
-  list.items = list.items.filter((item) => idText(item.id) !== wanted);
+  list.items = list.items.filter((item) => looseText(item.id) !== wanted);
 }
 
 function listIn(map: Record<string, ScheduledList>, key: string): ScheduledList | null {
@@ -301,22 +272,22 @@ function reduceFrame(state: ScheduledMessagesState, frame: AnyRecord): void {
     const key = toSessionKey(frame) || (message ? toSessionKey(message) : '');
     const list = key ? state.bySession[key] : undefined;
     if (!list) return;
-    removeById(list, present(frame.id) ? frame.id : message?.id);
+    removeById(list, scheduledFrameIdOf(frame, message));
     list.lastFetchedAt = now;
   } else if (BATCH_FRAMES.has(type)) {
-    if (!batch || !present(batch.id)) return;
+    if (!batch || !looseText(batch.id)) return;
     const status = String(batch.status ?? '').trim();
     if (status === 'completed' || status === 'canceled') removeById(state.batches, batch.id);
     else upsert(state.batches, batch);
     state.batches.lastFetchedAt = now;
   } else if (type === 'chat_scheduled_batch_canceled') {
-    const id = present(frame.id) ? frame.id : batch?.id;
+    const id = scheduledFrameIdOf(frame, batch);
     if (toNumber(id) <= 0) return;
     removeById(state.batches, id);
     state.batches.lastFetchedAt = now;
   } else if (RUN_FRAMES.has(type)) {
-    if (!run || !present(run.id) || !present(run.batch_id)) return;
-    const list = listIn(state.runsByBatch, idText(run.batch_id)) as ScheduledList;
+    if (!run || !looseText(run.id) || !looseText(run.batch_id)) return;
+    const list = listIn(state.runsByBatch, looseText(run.batch_id)) as ScheduledList;
     upsert(list, run);
     list.lastFetchedAt = now;
   }
@@ -387,17 +358,17 @@ const scheduledMessagesSlice = createSlice({
       })
       .addCase(pauseBatch.fulfilled, (state, action) => {
         const data = asRecord(action.payload.data);
-        if (!data || !present(data.id)) return;
-        const index = state.batches.items.findIndex((item) => idText(item.id) === idText(data.id));
+        if (!data || !looseText(data.id)) return;
+        const index = state.batches.items.findIndex((item) => looseText(item.id) === looseText(data.id));
         if (index >= 0) state.batches.items[index] = data;
       })
       .addCase(resumeBatch.fulfilled, (state, action) => {
         const data = asRecord(action.payload.data);
-        if (data && present(data.id)) upsert(state.batches, data);
+        if (data && looseText(data.id)) upsert(state.batches, data);
       })
       .addCase(fetchBatchRuns.pending, (state, action) => {
         const arg = action.meta.arg ?? {};
-        const list = listIn(state.runsByBatch, idText(arg.batch_id ?? arg.id));
+        const list = listIn(state.runsByBatch, looseText(arg.batch_id ?? arg.id));
         if (list) {
           list.status = 'loading';
           list.error = null;
@@ -405,7 +376,7 @@ const scheduledMessagesSlice = createSlice({
       })
       .addCase(fetchBatchRuns.fulfilled, (state, action) => {
         const arg = action.meta.arg ?? {};
-        const list = listIn(state.runsByBatch, idText(action.payload.batch_id ?? arg.batch_id ?? arg.id));
+        const list = listIn(state.runsByBatch, looseText(action.payload.batch_id ?? arg.batch_id ?? arg.id));
         if (!list) return;
         list.items = listItemsOf(action.payload);
         list.status = 'success';
@@ -414,20 +385,20 @@ const scheduledMessagesSlice = createSlice({
       })
       .addCase(fetchBatchRuns.rejected, (state, action) => {
         const arg = action.meta.arg ?? {};
-        const list = listIn(state.runsByBatch, idText(arg.batch_id ?? arg.id));
+        const list = listIn(state.runsByBatch, looseText(arg.batch_id ?? arg.id));
         if (!list) return;
         list.status = 'error';
         list.error = listFailure(action, SCHEDULED_TEXTS.runs);
       })
       .addCase(fetchBatchTargets.pending, (state, action) => {
-        const list = listIn(state.targetsByRun, idText(action.meta.arg?.run_id));
+        const list = listIn(state.targetsByRun, looseText(action.meta.arg?.run_id));
         if (list) {
           list.status = 'loading';
           list.error = null;
         }
       })
       .addCase(fetchBatchTargets.fulfilled, (state, action) => {
-        const list = listIn(state.targetsByRun, idText(action.payload.run_id ?? action.meta.arg?.run_id));
+        const list = listIn(state.targetsByRun, looseText(action.payload.run_id ?? action.meta.arg?.run_id));
         if (!list) return;
         list.items = listItemsOf(action.payload);
         list.status = 'success';
@@ -435,7 +406,7 @@ const scheduledMessagesSlice = createSlice({
         list.lastFetchedAt = Date.now();
       })
       .addCase(fetchBatchTargets.rejected, (state, action) => {
-        const list = listIn(state.targetsByRun, idText(action.meta.arg?.run_id));
+        const list = listIn(state.targetsByRun, looseText(action.meta.arg?.run_id));
         if (!list) return;
         list.status = 'error';
         list.error = listFailure(action, SCHEDULED_TEXTS.targets);

@@ -4,6 +4,7 @@
 //
 // They go through the page's API client, like every other backend call: the client attaches the session (or the
 // authorization) and applies the desktop guard, without which the backend refuses the call.
+import { asRecord } from '../../lib/object';
 import { chatApiUrl } from '../chatApi';
 import { chatApiPost, isCancellation } from '../client';
 import { toTagRecord, toTagRecords, type TagRecord } from './tagRecords';
@@ -24,12 +25,6 @@ export function setTagsTransport(next: TagsTransport): () => void {
   };
 }
 
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
 export function isCancelled(error: unknown): boolean {
   return isCancellation(error);
 }
@@ -44,12 +39,12 @@ function httpFailure(response: Record<string, unknown>): Error {
 async function call(method: string, body: Record<string, unknown>, signal?: AbortSignal): Promise<unknown> {
   let answer: Record<string, unknown> | null;
   try {
-    answer = record(await transport(method, body, signal));
+    answer = asRecord(await transport(method, body, signal));
   } catch (error) {
     if (isCancelled(error)) throw error;
-    const failure = record(error);
-    const payload = record(failure?.payload);
-    const response = record(failure?.response);
+    const failure = asRecord(error);
+    const payload = asRecord(failure?.payload);
+    const response = asRecord(failure?.response);
     if (payload) answer = payload;
     else if (response) throw httpFailure(response);
     else throw error;
@@ -77,12 +72,12 @@ export interface SaveTagBody {
 
 export const messageTagsApi = {
   async listSessionTags(sessionId: string, signal?: AbortSignal) {
-    const data = record(await call('messageTagsListApi', { session_id: sessionId }, signal));
+    const data = asRecord(await call('messageTagsListApi', { session_id: sessionId }, signal));
     const facets = Array.isArray(data?.facets) ? data.facets : [];
     return {
       tags: toTagRecords(data?.tags),
       facets: facets
-        .map(record)
+        .map(asRecord)
         .filter((facet): facet is Record<string, unknown> => facet !== null && typeof facet.tag_id === 'number')
         .map((facet) => ({
           tag_id: facet.tag_id as number,
@@ -91,11 +86,11 @@ export const messageTagsApi = {
     };
   },
   async getMessageTags(sessionId: string, messageId: string | number, signal?: AbortSignal) {
-    const data = record(await call('messageTagsGetApi', { session_id: sessionId, message_id: messageId }, signal));
+    const data = asRecord(await call('messageTagsGetApi', { session_id: sessionId, message_id: messageId }, signal));
     return toTagRecords(data?.tags);
   },
   async patchMessageTags(sessionId: string, messageId: string | number, add: number[], remove: number[]) {
-    const data = record(
+    const data = asRecord(
       await call('messageTagsPatchApi', {
         session_id: sessionId,
         message_id: messageId,
@@ -107,8 +102,8 @@ export const messageTagsApi = {
   },
   async saveTag(body: SaveTagBody): Promise<TagRecord | null> {
     const data = await call('messageTagSaveApi', { ...body });
-    const holder = record(data);
-    return toTagRecord(holder && record(holder.tag) ? holder.tag : data);
+    const holder = asRecord(data);
+    return toTagRecord(holder && asRecord(holder.tag) ? holder.tag : data);
   },
   async deleteTag(id: number): Promise<void> {
     await call('messageTagDeleteApi', { id });

@@ -1,4 +1,5 @@
 // Message tag records, their names and their colours.
+import { asRecord } from '../../lib/object';
 
 export const TAG_SCOPES = ['private', 'session_shared', 'global', 'operators_only', 'admins_only'] as const;
 export type TagScope = (typeof TAG_SCOPES)[number];
@@ -33,19 +34,9 @@ export function scopeLabel(scope: string): string {
   return (SCOPE_LABELS as Record<string, string>)[scope] ?? scope;
 }
 
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
-function textOrNull(value: unknown): string | null {
-  return typeof value === 'string' ? value : null;
-}
-
 /** A valid tag record from a backend value, else null. */
 export function toTagRecord(value: unknown): TagRecord | null {
-  const source = record(value);
+  const source = asRecord(value);
   if (!source) return null;
   const { id, scope } = source;
   if (typeof id !== 'number' || !Number.isFinite(id)) return null;
@@ -58,8 +49,8 @@ export function toTagRecord(value: unknown): TagRecord | null {
     scope: scope as TagScope,
     owner_person_id: typeof owner === 'number' && Number.isFinite(owner) ? owner : null,
     name,
-    title: textOrNull(source.title),
-    color: textOrNull(source.color),
+    title: typeof source.title === 'string' ? source.title : null,
+    color: typeof source.color === 'string' ? source.color : null,
   };
   for (const field of OPTIONAL_FIELDS) if (field in source) tag[field] = source[field];
   return tag;

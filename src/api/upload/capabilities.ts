@@ -1,5 +1,7 @@
 // The parts of the backend's file-transfer capabilities the upload reads, and the limits drawn from them.
 // The capabilities come normalised from the file services' cache; keys are still read in both spellings.
+import { asRecord } from '../../lib/object';
+import { positiveNumber } from '../../lib/values';
 
 export type FileCapabilities = Record<string, unknown>;
 
@@ -20,40 +22,67 @@ export const DEFAULT_CHUNK_ROUTES = {
 
 export type ChunkRoutes = { -readonly [key in keyof typeof DEFAULT_CHUNK_ROUTES]: string };
 
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
 function field(source: Record<string, unknown> | null, snake: string): unknown {
   if (!source) return undefined;
   if (source[snake] !== undefined) return source[snake];
   return source[snake.replace(/_([a-z])/g, (_, letter: string) => letter.toUpperCase())];
 }
 
-function positiveInteger(value: unknown): number {
-  const number = typeof value === 'string' && value.trim() ? Number(value) : value;
-  return typeof number === 'number' && Number.isFinite(number) && number > 0 ? Math.floor(number) : 0;
-}
-
 function flag(value: unknown): boolean {
   return value === true || value === 1 || value === '1' || value === 'true';
 }
 
+/** A positive count of bytes (or files), floored; else 0. */
+function wholeBytes(value: unknown): number {
+  return Math.floor(positiveNumber(value) ?? 0);
+}
+
+/** The answer of `fileCapabilities` in one spelling, limits as whole bytes (0 for none); null for a non-record. */
+export function normalizeFileCapabilities(data: unknown): FileCapabilities | null {
+  const source = asRecord(data);
+  if (!source) return null;
+  const upload = asRecord(field(source, 'upload'));
+  const chunk = asRecord(field(upload, 'chunk'));
+  const p2p = asRecord(field(source, 'p2p'));
+  const routesIn = asRecord(field(chunk, 'routes'));
+  let routes: Record<string, string> | null = null;
+  if (routesIn) {
+    routes = {};
+    for (const [name, route] of Object.entries(routesIn)) {
+      if (typeof route === 'string' && route.trim()) routes[name] = route.trim();
+    }
+  }
+  return {
+    upload: {
+      max_file_bytes: wholeBytes(field(upload, 'max_file_bytes')),
+      max_request_bytes: wholeBytes(field(upload, 'max_request_bytes')),
+      max_files_per_request: wholeBytes(field(upload, 'max_files_per_request')),
+      chunk: {
+        enabled: flag(field(chunk, 'enabled')),
+        max_bytes: wholeBytes(field(chunk, 'max_bytes')),
+        routes,
+      },
+    },
+    p2p: {
+      allowed: flag(field(p2p, 'allowed')),
+      seed_max_bytes: wholeBytes(field(p2p, 'seed_max_bytes')),
+    },
+  };
+}
+
 function uploadSection(capabilities: FileCapabilities | null | undefined): Record<string, unknown> | null {
-  return record(field(record(capabilities), 'upload'));
+  return asRecord(field(asRecord(capabilities), 'upload'));
 }
 
 function chunkSection(capabilities: FileCapabilities | null | undefined): Record<string, unknown> | null {
-  return record(field(uploadSection(capabilities), 'chunk'));
+  return asRecord(field(uploadSection(capabilities), 'chunk'));
 }
 
 export function uploadLimit(
   capabilities: FileCapabilities | null | undefined,
   key: 'max_file_bytes' | 'max_request_bytes' | 'max_files_per_request',
 ): number {
-  return positiveInteger(field(uploadSection(capabilities), key));
+  return wholeBytes(field(uploadSection(capabilities), key));
 }
 
 /** The smaller positive one of the file and request limits; 0 means no limit. */
@@ -73,7 +102,7 @@ export function isChunkEligible(file: { size?: unknown }, capabilities: FileCapa
 }
 
 export function chunkRoutes(capabilities: FileCapabilities | null | undefined): ChunkRoutes {
-  const given = record(field(chunkSection(capabilities), 'routes'));
+  const given = asRecord(field(chunkSection(capabilities), 'routes'));
   const routes: ChunkRoutes = { ...DEFAULT_CHUNK_ROUTES };
   for (const key of Object.keys(routes) as (keyof ChunkRoutes)[]) {
     const route = given?.[key];
@@ -83,7 +112,7 @@ export function chunkRoutes(capabilities: FileCapabilities | null | undefined): 
 }
 
 export function chunkBytes(capabilities: FileCapabilities | null | undefined): number {
-  const max = positiveInteger(field(chunkSection(capabilities), 'max_bytes'));
+  const max = wholeBytes(field(chunkSection(capabilities), 'max_bytes'));
   return max >= MIN_CHUNK_BYTES ? max : DEFAULT_CHUNK_BYTES;
 }
 

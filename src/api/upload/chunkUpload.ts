@@ -4,7 +4,8 @@
 // The loop always ends: an attempt that does not move the upload past the furthest offset it has reached (a
 // failed request, a refused slice, an offset mismatch that rewinds, a success that does not advance) counts as a
 // failed attempt, and the third one in a row fails the file. Moving past that furthest offset clears the count.
-import { answerOf, byteOffset, listOf, positiveId, textOf, type Answer } from './answers';
+import { trimmedString } from '../../lib/values';
+import { answerOf, byteOffset, firstPositiveId, listOf, type Answer } from './answers';
 import { chunkBytes, chunkRoutes, type FileCapabilities, type UploadFile } from './capabilities';
 import { uploadServices } from './services';
 import { sha256OfFile } from './sha256Stream';
@@ -20,7 +21,7 @@ const RETRY_STEP_MS = 400;
 const OFFSET_MISMATCH = 'chunk_upload_offset_mismatch';
 
 function groupOf(answer: Answer): number {
-  return positiveId(answer.gid) || positiveId(answer.group_id);
+  return firstPositiveId(answer.gid, answer.group_id);
 }
 
 type SliceOutcome = { next: number } | { failure: unknown; next?: number };
@@ -32,7 +33,7 @@ async function sendSlice(url: string, bytes: Blob, offset: number): Promise<Slic
   } catch (error) {
     return { failure: error };
   }
-  const refused = () => new Error(textOf(answer.err) || 'Часть файла не принята');
+  const refused = () => new Error(trimmedString(answer.err) || 'Часть файла не принята');
   if (answer.success === true) {
     const next = byteOffset(answer.received_bytes) ?? offset + bytes.size;
     return next > offset ? { next } : { failure: refused() };
@@ -64,9 +65,9 @@ export async function uploadFileInChunks(
       gid: groupId > 0 ? groupId : 0,
     }),
   );
-  if (init.success !== true) throw new Error(textOf(init.err) || 'Не удалось начать загрузку по частям');
+  if (init.success !== true) throw new Error(trimmedString(init.err) || 'Не удалось начать загрузку по частям');
   if (init.deduplicated === true) return { gid: groupOf(init), files: listOf(init.files), deduplicated: true };
-  const uploadUuid = textOf(init.upload_uuid);
+  const uploadUuid = trimmedString(init.upload_uuid);
   if (!uploadUuid) throw new Error('Сервер не вернул идентификатор загрузки');
 
   let offset = byteOffset(init.received_bytes) ?? 0;
@@ -111,6 +112,6 @@ export async function uploadFileInChunks(
   }
 
   const complete = await answerOf(services.postJson(routes.complete, { upload_uuid: uploadUuid }));
-  if (complete.success !== true) throw new Error(textOf(complete.err) || 'Не удалось завершить загрузку');
+  if (complete.success !== true) throw new Error(trimmedString(complete.err) || 'Не удалось завершить загрузку');
   return { gid: groupOf(complete), files: listOf(complete.files), deduplicated: complete.deduplicated === true };
 }

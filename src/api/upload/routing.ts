@@ -1,6 +1,8 @@
 // Which road the non-chunked files take: Direct LAN attachments when the profile turns them on and a provider
 // answers, else the server upload.
-import { asAnswer, firstPositiveId, listOf, textOf, type Answer } from './answers';
+import { asRecord } from '../../lib/object';
+import { trimmedString } from '../../lib/values';
+import { firstPositiveId, listOf, type Answer } from './answers';
 import type { UploadFile } from './capabilities';
 import type { UploadResult } from './multipart';
 
@@ -36,10 +38,10 @@ function pick(source: Answer | null, ...names: string[]): unknown {
 
 /** Direct LAN attachments: `direct_lan.enabled` and either stable attachments or an attachment mode. */
 export function directLanAttachmentsEnabled(settings: Record<string, unknown>): boolean {
-  const directLan = asAnswer(pick(settings, 'direct_lan', 'directLan'));
+  const directLan = asRecord(pick(settings, 'direct_lan', 'directLan'));
   if (!on(pick(directLan, 'enabled'))) return false;
   if (on(pick(directLan, 'stable_attachments', 'stableAttachments'))) return true;
-  const mode = textOf(
+  const mode = trimmedString(
     pick(directLan, 'attachment_mode', 'attachmentMode', 'direct_lan_attachment_mode', 'directLanAttachmentMode'),
   ).toLowerCase();
   return mode === 'materialize' || mode === 'stable' || mode === 'direct_lan';
@@ -52,7 +54,7 @@ export function fallbackToServerAllowed(flag: unknown, settings: Record<string, 
 }
 
 function transportOf(result: Answer, fallback: string): string {
-  const given = textOf(result.transport);
+  const given = trimmedString(result.transport);
   if (given) return given;
   if (result.mode === 'direct_lan') return 'direct_lan';
   if (result.mode === 'server') return 'server';
@@ -60,7 +62,7 @@ function transportOf(result: Answer, fallback: string): string {
 }
 
 function reasonOf(result: Answer, fallback: string): string {
-  return textOf(result.route_reason) || textOf(result.routeReason) || fallback;
+  return trimmedString(result.route_reason) || trimmedString(result.routeReason) || fallback;
 }
 
 export async function routeFileTransport(input: RouteInput, providers: RouteProviders): Promise<UploadResult> {
@@ -77,7 +79,7 @@ export async function routeFileTransport(input: RouteInput, providers: RouteProv
   }
   if (providers.shouldUseDirectLan() && providers.uploadDirectLan) {
     try {
-      const result = asAnswer(await providers.uploadDirectLan(input));
+      const result = asRecord(await providers.uploadDirectLan(input));
       const lanGid = firstPositiveId(result?.gid, result?.group_id);
       if (result && lanGid > 0 && Array.isArray(result.files)) {
         return {

@@ -3,6 +3,7 @@
 // toasts; the native file services plug in the capabilities cache and the Direct LAN sender with
 // `setUploadServices` (until they do, capabilities are unknown: no limits, no chunking, no offers). Tests and
 // the bench put their own in the same way.
+import { uploadLanFilesSettings } from '../../platform/bridge/lanRecords';
 import { toast } from '../../tolvane/ui/toast';
 import { apiClient, apiFiles } from '../client';
 import { getApiErrorMessage } from '../errors';
@@ -28,22 +29,6 @@ export interface UploadServices {
   wait(ms: number): Promise<void>;
 }
 
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
-/** `lan_files` (or `lanFiles`) of the profile's `app` section, else at the top of the configuration. */
-function lanFilesSettings(): Record<string, unknown> {
-  const config = record(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
-  for (const holder of [record(config?.app), config]) {
-    const settings = record(holder?.lan_files) ?? record(holder?.lanFiles);
-    if (settings) return settings;
-  }
-  return {};
-}
-
 const defaults: UploadServices = {
   postJson: async (url, body, options) =>
     (await apiClient.post<unknown>(url, body, { suppressErrorAlert: !options?.alert })).data,
@@ -61,7 +46,7 @@ const defaults: UploadServices = {
   fileCapabilitiesWithin: async () => null,
   peekFileCapabilities: () => null,
   offerFilesOverLan: async () => undefined,
-  lanFilesSettings,
+  lanFilesSettings: uploadLanFilesSettings,
   errorMessage: (error, fallback) => getApiErrorMessage(error, fallback),
   toastError: (text) => void toast.error(text),
   toastWarning: (text) => void toast.warning(text),

@@ -2,6 +2,7 @@
 import { EVENTS } from '../../platform/texts';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { getApiErrorMessage } from '../../api/errors';
+import { botServiceCodeOf, isBotStartChat } from '../../api/decoders/chatWindow';
 import { asRecord } from '../../api/records';
 import { Emitter } from '../../lib/emitter';
 import { getChat, setChatId } from '../../store/chatSlice';
@@ -9,7 +10,6 @@ import { loadInitial, messageViewKey, sendMessage } from '../../store/chatMessag
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { toast } from '../../tolvane/ui';
 import { ChatInput } from './ChatInput';
-import { botCommandsOf, flagOn, isGroupChat, sessionMetaOf } from './state/chatModel';
 import { resolvedSessionOf } from './state/sendRoad';
 
 export const BOT_START_TEXTS = { start: 'Начать', busy: '...', failed: 'Не удалось начать диалог' } as const;
@@ -34,32 +34,7 @@ function subscribeStarts(listener: () => void) {
   return starts.on('change', listener);
 }
 
-export function botServiceCodeOf(chatData: unknown): string {
-  const chat = asRecord(chatData) ?? {};
-  const meta = sessionMetaOf(chat);
-  const raw = String(meta.bot_service_code ?? chat.bot_service_code ?? '')
-    .trim()
-    .replace(/^@/, '')
-    .toUpperCase();
-  return ['', 'NULL', 'NONE', '0'].includes(raw) ? '' : raw;
-}
-
-/** Whether the chat is a bot's own self-dialog that can be started with a button. */
-export function isBotStartChat(chatData: unknown): boolean {
-  const chat = asRecord(chatData) ?? {};
-  const meta = sessionMetaOf(chat);
-  const kind = String(meta.conversation_kind ?? chat.conversation_kind ?? '').toLowerCase();
-  const type = String(meta.type ?? chat.type ?? '').toLowerCase();
-  const code = botServiceCodeOf(chat);
-  const privateBot =
-    flagOn(meta.is_private_bot_session) ||
-    flagOn(chat.is_private_bot_session) ||
-    kind === 'private_bot' ||
-    kind === 'private_support' ||
-    (type === 'private' && code !== '');
-  const ownSelf = flagOn(meta.is_own_bot_self_dialog) || flagOn(chat.is_own_bot_self_dialog);
-  return botCommandsOf(chat).length > 0 && privateBot && ownSelf && !isGroupChat(chat) && code !== '';
-}
+export { botServiceCodeOf, isBotStartChat };
 
 export function BotStartComposer({ chatData, sessionId, isSelfChat }: BotStartComposerProps) {
   const dispatch = useAppDispatch();

@@ -3,6 +3,9 @@ import { EVENTS } from '../../platform/texts';
 import { Check, Sparkles } from 'lucide-react';
 import { memo, useState } from 'react';
 import { botSuggestionDismiss, botSuggestionSend } from '../../api/chatApi';
+import { answerCodeOf } from '../../api/decoders/envelope';
+import { authorNameOf, rawSuggestionStatusOf } from '../../api/decoders/message';
+import { responseErrorCodeOf } from '../../api/errors';
 import { copyTextToClipboard } from '../../desktop/files/actions';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { useAppDispatch } from '../../store/hooks';
@@ -28,18 +31,8 @@ export const AI_TEXTS = {
 export const COMPOSER_INSERT_EVENT = EVENTS.composerInsert;
 const HANDLED_CODES = new Set(['suggestion_already_handled', 'suggestion_not_found']);
 
-function errorCodeOf(error: unknown): string {
-  const record = asRecord(error) ?? {};
-  const data = asRecord(asRecord(record.response)?.data) ?? {};
-  for (const value of [data.err_code, data.code, record.err_code, record.code]) {
-    if (typeof value === 'string' && value) return value;
-  }
-  return '';
-}
-
 function answerCode(answer: unknown): string {
-  const record = asRecord(answer) ?? {};
-  const value = record.err_code ?? record.code;
+  const value = answerCodeOf(asRecord(answer) ?? {});
   return typeof value === 'string' ? value : '';
 }
 
@@ -57,16 +50,12 @@ export function suggestionIdOf(message: AnyRecord): number {
 }
 
 export function suggestionStatus(message: AnyRecord): string {
-  const meta = asRecord(message.meta) ?? {};
-  const status = meta.status ?? message.status;
+  const status = rawSuggestionStatusOf(message);
   return typeof status === 'string' && status ? status : 'pending';
 }
 
 function authorOf(message: AnyRecord): string {
-  for (const value of [message.userName, asRecord(message.from)?.name, asRecord(message.sender_actor)?.name]) {
-    if (typeof value === 'string' && value.trim()) return value.trim();
-  }
-  return AI_TEXTS.assistant;
+  return authorNameOf(message) ?? AI_TEXTS.assistant;
 }
 
 export interface AIMessageProps {
@@ -110,7 +99,7 @@ function AIMessageInner({ message, chatId, source, isStaff }: AIMessageProps) {
       if (succeeded(answer) || HANDLED_CODES.has(answerCode(answer))) hide();
       else setError(failure);
     } catch (caught) {
-      if (HANDLED_CODES.has(errorCodeOf(caught))) hide();
+      if (HANDLED_CODES.has(responseErrorCodeOf(caught))) hide();
       else {
         console.warn('[DE Zavu] assistant action failed');
         setError(failure);

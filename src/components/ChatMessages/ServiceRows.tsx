@@ -2,7 +2,9 @@
 // provisional bubbles of drafts being written on the server.
 import { MessagesSquare, PhoneOff, RotateCcw, UserRound, UserRoundSearch, type LucideIcon } from 'lucide-react';
 import { memo } from 'react';
+import { draftAvatarOf } from '../../api/decoders/frame';
 import { asRecord, type AnyRecord } from '../../api/records';
+import { trimmedString } from '../../lib/values';
 import { textHash } from '../../store/chatMessagesSlice';
 import { cn } from '../../tolvane/ui';
 import { MessageItem } from './MessageBubble';
@@ -31,10 +33,6 @@ const TONES = new Set(['neutral', 'success', 'warning', 'danger']);
 
 export function toneOf(value: unknown): string {
   return typeof value === 'string' && TONES.has(value) ? value : 'neutral';
-}
-
-function text(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : '';
 }
 
 export const DateSeparator = memo(function DateSeparator({ label }: { label: string }) {
@@ -73,23 +71,23 @@ export const TimelineNoticeRow = memo(function TimelineNoticeRow({ notice }: { n
       className={cn('qz-timeline__notice', denied ? 'qz-timeline__notice--denied' : 'qz-timeline__notice--allowed')}
       data-qzchat-timeline-notice={String(notice.id)}
     >
-      <span className="qz-timeline__notice-text">{text(notice.text)}</span>
+      <span className="qz-timeline__notice-text">{trimmedString(notice.text)}</span>
       {time ? <span className="qz-timeline__row-time">{time}</span> : null}
     </div>
   );
 });
 
 export function eventTitle(event: TimelineEvent): string {
-  const title = text(event.title);
-  const actor = text(asRecord(event.actor)?.label);
+  const title = trimmedString(event.title);
+  const actor = trimmedString(asRecord(event.actor)?.label);
   return actor && !title.includes(actor) ? `${title} · ${actor}` : title;
 }
 
 export const TimelineEventRow = memo(function TimelineEventRow({ event }: { event: TimelineEvent }) {
-  if (!text(event.title)) return null;
+  if (!trimmedString(event.title)) return null;
   const Icon = typeof event.icon === 'string' ? EVENT_ICONS[event.icon] : undefined;
   const time = timeLabel(event.occurred_at);
-  const summary = text(event.summary);
+  const summary = trimmedString(event.summary);
   return (
     <div
       className={cn('qz-timeline__event', `qz-timeline__event--${toneOf(event.tone)}`)}
@@ -126,7 +124,7 @@ export const ServiceNoticeRow = memo(function ServiceNoticeRow({
   const body = plainMessageText(message);
   if (!body) return null;
   const notice = asRecord(message.service_notice) ?? {};
-  const channel = text(notice.channel_label);
+  const channel = trimmedString(notice.channel_label);
   const time = timeLabel(message.date);
   const chatId = Number(message.chat_message_id) > 0 ? String(message.chat_message_id) : '';
   return (
@@ -179,16 +177,16 @@ export function draftMessage(draft: AnyRecord): AnyRecord {
   const meta = asRecord(draft.meta) ?? {};
   const updated = Number(draft.updatedAt);
   const date = Number.isFinite(updated) && updated > 0 ? new Date(updated) : new Date();
-  const actorName = text(draft.actorName);
+  const actorName = trimmedString(draft.actorName);
   return {
     id: -Math.max(1, Math.abs(textHash(key))),
-    text: text(draft.text) ? String(draft.text) : ROW_TEXTS.thinking,
+    text: trimmedString(draft.text) ? String(draft.text) : ROW_TEXTS.thinking,
     parse_mode: typeof draft.parseMode === 'string' && draft.parseMode ? draft.parseMode : 'plain',
     date: date.toISOString(),
     isOwn: false,
     userName: actorName || (draft.actorType === 'bot' ? ROW_TEXTS.bot : ROW_TEXTS.agent),
     userId: `draft:${key}`,
-    avatar: text(meta.actor_avatar) || text(meta.avatar) || text(meta.photo),
+    avatar: draftAvatarOf(meta),
     files: [],
     entities: Array.isArray(draft.entities) ? draft.entities : [],
     meta: { ...meta, message_draft: 1, message_draft_id: draft.draftId },

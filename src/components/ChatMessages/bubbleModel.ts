@@ -1,5 +1,7 @@
 // What a bubble shows, decided from the message record and the chat: side, captions, flags and widths.
+import { channelPairOf, rawSenderActorOf } from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
+import { firstString, flagOn, trimmedString } from '../../lib/values';
 import { dateTimeLabel } from './timelineModel';
 
 export const BUBBLE_TEXTS = {
@@ -27,16 +29,7 @@ export const BUBBLE_TEXTS = {
   openComments: 'Открыть комментарии',
 } as const;
 
-/** true, 1 or the texts "1", "true", "yes", "on" (trimmed, any case). */
-export function isFlagSet(value: unknown): boolean {
-  if (value === true || value === 1) return true;
-  if (typeof value !== 'string') return false;
-  return ['1', 'true', 'yes', 'on'].includes(value.trim().toLowerCase());
-}
-
-function text(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : '';
-}
+export { flagOn as isFlagSet };
 
 export interface BubbleContext {
   isStaff: boolean;
@@ -51,15 +44,11 @@ export function isGroupChat(meta: unknown): boolean {
   );
 }
 
-function actorOf(message: AnyRecord): AnyRecord | null {
-  return asRecord(message.sender_actor) ?? asRecord(message.senderActor);
-}
-
 /** Own side: the user's own messages; for staff (outside the own bot self-dialog) every outgoing message too. */
 export function isOwnSide(message: AnyRecord, context: BubbleContext): boolean {
-  if (message.isOwn === true || isFlagSet(message.is_own)) return true;
+  if (message.isOwn === true || flagOn(message.is_own)) return true;
   if (!context.isStaff || context.ownBotSelfDialog) return false;
-  return message.direction === 'out' || actorOf(message)?.kind === 'bot';
+  return message.direction === 'out' || rawSenderActorOf(message)?.kind === 'bot';
 }
 
 const EMOJI_SEQUENCE =
@@ -68,7 +57,7 @@ const TAG_SEQUENCE = /[\u{E0020}-\u{E007E}]+\u{E007F}/gu;
 
 /** One to three emoji sequences and nothing else. */
 export function isEmojiOnlyText(value: unknown): boolean {
-  const trimmed = text(value);
+  const trimmed = trimmedString(value);
   if (!trimmed) return false;
   const withoutTags = trimmed.replace(TAG_SEQUENCE, '');
   const found = withoutTags.match(EMOJI_SEQUENCE) ?? [];
@@ -83,9 +72,9 @@ function files(message: AnyRecord): AnyRecord[] {
 export function hasVisualMedia(message: AnyRecord): boolean {
   return files(message).some((file) => {
     if (file.type !== 'img') return false;
-    const url = text(file.url);
+    const url = trimmedString(file.url);
     if (file.storage_mode === 'lan_share' || url.startsWith('dezavu-lan://')) return false;
-    return ['small', 'medium', 'large', 'url'].some((key) => text(file[key]) !== '');
+    return ['small', 'medium', 'large', 'url'].some((key) => trimmedString(file[key]) !== '');
   });
 }
 
@@ -106,7 +95,7 @@ function entities(message: AnyRecord): unknown[] {
 
 export function hasContent(message: AnyRecord): boolean {
   return (
-    text(message.text) !== '' ||
+    trimmedString(message.text) !== '' ||
     Boolean(message.replyTo) ||
     hasRich(message) ||
     keyboardRows(message).length > 0 ||
@@ -122,15 +111,16 @@ export function isEmojiOnly(message: AnyRecord): boolean {
 export function isHiddenMessage(message: AnyRecord): boolean {
   if (message.message_kind === 'callback') return true;
   const meta = asRecord(message.meta) ?? {};
-  const own = message.isOwn === true || isFlagSet(message.is_own);
-  return own && !text(message.text) && files(message).length === 0 && meta.callback_data !== undefined;
+  const own = message.isOwn === true || flagOn(message.is_own);
+  return own && !trimmedString(message.text) && files(message).length === 0 && meta.callback_data !== undefined;
 }
 
 export function isEdited(message: AnyRecord): boolean {
-  if (!(message.isEdited || text(message.editedAt))) return false;
+  if (!(message.isEdited || trimmedString(message.editedAt))) return false;
   const meta = asRecord(message.meta) ?? {};
   const stage = asRecord(meta.call_transcription)?.stage;
-  if (stage === 'recording' || stage === 'live') return Boolean(meta.edited_by_person_id || text(meta.edited_by_name));
+  if (stage === 'recording' || stage === 'live')
+    return Boolean(meta.edited_by_person_id || trimmedString(meta.edited_by_name));
   return true;
 }
 
@@ -142,8 +132,8 @@ export interface EditMark {
 export function editMark(message: AnyRecord, isStaff: boolean): EditMark | null {
   if (!isEdited(message)) return null;
   const meta = asRecord(message.meta) ?? {};
-  const editor = text(meta.edited_by_name);
-  const shownEditor = isStaff && editor && editor !== text(message.userName) ? editor : '';
+  const editor = trimmedString(meta.edited_by_name);
+  const shownEditor = isStaff && editor && editor !== trimmedString(message.userName) ? editor : '';
   const when = dateTimeLabel(message.editedAt);
   const title = when ? `${BUBBLE_TEXTS.editedTitle}: ${when}` : BUBBLE_TEXTS.editedTitle;
   return {
@@ -153,20 +143,20 @@ export function editMark(message: AnyRecord, isStaff: boolean): EditMark | null 
 }
 
 export function actorCaption(message: AnyRecord, context: BubbleContext, own: boolean, groupStart: boolean): string {
-  const actor = actorOf(message);
+  const actor = rawSenderActorOf(message);
   if (!actor) return '';
-  const name = text(actor.name) || text(actor.label);
+  const name = firstString(actor.name, actor.label) ?? '';
   if (actor.kind === 'bot') {
-    if (message.isOwn === true || isFlagSet(message.is_own)) {
+    if (message.isOwn === true || flagOn(message.is_own)) {
       return name ? BUBBLE_TEXTS.sentAsBot(name) : BUBBLE_TEXTS.sentThroughBot;
     }
     if (!context.isStaff) return '';
-    const operator = text(asRecord(actor.operator)?.name);
+    const operator = trimmedString(asRecord(actor.operator)?.name);
     return operator ? BUBBLE_TEXTS.botWithOperator(operator) : BUBBLE_TEXTS.bot;
   }
   if (actor.kind === 'channel' && context.isStaff && groupStart) {
     void own;
-    return BUBBLE_TEXTS.fromChannel(text(actor.label) || BUBBLE_TEXTS.channel, text(actor.name));
+    return BUBBLE_TEXTS.fromChannel(trimmedString(actor.label) || BUBBLE_TEXTS.channel, trimmedString(actor.name));
   }
   return '';
 }
@@ -174,8 +164,8 @@ export function actorCaption(message: AnyRecord, context: BubbleContext, own: bo
 export function forwardedCaption(message: AnyRecord): string {
   const meta = asRecord(message.meta) ?? {};
   const from = asRecord(meta.forwarded_from);
-  if (!(isFlagSet(meta.forwarded) || from)) return '';
-  const name = text(from?.sender_name) || text(from?.name);
+  if (!(flagOn(meta.forwarded) || from)) return '';
+  const name = firstString(from?.sender_name, from?.name) ?? '';
   return name ? BUBBLE_TEXTS.forwardedFrom(name) : BUBBLE_TEXTS.forwarded;
 }
 
@@ -188,22 +178,13 @@ export function operatorSignature(message: AnyRecord): OperatorSignature | null 
   const meta = asRecord(message.meta) ?? {};
   const flag = meta.visible_operator_signature;
   if (!(flag === true || flag === 1 || flag === '1' || flag === 'true')) return null;
-  const name = text(meta.visible_operator_signature_name);
-  return name ? { name, avatar: text(meta.visible_operator_signature_avatar) } : null;
+  const name = trimmedString(meta.visible_operator_signature_name);
+  return name ? { name, avatar: trimmedString(meta.visible_operator_signature_avatar) } : null;
 }
 
 // ---- delete confirmation --------------------------------------------------------------------------------------
 
 const WIDGET_PROVIDERS = new Set(['dezavu', 'site', 'widget', '']);
-
-function channelPair(entry: unknown): { channel: string; provider: string } | null {
-  const record = asRecord(entry);
-  if (!record) return null;
-  const channel = text(record.channel ?? record.channel_code ?? record.type).toLowerCase();
-  const provider = text(record.provider ?? record.provider_code).toLowerCase();
-  if (!channel && !provider) return null;
-  return { channel, provider };
-}
 
 function isWidget(pair: { channel: string; provider: string }): boolean {
   if (pair.channel === 'web' && WIDGET_PROVIDERS.has(pair.provider)) return true;
@@ -215,7 +196,7 @@ export function wentThroughExternalChannel(message: AnyRecord): boolean {
   const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? (value as unknown[]) : []);
   const entries: unknown[] = [...listOf(message.channels), ...listOf(message.delivery), message.incoming];
   return entries.some((entry) => {
-    const pair = channelPair(entry);
+    const pair = channelPairOf(entry);
     return pair !== null && !isWidget(pair);
   });
 }
@@ -255,7 +236,7 @@ export function buttonLabel(button: unknown): string {
     record.message,
     action.message,
   ]) {
-    const label = text(value);
+    const label = trimmedString(value);
     if (label) return label;
   }
   return 'Кнопка';
@@ -294,5 +275,5 @@ export function isSelectable(message: AnyRecord): boolean {
   if (!(id > 0)) return false;
   if (message.type === 'suggested' || message.type === 'system') return false;
   if (message.message_kind === 'callback') return false;
-  return !isFlagSet(message.is_comment);
+  return !flagOn(message.is_comment);
 }

@@ -1,8 +1,13 @@
 // The chat's queue of scheduled messages for the bar above the timeline, and the watchers that reload the
 // timeline when the server sends one of them or the chat's compose mode changes during a call.
 import { useCallback, useEffect, useMemo, useRef } from 'react';
+import { scheduledFrameSessionOf, timelineEventSessionOf } from '../../api/decoders/frame';
+import { scheduledAtOf } from '../../api/decoders/scheduled';
+import { composeModeOf } from '../../api/decoders/sessionCapabilities';
+import { botRuntimeOf } from '../../api/decoders/chat';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession } from '../../api/sessionKeys';
+import { positiveNumber } from '../../lib/values';
 import { fetchSessionCapabilities } from '../../store/chatAclSlice';
 import { loadInitial } from '../../store/chatMessagesSlice';
 import { frameBus } from '../../store/frameBus';
@@ -25,14 +30,9 @@ const SCHEDULE_FRAMES = new Set([
 ]);
 const EMPTY: AnyRecord[] = [];
 
-function positive(value: unknown): boolean {
-  const number = Number(value);
-  return Number.isFinite(number) && number > 0;
-}
-
 /** Scheduled time of an item read as local date-time; NaN when missing. */
 export function scheduledTimeOf(item: AnyRecord): number {
-  const value = item.scheduled_at_local ?? item.scheduled_at_utc;
+  const value = scheduledAtOf(item);
   if (typeof value !== 'string' || !value.trim()) return NaN;
   return Date.parse(value.trim().replace(' ', 'T'));
 }
@@ -45,8 +45,8 @@ export function queueItems(items: readonly AnyRecord[]): AnyRecord[] {
         QUEUE_STATUSES.includes(String(item.status)) &&
         item.is_pending_scheduled !== false &&
         item.visible_in_history !== true &&
-        !positive(item.sent_chat_message_id) &&
-        !positive(item.sent_us_message_id),
+        positiveNumber(Number(item.sent_chat_message_id)) === undefined &&
+        positiveNumber(Number(item.sent_us_message_id)) === undefined,
     )
     .sort((a, b) => {
       const left = scheduledTimeOf(a);
@@ -55,11 +55,6 @@ export function queueItems(items: readonly AnyRecord[]): AnyRecord[] {
       if (Number.isFinite(left) && left !== right) return left - right;
       return Number(a.id) - Number(b.id);
     });
-}
-
-function frameSession(frame: AnyRecord): unknown {
-  const message = asRecord(frame.message) ?? {};
-  return frame.session_id ?? message.session_key ?? message.session_id ?? asRecord(message.payload)?.session_id;
 }
 
 export function useScheduledQueue(sessionId: string) {
@@ -103,7 +98,7 @@ export function useScheduledQueue(sessionId: string) {
     if (!active) return;
     return frameBus.subscribe((frame) => {
       if (!SCHEDULE_FRAMES.has(frame.type)) return;
-      const session = frameSession(frame);
+      const session = scheduledFrameSessionOf(frame);
       if (session !== undefined && session !== null && session !== '' && !isSameSession(session, sessionId)) return;
       refresh();
       if (frame.type === 'chat_scheduled_message_sent') reloadTwice();
@@ -140,8 +135,7 @@ export function useCallComposeWatcher(sessionId: string) {
     return typeof compose?.mode === 'string' ? compose.mode : '';
   });
   const botRuntimeSession = useAppSelector((state) => {
-    const window = asRecord((state.chat as unknown as AnyRecord).chatWindow);
-    const runtime = asRecord(window?.bot_runtime) ?? asRecord(asRecord(window?.session_meta)?.bot_runtime);
+    const runtime = botRuntimeOf(asRecord((state.chat as unknown as AnyRecord).chatWindow));
     return runtime?.session_id ? String(runtime.session_id) : '';
   });
 
@@ -161,8 +155,7 @@ export function useCallComposeWatcher(sessionId: string) {
       running = true;
       try {
         const action = await dispatch(fetchSessionCapabilities({ session_id: sessionId }));
-        const payload = asRecord((action as { payload?: unknown }).payload);
-        const next = asRecord(asRecord(payload?.data)?.compose)?.mode ?? asRecord(payload?.compose)?.mode;
+        const next = composeModeOf((action as { payload?: unknown }).payload);
         if (next === 'call_note') announce(sessionId);
       } catch {
         /* the next check tries again */
@@ -186,8 +179,7 @@ export function useCallComposeWatcher(sessionId: string) {
     if (!sessionId) return;
     return frameBus.subscribe((frame) => {
       if (frame.type !== 'chat_timeline_event') return;
-      const message = asRecord(frame.message) ?? {};
-      const session = message.session_id ?? message.session ?? frame.session_id;
+      const session = timelineEventSessionOf(frame);
       const ours = isSameSession(session, sessionId);
       const runtime = botRuntimeSession && isSameSession(session, botRuntimeSession);
       if (!ours && !runtime) return;

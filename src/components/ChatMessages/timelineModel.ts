@@ -1,6 +1,9 @@
 // The timeline's pure parts: message keys, the render window over the loaded list, dates, and cutting the
 // rendered window into dated sections, sender groups and the rows between messages.
+import { clientKeyOf, rawChatMessageIdOf } from '../../api/decoders/message';
+import { unreadMarksOf } from '../../api/decoders/messagePage';
 import { asRecord, type AnyRecord } from '../../api/records';
+import { positiveNumber } from '../../lib/values';
 
 export type TimelineMessage = AnyRecord & { id: unknown };
 
@@ -13,33 +16,21 @@ export const GROUP_GAP_MS = 300_000;
 
 // ---- keys and ids ---------------------------------------------------------------------------------------------
 
-function clientIdOf(message: AnyRecord): string {
-  for (const value of [message.client_message_id, asRecord(message.meta)?.client_message_id]) {
-    if ((typeof value === 'string' || typeof value === 'number') && String(value).trim()) return String(value).trim();
-  }
-  return '';
-}
-
 /** Stable list key: the client message id survives the swap of a send placeholder for the stored message. */
 export function messageKey(message: AnyRecord): string {
-  const clientId = clientIdOf(message);
+  const clientId = clientKeyOf(message);
   return clientId ? `client:${clientId}` : `message:${String(message.id)}`;
 }
 
-export function positiveId(value: unknown): number {
-  const number = typeof value === 'string' && value.trim() ? Number(value) : value;
-  return typeof number === 'number' && Number.isFinite(number) && number > 0 ? number : 0;
-}
-
 export function chatMessageIdOf(message: AnyRecord | null | undefined): number {
-  return message ? positiveId(message.chat_message_id ?? message.chatMessageId) : 0;
+  return message ? (positiveNumber(rawChatMessageIdOf(message)) ?? 0) : 0;
 }
 
 /** The `data-message-id` of a rendered message: its first positive id field, else its `id`. */
 export function domMessageId(message: AnyRecord): string {
   for (const key of ['id', 'message_id', 'messageId', 'chat_message_id', 'chatMessageId']) {
-    const id = positiveId(message[key]);
-    if (id) return String(id);
+    const id = positiveNumber(message[key]);
+    if (id !== undefined) return String(id);
   }
   return String(message.id ?? '');
 }
@@ -260,7 +251,7 @@ export function continuesGroup(a: AnyRecord, b: AnyRecord): boolean {
 }
 
 function serviceEventId(message: AnyRecord): number {
-  return positiveId(asRecord(message.service_notice)?.event_id);
+  return positiveNumber(asRecord(message.service_notice)?.event_id) ?? 0;
 }
 
 function siteHost(message: AnyRecord): string {
@@ -282,7 +273,7 @@ export function layoutTimeline(input: LayoutInput): TimelineLayout {
   const eventsById = new Map<number, TimelineEvent>();
   const events: TimelineEvent[] = [];
   for (const event of input.events ?? []) {
-    const id = positiveId(event.id);
+    const id = positiveNumber(event.id) ?? 0;
     if (id) eventsById.set(id, event);
     if (!(id && serviceIds.has(id))) events.push(event);
   }
@@ -342,7 +333,7 @@ export function layoutTimeline(input: LayoutInput): TimelineLayout {
       const event = events[eventAt++];
       rows.push({ kind: 'event', key: `event-${String(event.id)}`, event });
     }
-    const chatId = positiveId(message.chat_message_id);
+    const chatId = positiveNumber(message.chat_message_id) ?? 0;
     if (!unreadPlaced && firstUnread > 0 && chatId >= firstUnread) {
       unreadPlaced = true;
       rows.push({ kind: 'unread', key: 'unread-separator' });
@@ -385,10 +376,8 @@ export interface FirstUnreadAnchor {
 export function firstUnreadAnchorOf(sessionId: string, readState: unknown): FirstUnreadAnchor | null {
   const state = asRecord(readState);
   if (!state) return null;
-  const first = positiveId(state.first_unread_chat_message_id);
-  const count = positiveId(state.unread_count);
+  const { first, count, last } = unreadMarksOf(state);
   if (!first || !count) return null;
-  const last = positiveId(state.last_unread_chat_message_id) || positiveId(state.last_chat_message_id) || null;
   return {
     sessionId,
     anchorChatMessageId: first,

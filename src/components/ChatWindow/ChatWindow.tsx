@@ -13,7 +13,9 @@ import {
   type CSSProperties,
   type ReactNode,
 } from 'react';
-import { asRecord, type AnyRecord } from '../../api/records';
+import { participantDisplayNameOf } from '../../api/decoders/chat';
+import { windowPreviewOf } from '../../api/decoders/chatWindow';
+import type { AnyRecord } from '../../api/records';
 import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEvents';
 import { getChat, resetChat } from '../../store/chatSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
@@ -167,41 +169,17 @@ export function SidebarSkeleton() {
   );
 }
 
-function participantName(user: AnyRecord): string {
-  for (const key of ['userName', 'user_name', 'name']) {
-    const value = user[key];
-    if (typeof value === 'string' && value.trim()) return value.trim();
-  }
-  return '';
-}
-
 /** Title and subtitle of the previous chat's profile card while the next chat loads. */
 export function stalePreviewOf(record: AnyRecord | null, meta: AnyRecord | null) {
-  const chat = record ?? {};
-  const m = meta ?? {};
-  const sessionMeta = asRecord(chat.session_meta) ?? {};
-  const session = asRecord(chat.session) ?? {};
-  const participants = ([chat.participants_all, session.participants, chat.participants].find(Array.isArray) ??
-    []) as unknown[];
-  const users = participants.map((user) => asRecord(user) ?? {});
-  const group = (m.type ?? chat.type ?? sessionMeta.type) === 'group';
-  if (group) {
-    const title = String(m.chatName ?? '').trim() || String(sessionMeta.chat_name ?? '').trim() || T.group;
-    const count =
-      Number(m.members_count ?? m.participants_count) ||
-      Number(sessionMeta.members_count ?? sessionMeta.participants_count ?? chat.members_count) ||
-      users.length;
-    return { title, subtitle: T.groupSubtitle(count), group: true };
+  const preview = windowPreviewOf(record, meta);
+  if (preview.group) {
+    return { title: preview.title || T.group, subtitle: T.groupSubtitle(preview.count), group: true };
   }
-  const person = users.find((user) => user.role !== 'bot') ?? users[0];
-  const ownBot = String(sessionMeta.bot_service_code ?? chat.bot_service_code ?? '').trim();
   const title =
-    (person ? participantName(person) : '') ||
-    (ownBot ? String(m.chatName ?? sessionMeta.chat_name ?? '').trim() || ownBot : '') ||
+    (preview.person ? participantDisplayNameOf(preview.person) : '') ||
+    (preview.ownBot ? preview.botChatName || preview.ownBot : '') ||
     T.chat;
-  const nonBot = users.find((user) => user.role !== 'bot');
-  const online = nonBot ? nonBot.is_online === true || nonBot.is_online === 1 : false;
-  return { title, subtitle: online ? T.privateOnline : T.privateOffline, group: false };
+  return { title, subtitle: preview.online ? T.privateOnline : T.privateOffline, group: false };
 }
 
 function StaleSidebarPreview({ record, meta }: { record: AnyRecord | null; meta: AnyRecord | null }) {

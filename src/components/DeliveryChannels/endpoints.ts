@@ -3,7 +3,17 @@
 import { chatApiUrl } from '../../api/chatApi';
 import { chatApiPost } from '../../api/client';
 import { getApiErrorCode, getApiErrorMessage } from '../../api/errors';
+import {
+  chatEndpointsOf,
+  optionOf,
+  routeKeyOf,
+  optionsOf,
+  participantOf,
+  type EndpointOption,
+  type Participant,
+} from '../../api/decoders/endpoint';
 import { asRecord, type AnyRecord } from '../../api/records';
+import { positiveNumber, scalarText } from '../../lib/values';
 import { ValueChannel } from '../../lib/valueChannel';
 
 export const CHANNEL_TEXTS = {
@@ -34,116 +44,7 @@ export const CHANNEL_TEXTS = {
   available: 'Доступные',
 } as const;
 
-export interface EndpointOption {
-  key: string;
-  channel_account_uuid: string;
-  channel: string;
-  provider: string;
-  kind: string;
-  account: string;
-  title: string;
-  is_verified: boolean;
-  is_default: boolean;
-  endpoint_id: number | null;
-  endpoint_key: string;
-  route_id: number | null;
-  transport_route_key: string;
-  selection_key: string;
-  selection_mode: string;
-  channel_icon: string;
-  connector_status: string;
-  connector_active: boolean | null;
-  last_interaction_at?: unknown;
-  route_last_used_at?: unknown;
-}
-
-export interface Participant {
-  person_id: number | null;
-  identity_id: number | null;
-}
-
-function str(value: unknown): string {
-  if (typeof value === 'string') return value.trim();
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return '';
-}
-
-function numberOrNull(value: unknown): number | null {
-  if (value === null || value === undefined || value === '') return null;
-  const number = Number(value);
-  return Number.isFinite(number) ? number : null;
-}
-
-function positiveOrNull(value: unknown): number | null {
-  const number = numberOrNull(value);
-  return number !== null && number > 0 ? number : null;
-}
-
-function flag(value: unknown): boolean {
-  if (value === true || value === 1) return true;
-  return typeof value === 'string' && ['1', 'true', 'yes', 'on'].includes(value.trim().toLowerCase());
-}
-
-function participantsOf(chatData: AnyRecord): AnyRecord[] {
-  const lists = [chatData.participants_all, asRecord(chatData.session)?.participants, chatData.participants];
-  const list = lists.find(Array.isArray) as unknown[] | undefined;
-  return (list ?? []).map(asRecord).filter((entry): entry is AnyRecord => entry !== null);
-}
-
-export function participantOf(chatData: unknown): Participant {
-  const list = participantsOf(asRecord(chatData) ?? {});
-  const found =
-    list.find((entry) => entry.role === 'customer') ??
-    list.find((entry) => entry.role === 'user') ??
-    list.find((entry) => entry.role !== 'bot') ??
-    list[0];
-  if (!found) return { person_id: null, identity_id: null };
-  return {
-    person_id: numberOrNull(found.person_id),
-    identity_id: numberOrNull(found.identityId ?? found.identity_id),
-  };
-}
-
-export function optionOf(raw: unknown, refreshed = false): EndpointOption | null {
-  const entry = asRecord(raw);
-  if (!entry) return null;
-  const required = ['channel_account_uuid', 'channel', 'provider', 'kind', 'account'].map((key) => str(entry[key]));
-  if (required.some((value) => !value)) return null;
-  const [channel_account_uuid, channel, provider, kind, account] = required;
-  const route_id = positiveOrNull(entry.route_id);
-  const transport_route_key = str(entry.transport_route_key);
-  const selection_key = str(entry.selection_key) || transport_route_key;
-  const key =
-    selection_key ||
-    transport_route_key ||
-    (route_id !== null ? `route:${route_id}` : `legacy:${[channel_account_uuid, kind, account].join('|')}`);
-  const activeRaw = entry.connector_active ?? entry.connector_is_active;
-  const option: EndpointOption = {
-    key,
-    channel_account_uuid,
-    channel,
-    provider,
-    kind,
-    account,
-    title: str(entry.title),
-    is_verified: flag(entry.is_verified),
-    is_default: flag(entry.is_default),
-    endpoint_id: numberOrNull(entry.endpoint_id),
-    endpoint_key: str(entry.endpoint_key),
-    route_id,
-    transport_route_key,
-    selection_key,
-    selection_mode: str(entry.selection_mode),
-    channel_icon: str(entry.channel_icon),
-    connector_status: str(entry.connector_status),
-    connector_active: activeRaw === undefined || activeRaw === null ? null : flag(activeRaw),
-  };
-  if (refreshed) {
-    option.last_interaction_at = entry.last_interaction_at;
-    option.route_last_used_at = entry.route_last_used_at;
-  }
-  return option;
-}
+export { chatEndpointsOf, optionOf, optionsOf, participantOf, type EndpointOption, type Participant };
 
 function sortText(option: EndpointOption): string {
   return [option.channel, option.provider, option.account].join('|').toLowerCase();
@@ -155,20 +56,6 @@ export function sortOptions(options: EndpointOption[]): EndpointOption[] {
     if (a.is_verified !== b.is_verified) return a.is_verified ? -1 : 1;
     return sortText(a).localeCompare(sortText(b));
   });
-}
-
-export function optionsOf(list: unknown, refreshed = false): EndpointOption[] {
-  const items = Array.isArray(list) ? list : [];
-  return items.map((entry) => optionOf(entry, refreshed)).filter((option): option is EndpointOption => !!option);
-}
-
-/** The options the chat record carries: an array, or a map from the person id to an array. */
-export function chatEndpointsOf(chatData: unknown, personId: number | null): EndpointOption[] {
-  const endpoints = asRecord(chatData)?.endpoints;
-  if (Array.isArray(endpoints)) return optionsOf(endpoints);
-  const map = asRecord(endpoints);
-  if (!map || personId === null) return [];
-  return optionsOf(map[String(personId)]);
 }
 
 export function isWebWidget(option: EndpointOption): boolean {
@@ -264,9 +151,9 @@ export async function refreshEndpoints(
     if (answer.success !== true || !data) return { ok: false, error: CHANNEL_TEXTS.refreshFailed };
     const options = optionsOf(data.endpoints, true);
     if (!options.some((option) => option.is_default)) {
-      const routeKey = str(data.default_transport_route_key);
-      const routeId = positiveOrNull(data.default_route_id);
-      const endpointKey = str(data.default_endpoint_key);
+      const routeKey = scalarText(data.default_transport_route_key);
+      const routeId = positiveNumber(Number(data.default_route_id)) ?? null;
+      const endpointKey = scalarText(data.default_endpoint_key);
       const found = options.find((option) =>
         routeKey || routeId !== null
           ? (routeKey && (option.selection_key === routeKey || option.transport_route_key === routeKey)) ||
@@ -330,7 +217,7 @@ export async function selectEndpoint(
   if (participant.identity_id === null) return { kind: 'error', message: CHANNEL_TEXTS.noIdentity };
   const identity = participant.identity_id;
   let values: VerifiedValues | undefined = args.cached;
-  let endpointId = values?.endpoint_id ?? positiveOrNull(option.endpoint_id);
+  let endpointId = values?.endpoint_id ?? positiveNumber(Number(option.endpoint_id)) ?? null;
   let routeId = values ? values.route_id : option.route_id;
   let account = values?.channel_account_uuid ?? option.channel_account_uuid;
   let routeKey = values?.route_key ?? (option.transport_route_key || option.selection_key);
@@ -351,7 +238,7 @@ export async function selectEndpoint(
     }
     if (answer.success !== true) return { kind: 'error', message: CHANNEL_TEXTS.precheckFailed };
     if (answer.can_send === false) {
-      const reason = str(answer.reason);
+      const reason = scalarText(answer.reason);
       return { kind: 'error', message: reason ? CHANNEL_TEXTS.cannotSend(reason) : CHANNEL_TEXTS.cannotSendHere };
     }
     const id = Number(answer.endpoint_id);
@@ -359,13 +246,13 @@ export async function selectEndpoint(
       return { kind: 'error', message: CHANNEL_TEXTS.precheckNoId };
     verified = {
       endpoint_id: id,
-      endpoint_key: str(answer.endpoint_key),
-      route_id: positiveOrNull(answer.route_id),
-      channel_account_uuid: str(answer.channel_account_uuid) || option.channel_account_uuid,
-      route_key: str(answer.transport_route_key) || str(answer.selection_key),
+      endpoint_key: scalarText(answer.endpoint_key),
+      route_id: positiveNumber(Number(answer.route_id)) ?? null,
+      channel_account_uuid: scalarText(answer.channel_account_uuid) || option.channel_account_uuid,
+      route_key: routeKeyOf(answer),
     };
     values = verified;
-    endpointId = positiveOrNull(verified.endpoint_id);
+    endpointId = positiveNumber(Number(verified.endpoint_id)) ?? null;
     routeId = verified.route_id;
     account = verified.channel_account_uuid;
     routeKey = verified.route_key;
@@ -388,13 +275,14 @@ export async function selectEndpoint(
     // An older backend: select the endpoint the older way, and say so only when it really took it.
     try {
       const older = await post('endpoint/set', body);
-      if (older.success !== true) return { kind: 'error', message: str(older.err) || CHANNEL_TEXTS.selectFailed };
+      if (older.success !== true)
+        return { kind: 'error', message: scalarText(older.err) || CHANNEL_TEXTS.selectFailed };
     } catch (setFailure) {
       return { kind: 'error', message: getApiErrorMessage(setFailure, CHANNEL_TEXTS.selectFailed) };
     }
     return { kind: 'fallback', message: CHANNEL_TEXTS.chosen, verified };
   }
-  const resolved = str(answer.session_id);
+  const resolved = scalarText(answer.session_id);
   if (answer.success !== true || !resolved) return { kind: 'error', message: CHANNEL_TEXTS.resolveFailed };
   const name = option.title || option.channel || CHANNEL_TEXTS.chosenSource;
   return {

@@ -1,5 +1,6 @@
 // Drag-out, page side: which files take part, starting the shell's drag, supplying every file and showing
 // the shell's progress.
+import { fileSizeOf } from '../../api/decoders/file';
 import { toast } from '../../tolvane/ui/toast';
 import { Emitter } from '../../lib/emitter';
 import { loadInvokeBridge, type InvokeFn } from '../../platform/bridge/native';
@@ -316,7 +317,7 @@ export async function resolveDragItem(operation: DragOperation, entry: Selection
     checkScope(entry);
     let path: string | null | undefined = handle ? await handle.registry.refresh(handle.key) : undefined;
     if (!path && typeof entry.file.sha256 === 'string' && entry.file.sha256.length === 64) {
-      path = await lanCacheLookup(entry.file.sha256, entry.file.file_size ?? entry.file.size ?? 0);
+      path = await lanCacheLookup(entry.file.sha256, fileSizeOf(entry.file) ?? 0);
     }
     if (operation.finished) return;
     if (path) {
@@ -345,7 +346,7 @@ function beginItem(entry: SelectionEntry, position: number, handle: DownloadedFi
   const item: Record<string, unknown> = {
     key: String(position),
     name: typeof entry.file.name === 'string' && entry.file.name ? entry.file.name : DRAG_TEXTS.file,
-    size: entry.file.file_size ?? entry.file.size ?? null,
+    size: fileSizeOf(entry.file) ?? null,
   };
   if (typeof entry.file.sha256 === 'string' && entry.file.sha256) item.sha256 = entry.file.sha256;
   if (handle && handle.registry.status(handle.key) !== 'busy') {

@@ -1,6 +1,7 @@
 // Message file actions: access URLs, saving into "Загрузки", opening, revealing and the clipboard.
 import { chatApiUrl } from '../../api/chatApi';
 import { apiClient, chatApiPost } from '../../api/client';
+import { savedFileNameOf } from '../../api/decoders/file';
 import { asRecord } from '../../api/records';
 import { appStore } from '../../store';
 import { patchMessageFiles } from '../../store/chatMessagesSlice';
@@ -188,7 +189,7 @@ export async function runFileAction(action: FileAction, file: MessageFile, conte
     } else {
       const access = await getMessageFileAccess(file, context);
       const id = toastId;
-      await saveDownloadedFile(access.download_url, String(access.name ?? file.name ?? ''), {
+      await saveDownloadedFile(access.download_url, String(savedFileNameOf(access, file) ?? ''), {
         open: action === 'open',
         onSaved: (path) => handle?.registry.remember(handle.key, path),
         onStarted: () => void toast.loading(FILE_TEXTS.downloading, { id }),

@@ -2,9 +2,11 @@
 import { chatApiUrl } from '../../api/chatApi';
 import { chatApiBase, chatApiPost } from '../../api/client';
 import { ApiEnvelopeError } from '../../api/errors';
+import { asRecord } from '../../lib/object';
+import { normalizeFileCapabilities, type FileCapabilities } from '../../api/upload/capabilities';
 import { isMethodMissingError } from './native';
 
-export type FileCapabilities = Record<string, unknown>;
+export { normalizeFileCapabilities, type FileCapabilities };
 
 const MINUTE = 60_000;
 const FRESH_MS = 10 * MINUTE;
@@ -21,59 +23,6 @@ interface CacheEntry {
 let cache: CacheEntry | null = null;
 let running: Promise<FileCapabilities | null> | null = null;
 
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
-function read(source: Record<string, unknown> | null, snake: string): unknown {
-  if (!source) return undefined;
-  if (source[snake] !== undefined) return source[snake];
-  return source[snake.replace(/_([a-z])/g, (_, letter: string) => letter.toUpperCase())];
-}
-
-function positive(value: unknown): number {
-  const number = typeof value === 'string' && value.trim() ? Number(value) : value;
-  return typeof number === 'number' && Number.isFinite(number) && number > 0 ? Math.floor(number) : 0;
-}
-
-function flag(value: unknown): boolean {
-  return value === true || value === 1 || value === '1' || value === 'true';
-}
-
-export function normalizeFileCapabilities(data: unknown): FileCapabilities | null {
-  const source = record(data);
-  if (!source) return null;
-  const upload = record(read(source, 'upload'));
-  const chunk = record(read(upload, 'chunk'));
-  const p2p = record(read(source, 'p2p'));
-  const routesIn = record(read(chunk, 'routes'));
-  let routes: Record<string, string> | null = null;
-  if (routesIn) {
-    routes = {};
-    for (const [name, route] of Object.entries(routesIn)) {
-      if (typeof route === 'string' && route.trim()) routes[name] = route.trim();
-    }
-  }
-  return {
-    upload: {
-      max_file_bytes: positive(read(upload, 'max_file_bytes')),
-      max_request_bytes: positive(read(upload, 'max_request_bytes')),
-      max_files_per_request: positive(read(upload, 'max_files_per_request')),
-      chunk: {
-        enabled: flag(read(chunk, 'enabled')),
-        max_bytes: positive(read(chunk, 'max_bytes')),
-        routes,
-      },
-    },
-    p2p: {
-      allowed: flag(read(p2p, 'allowed')),
-      seed_max_bytes: positive(read(p2p, 'seed_max_bytes')),
-    },
-  };
-}
-
 function valid(entry: CacheEntry | null): entry is CacheEntry {
   return Boolean(entry && entry.base === chatApiBase && entry.expiresAt > Date.now());
 }
@@ -85,7 +34,7 @@ function put(value: FileCapabilities | null, ttlMs: number): FileCapabilities | 
 
 export async function loadFileCapabilities(): Promise<FileCapabilities | null> {
   try {
-    const answer = record(await chatApiPost(chatApiUrl('fileCapabilities'), {}, { suppressErrorAlert: true }));
+    const answer = asRecord(await chatApiPost(chatApiUrl('fileCapabilities'), {}, { suppressErrorAlert: true }));
     if (answer?.success === false) return put(null, SHORT_MS);
     const value = normalizeFileCapabilities(answer?.data);
     return put(value, value ? FRESH_MS : SHORT_MS);

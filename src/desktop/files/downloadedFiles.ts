@@ -1,6 +1,7 @@
 // Which message files are saved on this device, per profile and server, kept in browser storage.
 import { useEffect, useState } from 'react';
 import { Emitter } from '../../lib/emitter';
+import { fileSizeOf } from '../../api/decoders/file';
 import { localStore } from '../../lib/storage';
 import { getChatRuntime } from '../../platform/runtime/chatRuntime';
 import { profileStorageKey } from '../../platform/storage/profileStorage';
@@ -120,7 +121,7 @@ export function createDownloadedFileRegistry(
 }
 
 export function fileKeyOf(file: MessageFile): string {
-  const size = file.file_size ?? file.size ?? null;
+  const size = fileSizeOf(file) ?? null;
   return JSON.stringify([String(file.id ?? ''), typeof file.sha256 === 'string' ? file.sha256 : '', size]);
 }
 

@@ -1,8 +1,10 @@
 // The backend's Direct LAN bookkeeping methods of the Chat API.
 import { chatApiUrl } from '../../api/chatApi';
+import { answerEntriesOf } from '../../api/decoders/envelope';
 import type { AxiosRequestConfig } from 'axios';
 import { apiClient } from '../../api/client';
 import { ApiEnvelopeError } from '../../api/errors';
+import { asRecord } from '../../lib/object';
 import { isMethodMissingError } from '../files/native';
 import { LAN_TEXTS } from './texts';
 
@@ -11,20 +13,16 @@ type Rec = Record<string, unknown>;
 // Reports sent as the page goes away: a keepalive fetch outlives the page, an XHR is cancelled with it.
 const OUTLIVES_PAGE: AxiosRequestConfig = { adapter: 'fetch', fetchOptions: { keepalive: true } };
 
-function record(value: unknown): Rec | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Rec) : null;
-}
-
 /** Posts one method; a `success: false` answer fails with its `err`, else with the fallback text. */
 async function call(method: string, body: Rec, fallback: string, config: AxiosRequestConfig = {}): Promise<Rec> {
   try {
     const response = await apiClient.post<unknown>(chatApiUrl(method), body, { ...config, suppressErrorAlert: true });
-    const answer = record(response.data) ?? {};
+    const answer = asRecord(response.data) ?? {};
     if (answer.success === false) throw new Error(typeof answer.err === 'string' && answer.err ? answer.err : fallback);
     return answer;
   } catch (error) {
     if (error instanceof ApiEnvelopeError) {
-      const err = record(error.payload)?.err;
+      const err = asRecord(error.payload)?.err;
       const failure = new ApiEnvelopeError(
         typeof err === 'string' && err ? err : fallback,
         error.err_code,
@@ -37,7 +35,7 @@ async function call(method: string, body: Rec, fallback: string, config: AxiosRe
 }
 
 function list(value: unknown): Rec[] {
-  return Array.isArray(value) ? (value.filter((item) => record(item)) as Rec[]) : [];
+  return Array.isArray(value) ? (value.filter((item) => asRecord(item)) as Rec[]) : [];
 }
 
 export async function postDevicePresence(body: Rec): Promise<unknown> {
@@ -51,7 +49,7 @@ export async function postDevicePresence(body: Rec): Promise<unknown> {
 
 export async function listOnlineDevices(body: Rec): Promise<Rec[]> {
   const answer = await call('devicePresenceList', body, LAN_TEXTS.devicesFailed);
-  return list(answer.data ?? answer.items);
+  return list(answerEntriesOf(answer));
 }
 
 export async function reportPresenceOfflineCall(deviceInstanceId: string, machineId: string): Promise<void> {

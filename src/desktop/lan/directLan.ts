@@ -1,4 +1,7 @@
 // Direct LAN: presence and endpoint reports, the receiver's road and the sender's road.
+import { asRecord } from '../../lib/object';
+import { scalarText } from '../../lib/values';
+import { downloadedPathOf } from '../../platform/bridge/lanRecords';
 import { getFileCapabilities } from '../files/capabilities';
 import { isMethodMissingError } from '../files/native';
 import {
@@ -31,14 +34,6 @@ import { LAN_TEXTS } from './texts';
 type Rec = Record<string, unknown>;
 const TRANSFER_CAPABILITIES = ['direct_lan', 'http_range', 'range', 'sha256'];
 
-function text(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
-}
-
-function record(value: unknown): Rec | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Rec) : null;
-}
-
 function distinct(...lists: string[][]): string[] {
   return [...new Set(lists.flat())];
 }
@@ -59,7 +54,7 @@ async function statusOrNone(): Promise<LanStatus | null> {
 
 /** Only the file's own name: a local path would tell the backend the user's account and folders. */
 export function fileNameOf(path: unknown): string {
-  const value = text(path);
+  const value = scalarText(path);
   const parts = value.split(/[\\/]/);
   return parts[parts.length - 1] ?? '';
 }
@@ -168,24 +163,24 @@ export async function reportPresenceOffline(): Promise<void> {
 const ACTIVE_STATUSES = new Set(['offered', 'accepted', 'transferring']);
 
 function offerUrls(offer: Rec): string[] {
-  return Array.isArray(offer.urls) ? offer.urls.map(text).filter(Boolean) : [];
+  return Array.isArray(offer.urls) ? offer.urls.map(scalarText).filter(Boolean) : [];
 }
 
 export function isOfferForThisDevice(offer: unknown, machineId: unknown, deviceInstanceId: unknown): boolean {
-  const source = record(offer);
+  const source = asRecord(offer);
   if (!source) return false;
-  if (!ACTIVE_STATUSES.has(text(source.status).toLowerCase())) return false;
-  const M = text(machineId);
-  const D = text(deviceInstanceId);
-  const SM = text(source.sender_machine_id);
-  const SD = text(source.sender_device_instance_id);
-  const RM = text(source.recipient_machine_id);
-  const RD = text(source.recipient_device_instance_id);
+  if (!ACTIVE_STATUSES.has(scalarText(source.status).toLowerCase())) return false;
+  const M = scalarText(machineId);
+  const D = scalarText(deviceInstanceId);
+  const SM = scalarText(source.sender_machine_id);
+  const SD = scalarText(source.sender_device_instance_id);
+  const RM = scalarText(source.recipient_machine_id);
+  const RD = scalarText(source.recipient_device_instance_id);
   if (D && SD && D === SD) return false;
   if (!D && M && SM && M === SM) return false;
   if (RD && (!D || RD !== D)) return false;
   if (!RD && M && RM && M !== RM) return false;
-  return Boolean(text(source.offer_uuid) && text(source.token) && offerUrls(source).length);
+  return Boolean(scalarText(source.offer_uuid) && scalarText(source.token) && offerUrls(source).length);
 }
 
 export async function listOffersForThisDevice(options: {
@@ -213,7 +208,7 @@ export async function downloadFromOfferUrls(
     try {
       const result = await downloadLanOffer({ ...options, url });
       if (result && result.ok !== false) return result;
-      notes.push(`${url}: ${text(result?.error) || LAN_TEXTS.emptyAnswer}`);
+      notes.push(`${url}: ${scalarText(result?.error) || LAN_TEXTS.emptyAnswer}`);
     } catch (error) {
       notes.push(`${url}: ${failureText(error, LAN_TEXTS.connectionError)}`);
     }
@@ -233,7 +228,7 @@ export async function receiveLanOffer(
   offer: Rec,
   options: { machineId?: string; onProgress?: (progress: OfferProgress) => void } = {},
 ): Promise<unknown> {
-  const offerUuid = text(offer.offer_uuid);
+  const offerUuid = scalarText(offer.offer_uuid);
   if (!offerUuid) throw new Error(LAN_TEXTS.noOfferUuid);
   const identity = await getDeviceIdentity();
   const ids = {
@@ -242,13 +237,13 @@ export async function receiveLanOffer(
     device_instance_id: identity.device_instance_id,
   };
   const urls = offerUrls(offer);
-  const token = text(offer.token);
+  const token = scalarText(offer.token);
   if (!token || !urls.length) {
     await fileTransferOfferFail({ ...ids, reason: 'missing_url_or_token' });
     throw new Error(LAN_TEXTS.noUrlOrToken);
   }
   const size = Number(offer.size) || 0;
-  const sha256 = text(offer.sha256);
+  const sha256 = scalarText(offer.sha256);
   try {
     // An unverified download could hand the user anything the peer serves: without a proper hash the
     // offer is refused.
@@ -264,18 +259,18 @@ export async function receiveLanOffer(
     } else {
       result = await downloadFromOfferUrls(urls, {
         token,
-        fileName: text(offer.file_name) || 'dezavu-file',
+        fileName: scalarText(offer.file_name) || 'dezavu-file',
         expectedSha256: sha256,
         expectedSize: size,
       });
     }
-    const fullPath = text(result.full_path) || text(result.fullPath);
+    const fullPath = downloadedPathOf(result);
     const final: OfferProgress = {
       bytes_done: Number(result.size) || size,
       bytes_total: size || Number(result.size) || 0,
       percent: 100,
       full_path: fullPath,
-      sha256: text(result.sha256),
+      sha256: scalarText(result.sha256),
     };
     options.onProgress?.(final);
     return await fileTransferOfferDone({ ...ids, progress: { ...final, full_path: fileNameOf(fullPath) } });
@@ -340,7 +335,7 @@ export async function offerFilesOverLan(
   try {
     if (!files?.length || !sessionId) return;
     const capabilities = await getFileCapabilities();
-    const p2p = record(capabilities?.p2p);
+    const p2p = asRecord(capabilities?.p2p);
     if (!p2p || p2p.allowed !== true) return;
     const seedMax = Number(p2p.seed_max_bytes) || 0;
     const chosen = seedMax > 0 ? files.filter((file) => file.size <= seedMax) : files;
@@ -348,14 +343,14 @@ export async function offerFilesOverLan(
     const identity = await getDeviceIdentity();
     const devices = await listOnlineDevices({ status: 'online', limit: 20 }).catch(() => [] as Rec[]);
     const others = devices.filter((device) => {
-      const deviceId = text(device.device_instance_id);
-      const machine = text(device.machine_id);
+      const deviceId = scalarText(device.device_instance_id);
+      const machine = scalarText(device.machine_id);
       if (deviceId && identity.device_instance_id) return deviceId !== identity.device_instance_id;
       return Boolean(machine) && machine !== identity.machine_id;
     });
     const reachable: Rec[] = [];
     for (const device of others) {
-      const urls = Array.isArray(device.presence_urls) ? device.presence_urls.map(text).filter(Boolean) : [];
+      const urls = Array.isArray(device.presence_urls) ? device.presence_urls.map(scalarText).filter(Boolean) : [];
       if (!urls.length) continue;
       const probes = await probePresenceUrls(urls, 1_200).catch(() => []);
       if (probes.some((probe) => probe.ok)) reachable.push(device);
@@ -366,8 +361,8 @@ export async function offerFilesOverLan(
           await offerFileToDevice({
             file,
             sessionId,
-            recipientMachineId: text(device.machine_id),
-            recipientDeviceInstanceId: text(device.device_instance_id),
+            recipientMachineId: scalarText(device.machine_id),
+            recipientDeviceInstanceId: scalarText(device.device_instance_id),
           });
         } catch {
           // One device or file failing leaves the others to go on.

@@ -1,9 +1,5 @@
 // The `lan_files` settings of the active profile (the `app` section of the desktop configuration).
-function record(value: unknown): Record<string, unknown> | null {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
+import { appLanFilesSettings, directLanSettingsOf } from '../../platform/bridge/lanRecords';
 
 export function isOff(value: unknown): boolean {
   return value === false || value === 0 || value === '0' || value === 'false';
@@ -25,15 +21,7 @@ function interval(value: unknown, minimum: number, fallback: number): number {
     : fallback;
 }
 
-export function lanFilesSettings(): Record<string, unknown> {
-  const config = record(typeof window === 'undefined' ? null : window.QZ_DESKTOP_CONFIG);
-  const app = record(config?.app);
-  return record(app?.lan_files) ?? record(app?.lanFiles) ?? {};
-}
-
-function directLan(settings: Record<string, unknown>): Record<string, unknown> | null {
-  return record(settings.direct_lan) ?? record(settings.directLan);
-}
+export const lanFilesSettings = appLanFilesSettings;
 
 export interface LanReceiveSettings {
   enabled: boolean;
@@ -42,7 +30,7 @@ export interface LanReceiveSettings {
 }
 
 export function lanReceiveSettings(settings = lanFilesSettings()): LanReceiveSettings {
-  const direct = directLan(settings);
+  const direct = directLanSettingsOf(settings);
   const receive = first(direct, ['receive_enabled', 'receiveEnabled']);
   const auto = first(direct, ['auto_download', 'autoDownload']);
   return {
@@ -71,6 +59,6 @@ export function lanPresenceSettings(settings = lanFilesSettings()): LanPresenceS
       30_000,
       120_000,
     ),
-    directLanLocallyDisabled: isOff(directLan(settings)?.enabled),
+    directLanLocallyDisabled: isOff(directLanSettingsOf(settings)?.enabled),
   };
 }

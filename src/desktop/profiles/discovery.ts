@@ -1,5 +1,6 @@
 // Finding a server's configuration from its address: the discovery manifest, the well-known files, qz.cfg.yaml.
 import { objectOrEmpty as obj } from '../../lib/object';
+import { looseText } from '../../lib/values';
 import { trimTrailingSlashes } from '../../platform/runtime/urls';
 
 export const DISCOVERY_PATH = '/qz/server?controller=Chat';
@@ -64,11 +65,6 @@ export async function discoverServerConfig(input: string): Promise<DiscoveredCon
   return null;
 }
 
-function text(value: unknown): string {
-  if (value === null || value === undefined) return '';
-  return typeof value === 'string' ? value.trim() : String(value).trim();
-}
-
 /** Turns a discovery manifest into configuration text the shell can read (JSON is valid YAML). */
 export function convertServerManifest(body: string): string | null {
   let parsed: unknown;
@@ -81,23 +77,23 @@ export function convertServerManifest(body: string): string | null {
   if (doc.schema !== SERVER_MANIFEST_SCHEMA) return null;
   const server = obj(doc.server);
   const runtime = obj(doc.runtime);
-  const host = trimTrailingSlashes(text(obj(runtime.backend).host) || text(server.host));
+  const host = trimTrailingSlashes(looseText(obj(runtime.backend).host) || looseText(server.host));
   if (!host) return null;
   const modules = obj(doc.modules);
   const chatRoutes = 'chat' in modules ? obj(obj(modules.chat).routes) : obj(obj(runtime.chat).routes);
-  const apiPrefix = text(chatRoutes.api_base) || '/api/Chat';
-  const title = text(server.title) || text(server.name) || host;
+  const apiPrefix = looseText(chatRoutes.api_base) || '/api/Chat';
+  const title = looseText(server.title) || looseText(server.name) || host;
   const ws = obj(runtime.ws);
   const config = {
     target: 'desktop',
     profile: { title, name: title },
     backend: { host, api_prefix: apiPrefix },
     ws: {
-      path: text(ws.path) || '/ws',
-      transport: text(ws.transport) || 'auto',
-      session_mode: text(ws.session_mode) || 'query',
+      path: looseText(ws.path) || '/ws',
+      transport: looseText(ws.transport) || 'auto',
+      session_mode: looseText(ws.session_mode) || 'query',
     },
-    access: { mode: text(obj(doc.access).mode) || 'open' },
+    access: { mode: looseText(obj(doc.access).mode) || 'open' },
   };
   return JSON.stringify(config);
 }

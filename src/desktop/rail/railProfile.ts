@@ -1,4 +1,6 @@
 // The rail's view of the user's chat profile, read from the profile answer without rendering.
+import { imageAvatarOf, roleNameOf, userNameOf } from '../../api/decoders/account';
+import { asRecord } from '../../lib/object';
 import { RAIL_TEXTS } from './texts';
 
 export interface RailProfile {
@@ -9,13 +11,6 @@ export interface RailProfile {
   registered: boolean;
   loading: boolean;
 }
-
-const record = (value: unknown): Record<string, unknown> | null =>
-  value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
-
-const text = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
-
-const firstText = (...values: unknown[]): string => values.map(text).find(Boolean) ?? '';
 
 export function initialsOf(name: string): string {
   return name
@@ -30,14 +25,13 @@ export function initialsOf(name: string): string {
 
 /** `answer`: the profile answer, or null while loading or after a failure. */
 export function railProfileFrom(answer: unknown, loading: boolean): RailProfile {
-  const body = record(answer);
-  const user = record(body?.user);
+  const body = asRecord(answer);
+  const user = asRecord(body?.user);
   const registered = Boolean(body?.registered) && user !== null;
-  const name = (registered && firstText(user?.first_name, user?.name)) || RAIL_TEXTS.myProfile;
-  const image = record(user?.image);
+  const name = (registered && userNameOf(user)) || RAIL_TEXTS.myProfile;
   let subtitle: string = RAIL_TEXTS.notSignedIn;
-  if (registered) subtitle = firstText(record(user?.role)?.name) || RAIL_TEXTS.profile;
+  if (registered) subtitle = roleNameOf(user) || RAIL_TEXTS.profile;
   else if (loading) subtitle = RAIL_TEXTS.loading;
-  const avatar = firstText(image?.tiny, image?.compact, image?.small, image?.medium, image?.url, user?.photo) || null;
+  const avatar = imageAvatarOf(user) || null;
   return { name, subtitle, avatar, initials: initialsOf(name), registered, loading };
 }

@@ -2,6 +2,7 @@
 import { useEffect } from 'react';
 import { chatApi } from '../../api/chatApi';
 import { isPlainObject } from '../../lib/object';
+import { positiveNumeric } from '../../lib/values';
 import {
   setInitCanCreateGroup,
   setInitError,
@@ -43,13 +44,6 @@ function modulesFrom(value: unknown): Record<string, unknown>[] {
   return [];
 }
 
-function positive(value: unknown): number | null {
-  const number = Number(value);
-  return typeof value !== 'boolean' && value !== null && value !== '' && Number.isFinite(number) && number > 0
-    ? number
-    : null;
-}
-
 /** Reads an init answer; throws when it cannot be read. */
 export function readInitAnswer(answer: unknown): ChatInitValues {
   if (!isPlainObject(answer)) throw new Error(SHELL_TEXTS.chatInitFailed);
@@ -71,7 +65,9 @@ export function readInitAnswer(answer: unknown): ChatInitValues {
     role,
     modules,
     canCreateGroup: answer.success === true && data.can_create_group === true,
-    serverIcon: iconUrl ? { url: iconUrl, width: positive(icon?.width), height: positive(icon?.height) } : null,
+    serverIcon: iconUrl
+      ? { url: iconUrl, width: positiveNumeric(icon?.width) ?? null, height: positiveNumeric(icon?.height) ?? null }
+      : null,
     status: 'success',
     error: null,
   };

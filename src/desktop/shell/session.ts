@@ -1,7 +1,8 @@
 // Who is signed in, and the session the page and the shell keep for the active profile.
+import { answerUserOf, lastUserOf, meAnswerOf } from '../../api/decoders/account';
+import { answerCodeOf, answerErrorTextOf } from '../../api/decoders/envelope';
 import { desktopApiUrl } from '../../api/desktopGuard';
 import { isPlainObject } from '../../lib/object';
-import type { ProfileUser } from '../../platform/bridge/records';
 import { clearProfileSession, setProfileSession, updateProfileLastUser } from '../../platform/bridge/profiles';
 import {
   adoptSessionToken,
@@ -14,37 +15,12 @@ import { SHELL_TEXTS } from './texts';
 
 type AnyRecord = Record<string, unknown>;
 
+export { lastUserOf };
+
 export interface CurrentUserOutcome {
   registered: boolean;
   user: AnyRecord | null;
   raw: unknown;
-}
-
-function text(value: unknown): string | null {
-  if (typeof value !== 'string') return null;
-  const trimmed = value.trim();
-  return trimmed || null;
-}
-
-/** The last-user record the shell stores beside the profile; nothing when name, role and avatar are all empty. */
-export function lastUserOf(user: unknown): ProfileUser | null {
-  if (!isPlainObject(user)) return null;
-  const name = text(user.first_name) ?? text(user.name) ?? text(user.email) ?? text(user.phone);
-  const role = isPlainObject(user.role) ? text(user.role.name) : null;
-  let avatar: string | null;
-  if (typeof user.image === 'string') avatar = text(user.image) ?? text(user.photo);
-  else if (isPlainObject(user.image)) {
-    const image = user.image;
-    avatar =
-      text(image.tiny) ??
-      text(image.compact) ??
-      text(image.small) ??
-      text(image.medium) ??
-      text(image.url) ??
-      text(user.photo);
-  } else avatar = text(user.photo);
-  if (!name && !role && !avatar) return null;
-  return { name, role, avatar } as ProfileUser;
 }
 
 /** Adds the session as `qz_session` unless the address already carries a session parameter. */
@@ -80,14 +56,6 @@ export async function mirrorLastUser(user: unknown): Promise<void> {
   if (profileId && last) await updateProfileLastUser(profileId, last).catch(() => undefined);
 }
 
-function answerUser(answer: unknown): unknown {
-  if (!isPlainObject(answer)) return null;
-  if (isPlainObject(answer.user)) return answer.user;
-  if (isPlainObject(answer.data) && isPlainObject(answer.data.user)) return answer.data.user;
-  if (isPlainObject(answer.result) && isPlainObject(answer.result.user)) return answer.result.user;
-  return null;
-}
-
 /** Adopts the answer's tokens into the runtime and the profile's saved session; false when it carried none. */
 export async function storeSessionFromAnswer(answer: unknown, user?: unknown, replace = false): Promise<boolean> {
   const credentials = extractAuthCredentials(answer);
@@ -97,7 +65,7 @@ export async function storeSessionFromAnswer(answer: unknown, user?: unknown, re
   }
   const runtime = getChatRuntime();
   if (runtime.profileId) {
-    await setProfileSession(runtime.profileId, credentials, lastUserOf(user ?? answerUser(answer)), {
+    await setProfileSession(runtime.profileId, credentials, lastUserOf(user ?? answerUserOf(answer)), {
       replaceCredentials: replace,
     }).catch(() => undefined);
   }
@@ -111,14 +79,6 @@ export async function storeSessionFromAnswer(answer: unknown, user?: unknown, re
   if (credentials.authorizationToken) adoptSessionToken(credentials.authorizationToken);
   if (credentials.sessionToken) adoptSessionToken(credentials.sessionToken);
   return true;
-}
-
-function firstText(record: AnyRecord, keys: string[]): string | null {
-  for (const key of keys) {
-    const value = text(record[key]);
-    if (value) return value;
-  }
-  return null;
 }
 
 export async function checkCurrentUser(signal?: AbortSignal): Promise<CurrentUserOutcome> {
@@ -142,15 +102,15 @@ export async function checkCurrentUser(signal?: AbortSignal): Promise<CurrentUse
   if (parseFailed) throw new Error(SHELL_TEXTS.badMeJson + body.slice(0, 160));
   const answer = isPlainObject(parsed) ? parsed : {};
   if (!response.ok) {
-    throw new Error(firstText(answer, ['err', 'error', 'message']) ?? `${SHELL_TEXTS.meHttp}${response.status}`);
+    throw new Error(answerErrorTextOf(answer) ?? `${SHELL_TEXTS.meHttp}${response.status}`);
   }
   if (answer.success === false) {
-    const code = String(answer.err_code ?? answer.code ?? '').toLowerCase();
+    const code = String(answerCodeOf(answer) ?? '').toLowerCase();
     if (code.includes('auth') || code.includes('unauthorized') || code.includes('forbidden')) {
       await clearSignedInSession();
       return { registered: false, user: null, raw };
     }
-    throw new Error(firstText(answer, ['err', 'error', 'message']) ?? SHELL_TEXTS.checkFailed);
+    throw new Error(answerErrorTextOf(answer) ?? SHELL_TEXTS.checkFailed);
   }
   const outcome = userOutcome(answer, raw);
   await storeSessionFromAnswer(parsed, outcome.user, false);
@@ -160,9 +120,7 @@ export async function checkCurrentUser(signal?: AbortSignal): Promise<CurrentUse
 
 /** `registered` only with a truthy flag and a user, read from the answer or its `data`. */
 function userOutcome(answer: AnyRecord, raw: unknown): CurrentUserOutcome {
-  const data = isPlainObject(answer.data) ? answer.data : {};
-  const registered = Boolean(answer.registered ?? data.registered);
-  const user = isPlainObject(answer.user) ? answer.user : isPlainObject(data.user) ? data.user : null;
+  const { registered, user } = meAnswerOf(answer);
   return registered && user ? { registered: true, user, raw } : { registered: false, user: null, raw };
 }
 

@@ -1,6 +1,7 @@
 // Server branding for the title bar: the discovery manifest's title and icon, cached per origin.
 import { useEffect, useState } from 'react';
 import { isPlainObject } from '../../lib/object';
+import { firstString } from '../../lib/values';
 import { localStore } from '../../lib/storage';
 import { DISCOVERY_PATH, SERVER_MANIFEST_SCHEMA } from '../profiles/discovery';
 import { STORAGE_KEYS, TITLEBAR_TEXTS } from '../../platform/texts';
@@ -42,11 +43,6 @@ function resolveAgainst(origin: string, value: string): string | null {
   }
 }
 
-function firstText(...values: unknown[]): string {
-  for (const value of values) if (typeof value === 'string' && value.trim()) return value.trim();
-  return '';
-}
-
 export async function fetchServerBranding(origin: string): Promise<ServerBranding | null> {
   try {
     const response = await fetch(origin + DISCOVERY_PATH, {
@@ -57,12 +53,12 @@ export async function fetchServerBranding(origin: string): Promise<ServerBrandin
     const doc: unknown = await response.json();
     if (!isPlainObject(doc) || doc.schema !== SERVER_MANIFEST_SCHEMA) return null;
     const server = isPlainObject(doc.server) ? doc.server : {};
-    const title = firstText(server.title, server.name) || TITLEBAR_TEXTS.defaultTitle;
+    const title = firstString(server.title, server.name) || TITLEBAR_TEXTS.defaultTitle;
     const icon = server.icon;
     let iconUrl: string | null = null;
     if (typeof icon === 'string' && icon.trim()) iconUrl = resolveAgainst(origin, icon.trim());
     else if (isPlainObject(icon)) {
-      const chosen = firstText(icon.tiny, icon.small, icon.compact, icon.url);
+      const chosen = firstString(icon.tiny, icon.small, icon.compact, icon.url);
       iconUrl = chosen ? resolveAgainst(origin, chosen) : null;
     }
     const branding = { title, iconUrl };

@@ -1,6 +1,7 @@
 // The page side of self-update: one controller over the host's updater, observed through snapshots.
 // A found update is kept for the page's life (no further checks), so a failed install can be retried.
 import { Emitter } from '../../lib/emitter';
+import { nonBlankString, trimmedString } from '../../lib/values';
 import { UPDATE_TEXTS } from './texts';
 
 export type UpdatePhase = 'idle' | 'checking' | 'available' | 'downloading' | 'installing' | 'error';
@@ -66,17 +67,14 @@ export interface UpdateController {
 
 export const DEFAULT_POLL_INTERVAL_MS = 6 * 60 * 60 * 1000;
 
-const trimmed = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
-const trimmedOrNull = (value: unknown): string | null => trimmed(value) || null;
-
 export function readUpdateInfo(update: AvailableUpdate): UpdateInfo | null {
-  const version = trimmed(update.version);
+  const version = trimmedString(update.version);
   if (!version) return null;
   return {
-    currentVersion: trimmed(update.currentVersion),
+    currentVersion: trimmedString(update.currentVersion),
     version,
-    notes: trimmedOrNull(update.body),
-    publishedAt: trimmedOrNull(update.date),
+    notes: nonBlankString(update.body) ?? null,
+    publishedAt: nonBlankString(update.date) ?? null,
   };
 }
 

@@ -1,4 +1,5 @@
 // The body of a message send: what the composer holds, the caller's overrides and the message's client id.
+import { metaChannelAccountOf } from '../../../api/decoders/chatWindow';
 import { asRecord, type AnyRecord } from '../../../api/records';
 
 /** Overrides that steer the composer and never reach the backend. */
@@ -76,7 +77,7 @@ export function buildSendPayload(input: PayloadInput): BuiltPayload | null {
   };
   if (chatId.startsWith('@')) {
     const meta = input.activeChatMeta ?? {};
-    const account = meta.to_channel_account_uuid ?? meta.channel_account_uuid;
+    const account = metaChannelAccountOf(meta);
     if (nonEmpty(account)) payload.to_channel_account_uuid = account;
     if (nonEmpty(meta.widget_scope)) payload.widget_scope = meta.widget_scope;
   }

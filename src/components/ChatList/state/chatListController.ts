@@ -3,6 +3,8 @@
 // Only the latest request for the current query may change the state; older answers are dropped as stale.
 import { normalizeChat } from '../../../api/chatRecord';
 import { Emitter } from '../../../lib/emitter';
+import { answerListPrefsOf, nextOffsetOf } from '../../../api/decoders/chat';
+import { payloadOf } from '../../../api/decoders/envelope';
 import { getApiErrorMessageOf } from './errorText';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { learnSessionKey, learnSessionKeys, toSessionKey } from '../../../api/sessionKeys';
@@ -478,7 +480,7 @@ export class ChatListController {
     const paging = this.state.paging;
     if (this.state.q.trim() || this.state.listLoading || this.state.listLoadingMore) return;
     if (!paging || !(paging.has_more === true || paging.has_more === 1)) return;
-    const offset = Number(paging.next_offset ?? paging.offset ?? this.state.chatList.length);
+    const offset = Number(nextOffsetOf(paging) ?? this.state.chatList.length);
     await this.loadPage({
       append: true,
       offset: Number.isFinite(offset) ? offset : this.state.chatList.length,
@@ -653,8 +655,7 @@ export class ChatListController {
     this.set({ chatList: setRowPrefs(this.state.chatList, session, applied) });
     try {
       const answer = await this.deps.sessionListPrefsPatch({ session_id: session, ...patch }, QUIET);
-      const payload = asRecord(answer.data) ?? answer;
-      const returned = asRecord(payload.list_prefs) ?? asRecord(answer.list_prefs);
+      const returned = answerListPrefsOf(answer);
       if (returned) {
         const prefs = listPrefsOf({ list_prefs: returned });
         this.set({ chatList: setRowPrefs(this.state.chatList, session, prefs) });
@@ -687,7 +688,7 @@ export class ChatListController {
   private async markRead(api: Api, body: AnyRecord): Promise<void> {
     try {
       const answer = await api(body, QUIET);
-      const payload = asRecord(answer.data) ?? answer;
+      const payload = payloadOf(answer);
       if (asRecord(payload.unread)) {
         this.set({
           chatList: patchRowsUnread(this.state.chatList, body.session_id, payload.unread, this.state.unreadOnly),

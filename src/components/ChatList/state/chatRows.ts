@@ -1,8 +1,20 @@
 // The chat list's rows as plain data: scope membership, order, merging an incoming record into a row, upserts
 // from frames and events, unread patches, list preferences and the list query. No React, no requests.
 import { normalizeChat, type ChatRecord } from '../../../api/chatRecord';
+import {
+  lastMessageTimeOf,
+  participantNameOf,
+  rowKindOf,
+  rowListPrefsOf,
+  rowSortTimeOf,
+  rowTimeOf,
+  unreadSummaryOf,
+} from '../../../api/decoders/chat';
+import { botModeEventOf, readStateRecordOf, readStateSessionOf } from '../../../api/decoders/frame';
+import { rawClientMessageIdOf, rawMessageDateOf, saysOwn } from '../../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { learnSessionKey, toSessionKey } from '../../../api/sessionKeys';
+import { isPresent, positiveNumber } from '../../../lib/values';
 
 export type ChatScope = 'chats' | 'groups' | 'all';
 export type ChatRow = ChatRecord;
@@ -11,25 +23,8 @@ export const LIST_TEXTS = {
   loadFailed: 'Не удалось загрузить диалоги',
 } as const;
 
-function present(value: unknown): boolean {
-  return value !== null && value !== undefined;
-}
-
 function has(record: AnyRecord, ...keys: string[]): boolean {
-  return keys.some((key) => Object.prototype.hasOwnProperty.call(record, key));
-}
-
-function positive(value: unknown): number {
-  const number = Number(value);
-  return Number.isFinite(number) && number > 0 ? number : 0;
-}
-
-function timeOf(value: unknown): number | null {
-  if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : value.getTime();
-  if (!present(value) || value === '') return null;
-  const text = String(value).trim();
-  const time = Date.parse(text.includes('T') || !text.includes(' ') ? text : text.replace(' ', 'T'));
-  return Number.isNaN(time) ? null : time;
+  return keys.some((key) => Object.hasOwn(record, key));
 }
 
 export function rowKey(row: unknown): string {
@@ -42,7 +37,7 @@ export function rowKey(row: unknown): string {
 
 export function belongsToScope(row: AnyRecord, scope: ChatScope): boolean {
   if (scope === 'all') return true;
-  const kind = String(row.chat_kind ?? row.chatKind ?? row.conversation_kind ?? row.conversationKind ?? '');
+  const kind = rowKindOf(row);
   const group = row.type === 'group' && kind !== 'context_chat';
   return scope === 'groups' ? group : !group;
 }
@@ -50,7 +45,7 @@ export function belongsToScope(row: AnyRecord, scope: ChatScope): boolean {
 // ---- order ---------------------------------------------------------------------------------------------------
 
 function prefsOf(row: AnyRecord): { is_pinned: boolean; pin_order: number; color_token: unknown } {
-  const prefs = asRecord(row.list_prefs) ?? asRecord(row.listPrefs) ?? {};
+  const prefs = rowListPrefsOf(row);
   return {
     is_pinned: prefs.is_pinned === true,
     pin_order: Number(prefs.pin_order) || 0,
@@ -58,15 +53,10 @@ function prefsOf(row: AnyRecord): { is_pinned: boolean; pin_order: number; color
   };
 }
 
-function sortTimeOf(row: AnyRecord): number {
-  const last = asRecord(row.lastMessage) ?? {};
-  return timeOf(last.date) ?? timeOf(row.start_time ?? row.startTime) ?? 0;
-}
-
 export function sortChatList<T extends AnyRecord>(rows: readonly T[]): T[] {
   const decorated = rows.map((row, index) => {
     const prefs = prefsOf(row);
-    return { row, index, pinned: prefs.is_pinned, order: prefs.pin_order, time: sortTimeOf(row), key: rowKey(row) };
+    return { row, index, pinned: prefs.is_pinned, order: prefs.pin_order, time: rowSortTimeOf(row), key: rowKey(row) };
   });
   decorated.sort((a, b) => {
     if (a.pinned !== b.pinned) return a.pinned ? -1 : 1;
@@ -84,21 +74,12 @@ function isEmptyLastMessage(message: AnyRecord | null): boolean {
   if (!message) return true;
   const files = message.files;
   return (
-    !positive(message.id) &&
-    !positive(message.chat_message_id) &&
-    !String(message.client_message_id ?? message.clientMessageId ?? '').trim() &&
+    positiveNumber(Number(message.id)) === undefined &&
+    positiveNumber(Number(message.chat_message_id)) === undefined &&
+    !String(rawClientMessageIdOf(message) ?? '').trim() &&
     !String(message.text ?? '').trim() &&
     !(Array.isArray(files) && files.length > 0) &&
-    timeOf(message.date ?? message.created_at) === null
-  );
-}
-
-function lastMessageTime(message: AnyRecord, row: AnyRecord): number | null {
-  return (
-    timeOf(message.date) ??
-    timeOf(message.created_at) ??
-    timeOf(row.last_message_at) ??
-    timeOf(row.start_time ?? row.startTime)
+    rowTimeOf(rawMessageDateOf(message)) === null
   );
 }
 
@@ -109,12 +90,12 @@ function takesLastMessage(current: AnyRecord, raw: AnyRecord, incoming: AnyRecor
   if (isEmptyLastMessage(next)) return false;
   const previous = asRecord(current.lastMessage);
   if (isEmptyLastMessage(previous)) return true;
-  const nextId = positive(next?.id);
-  const previousId = positive(previous?.id);
+  const nextId = positiveNumber(Number(next?.id)) ?? 0;
+  const previousId = positiveNumber(Number(previous?.id)) ?? 0;
   if (nextId && previousId && nextId < previousId) return false;
   if (nextId && !previousId) return true;
-  const nextTime = lastMessageTime(next ?? {}, incoming);
-  const previousTime = lastMessageTime(previous ?? {}, current);
+  const nextTime = lastMessageTimeOf(next ?? {}, incoming);
+  const previousTime = lastMessageTimeOf(previous ?? {}, current);
   if (nextTime !== null && previousTime !== null && nextTime < previousTime) return false;
   return true;
 }
@@ -124,8 +105,9 @@ function isStaleUnread(current: unknown, incoming: unknown): boolean {
   const next = asRecord(incoming);
   if (!now || !next) return false;
   if (!next.has_unread || now.has_unread) return false;
-  const read = positive(now.last_read_chat_message_id);
-  const reported = positive(next.last_chat_message_id) || positive(next.first_chat_message_id);
+  const read = positiveNumber(Number(now.last_read_chat_message_id)) ?? 0;
+  const reported =
+    positiveNumber(Number(next.last_chat_message_id)) ?? positiveNumber(Number(next.first_chat_message_id)) ?? 0;
   return read > 0 && reported > 0 && read >= reported;
 }
 
@@ -155,7 +137,7 @@ const KEPT_FIELDS: Array<[string, string[]]> = [
 ];
 
 function nonEmpty(value: unknown): boolean {
-  if (!present(value)) return false;
+  if (!isPresent(value)) return false;
   if (typeof value === 'string') return value.trim() !== '';
   if (Array.isArray(value)) return value.length > 0;
   return true;
@@ -170,7 +152,7 @@ export function mergeChatRow(current: AnyRecord, incoming: AnyRecord, rawInput?:
   else if (isStaleUnread(current.unread, incoming.unread)) merged.unread = current.unread;
   if (takesLastMessage(current, raw, incoming)) {
     const next = asRecord(incoming.lastMessage);
-    if (next && (next.isOwn === true || next.is_own === true || next.is_own === 1)) merged.awaiting_since = null;
+    if (next && saysOwn(next)) merged.awaiting_since = null;
   } else {
     merged.lastMessage = current.lastMessage;
   }
@@ -194,7 +176,10 @@ export interface ListContext {
 
 function hasUnread(row: AnyRecord): boolean {
   const unread = asRecord(row.unread);
-  return !!unread && (unread.has_unread === true || unread.has_unread === 1 || positive(unread.count) > 0);
+  return (
+    !!unread &&
+    (unread.has_unread === true || unread.has_unread === 1 || positiveNumber(Number(unread.count)) !== undefined)
+  );
 }
 
 export function upsertChatRow(
@@ -257,26 +242,25 @@ export interface FrameFold {
 }
 
 function botModeFold(rows: ChatRow[], message: AnyRecord): ChatRow[] {
-  const runtime = asRecord(message.bot_runtime);
-  const session = toSessionKey(message.session_id ?? message.session ?? runtime?.session_id);
+  const event = botModeEventOf(message);
+  const runtime = event.runtime;
+  const session = toSessionKey(event.session);
   if (!session) return rows;
-  const mode = message.mode ?? runtime?.effective_mode;
+  const mode = event.mode;
   return rows.map((row) => {
     if (rowKey(row) !== session) return row;
     const next: AnyRecord = { ...(asRecord(row.bot_runtime) ?? {}), ...(runtime ?? {}) };
-    if (present(mode)) next.effective_mode = mode;
+    if (isPresent(mode)) next.effective_mode = mode;
     next.session_id = session;
     return {
       ...row,
-      bot_service_code: runtime?.bot_service_code ?? message.bot_service_code ?? row.bot_service_code ?? null,
+      bot_service_code: event.botServiceCode ?? row.bot_service_code ?? null,
       bot_runtime: next,
     };
   });
 }
 
-export function unreadSummaryOf(payload: AnyRecord): AnyRecord | null {
-  return asRecord(payload.unread_summary) ?? asRecord(payload.unreadSummary);
-}
+export { unreadSummaryOf };
 
 /** Folds one realtime frame into the rows; frames the rows do not show leave them as they are. */
 export function foldChatListFrame(rows: ChatRow[], frameInput: unknown, context: ListContext): FrameFold {
@@ -304,8 +288,8 @@ export function foldChatListFrame(rows: ChatRow[], frameInput: unknown, context:
     case 'chat_bot_mode_event':
       return { rows: message ? botModeFold(rows, message) : rows, refresh: false };
     case 'chat_read_state_update': {
-      const payload = message ?? frame;
-      const session = payload.session_id ?? payload.session_key ?? payload;
+      const payload = readStateRecordOf(frame);
+      const session = readStateSessionOf(payload);
       let next = rows;
       let refresh = unreadSummaryOf(payload) !== null;
       if (asRecord(payload.unread)) {
@@ -316,7 +300,7 @@ export function foldChatListFrame(rows: ChatRow[], frameInput: unknown, context:
       return { rows: next, refresh };
     }
     case 'chat_unread_summary_update':
-      return { rows, refresh: unreadSummaryOf(message ?? frame) !== null };
+      return { rows, refresh: unreadSummaryOf(readStateRecordOf(frame)) !== null };
     default:
       return { rows, refresh: false };
   }
@@ -350,7 +334,7 @@ export function listPrefsOf(row: AnyRecord): ListPrefs {
 export function nextListPrefs(rows: readonly ChatRow[], row: ChatRow, patch: Partial<ListPrefs>): ListPrefs {
   const current = listPrefsOf(row);
   const next: ListPrefs = { ...current, ...patch };
-  if (present(patch.is_pinned)) {
+  if (isPresent(patch.is_pinned)) {
     if (patch.is_pinned) {
       const highest = rows.reduce((max, other) => {
         const prefs = listPrefsOf(other);
@@ -442,10 +426,10 @@ function searchTextsOf(row: ChatRow): string[] {
     row.providerCode,
     row.providerProvider,
     last.text,
-    ...users.map((user) => asRecord(user)?.user_name ?? asRecord(user)?.name),
+    ...users.map(participantNameOf),
     ...bots.map((bot) => asRecord(bot)?.name),
   ]
-    .filter(present)
+    .filter(isPresent)
     .map((value) => String(value).toLowerCase());
 }
 
@@ -481,7 +465,7 @@ export function usableSnapshot(value: unknown, personId: number | null, now: num
   const savedAt = Number(snapshot.savedAt);
   if (!Number.isFinite(savedAt) || savedAt > now || now - savedAt >= SNAPSHOT_MAX_AGE_MS) return null;
   const owner = snapshot.personId;
-  if (present(owner) && personId !== null && Number(owner) !== personId) return null;
+  if (isPresent(owner) && personId !== null && Number(owner) !== personId) return null;
   return snapshot as unknown as ListSnapshot;
 }
 
@@ -489,9 +473,9 @@ export function unreadCountOf(summary: unknown): number {
   const record = asRecord(summary);
   if (!record) return 0;
   const chats = Number(record.chats_count);
-  if (Number.isFinite(chats) && present(record.chats_count)) return chats;
+  if (Number.isFinite(chats) && isPresent(record.chats_count)) return chats;
   const messages = Number(record.messages_count);
-  if (Number.isFinite(messages) && present(record.messages_count)) return messages;
+  if (Number.isFinite(messages) && isPresent(record.messages_count)) return messages;
   const capped = /^\d+/.exec(String(record.messages_count_capped ?? ''));
   return capped ? Number(capped[0]) : 0;
 }

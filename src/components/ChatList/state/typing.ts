@@ -1,6 +1,5 @@
 // Who is typing in which chat, read from `chat_typing` frames; entries expire on their own.
-import { asRecord, type AnyRecord } from '../../../api/records';
-import { toSessionKey } from '../../../api/sessionKeys';
+import { typingFrameOf } from '../../../api/decoders/frame';
 
 export interface TypingEntry {
   actorLabel: string;
@@ -30,29 +29,6 @@ export function typingText(action: string, actor: string, named: boolean): strin
   return named ? withActor.replace('{actor}', actor) : generic;
 }
 
-function text(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
-}
-
-function isTypingPayload(value: unknown): value is AnyRecord {
-  const record = asRecord(value);
-  if (!record) return false;
-  return (
-    record.type === 'typing' ||
-    typeof record.state === 'string' ||
-    typeof record.action === 'string' ||
-    typeof record.event === 'string'
-  );
-}
-
-function first(...values: unknown[]): string {
-  for (const value of values) {
-    const found = text(value);
-    if (found) return found;
-  }
-  return '';
-}
-
 export interface TypingChange {
   session: string;
   entry: TypingEntry | null;
@@ -65,62 +41,16 @@ export function typingChangeOf(
   isGroup: (session: string) => boolean,
   now: number,
 ): TypingChange | null {
-  const frame = asRecord(frameInput) ?? {};
-  const message = asRecord(frame.message) ?? {};
-  const messagePayload = asRecord(message.payload) ?? {};
-  const payloadRoot = asRecord(frame.payload) ?? {};
-  const dataRoot = asRecord(frame.data) ?? {};
-  const payload = [
-    message.typing,
-    messagePayload.typing,
-    message.payload,
-    frame.message,
-    payloadRoot.typing,
-    frame.payload,
-    dataRoot.typing,
-    frame.data,
-    frame,
-  ].find(isTypingPayload);
-  if (!payload) return null;
-  const meta = asRecord(payload.meta) ?? {};
-  const sessionText = first(
-    payload.session_id,
-    payload.session_key,
-    payload.chat_session_key,
-    payload.sessionId,
-    payload.sessionKey,
-    payload.chatSessionKey,
-    meta.session_id,
-    meta.session_key,
-    meta.chat_session_key,
-    meta.sessionId,
-    meta.sessionKey,
-    meta.chatSessionKey,
-    payload.chat_session_id,
-    payloadRoot.session_id,
-    message.session_id,
-  );
-  const session = toSessionKey(sessionText);
+  const typing = typingFrameOf(frameInput);
+  if (!typing) return null;
+  const { session, state } = typing;
   if (!session) return null;
-  const event = text(payload.event);
-  const state = event.startsWith('typing.') ? event.slice('typing.'.length) : text(payload.state) || 'started';
   if (STOP_STATES.has(state)) return { session, entry: null };
-  const actorType = text(payload.actor_type) || text(payload.actorType) || 'bot';
-  const actorLabel =
-    first(
-      payload.actor_name,
-      payload.actorName,
-      payload.send_as_bot_name,
-      payload.sendAsBotName,
-      meta.send_as_bot_name,
-      meta.sendAsBotName,
-    ) ||
-    previous[session]?.actorLabel ||
-    ACTOR_LABELS[actorType] ||
-    OTHER_ACTOR;
-  const action = text(payload.action) || 'typing';
-  const expires = Date.parse(text(payload.expires_at));
-  const ttl = Math.min(60, Number(payload.ttl_seconds) > 0 ? Number(payload.ttl_seconds) : 8);
+  const actorType = typing.actorType || 'bot';
+  const actorLabel = typing.actorName || previous[session]?.actorLabel || ACTOR_LABELS[actorType] || OTHER_ACTOR;
+  const action = typing.action || 'typing';
+  const expires = Date.parse(typing.expiresAt);
+  const ttl = Math.min(60, Number(typing.ttlSeconds) > 0 ? Number(typing.ttlSeconds) : 8);
   const named = isGroup(session) || NAMED_ACTORS.has(actorType);
   return {
     session,

@@ -2,6 +2,7 @@
 // A failed look-up keeps the previous set.
 import { useEffect, useSyncExternalStore } from 'react';
 import { blockedRecipients } from '../../../api/chatApi';
+import { payloadOf } from '../../../api/decoders/envelope';
 import { asRecord } from '../../../api/records';
 import { Emitter } from '../../../lib/emitter';
 
@@ -13,8 +14,7 @@ let running: Promise<void> | null = null;
 const changes = new Emitter<{ change: [] }>();
 
 export function blockedKeysOf(answer: unknown): Set<string> {
-  const root = asRecord(answer) ?? {};
-  const data = asRecord(root.data) ?? root;
+  const data = payloadOf(answer);
   const items = Array.isArray(data.items) ? data.items : [];
   const out = new Set<string>();
   for (const item of items) {

@@ -1,7 +1,17 @@
 // From the hook's rows to the rows the column shows: local filtering while a search loads, the self chat on top,
 // the channel filter, the unread summary, sections, and a customer's chats grouped under one row.
 import { isSelfChat } from '../../../api/chatRecord';
+import {
+  participantRoleOf,
+  participantTitleOf,
+  personTitleOf,
+  rowChannelCodeOf,
+  rowChannelProviderOf,
+  rowConversationKindOf,
+  rowListPrefsOf,
+} from '../../../api/decoders/chat';
 import { asRecord, type AnyRecord } from '../../../api/records';
+import { scalarText } from '../../../lib/values';
 import { localSearch, type ChatRow } from '../state/chatRows';
 import { listRowKey } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
@@ -19,36 +29,16 @@ export interface DisplayRow {
   related?: { count: number; unread: boolean; expanded: boolean };
 }
 
-function text(value: unknown): string {
-  if (typeof value === 'string') return value.trim();
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return '';
-}
-
 // ---- channels ------------------------------------------------------------------------------------------------
 
 const WEB_CHANNELS = new Set(['', 'web', 'dezavu', 'chat', 'internal', 'site', 'widget']);
 
 /** "web", a channel, or a channel and its provider ("telegram:botapi"). */
 export function channelKeyOf(row: AnyRecord): string {
-  const route = asRecord(row.transport_route) ?? asRecord(row.transportRoute) ?? {};
-  const code = (
-    text(row.providerCode) ||
-    text(row.provider_code) ||
-    text(row.channelCode) ||
-    text(row.channel_code) ||
-    text(route.channel)
-  )
-    .toLowerCase()
-    .replace(/\//g, ':');
+  const code = rowChannelCodeOf(row).toLowerCase().replace(/\//g, ':');
   const [channel, ...rest] = code.split(':');
   if (WEB_CHANNELS.has(channel)) return 'web';
-  const provider = (
-    text(row.providerProvider) ||
-    text(row.provider_provider) ||
-    text(route.provider) ||
-    rest.join(':')
-  ).toLowerCase();
+  const provider = (rowChannelProviderOf(row) || rest.join(':')).toLowerCase();
   return provider ? `${channel}:${provider}` : channel;
 }
 
@@ -109,34 +99,19 @@ const NOT_CUSTOMER_KINDS = new Set([
   'context_chat',
 ]);
 
-function conversationKindOf(row: AnyRecord): string {
-  const places = [row, asRecord(row.session_meta) ?? {}, asRecord(row.session) ?? {}];
-  for (const key of ['conversation_kind', 'chat_kind']) {
-    for (const place of places) {
-      const value = text(place[key]).toLowerCase();
-      if (value) return value;
-    }
-  }
-  return '';
-}
-
-function roleOf(user: AnyRecord): string {
-  return (text(user.role) || text(user.acl_role_code)).toLowerCase();
-}
-
 function hasBot(row: AnyRecord): boolean {
-  const code = text(row.bot_service_code);
+  const code = scalarText(row.bot_service_code);
   if (code && code !== 'null' && code !== '0') return true;
   const runtime = row.bot_runtime;
   if (runtime && (typeof runtime !== 'object' || Object.keys(runtime).length > 0)) return true;
   if (Array.isArray(row.bots) && row.bots.length > 0) return true;
   const users = Array.isArray(row.users) ? (row.users as unknown[]) : [];
-  return users.some((user) => roleOf(asRecord(user) ?? {}) === 'bot');
+  return users.some((user) => participantRoleOf(asRecord(user) ?? {}) === 'bot');
 }
 
 function isCustomerChat(row: AnyRecord): boolean {
   if (isSelfChat(row) || row.type === 'group') return false;
-  const kind = conversationKindOf(row);
+  const kind = rowConversationKindOf(row);
   if (kind !== 'private_user' && NOT_CUSTOMER_KINDS.has(kind)) return false;
   return !hasBot(row);
 }
@@ -150,9 +125,8 @@ export function customerOf(row: AnyRecord): Customer | null {
   if (!isCustomerChat(row)) return null;
   const aggregate = asRecord(row.person_aggregate);
   const aggregateId = Number(aggregate?.person_id);
-  if (aggregate && aggregateId > 0 && !STAFF_ROLES.has(roleOf(aggregate))) {
-    const title =
-      text(aggregate.title) || text(aggregate.name) || text(aggregate.display_name) || `${T.customer}${aggregateId}`;
+  if (aggregate && aggregateId > 0 && !STAFF_ROLES.has(participantRoleOf(aggregate))) {
+    const title = personTitleOf(aggregate) || `${T.customer}${aggregateId}`;
     return { id: aggregateId, title };
   }
   const users = (Array.isArray(row.users) ? (row.users as unknown[]) : [])
@@ -160,16 +134,16 @@ export function customerOf(row: AnyRecord): Customer | null {
     .filter((user) => {
       const id = Number(user.person_id);
       const active = user.active === undefined || user.active === true || user.active === 1;
-      return id > 0 && active && !STAFF_ROLES.has(roleOf(user));
+      return id > 0 && active && !STAFF_ROLES.has(participantRoleOf(user));
     });
   const rank = (user: AnyRecord) => {
-    const role = roleOf(user);
+    const role = participantRoleOf(user);
     return role === 'customer' ? 0 : role === 'user' || role === 'member' ? 1 : 2;
   };
   const best = [...users].sort((a, b) => rank(a) - rank(b))[0];
   if (!best) return null;
   const id = Number(best.person_id);
-  const title = text(best.userName) || text(best.display_name) || text(best.name) || `${T.customer}${id}`;
+  const title = participantTitleOf(best) || `${T.customer}${id}`;
   return { id, title };
 }
 
@@ -186,8 +160,7 @@ export interface DisplayOptions {
 }
 
 function isPinned(row: AnyRecord): boolean {
-  const prefs = asRecord(row.list_prefs) ?? asRecord(row.listPrefs) ?? {};
-  return prefs.is_pinned === true;
+  return rowListPrefsOf(row).is_pinned === true;
 }
 
 function hasUnread(row: AnyRecord): boolean {

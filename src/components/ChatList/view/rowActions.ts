@@ -1,6 +1,7 @@
 // What a row does when opened and what its menu items run. Each failure is told by a toast here.
 import { replyDebtDismiss, replyDebtRestore } from '../../../api/chatApi';
 import { isSelfChat } from '../../../api/chatRecord';
+import { rowLastChatMessageIdOf } from '../../../api/decoders/chat';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { copyTextToClipboard } from '../../../desktop/files/actions';
 import type { AppDispatch } from '../../../store';
@@ -8,20 +9,15 @@ import { getChat, setChatId } from '../../../store/chatSlice';
 import { qzLiteModal, toast } from '../../../tolvane/ui';
 import { buildChatLink, chatAddressOf, clearReturnTarget, resolveChatLink } from '../../../routes';
 import { CHAT_LIST_EVENTS } from '../state/useChatList';
+import { isPresent } from '../../../lib/values';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 const QUIET = { suppressErrorAlert: true };
 
-function present(value: unknown): boolean {
-  return value !== undefined && value !== null;
-}
-
 /** The meta record the chat window shows before the chat's own record arrives. */
 export function openMetaOf(row: AnyRecord, displayName: string): AnyRecord {
   const self = isSelfChat(row);
-  const unread = asRecord(row.unread) ?? {};
-  const last = asRecord(row.lastMessage) ?? {};
-  const lastId = Number(unread.last_chat_message_id) || Number(last.chat_message_id) || 0;
+  const lastId = rowLastChatMessageIdOf(row);
   const meta: AnyRecord = {
     type: row.type,
     chatName: displayName,
@@ -49,8 +45,8 @@ export function openMetaOf(row: AnyRecord, displayName: string): AnyRecord {
     can_open: row.can_open,
   };
   if (lastId > 0) meta.last_chat_message_id = lastId;
-  if (present(row.bot_service_code)) meta.bot_service_code = row.bot_service_code;
-  if (present(row.bot_runtime)) meta.bot_runtime = row.bot_runtime;
+  if (isPresent(row.bot_service_code)) meta.bot_service_code = row.bot_service_code;
+  if (isPresent(row.bot_runtime)) meta.bot_runtime = row.bot_runtime;
   return meta;
 }
 
@@ -91,7 +87,7 @@ export const restoreReplyDebt = (key: string) =>
   replyDebtCall(replyDebtRestore, key, 'restored', T.restoreWaitingDone, T.restoreWaitingFailed);
 
 export function canRestoreWaiting(row: AnyRecord): boolean {
-  if (present(row.awaiting_since) && row.awaiting_since !== '') return false;
+  if (isPresent(row.awaiting_since) && row.awaiting_since !== '') return false;
   const reason = asRecord(row.reply_debt)?.reason;
   return reason === 'dismissed' || reason === 'expired';
 }

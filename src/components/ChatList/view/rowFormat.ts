@@ -1,41 +1,24 @@
 // What a chat list row shows, as plain functions of the row: keys, name, date, preview, badges and the meta line.
 import { isSelfChat } from '../../../api/chatRecord';
+import {
+  botRuntimeOf,
+  channelHealthOf,
+  healthDetailOf,
+  listRowKey,
+  rowChannelTitleOf,
+  rowIds,
+  runtimeBotNameOf,
+  runtimeModeOf,
+  selfChatRecordOf,
+} from '../../../api/decoders/chat';
+import { fileMimeOf } from '../../../api/decoders/file';
 import { asRecord, type AnyRecord } from '../../../api/records';
+import { scalarText } from '../../../lib/values';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 // ---- keys ----------------------------------------------------------------------------------------------------
 
-const KEY_FIELDS = ['session_id', 'session_key', 'sessionKey', 'chat_session_key', 'chatSessionKey', 'id'] as const;
-const TYPING_EXTRA_FIELDS = ['chat_session_id', 'chatSessionId', 'session_pk'] as const;
-
-function text(value: unknown): string {
-  if (typeof value === 'string') return value.trim();
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return '';
-}
-
-function looksLikeSessionKey(value: string): boolean {
-  if (!value) return false;
-  if (value.startsWith('SESSION-')) return true;
-  if (value.startsWith('@') && value.indexOf(':') > 0) return true;
-  return !/^\d+$/.test(value);
-}
-
-/** The key a row goes by for selection, drafts, pins and menus. */
-export function listRowKey(row: AnyRecord): string {
-  for (const field of KEY_FIELDS) {
-    const value = text(row[field]);
-    if (looksLikeSessionKey(value)) return value;
-  }
-  return text(row.session_id) || text(row.id);
-}
-
-/** Every id the row may be named by (the active chat and typing entries use any of them). */
-export function rowIds(row: AnyRecord, withTyping = false): string[] {
-  const fields: readonly string[] = withTyping ? [...KEY_FIELDS, ...TYPING_EXTRA_FIELDS] : KEY_FIELDS;
-  const ids = fields.map((field) => text(row[field])).filter(Boolean);
-  return [...new Set(ids)];
-}
+export { listRowKey, rowIds };
 
 export function isActiveRow(row: AnyRecord, activeChatId: string, selectionMode = false): boolean {
   if (selectionMode || !activeChatId) return false;
@@ -48,10 +31,9 @@ const PARTICIPANTS_TAIL = /\s*\+\s*\d+\s*участник(?:а|ов)?\.?\s*$/i;
 
 export function displayNameOf(row: AnyRecord, remembered = ''): string {
   if (isSelfChat(row)) {
-    const self = asRecord(row.self_chat) ?? asRecord(row.selfChat);
-    return text(self?.title) || T.favorites;
+    return scalarText(selfChatRecordOf(row)?.title) || T.favorites;
   }
-  const name = text(row.chatName) || remembered.trim() || T.untitled;
+  const name = scalarText(row.chatName) || remembered.trim() || T.untitled;
   return name.replace(PARTICIPANTS_TAIL, '').trim() || name;
 }
 
@@ -71,7 +53,7 @@ const ZONELESS = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2}))?(?:\.\
 export function parseListDate(value: unknown): Date | null {
   if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : value;
   if (typeof value === 'number') return Number.isFinite(value) ? new Date(value) : null;
-  const raw = text(value);
+  const raw = scalarText(value);
   if (!raw) return null;
   const zoneless = ZONELESS.exec(raw);
   const time = zoneless
@@ -116,7 +98,7 @@ const ENTITIES: Record<string, string> = {
 };
 
 export function previewTextOf(message: AnyRecord | null | undefined): string {
-  let body = typeof message?.text === 'string' ? message.text : text(message?.text);
+  let body = typeof message?.text === 'string' ? message.text : scalarText(message?.text);
   const html = String(message?.parse_mode ?? '').toLowerCase() === 'html' || /<[a-z/!][^>]*>/i.test(body);
   if (html) {
     body = body
@@ -143,7 +125,7 @@ function fileKind(file: AnyRecord): 'img' | 'video' | 'doc' {
   const type = String(file.type ?? '').toLowerCase();
   if (type === 'img' || type === 'image' || type === 'photo') return 'img';
   if (type === 'video') return 'video';
-  const mime = String(file.mime ?? file.mime_type ?? '').toLowerCase();
+  const mime = String(fileMimeOf(file) ?? '').toLowerCase();
   if (mime.startsWith('image/')) return 'img';
   if (mime.startsWith('video/')) return 'video';
   return 'doc';
@@ -168,15 +150,15 @@ export function thumbnailsOf(message: AnyRecord | null | undefined): string[] {
   const files = Array.isArray(message?.files) ? (message.files as unknown[]) : [];
   return files
     .map((file) => asRecord(file) ?? {})
-    .filter((file) => file.type === 'img' && text(file.tiny) !== '')
+    .filter((file) => file.type === 'img' && scalarText(file.tiny) !== '')
     .slice(0, 3)
-    .map((file) => text(file.tiny));
+    .map((file) => scalarText(file.tiny));
 }
 
 /** "Вы", the message's own prefix, or nothing; never the display name itself. */
 export function previewPrefixOf(message: AnyRecord | null | undefined, displayName: string, searching: boolean) {
   if (searching || !message) return '';
-  const prefix = message.isOwn === true || message.is_own === 1 ? T.you : text(message.preview_prefix);
+  const prefix = message.isOwn === true || message.is_own === 1 ? T.you : scalarText(message.preview_prefix);
   if (!prefix || prefix.toLowerCase() === displayName.trim().toLowerCase()) return '';
   return prefix;
 }
@@ -186,7 +168,7 @@ const OUTBOX_TYPING_QUIET_MS = 30_000;
 /** Typing is not shown over the user's own message that is still on its way (younger than 30 s or undated). */
 export function typingSuppressed(message: AnyRecord | null | undefined, now = Date.now()): boolean {
   if (!message) return false;
-  const outbox = text(message.client_message_id) !== '' || text(message.client_outbox_status) !== '';
+  const outbox = scalarText(message.client_message_id) !== '' || scalarText(message.client_outbox_status) !== '';
   const own = message.isOwn === true || message.is_own === 1 || message.is_own === true;
   if (!outbox || !own) return false;
   const date = parseListDate(message.date);
@@ -209,7 +191,7 @@ export function unreadBadgeOf(row: AnyRecord): UnreadBadge | null {
   const has = unread.has_unread === true || unread.has_unread === 1;
   if (!(count > 0 || marked || has)) return null;
   if (count <= 0) return { text: '', dot: true, title: T.markedUnreadTitle };
-  const badge = text(unread.count_capped) || (count > 99 ? '99+' : String(count));
+  const badge = scalarText(unread.count_capped) || (count > 99 ? '99+' : String(count));
   return { text: badge, dot: false, title: `${T.unreadTitle}${badge}` };
 }
 
@@ -262,10 +244,10 @@ export function channelHealthTitle(health: unknown, now = Date.now()): string {
   const record = asRecord(health);
   if (!record) return '';
   const head = `${record.state === 'degraded' ? T.channelDegraded : T.channelDown}${
-    text(record.channel_title) ? `: ${text(record.channel_title)}` : ''
+    scalarText(record.channel_title) ? `: ${scalarText(record.channel_title)}` : ''
   }`;
   const parts = [head];
-  const detail = text(record.human_text) || text(record.error_text) || text(record.error_code);
+  const detail = healthDetailOf(record);
   if (detail) parts.push(detail);
   const since = elapsedText(record.since, now);
   if (since) parts.push(`${T.channelSilent}${since}`);
@@ -273,15 +255,7 @@ export function channelHealthTitle(health: unknown, now = Date.now()): string {
   return parts.join(' · ');
 }
 
-export function channelHealthOf(row: AnyRecord): AnyRecord | null {
-  const own = asRecord(row.channel_health);
-  if (own) return own;
-  return asRecord(asRecord(row.session_meta)?.channel_health);
-}
-
-function botRuntimeOf(row: AnyRecord): AnyRecord | null {
-  return asRecord(row.bot_runtime) ?? asRecord(asRecord(row.session_meta)?.bot_runtime);
-}
+export { channelHealthOf };
 
 export interface StaffBadge {
   kind: 'handover' | 'assistant' | 'bot-off' | 'bot-suggested';
@@ -292,10 +266,10 @@ export interface StaffBadge {
 
 export function botLabelOf(row: AnyRecord): string {
   const bots = Array.isArray(row.bots) ? (row.bots as AnyRecord[]) : [];
-  if (bots.length === 1) return text(bots[0]?.name) || T.bot;
+  if (bots.length === 1) return scalarText(bots[0]?.name) || T.bot;
   if (bots.length > 1) return `${T.bots}${bots.length}`;
   const runtime = botRuntimeOf(row) ?? {};
-  return text(runtime.bot_name) || text(runtime.bot_service_code);
+  return runtimeBotNameOf(runtime);
 }
 
 /** The one staff badge of the meta line, by priority: handover, assistant autopilot, bot mode. */
@@ -305,7 +279,7 @@ export function staffBadgeOf(row: AnyRecord, now = Date.now()): StaffBadge | nul
   }
   const autopilot = asRecord(row.assist_autopilot);
   if (autopilot && (autopilot.expires_at_iso !== undefined || autopilot.seconds_left !== undefined)) {
-    const name = text(autopilot.agent_name) || T.assistant;
+    const name = scalarText(autopilot.agent_name) || T.assistant;
     return {
       kind: 'assistant',
       label: name,
@@ -315,7 +289,7 @@ export function staffBadgeOf(row: AnyRecord, now = Date.now()): StaffBadge | nul
   }
   const runtime = botRuntimeOf(row);
   if (runtime) {
-    const mode = text(runtime.effective_mode) || text(runtime.session_mode) || text(runtime.default_mode);
+    const mode = runtimeModeOf(runtime);
     if (mode === 'off') return { kind: 'bot-off', label: botLabelOf(row), title: T.botOffTitle };
     if (mode === 'suggested') return { kind: 'bot-suggested', label: botLabelOf(row), title: T.botSuggestedTitle };
   }
@@ -323,16 +297,16 @@ export function staffBadgeOf(row: AnyRecord, now = Date.now()): StaffBadge | nul
 }
 
 export function channelLabelOf(row: AnyRecord): string {
-  const publicName = text(row.public_name);
+  const publicName = scalarText(row.public_name);
   if (publicName) return `@${publicName.replace(/^@+/, '')}`;
-  return text(row.providerTitle) || text(asRecord(row.site)?.host);
+  return rowChannelTitleOf(row);
 }
 
 export function ownerLabelOf(entry: unknown): string {
   const record = asRecord(entry);
   if (!record) return '';
-  const bucket = text(record.bucket);
+  const bucket = scalarText(record.bucket);
   if (!bucket || bucket === 'unassigned') return '';
   if (bucket === 'mine') return T.ownerMine;
-  return `${T.ownerOther}${text(record.assigneeName) || T.ownerFallback}`;
+  return `${T.ownerOther}${scalarText(record.assigneeName) || T.ownerFallback}`;
 }

@@ -1,17 +1,26 @@
-import { useRuntime } from '../test/apiWorld';
+import { useRuntime } from '../../test/apiWorld';
+import { rememberChatParticipants, resetPersonForTests, setMyPersonId } from '../person';
+import { normalizeKeyboard, normalizeKeyboardButton } from './keyboard';
+import {
+  authorNameOf,
+  channelPairOf,
+  clientKeyOf,
+  normalizeMessage,
+  rawChatMessageIdOf,
+  rawClientMessageIdOf,
+  rawMessageDateOf,
+  rawSenderActorOf,
+  rawSuggestionStatusOf,
+  saysOwn,
+  toMessageId,
+} from './message';
+import { pageInfoOf, realtimeSnapshotCursorOf } from './messagePage';
 import {
   compareDecimalStrings,
   compareTimelineMessages,
   mergeTimelineMeta,
-  normalizeKeyboard,
-  normalizeKeyboardButton,
-  normalizeMessage,
   normalizeTimelineMeta,
-  pageInfoOf,
-  realtimeSnapshotCursorOf,
-  toMessageId,
-} from './messageAdapter';
-import { rememberChatParticipants, resetPersonForTests, setMyPersonId } from './person';
+} from './messageTimeline';
 
 beforeEach(() => {
   useRuntime();
@@ -342,5 +351,68 @@ describe('page readers', () => {
     ['  ', undefined],
   ])('toMessageId(%j) = %j', (value, id) => {
     expect(toMessageId(value)).toBe(id);
+  });
+});
+
+describe('raw message fields', () => {
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    // name, record, [chat message id, client message id, date, client key, own, suggestion status]
+    [
+      'the first spelling',
+      {
+        chat_message_id: 0,
+        chatMessageId: 5,
+        client_message_id: ' c ',
+        clientMessageId: 'd',
+        date: '',
+        created_at: 'x',
+        meta: { client_message_id: 'm', status: 'sent' },
+        status: 'pending',
+        is_own: 1,
+      },
+      [0, ' c ', '', 'c', true, 'sent'],
+    ],
+    [
+      'the second',
+      { chatMessageId: 5, clientMessageId: 'd', created_at: 'x', meta: { client_message_id: 7 }, status: 'failed' },
+      [5, 'd', 'x', '7', false, 'failed'],
+    ],
+    [
+      'a blank own client id takes the meta one',
+      { client_message_id: ' ', meta: { client_message_id: 'm' }, isOwn: true },
+      [undefined, ' ', undefined, 'm', true, undefined],
+    ],
+  ])('%s', (_name, record, expected) => {
+    expect([
+      rawChatMessageIdOf(record),
+      rawClientMessageIdOf(record),
+      rawMessageDateOf(record),
+      clientKeyOf(record),
+      saysOwn(record),
+      rawSuggestionStatusOf(record),
+    ]).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, string | undefined, unknown]>([
+    // name, message, author, sender actor (sender_actor before senderActor)
+    ['userName first', { userName: 'U', from: { name: 'F' }, sender_actor: { name: 'A' } }, 'U', { name: 'A' }],
+    ['then the sender', { userName: ' ', from: { name: 'F' }, senderActor: { name: 'B' } }, 'F', { name: 'B' }],
+    ['then the sender actor', { sender_actor: { name: 'A' }, senderActor: { name: 'B' } }, 'A', { name: 'A' }],
+    ['none', { userName: 7 }, undefined, null],
+  ])('author: %s', (_name, message, author, actor) => {
+    expect([authorNameOf(message), rawSenderActorOf(message)]).toEqual([author, actor]);
+  });
+
+  it.each<[string, unknown, unknown]>([
+    [
+      'channel before channel_code before type',
+      { channel: 'Web', channel_code: 'tg', type: 'x', provider: ' ', provider_code: 'p' },
+      { channel: 'web', provider: '' },
+    ],
+    ['channel_code, provider_code', { channel_code: 'TG', provider_code: 'Bot' }, { channel: 'tg', provider: 'bot' }],
+    ['type last', { type: 'vk' }, { channel: 'vk', provider: '' }],
+    ['nothing', { channel: '' }, null],
+  ])('channel pair: %s', (_name, entry, expected) => {
+    expect(channelPairOf(entry)).toEqual(expected);
   });
 });

@@ -1,0 +1,34 @@
+import { answerCodeOf, answerEntriesOf, answerErrorTextOf, answerFieldOf, payloadOf } from './envelope';
+
+describe('the answer envelope', () => {
+  it.each<[string, unknown, Record<string, unknown>]>([
+    ['its data record', { data: { a: 1 }, b: 2 }, { a: 1 }],
+    ['else the answer', { data: [1], b: 2 }, { data: [1], b: 2 }],
+    ['a non-record', 'x', {}],
+  ])('payload: %s', (_name, answer, expected) => {
+    expect(payloadOf(answer)).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    // name, answer, [code, error text, `registered`, entries]
+    [
+      'the first of each',
+      { err_code: 'a', code: 'b', err: ' x ', error: 'y', registered: false, data: { registered: true }, items: [2] },
+      ['a', 'x', false, { registered: true }],
+    ],
+    [
+      'the second when the first is missing',
+      { code: 'b', error: 'y', data: { registered: true }, items: [2] },
+      ['b', 'y', true, { registered: true }],
+    ],
+    ['a blank error text falls through', { err: ' ', message: 'm', items: [2] }, [undefined, 'm', undefined, [2]]],
+    ['an empty code does not', { err_code: '', code: 'b' }, ['', undefined, undefined, undefined]],
+  ])('%s', (_name, answer, expected) => {
+    expect([
+      answerCodeOf(answer),
+      answerErrorTextOf(answer),
+      answerFieldOf(answer, 'registered'),
+      answerEntriesOf(answer),
+    ]).toEqual(expected);
+  });
+});

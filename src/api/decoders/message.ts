@@ -1,0 +1,246 @@
+// The message decoder: one message record out of list answers, realtime events, thread pages and echoes, its ids,
+// and the fields the screens read from raw message records. The record's parts, keyboards and timeline meta are
+// in the modules beside this one.
+import { asRecord, isNonEmptyRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
+import {
+  firstString,
+  firstText,
+  isPresent,
+  lowerString,
+  nonBlankText,
+  parseFlag,
+  positiveNumeric,
+} from '../../lib/values';
+import { defaultUserAvatarUrl } from '../person';
+import { normalizeKeyboard } from './keyboard';
+import {
+  channelEntry,
+  deliveryOf,
+  entitiesOf,
+  isObjectCandidate,
+  isOwnMessage,
+  isRich,
+  replyPreviewOf,
+  richFromObjectMessage,
+  senderActorOf,
+  threadOf,
+  binaryFlag,
+} from './messageParts';
+import { flatTimeline, isoLike, normalizeTimelineMeta } from './messageTimeline';
+
+export type MessageRecord = AnyRecord & { id: unknown; text: string; date: string; isOwn: boolean };
+
+/** The first value of `key` among the places that `accept` takes (a loop: this runs for every message). */
+function firstIn<T>(places: AnyRecord[], key: string, accept: (value: unknown) => value is T): T | undefined;
+function firstIn(places: AnyRecord[], key: string, accept: (value: unknown) => boolean): unknown;
+function firstIn(places: AnyRecord[], key: string, accept: (value: unknown) => boolean): unknown {
+  for (const place of places) if (accept(place[key])) return place[key];
+  return undefined;
+}
+
+export function toMessageId(value: unknown): number | undefined {
+  if (typeof value === 'number') return Number.isInteger(value) && value >= 0 ? value : undefined;
+  if (typeof value === 'string') {
+    const text = value.trim();
+    return /^\d+$/.test(text) ? Number(text) : undefined;
+  }
+  return undefined;
+}
+
+export function messageIdOf(message: unknown): number | undefined {
+  const record = objectOrEmpty(message);
+  if (Object.hasOwn(record, 'id')) return toMessageId(record.id);
+  return toMessageId(rawChatMessageIdOf(record));
+}
+
+export function chatMessageIdOf(message: unknown): number | undefined {
+  return toMessageId(rawChatMessageIdOf(objectOrEmpty(message)));
+}
+
+export function messageIdsDiffer(a: unknown, b: unknown): boolean {
+  const left = toMessageId(a);
+  const right = toMessageId(b);
+  return left !== undefined && right !== undefined && left !== right;
+}
+
+// ---- the record ----------------------------------------------------------------------------------------------
+
+export function normalizeMessage(input: unknown): MessageRecord {
+  const raw = objectOrEmpty(input);
+  const payload = objectOrEmpty(raw.payload);
+  const incomingPayload = objectOrEmpty(payload.incoming);
+  const payloadMeta = objectOrEmpty(payload.meta);
+  const meta = objectOrEmpty(raw.meta);
+  const from = objectOrEmpty(raw.from);
+  const richPlaces = [raw, payload, payloadMeta, meta];
+  const entityPlaces = [raw, payload, incomingPayload, payloadMeta, meta];
+
+  const timeline = normalizeTimelineMeta(
+    raw.timeline,
+    payload.timeline,
+    payloadMeta.timeline,
+    meta.timeline,
+    flatTimeline(raw),
+  );
+  const out: AnyRecord = { id: raw.id };
+  const chatMessageId = positiveNumeric(raw.chat_message_id);
+  if (chatMessageId !== undefined) out.chat_message_id = chatMessageId;
+  const version = positiveNumeric(raw.version);
+  if (version !== undefined) out.version = version;
+  const filesGroupId = positiveNumeric(raw.files_group_id);
+  if (filesGroupId !== undefined) out.files_group_id = filesGroupId;
+  const clientId = firstText(
+    raw.client_message_id,
+    raw.clientMessageId,
+    meta.client_message_id,
+    meta.clientMessageId,
+    payloadMeta.client_message_id,
+    payloadMeta.clientMessageId,
+  );
+  if (clientId !== undefined) out.client_message_id = clientId;
+  out.text = typeof raw.text === 'string' ? raw.text : isPresent(raw.text) ? String(raw.text) : '';
+  out.parse_mode = isPresent(raw.parse_mode) ? raw.parse_mode : 'plain';
+  out.date = isoLike(timeline?.sent_at ?? raw.date);
+  out.files = Array.isArray(raw.files) ? raw.files : [];
+  const entities = entitiesOf(entityPlaces);
+  out.entities = entities;
+  for (const kind of ['contact', 'location']) {
+    const found = firstIn(entityPlaces, kind, isNonEmptyRecord);
+    out[kind] = found ?? entities.find((entity) => entity.kind === kind)?.payload ?? null;
+  }
+  out.linkPreview = false;
+  out.isOwn = isOwnMessage(raw);
+  out.userId = from.person_id ?? 0;
+  out.userName = from.name ?? '';
+  out.userPhoto = from.avatar || defaultUserAvatarUrl();
+  out.avatar = out.userPhoto;
+  const reply = replyPreviewOf(raw.reply_to);
+  if (reply) out.replyTo = reply;
+  const keyboard = normalizeKeyboard(raw.keyboard);
+  if (keyboard) out.keyboard = keyboard;
+  out.meta = asRecord(raw.meta) ?? {};
+  out.payload = isNonEmptyRecord(raw.payload) ? raw.payload : null;
+
+  let objectMessage: AnyRecord | null = null;
+  for (const place of richPlaces) {
+    if (isObjectCandidate(place.object_message)) objectMessage = place.object_message;
+    else if (isObjectCandidate(place.objectMessage)) objectMessage = place.objectMessage;
+    if (objectMessage) break;
+  }
+  const anyRichKey = richPlaces.some((place) => Object.hasOwn(place, 'rich'));
+  const rich = firstIn(richPlaces, 'rich', isRich);
+  if (rich) out.rich = rich;
+  else if (objectMessage) out.rich = richFromObjectMessage(objectMessage);
+  else if (anyRichKey) out.rich = null;
+  out.rich_meta = asRecord(firstIn(richPlaces, 'rich_meta', (value) => asRecord(value) !== null)) ?? null;
+  out.object = firstIn(richPlaces, 'object', isObjectCandidate) ?? null;
+  out.object_message = objectMessage;
+  out.sends = [];
+  out.channels = (Array.isArray(raw.channels) ? raw.channels : [])
+    .map((entry) => channelEntry(entry, []))
+    .filter((entry): entry is AnyRecord => !!entry);
+  out.incoming = channelEntry(raw.incoming, ['user', 'status', 'timestamps']);
+  const actor = senderActorOf(raw);
+  if (actor) out.sender_actor = actor;
+  if (raw.type === 'system' || raw.type === 'suggested') out.type = raw.type;
+  if (timeline) out.timeline = timeline;
+  const direction = typeof raw.direction === 'string' ? raw.direction.trim().toLowerCase() : '';
+  if (direction === 'in' || direction === 'out') out.direction = direction;
+  if (typeof raw.message_kind === 'string') out.message_kind = raw.message_kind;
+  for (const key of ['has_text', 'has_attachments', 'can_edit', 'can_delete']) {
+    if (isPresent(raw[key])) out[key] = parseFlag(raw[key]);
+  }
+  const site = objectOrEmpty(raw.source_site);
+  const host = nonBlankText(site.host);
+  if (host) {
+    out.source_site = { host };
+    const title = nonBlankText(site.title);
+    if (title) (out.source_site as AnyRecord).title = title;
+  }
+  const notice = objectOrEmpty(raw.service_notice);
+  if (Number(notice.event_id) > 0) {
+    const entry: AnyRecord = { event_id: Number(notice.event_id) };
+    for (const key of ['event', 'surface', 'channel_label']) {
+      const text = typeof notice[key] === 'string' ? notice[key].trim() : '';
+      if (text) entry[key] = text;
+    }
+    out.service_notice = entry;
+  }
+  if (asRecord(raw.pin)) out.pin = raw.pin;
+  else if (Object.hasOwn(raw, 'pin')) out.pin = null;
+  else if (Object.hasOwn(raw, 'is_pinned') && !parseFlag(raw.is_pinned)) out.pin = null;
+  if (Object.hasOwn(raw, 'is_pinned') && isPresent(raw.is_pinned)) out.is_pinned = parseFlag(raw.is_pinned);
+  for (const key of ['is_reply', 'is_thread_root', 'is_comment']) {
+    if (isPresent(raw[key])) out[key] = binaryFlag(raw[key]);
+  }
+  const threadRoot = positiveNumeric(raw.thread_root_id);
+  if (threadRoot !== undefined) out.thread_root_id = threadRoot;
+  const thread = threadOf(raw.thread);
+  if (thread) out.thread = thread;
+  if (out.isOwn || direction === 'out') out.delivery = deliveryOf(raw);
+  if (isPresent(raw.edited)) {
+    const at = isoLike(objectOrEmpty(raw.edited).at);
+    out.isEdited = at !== '';
+    out.editedAt = at;
+  }
+  return out as MessageRecord;
+}
+
+export function normalizeMessages(value: unknown): MessageRecord[] {
+  return Array.isArray(value) ? value.map(normalizeMessage) : [];
+}
+
+// ---- fields the screens read from raw and stored message records --------------------------------------------
+
+/** The chat message id as the record gives it: `chat_message_id`, else `chatMessageId`. */
+export function rawChatMessageIdOf(message: AnyRecord): unknown {
+  return message.chat_message_id ?? message.chatMessageId;
+}
+
+/** The client message id as a raw record gives it: `client_message_id`, else `clientMessageId`. */
+export function rawClientMessageIdOf(message: AnyRecord): unknown {
+  return message.client_message_id ?? message.clientMessageId;
+}
+
+/** A raw record's date as given: `date`, else `created_at`. */
+export function rawMessageDateOf(message: AnyRecord): unknown {
+  return message.date ?? message.created_at;
+}
+
+/** The client id a timeline entry keys on: its own `client_message_id`, else its meta's; '' for none. */
+export function clientKeyOf(message: AnyRecord): string {
+  return firstText(message.client_message_id, asRecord(message.meta)?.client_message_id) ?? '';
+}
+
+/** Whether a raw record says it is the user's own: `isOwn` true, or `is_own` true or 1. */
+export function saysOwn(message: AnyRecord): boolean {
+  return message.isOwn === true || message.is_own === true || message.is_own === 1;
+}
+
+/** A suggestion's status as given: its meta's `status`, else its own. */
+export function rawSuggestionStatusOf(message: AnyRecord): unknown {
+  return objectOrEmpty(message.meta).status ?? message.status;
+}
+
+/** Who wrote the message: `userName`, else its sender's or sender actor's `name` (non-blank strings). */
+export function authorNameOf(message: AnyRecord): string | undefined {
+  return firstString(message.userName, asRecord(message.from)?.name, asRecord(message.sender_actor)?.name);
+}
+
+/** The sender actor record as given: `sender_actor`, else `senderActor`. */
+export function rawSenderActorOf(message: AnyRecord): AnyRecord | null {
+  return asRecord(message.sender_actor) ?? asRecord(message.senderActor);
+}
+
+/**
+ * A channel entry's channel (`channel`, `channel_code`, else `type`) and provider (`provider`, else
+ * `provider_code`), first present, trimmed and lowercased; null for a non-record or when both are empty.
+ */
+export function channelPairOf(entry: unknown): { channel: string; provider: string } | null {
+  const record = asRecord(entry);
+  if (!record) return null;
+  const channel = lowerString(record.channel ?? record.channel_code ?? record.type);
+  const provider = lowerString(record.provider ?? record.provider_code);
+  if (!channel && !provider) return null;
+  return { channel, provider };
+}

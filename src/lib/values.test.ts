@@ -1,0 +1,88 @@
+import { describe, expect, it } from 'vitest';
+import { asRecord, isPlainObject } from './object';
+import {
+  firstString,
+  firstText,
+  flagOn,
+  isTruthyFlag,
+  looseText,
+  lowerString,
+  nonBlankString,
+  parseFlag,
+  positiveInteger,
+  positiveNumber,
+  positiveNumeric,
+  scalarText,
+  trimmedString,
+} from './values';
+
+// One row per input; each column is what one reader gives for it. The columns differ exactly where the readers do.
+const TEXT_ROWS: Array<[unknown, string, string, string, string | undefined]> = [
+  // input          trimmedString scalarText  looseText  nonBlankString
+  [' a ', 'a', 'a', 'a', 'a'],
+  ['  ', '', '', '', undefined],
+  [42, '', '42', '42', undefined],
+  [NaN, '', '', 'NaN', undefined],
+  [true, '', '', 'true', undefined],
+  [null, '', '', '', undefined],
+  [undefined, '', '', '', undefined],
+  [[' x '], '', '', 'x', undefined],
+  [{}, '', '', '[object Object]', undefined],
+];
+
+const NUMBER_ROWS: Array<[unknown, number | undefined, number | undefined, number | undefined]> = [
+  // input      positiveNumber positiveInteger positiveNumeric
+  [5, 5, 5, 5],
+  [1.5, 1.5, undefined, 1.5],
+  [' 7 ', 7, 7, 7],
+  ['0x10', 16, 16, 16],
+  ['', undefined, undefined, undefined],
+  ['  ', undefined, undefined, undefined],
+  [0, undefined, undefined, undefined],
+  [-3, undefined, undefined, undefined],
+  [Infinity, undefined, undefined, undefined],
+  [true, undefined, undefined, undefined],
+  [null, undefined, undefined, undefined],
+  [[4], undefined, undefined, 4],
+  [{}, undefined, undefined, undefined],
+];
+
+describe('values', () => {
+  it.each(TEXT_ROWS)('texts of %j', (input, trimmed, scalar, loose, nonBlank) => {
+    expect([trimmedString(input), scalarText(input), looseText(input), nonBlankString(input)]).toEqual([
+      trimmed,
+      scalar,
+      loose,
+      nonBlank,
+    ]);
+  });
+
+  it.each(NUMBER_ROWS)('positive numbers of %j', (input, number, integer, numeric) => {
+    expect([positiveNumber(input), positiveInteger(input), positiveNumeric(input)]).toEqual([number, integer, numeric]);
+  });
+
+  it.each<[unknown, boolean, boolean, boolean]>([
+    // input      flagOn parseFlag isTruthyFlag
+    [true, true, true, true],
+    [1, true, true, true],
+    [' ON ', true, true, false],
+    ['y', false, true, false],
+    ['1', true, true, true],
+    ['0', false, false, false],
+    [2, false, false, false],
+  ])('flags of %j', (input, on, parsed, truthy) => {
+    expect([flagOn(input), parseFlag(input), isTruthyFlag(input)]).toEqual([on, parsed, truthy]);
+  });
+
+  it('first texts: strings only, or strings and finite numbers', () => {
+    expect(firstString(null, ' ', 3, ' b ')).toBe('b');
+    expect(firstText(null, ' ', 3, ' b ')).toBe('3');
+    expect(firstText(NaN, '')).toBeUndefined();
+    expect(lowerString(' AbC ')).toBe('abc');
+  });
+
+  it('plain objects: never null or arrays', () => {
+    expect([{}, [], null, 'x', new Date(0)].map(isPlainObject)).toEqual([true, false, false, false, true]);
+    expect(asRecord([1])).toBeNull();
+  });
+});

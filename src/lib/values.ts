@@ -1,0 +1,115 @@
+// Scalar readers for values from JSON, the host and the backend: texts, positive numbers, flags.
+// The variants differ only where their callers need them to: which kinds of value count (strings only, strings and
+// numbers, anything), and how "none" is told ('' or undefined; callers add `?? null` or `?? 0` themselves).
+
+export function isPresent(value: unknown): boolean {
+  return value !== null && value !== undefined;
+}
+
+/** The first value that is neither null nor undefined. */
+export function firstPresent(...values: unknown[]): unknown {
+  for (const value of values) if (value !== null && value !== undefined) return value;
+  return undefined;
+}
+
+// ---- texts ---------------------------------------------------------------------------------------------------
+
+/** A string, trimmed; anything else ''. */
+export function trimmedString(value: unknown): string {
+  return typeof value === 'string' ? value.trim() : '';
+}
+
+/** A string, trimmed and lowercased; anything else ''. */
+export function lowerString(value: unknown): string {
+  return trimmedString(value).toLowerCase();
+}
+
+/** A string trimmed, or a finite number as its text; anything else ''. */
+export function scalarText(value: unknown): string {
+  if (typeof value === 'string') return value.trim();
+  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
+  return '';
+}
+
+/** Any value but null and undefined as its trimmed `String()`; those two give ''. */
+export function looseText(value: unknown): string {
+  return value === null || value === undefined ? '' : String(value).trim();
+}
+
+/** Any value but null and undefined as its `String()`, untrimmed; those two give ''. */
+export function toText(value: unknown): string {
+  return value === null || value === undefined ? '' : String(value);
+}
+
+/** A string, trimmed; blank strings and anything else give undefined. */
+export function nonBlankString(value: unknown): string | undefined {
+  return trimmedString(value) || undefined;
+}
+
+/** `scalarText`, with '' given as undefined. */
+export function nonBlankText(value: unknown): string | undefined {
+  return scalarText(value) || undefined;
+}
+
+/** The first non-blank string among the values, trimmed. */
+export function firstString(...values: unknown[]): string | undefined {
+  for (const value of values) {
+    const text = trimmedString(value);
+    if (text) return text;
+  }
+  return undefined;
+}
+
+/** The first value with a non-blank `scalarText`, as that text. */
+export function firstText(...values: unknown[]): string | undefined {
+  for (const value of values) {
+    const text = scalarText(value);
+    if (text) return text;
+  }
+  return undefined;
+}
+
+// ---- numbers -------------------------------------------------------------------------------------------------
+
+/** A number, or a non-blank numeric text, that is finite and above 0; else undefined. */
+export function positiveNumber(value: unknown): number | undefined {
+  const number = typeof value === 'string' && value.trim() ? Number(value) : value;
+  return typeof number === 'number' && Number.isFinite(number) && number > 0 ? number : undefined;
+}
+
+/** `positiveNumber` for whole numbers only. */
+export function positiveInteger(value: unknown): number | undefined {
+  const number = positiveNumber(value);
+  return number !== undefined && Number.isInteger(number) ? number : undefined;
+}
+
+/**
+ * What `Number()` makes of the value, when finite and above 0; null, undefined, '' and flags give undefined.
+ * Unlike `positiveNumber` this takes anything else `Number()` reads, such as a one-number array.
+ */
+export function positiveNumeric(value: unknown): number | undefined {
+  if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
+  const number = Number(value);
+  return Number.isFinite(number) && number > 0 ? number : undefined;
+}
+
+/** A number, or a non-blank numeric text, when finite; else the fallback. */
+export function toNumber(value: unknown, fallback = 0): number {
+  const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() ? Number(value) : NaN;
+  return Number.isFinite(number) ? number : fallback;
+}
+
+/** true, 1, or a text "1", "true", "yes" or "on" in any case. */
+export function flagOn(value: unknown): boolean {
+  if (value === true || value === 1) return true;
+  return typeof value === 'string' && ['1', 'true', 'yes', 'on'].includes(value.trim().toLowerCase());
+}
+
+/** `flagOn`, and the text "y" too. */
+export function parseFlag(value: unknown): boolean {
+  return flagOn(value) || (typeof value === 'string' && value.trim().toLowerCase() === 'y');
+}
+
+export function isTruthyFlag(value: unknown): boolean {
+  return value === true || value === 1 || value === '1';
+}
