@@ -61,9 +61,11 @@ bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A user name or password in the target would go to that host as Basic credentials: refused as in a first URL.
 bool redirect_allowed(const CurlLibrary& lib, const std::string& from, const std::string& to) {
-  const auto a = parse_url(lib, from), b = parse_url(lib, to);
-  return a && b && web_scheme(b->scheme) && !(a->scheme == "https" && b->scheme != "https");
+  bool credentials = false;
+  const auto a = parse_url(lib, from), b = parse_url(lib, to, &credentials);
+  return a && b && !credentials && web_scheme(b->scheme) && !(a->scheme == "https" && b->scheme != "https");
 }
 
 // One download on one easy handle: the callbacks below run on the calling thread inside curl_easy_perform.

@@ -23,7 +23,8 @@ PathOrError download_drag_file(const std::string& url, DragEntry& entry, DragSes
                                std::optional<std::uint64_t> source_size, const std::filesystem::path& part_path,
                                const std::filesystem::path& final_path);
 
-// Redirects are ours to follow: only to http or https, and never from https down to http.
+// Redirects are ours to follow: only to http or https, never from https down to http, and never to an address
+// with a user name or password.
 bool redirect_allowed(const std::string& from, const std::string& to);
 
 inline constexpr std::uint64_t kUnknownSizeNeed = 1ull << 20;

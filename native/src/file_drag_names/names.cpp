@@ -15,16 +15,24 @@ namespace {
 using util::utf8::decode;
 using util::utf8::encode;
 
-constexpr std::size_t kMaxUnits = 230;
+// The longest name in the file system's own measure: UTF-16 units on Windows, UTF-8 bytes elsewhere. Both
+// systems allow 255 per name; the rest is room for what a drop target appends on a collision.
+constexpr std::size_t kMaxLength = 230;
 constexpr std::size_t kMaxExtensionChars = 24;
 constexpr int kVariants = 1000;
 constexpr std::string_view kEmptyName = "Файл";
 
-std::size_t units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+std::size_t length(char32_t cp) {
+#ifdef _WIN32
+  return cp >= 0x10000 ? 2 : 1;
+#else
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+#endif
+}
 
-std::size_t units(std::u32string_view text) {
+std::size_t length(std::u32string_view text) {
   std::size_t n = 0;
-  for (char32_t cp : text) n += units(cp);
+  for (char32_t cp : text) n += length(cp);
   return n;
 }
 
@@ -41,17 +49,17 @@ std::u32string sanitized(std::u32string text) {
   return text;
 }
 
+// Windows' device names, whatever follows the first full stop: COM and LPT take a digit 1-9 or a superscript
+// one, two or three (the digits of its Latin-1 code page).
 bool reserved(std::u32string_view name) {
-  const auto dot = name.find(U'.');
-  std::u32string_view first = name.substr(0, dot);
-  std::string upper;
-  for (char32_t cp : first) {
-    if (cp >= 0x80) return false;  // every reserved name is ASCII
-    upper.push_back(cp >= U'a' && cp <= U'z' ? char(cp - 32) : char(cp));
-  }
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-         upper[3] <= '9';
+  std::u32string upper(name.substr(0, name.find(U'.')));
+  for (char32_t& cp : upper)
+    if (cp >= U'a' && cp <= U'z') cp -= 32;
+  for (std::u32string_view device : {U"CON", U"PRN", U"AUX", U"NUL", U"CONIN$", U"CONOUT$"})
+    if (upper == device) return true;
+  if (upper.size() != 4 || !(upper.starts_with(U"COM") || upper.starts_with(U"LPT"))) return false;
+  const char32_t digit = upper[3];
+  return (digit >= U'1' && digit <= U'9') || digit == U'\u00B9' || digit == U'\u00B2' || digit == U'\u00B3';
 }
 
 }  // namespace
@@ -94,12 +102,13 @@ std::string unique_drag_file_name(std::string_view page_name, TakenNames& taken)
     stem = name.substr(0, dot);
     extension = name.substr(dot, kMaxExtensionChars);
   }
-  const std::size_t extension_units = units(extension);
+  // The stem is cut at a character boundary; the extension (at most 24 characters) always fits whole.
+  const std::size_t extension_length = length(extension);
   for (int k = 1; k <= kVariants; ++k) {
     const std::u32string suffix = k == 1 ? U"" : decode(" (" + std::to_string(k) + ")");
-    const std::size_t budget = kMaxUnits - extension_units - units(suffix);
+    const std::size_t budget = kMaxLength - extension_length - length(suffix);
     std::size_t used = 0, keep = 0;
-    while (keep < stem.size() && used + units(stem[keep]) <= budget) used += units(stem[keep++]);
+    while (keep < stem.size() && used + length(stem[keep]) <= budget) used += length(stem[keep++]);
     std::string candidate = encode(stem.substr(0, keep) + suffix + extension);
     if (taken.insert(unicode_lower(candidate)).second) return candidate;
   }

@@ -1,6 +1,7 @@
 #pragma once
-// Names of dragged-out files: safe as file names on every desktop we serve, at most 230 UTF-16 units,
-// unique within one drag regardless of letter case. Pure functions; no file system access.
+// Names of dragged-out files: safe as file names on every desktop we serve, at most 230 units of the file
+// system's measure (UTF-8 bytes on Linux, UTF-16 units on Windows), unique within one drag regardless of letter
+// case. Pure functions; no file system access.
 #include <string>
 #include <string_view>
 #include <unordered_set>

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <latch>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -155,7 +156,57 @@ struct Connection {
   std::size_t copy_size = 0;
   std::size_t copy_sent = 0;
   std::size_t drained = 0;
+  // Listed among the pending heads (below); `age` and `evicted` belong to that list's lock.
+  bool listed = false;
+  std::uint64_t age = 0;
+  bool evicted = false;
 };
+
+// Connections of every loop still reading their request head, oldest first. When the cap is full, a new
+// connection takes the place of the oldest one here: heads that never end cannot keep out a peer that sends its
+// head at once, however many addresses they come from. A listed connection's descriptor stays open: its own loop
+// takes it off the list before closing it.
+struct PendingHeads {
+  std::mutex mutex;
+  std::map<std::uint64_t, Connection*> by_age;
+  std::uint64_t next_age = 0;
+};
+
+PendingHeads& pending_heads() {
+  static auto* instance = new PendingHeads;  // never destroyed: detached loops may outlive main
+  return *instance;
+}
+
+void list_pending_head(Connection& c) {
+  auto& pending = pending_heads();
+  std::lock_guard lock(pending.mutex);
+  c.age = pending.next_age++;
+  pending.by_age.emplace(c.age, &c);
+  c.listed = true;
+}
+
+// Takes the connection off the list (its own loop only); true when it was evicted meanwhile: its place in the
+// cap went to another connection, and it is to be closed unanswered.
+bool unlist_pending_head(Connection& c) {
+  if (!std::exchange(c.listed, false)) return false;
+  auto& pending = pending_heads();
+  std::lock_guard lock(pending.mutex);
+  if (c.evicted) return true;
+  pending.by_age.erase(c.age);
+  return false;
+}
+
+// Evicts the oldest listed connection; its own loop sees the shutdown and closes it. False when none is listed.
+bool evict_oldest_pending_head() {
+  auto& pending = pending_heads();
+  std::lock_guard lock(pending.mutex);
+  if (pending.by_age.empty()) return false;
+  const auto oldest = pending.by_age.begin();
+  oldest->second->evicted = true;
+  ::shutdown(oldest->second->fd, SHUT_RDWR);
+  pending.by_age.erase(oldest);
+  return true;
+}
 
 constexpr std::size_t kCopyBuffer = 262'144;
 constexpr int kLoopTickMs = 50;  // the longest a loop sleeps: it looks at the stop flag at least this often
@@ -278,9 +329,10 @@ class ServeLoop {
     }
   }
 
-  // A connection beyond the cap is closed at once, and so is one from a peer address already holding its
-  // share of slow heads. A connection leaves the cap when its reply is complete, before the peer sees the end
-  // of it: a peer that reconnects right away must not find the slot of its previous, closing connection taken.
+  // A connection from a peer address already holding its share of slow heads is closed at once. Beyond the cap,
+  // a connection takes the place of the oldest one still reading its head, or is closed at once when every place
+  // is being answered. A connection leaves the cap when its reply is complete, before the peer sees the end of
+  // it: a peer that reconnects right away must not find the slot of its previous, closing connection taken.
   void admit(int fd, std::uint32_t peer) {
     if (slow_heads_full(peer)) {
       ::close(fd);
@@ -288,8 +340,11 @@ class ServeLoop {
     }
     if (g_unanswered_connections.fetch_add(1) >= kMaxLanConnections) {
       g_unanswered_connections.fetch_sub(1);
-      ::close(fd);
-      return;
+      // The evicted connection's place in the count passes to this one.
+      if (!evict_oldest_pending_head()) {
+        ::close(fd);
+        return;
+      }
     }
     g_active_connections.fetch_add(1);
     auto c = std::make_unique<Connection>();
@@ -306,7 +361,9 @@ class ServeLoop {
       return;
     }
     // The head is often there already: read it now rather than after another wait.
-    if (read_head(*c)) connections_.emplace(fd, std::move(c));
+    if (!read_head(*c)) return;
+    Connection& kept = *connections_.emplace(fd, std::move(c)).first->second;
+    if (kept.phase == Connection::Phase::head) list_pending_head(kept);
   }
 
   // Each of these answers false once the connection is closed.
@@ -375,7 +432,7 @@ class ServeLoop {
 
   bool start_reply(Connection& c) {
     if (std::exchange(c.holds_slow_slot, false)) leave_slow_head(c.peer);
-    if (c.head.empty()) {
+    if (c.head.empty() || unlist_pending_head(c)) {
       close_connection(c);
       return false;
     }
@@ -481,6 +538,7 @@ class ServeLoop {
   void close_connection(Connection& c) {
     if (c.reply.file >= 0) ::close(std::exchange(c.reply.file, -1));
     if (std::exchange(c.holds_slow_slot, false)) leave_slow_head(c.peer);
+    if (unlist_pending_head(c) || c.evicted) c.answered = true;  // its place in the cap went to another
     leave_cap(c);
     ::close(c.fd);  // also takes it out of this loop's epoll set
     ++closed_;

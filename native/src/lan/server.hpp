@@ -20,8 +20,9 @@ std::expected<DirectLanStatus, std::string> qz_lan_p2p_revoke_offer(std::string_
 
 // Connections being served right now (accepted and not yet closed).
 int lan_active_connections();
-// At most this many connections are served at once; the excess is closed unanswered. A connection stops
-// counting here once its reply is complete, while its close may still be under way.
+// At most this many connections are served at once. Beyond it, a new connection takes the place of the oldest
+// one whose request head is still incomplete (closed unanswered); with none such, the new one is closed
+// unanswered. A connection stops counting here once its reply is complete, while its close may still be under way.
 inline constexpr int kMaxLanConnections = 64;
 // Connections from one peer address whose request head is still trickling in: beyond this many, further
 // ones are closed unanswered, so one host cannot hold the server's slots with heads it never finishes.

@@ -1,10 +1,13 @@
 // The name rules of dragged-out files, case by case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "file_drag_names/names.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -18,13 +21,10 @@ std::vector<std::string> names_of(const std::vector<std::string>& page_names) {
   return out;
 }
 
-std::size_t utf16_units(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) == 0x80) continue;
-    n += c >= 0xF0 ? 2 : 1;
-  }
-  return n;
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 struct Case {
@@ -35,10 +35,6 @@ struct Case {
 
 TEST(DragFileNames, Table) {
   const std::string a300(300, 'a');
-  const std::string astral = "\xF0\x9D\x90\x80";  // U+1D400, two UTF-16 units
-  std::string astral300, astral113;
-  for (int i = 0; i < 300; ++i) astral300 += astral;
-  for (int i = 0; i < 113; ++i) astral113 += astral;
   const std::vector<Case> cases = {
       {"reserved characters", {"a<b>c:d.txt"}, {"a_b_c_d.txt"}},
       {"tab and U+0085",
@@ -51,6 +47,15 @@ TEST(DragFileNames, Table) {
       {"reserved device names",
        {"CON", "con.txt", "Lpt3.log", "nul.tar.gz"},
        {"_CON", "_con.txt", "_Lpt3.log", "_nul.tar.gz"}},
+      {"superscript digits",
+       {"COM¹", "com².txt", "LPT³.log", "lpt¹.tar.gz"},
+       {"_COM¹", "_com².txt", "_LPT³.log", "_lpt¹.tar.gz"}},
+      {"console devices",
+       {"CONIN$", "conin$.txt", "CONOUT$", "Conout$.log"},
+       {"_CONIN$", "_conin$.txt", "_CONOUT$", "_Conout$.log"}},
+      {"not devices either",
+       {"COM⁴", "LPT⁰.txt", "COM¹¹", "CONIN$1", "CONOUT.txt", "xCONIN$"},
+       {"COM⁴", "LPT⁰.txt", "COM¹¹", "CONIN$1", "CONOUT.txt", "xCONIN$"}},
       {"not reserved",
        {"COM0", "COM10.txt", "console.txt", "aux .txt"},
        {"COM0", "COM10.txt", "console.txt", "aux .txt"}},
@@ -58,7 +63,6 @@ TEST(DragFileNames, Table) {
       {"long ASCII stem",
        {a300 + ".txt", a300 + ".txt"},
        {std::string(226, 'a') + ".txt", std::string(222, 'a') + " (2).txt"}},
-      {"astral stem", {astral300 + ".txt", astral300 + ".db"}, {astral113 + ".txt", astral113 + ".db"}},
       {"long extension", {"x." + std::string(30, 'e')}, {"x." + std::string(23, 'e')}},
       {"case-insensitive",
        {"Report.PDF", "report.pdf", "REPORT.pdf"},
@@ -72,10 +76,38 @@ TEST(DragFileNames, Table) {
        {"photo_gpj.exe", "a_b"}},
   };
   for (const auto& c : cases) EXPECT_EQ(names_of(c.in), c.out) << c.what;
+}
 
-  const auto astral_names = names_of({astral300 + ".txt", astral300 + ".db"});
-  EXPECT_EQ(utf16_units(astral_names[0]), 230u);
-  EXPECT_EQ(utf16_units(astral_names[1]), 229u);
+// Long names are cut to 230 UTF-8 bytes on this system (its limit is 255), between characters and before the
+// extension, and each result can really be created.
+TEST(DragFileNames, LongNamesFitTheFileSystem) {
+  const std::string ya = "я", euro = "€", grin = "😀", astral = "\xF0\x9D\x90\x80";  // 2, 3, 4, 4 bytes
+  const std::vector<Case> cases = {
+      {"300 я", {repeat(ya, 300)}, {repeat(ya, 115)}},
+      {"300 я and an extension", {repeat(ya, 300) + ".txt"}, {repeat(ya, 113) + ".txt"}},
+      {"Cyrillic extension", {repeat(ya, 300) + ".документ"}, {repeat(ya, 106) + ".документ"}},
+      {"long Cyrillic extension", {"x." + repeat(ya, 30)}, {"x." + repeat(ya, 23)}},
+      {"three-byte letters", {repeat(euro, 100) + ".txt"}, {repeat(euro, 75) + ".txt"}},
+      {"emoji, twice",
+       {repeat(grin, 100) + ".png", repeat(grin, 100) + ".png"},
+       {repeat(grin, 56) + ".png", repeat(grin, 55) + " (2).png"}},
+      {"astral stem",
+       {repeat(astral, 300) + ".txt", repeat(astral, 300) + ".db"},
+       {repeat(astral, 56) + ".txt", repeat(astral, 56) + ".db"}},
+      {"ASCII keeps its 230", {std::string(300, 'a')}, {std::string(230, 'a')}},
+  };
+  dezavu::testing::TempDir dir;
+  for (const auto& c : cases) {
+    const auto names = names_of(c.in);
+    EXPECT_EQ(names, c.out) << c.what;
+    for (const auto& name : names) {
+      EXPECT_LE(name.size(), 230u) << c.what;
+      const auto path = dir.path() / name;
+      EXPECT_TRUE(std::ofstream(path).is_open()) << c.what << ": cannot create a file of that name";
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  }
 }
 
 TEST(DragFileNames, HundredEqualNames) {

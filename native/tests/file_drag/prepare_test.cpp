@@ -141,8 +141,44 @@ TEST(DragPrepare, RedirectTargets) {
                                          {"https://a/x", "http://b/y", false},
                                          {"http://a/x", "ftp://b/y", false},
                                          {"http://a/x", "file:///etc/passwd", false},
+                                         {"http://a/x", "http://user:secret@b/y", false},
+                                         {"http://a/x", "http://user@b/y", false},
+                                         {"http://a/x", "https://:secret@b/y", false},
                                          {"http://a/x", "", false}})
     EXPECT_EQ(redirect_allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+// A redirect to an address with a user name or password goes nowhere: libcurl would send them to that host
+// as Basic credentials. The same redirect without them is followed.
+TEST(DragPrepare, RedirectWithCredentialsIsNotFollowed) {
+  Fixture f;
+  HttpServer other{routes()};
+  const std::string host = other.url("/10").substr(std::string_view("http://").size());
+  struct Case {
+    const char* what;
+    std::string location;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {"no credentials", "http://" + host, true},          {"user and password", "http://user:secret@" + host, false},
+      {"user only", "http://user@" + host, false},         {"password only", "http://:secret@" + host, false},
+      {"scheme-relative", "//user:secret@" + host, false},
+  };
+  for (const auto& c : cases) {
+    HttpServer redirecting{[location = c.location](const std::string&, const HttpServer::Connection& conn) {
+      conn.send(HttpServer::response(302, "moved", "Location: " + location + "\r\n"));
+    }};
+    const auto requests_before = other.paths().size();
+    const auto r = f.prepare(item("0", "a.bin"), url_source(redirecting.url("/file")));
+    if (c.followed) {
+      EXPECT_TRUE(r) << c.what << ": " << r.error();
+      EXPECT_EQ(other.paths().size(), requests_before + 1) << c.what;
+    } else {
+      EXPECT_EQ(r ? "" : r.error(), texts::kNoResponse) << c.what;
+      EXPECT_EQ(other.paths().size(), requests_before) << c.what << ": the other host got a request";
+    }
+    EXPECT_TRUE(f.leftovers().empty()) << c.what;
+  }
 }
 
 TEST(DragPrepare, SavedFileAndProgress) {

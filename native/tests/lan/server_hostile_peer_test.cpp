@@ -1,5 +1,6 @@
 // The server against hostile peers: each test runs the attack itself on loopback.
 #include <arpa/inet.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -142,6 +143,65 @@ TEST_F(LanHostilePeer, SlowHeadFloodFromOneAddressLeavesOthersServed) {
   stop = true;
   attacker.join();
   EXPECT_EQ(served, kRequests);
+}
+
+// Whether the server has closed its end of `fd` (without reading anything that came first).
+bool closed_by_server(int fd) {
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+}
+
+// Many addresses, each within its share of slow heads, fill the connection cap with heads that never end or
+// with nothing at all. A new connection then takes the place of the oldest one whose head is incomplete, so
+// clients that send their request at once are all served.
+TEST_F(LanHostilePeer, CapFilledFromManyAddressesLeavesPromptClientsServed) {
+  struct Attack {
+    const char* what;
+    int addresses;
+    int per_address;
+    std::string sends;
+  };
+  const std::vector<Attack> attacks = {
+      {"heads that never end", 40, kMaxSlowHeadsPerAddress, "GET /dezavu/p2p/health HTTP/1.1\r\n"},
+      {"idle connections", 25, 40, ""},
+  };
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+  ASSERT_GE(files.rlim_cur, 2048u) << "too few descriptors for the attack";
+
+  for (const auto& a : attacks) {
+    std::vector<int> fds;
+    for (int i = 0; i < a.per_address; ++i) {
+      for (int k = 0; k < a.addresses; ++k) {
+        const int fd = connect_from(("127.0.1." + std::to_string(k + 1)).c_str(), port_);
+        ASSERT_GE(fd, 0) << a.what;
+        if (!a.sends.empty()) ::send(fd, a.sends.data(), a.sends.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+      }
+    }
+    // The cap is full once the server holds as many as it may and has closed the others.
+    const auto full = [&] {
+      const auto closed = std::count_if(fds.begin(), fds.end(), closed_by_server);
+      return lan_active_connections() == kMaxLanConnections &&
+             closed == static_cast<std::ptrdiff_t>(fds.size()) - kMaxLanConnections;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!full() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(full()) << a.what;
+
+    int served = 0;
+    constexpr int kRequests = 10;
+    for (int i = 0; i < kRequests; ++i)
+      if (get_from("127.0.0.3", port_, "/dezavu/p2p/health").status_line == "200 OK") ++served;
+    EXPECT_EQ(served, kRequests) << a.what;
+    for (int fd : fds) ::close(fd);
+    const auto idle_until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lan_active_connections() != 0 && std::chrono::steady_clock::now() < idle_until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace

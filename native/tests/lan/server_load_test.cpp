@@ -104,7 +104,8 @@ TEST_F(LanLoad, StalledReadersLeaveOthersServed) {
   EXPECT_TRUE(wait_for_idle(std::chrono::seconds(5)));
 }
 
-// Connections beyond the cap are closed at once; the server serves again when the others are gone.
+// Beyond the cap, as many connections are closed at once (the oldest idle ones); the server serves again when
+// the others are gone.
 TEST_F(LanLoad, ExcessConnectionsAreClosed) {
   const auto port = start_lan_server(app_, 0)->port;
   ASSERT_TRUE(wait_for_idle(std::chrono::seconds(5)));
