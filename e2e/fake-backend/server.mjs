@@ -2,10 +2,11 @@
 // one module per backend family (auth, chat, files, realtime, device presence and
 // Direct LAN transfers in transfer.mjs) around one state module.
 //
-//   POST /__control/push      {frame, socket?, deliver?, record?}
+//   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
 //                                                            frame naming a chat is first written to the replay
-//                                                            ledger (deliver false: only written, record false: not)
+//                                                            ledger (deliver false: only written, record false: not);
+//                                                            `binary` (bytes) sends a binary message of that size
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
 //   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?, delayMs?}
 //                                                            answer a route differently (failures, HTML, big bodies)
