@@ -61,6 +61,8 @@ class GtkHostWindow final : public Window {
 
   // True when the main frame currently shows one of our own pages.
   bool shows_own_page() const;
+  // True for the window's page (the start address), with any fragment: the page routes by fragment.
+  bool is_page(std::string_view uri) const;
   // Page-side event subscriptions (plugin:event|listen); cleared when a new page loads.
   std::set<std::string>& subscriptions() { return subscriptions_; }
   // Counts the pages committed in this window, so late answers can tell that their page is gone.
@@ -103,6 +105,7 @@ class GtkHostWindow final : public Window {
   GtkHost& host_;
   app::WindowConfig config_;
   DownloadHandler downloads_;
+  std::string page_url_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::set<std::string> subscriptions_;
