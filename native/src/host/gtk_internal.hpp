@@ -25,6 +25,11 @@ inline constexpr const char* kScheme = "dezavu";
 inline constexpr const char* kOrigin = "dezavu://dezavu.localhost";
 inline constexpr const char* kIpcPath = "/__dezavu_ipc";
 
+// http and https addresses.
+bool is_web_address(std::string_view uri);
+// The address for the log: its query and fragment may carry sessions.
+std::string loggable_address(std::string_view uri);
+
 // Runs `fn` on the main loop (in posting order, after what is already queued); any thread.
 void post_to_main(std::function<void()> fn);
 
@@ -84,6 +89,9 @@ class GtkHostWindow final : public Window {
   // Geometry of the normal window, kept while maximised so the window state saves it.
   app::WindowState current_state() const;
   void apply_state(const app::WindowState& saved, std::uint32_t flags);
+
+  // True when the window has a download hook (the page's downloads are reported to it).
+  bool reports_downloads() const { return bool(downloads_); }
 
   // Teardown hooks for facilities that hold per-page resources (WebSocket connections).
   std::function<void()> on_page_reset;
@@ -146,6 +154,10 @@ void register_event_facility(FacilityTable& table);
 void register_notification_facility(FacilityTable& table);
 void register_websocket_facility(FacilityTable& table);
 void register_updater_facility(FacilityTable& table);
+void register_download_facility(FacilityTable& table);
+// True for a download the download facility started (it then also picks the destination).
+bool claim_page_download(WebKitDownload* download);
+void log_refused_download(std::string_view uri);
 
 // The drag-out backend on this host: drags from our windows and the clipboard (drag_gtk.cpp).
 std::shared_ptr<file_drag::DragBackend> make_gtk_drag_backend(GtkHost& host);

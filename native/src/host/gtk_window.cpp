@@ -11,6 +11,15 @@
 
 namespace dezavu::host {
 
+bool is_web_address(std::string_view uri) {
+  return util::istarts_with_ascii(uri, "https://") || util::istarts_with_ascii(uri, "http://");
+}
+
+std::string loggable_address(std::string_view uri) {
+  const size_t cut = uri.find_first_of("?#");
+  return cut == std::string_view::npos ? std::string(uri) : std::string(uri.substr(0, cut)) + "?…";
+}
+
 namespace {
 
 GdkPixbuf* pixbuf_from_rgba(const app::RgbaIcon& icon) {
@@ -42,10 +51,6 @@ bool is_safe_link(std::string_view uri) {
   return false;
 }
 
-bool is_web_address(std::string_view uri) {
-  return util::istarts_with_ascii(uri, "https://") || util::istarts_with_ascii(uri, "http://");
-}
-
 // Addresses only frames inside the page load; the main frame's response for them is refused like any other.
 bool is_frame_address(std::string_view uri) {
   for (std::string_view scheme : {"data:", "blob:", "about:srcdoc"})
@@ -53,15 +58,9 @@ bool is_frame_address(std::string_view uri) {
   return false;
 }
 
-// The address for the log: its query and fragment may carry sessions.
-std::string loggable(std::string_view uri) {
-  const size_t cut = uri.find_first_of("?#");
-  return cut == std::string_view::npos ? std::string(uri) : std::string(uri.substr(0, cut)) + "?…";
-}
-
 constexpr const char* kUserLinkKey = "dezavu-user-link";
 
-// A response the web view saves as a download rather than shows: an attachment, or a type it cannot show.
+// A response the web view would save rather than show: an attachment, or a type it cannot show.
 bool is_download(WebKitResponsePolicyDecision* decision) {
   if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
@@ -89,14 +88,15 @@ gboolean decide_navigation(GtkHostWindow& w, WebKitWebView* view, WebKitPolicyDe
   if (clicked && is_safe_link(uri))
     g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
   else
-    std::fprintf(stderr, "DE Zavu: navigation refused: %s\n", loggable(uri).c_str());
+    std::fprintf(stderr, "DE Zavu: navigation refused: %s\n", loggable_address(uri).c_str());
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
 // Keeps the main frame on our page: its response from anywhere else is refused, so a script's
-// `location.href = 'http://…'` leaves our page in place. When the refused address is what the user clicked on our
-// page, it goes to the desktop's browser (as links opened in a new window do). Frames inside the page navigate freely.
+// `location.href = 'http://…'` leaves our page in place, and so is an attachment (the page downloads through the
+// download facility). When the refused address is what the user clicked on our page, it goes to the desktop's
+// browser (as links opened in a new window do). Frames inside the page navigate freely.
 // The refusal waits for the response because a navigation action does not tell which frame it is for; by
 // then WebKit has started the navigation and stopped the page's loads in flight (a lazily loaded module
 // among them makes the page reload itself).
@@ -110,10 +110,11 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
   WebKitURIRequest* request = webkit_response_policy_decision_get_request(response_decision);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (uri && w->is_page(uri)) return FALSE;
-  if (is_download(response_decision)) return FALSE;  // saved, never shown: every download goes ahead
   const auto* clicked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserLinkKey));
   if (uri && clicked && std::strcmp(uri, clicked) == 0 && w->shows_own_page())
     g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  else if (uri && is_download(response_decision))
+    log_refused_download(uri);
   g_object_set_data(G_OBJECT(view), kUserLinkKey, nullptr);
   webkit_policy_decision_ignore(decision);
   return TRUE;
