@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { WebSocketServer } from 'ws';
 import { ORIGIN, closeDriven, launchDriven, tempEnv, windowManagerRunning } from './harness.mjs';
@@ -175,31 +176,36 @@ describe('driven app', { timeout: 180000 }, () => {
   });
 
   test('a download reports started and finished with sorted keys', async () => {
-    const s = app.session;
-    const events = await s.executeAsync(`const done = arguments[0];
-      const events = [];
-      const ipc = window.__DEZAVU_IPC__;
-      ipc.listen('qz-chat-download', (e) => {
-        events.push(JSON.stringify(e.payload));
-        if (events.length === 2) done(events);
-      });
-      setTimeout(() => {
-        const url = URL.createObjectURL(new Blob(['downloaded by the test'], { type: 'text/plain' }));
-        const a = document.createElement('a');
-        a.href = url;
-        a.download = 'dezavu-test.txt';
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-      }, 300);`);
-    const [started, finished] = events.map((e) => JSON.parse(e));
-    assert.match(events[0], /^\{"phase":"started","url":"blob:dezavu:\/\/dezavu\.localhost\/[^"]+"\}$/);
-    assert.deepEqual(Object.keys(finished), ['path', 'phase', 'success', 'url']);
-    assert.equal(finished.phase, 'finished');
-    assert.equal(finished.success, true);
-    assert.equal(finished.url, started.url);
-    assert.ok(finished.path.startsWith(home), finished.path);
-    assert.equal(fs.readFileSync(finished.path, 'utf8'), 'downloaded by the test');
+    const server = http.createServer((req, res) => {
+      res.writeHead(200, { 'content-type': 'text/plain' });
+      res.end('downloaded by the test');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const url = `http://127.0.0.1:${server.address().port}/file?token=1`;
+    try {
+      const events = await app.session.executeAsync(
+        `const [url, done] = arguments;
+        const events = [];
+        const ipc = window.__DEZAVU_IPC__;
+        ipc.listen('qz-chat-download', (e) => {
+          events.push(JSON.stringify(e.payload));
+          if (events.length === 2) done(events);
+        });
+        setTimeout(() => ipc.invoke('plugin:download|start', { url, name: 'dezavu-test.txt' })
+          .catch((error) => done(['error', error])), 300);`,
+        [url],
+      );
+      const [started, finished] = events.map((e) => JSON.parse(e));
+      assert.equal(events[0], JSON.stringify({ phase: 'started', url }));
+      assert.deepEqual(Object.keys(finished), ['path', 'phase', 'success', 'url']);
+      assert.equal(finished.phase, 'finished');
+      assert.equal(finished.success, true);
+      assert.equal(finished.url, started.url);
+      assert.equal(finished.path, path.join(home, 'Downloads', 'dezavu-test.txt'));
+      assert.equal(fs.readFileSync(finished.path, 'utf8'), 'downloaded by the test');
+    } finally {
+      server.close();
+    }
   });
 
   test('WebSocket facility: custom headers, frames both ways, close', async () => {

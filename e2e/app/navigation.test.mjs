@@ -2,34 +2,12 @@
 // clicks goes to the desktop's browser. The browser here is a stub registered as the default handler of
 // http and https in the test's own XDG folders; it records the URLs it is asked to open.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import http from 'node:http';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { ORIGIN, closeDriven, launchDriven, tempEnv } from './harness.mjs';
+import { ORIGIN, closeDriven, installStubOpener, launchDriven, tempEnv } from './harness.mjs';
 import { waitFor } from './webdriver.mjs';
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-
-// Installs the stub browser and answers the file it writes to.
-function installStubBrowser(env, home) {
-  const log = path.join(home, 'browser.log');
-  const script = path.join(home, 'browser.sh');
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
-  const apps = path.join(env.XDG_DATA_HOME, 'applications');
-  fs.mkdirSync(apps, { recursive: true });
-  fs.writeFileSync(
-    path.join(apps, 'dezavu-test-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${script} %u\n` +
-      'MimeType=x-scheme-handler/http;x-scheme-handler/https;\n',
-  );
-  fs.writeFileSync(
-    path.join(env.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=dezavu-test-browser.desktop\n' +
-      'x-scheme-handler/https=dezavu-test-browser.desktop\n',
-  );
-  return () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8') : '');
-}
 
 describe('main window navigation', { timeout: 180000 }, () => {
   let app;
@@ -39,7 +17,7 @@ describe('main window navigation', { timeout: 180000 }, () => {
 
   before(async () => {
     const { env, home } = tempEnv();
-    opened = installStubBrowser(env, home);
+    opened = installStubOpener(env, home);
     server = http.createServer((req, res) => {
       res.on('finish', () => served.push(req.url));
       res.writeHead(200, { 'content-type': 'text/html' });

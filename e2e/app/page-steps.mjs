@@ -1,5 +1,6 @@
 // Steps the whole-app tests take in the real page through WebKitWebDriver: wait for an element, type into a field
-// the way React reads it, sign in to the fake backend through the profile screen and the sign-in form.
+// the way React reads it, sign in to the fake backend through the profile screen and the sign-in form, click a link
+// as a user does.
 import { waitFor } from './webdriver.mjs';
 import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
@@ -50,4 +51,39 @@ export async function signIn(session, origin) {
       ),
     { timeout: 60000, what: 'the shell of the signed-in page' },
   );
+}
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+/**
+ * Clicks a link to `href` the way a user does (a WebDriver click: a user gesture). The link is put on the root
+ * element above everything, and put back and looked up again until the click lands.
+ */
+export async function clickLink(session, href) {
+  const place = `let a = document.getElementById('dezavu-test-link');
+    if (!a) {
+      a = document.createElement('a');
+      a.id = 'dezavu-test-link'; a.textContent = 'link';
+      a.style.cssText = 'position:fixed;left:10px;top:10px;z-index:2147483647;padding:20px;background:#fff';
+      document.documentElement.appendChild(a);
+    }
+    a.setAttribute('href', arguments[0]);
+    return true;`;
+  await waitFor(
+    async () => {
+      await session.execute(place, [href]);
+      try {
+        const found = await session.driver.request('POST', session.path('/element'), {
+          using: 'css selector',
+          value: '#dezavu-test-link',
+        });
+        await session.driver.request('POST', session.path(`/element/${found[ELEMENT]}/click`), {});
+        return true;
+      } catch {
+        return false;
+      }
+    },
+    { what: `a click on ${href}` },
+  );
+  await session.execute("document.getElementById('dezavu-test-link')?.remove(); return true;");
 }

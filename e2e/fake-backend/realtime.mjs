@@ -20,12 +20,13 @@ export function createRealtime({ origin, calls, state }) {
   const tickets = new Map();
   let socketSeq = 0;
 
+  /** A frame (object or text) as a text message, or a Buffer as a binary one. */
   function broadcast(frame, socket) {
-    const text = typeof frame === 'string' ? frame : JSON.stringify(frame);
+    const data = typeof frame === 'string' || Buffer.isBuffer(frame) ? frame : JSON.stringify(frame);
     let sent = 0;
     for (const [id, ws] of sockets) {
       if (socket === undefined || socket === id) {
-        ws.send(text);
+        ws.send(data);
         sent += 1;
       }
     }
@@ -35,8 +36,10 @@ export function createRealtime({ origin, calls, state }) {
   /**
    * A frame from the control API: one that names a chat is first written to the ledger (and gets its
    * `realtime_event_id`); with `deliver` false it is only written, as if it happened while the page was away.
+   * `binary` (a byte count) sends a binary message of that size instead.
    */
-  function push({ frame, socket, deliver = true, record = true }) {
+  function push({ frame, socket, deliver = true, record = true, binary }) {
+    if (Number.isInteger(binary)) return { sent: broadcast(Buffer.alloc(binary, 0x7b), socket) };
     const chat = typeof frame === 'object' && record ? chatOfFrame(frame) : null;
     const stored = chat ? recordRealtimeEvent(state(), chat, frame) : frame;
     const sent = deliver ? broadcast(stored, socket) : 0;

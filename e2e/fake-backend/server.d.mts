@@ -26,7 +26,7 @@ export function controlClient(origin: string): {
   push(
     frame: unknown,
     socket?: number,
-    options?: { deliver?: boolean; record?: boolean },
+    options?: { deliver?: boolean; record?: boolean; binary?: number },
   ): Promise<{ sent: number; realtime_event_id?: number }>;
   drop(socket?: number, code?: number): Promise<{ dropped: number }>;
 };

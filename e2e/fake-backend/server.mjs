@@ -2,13 +2,15 @@
 // one module per backend family (auth, chat, files, realtime, device presence and
 // Direct LAN transfers in transfer.mjs) around one state module.
 //
-//   POST /__control/push      {frame, socket?, deliver?, record?}
+//   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
 //                                                            frame naming a chat is first written to the replay
-//                                                            ledger (deliver false: only written, record false: not)
+//                                                            ledger (deliver false: only written, record false: not);
+//                                                            `binary` (bytes) sends a binary message of that size
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
-//   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?, delayMs?}
-//                                                            answer a route differently (failures, HTML, big bodies)
+//   POST /__control/override  {method?, path, status?, contentType?, headers?, body?, destroy?, times?, delayMs?}
+//                                                            answer a route differently (failures, HTML, big bodies,
+//                                                            attachments)
 //   POST /__control/state     {...}                          merge into the server state (users, chats, messages…)
 //   GET  /__control/calls                                    recorded requests, oldest first
 //   POST /__control/reset                                    forget calls, overrides and state changes
@@ -119,6 +121,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (override) {
       if (override.delayMs) await new Promise((resolve) => setTimeout(resolve, override.delayMs));
       if (override.destroy) return req.socket.destroy();
+      for (const [name, value] of Object.entries(override.headers ?? {})) res.setHeader(name, value);
       const overrideBody = override.repeat
         ? String(override.body ?? 'x').repeat(override.repeat)
         : (override.body ?? '');

@@ -1,7 +1,10 @@
 // WebSocket connections opened by the page inside the host (libsoup 3), so they can carry request headers.
-// connect({url, headers, event}) answers the connection id; frames and the close arrive as the page's
-// event `event`: {type: "Text", data}, {type: "Binary", data: [bytes]}, {type: "Close", data: {code, reason}}.
+// connect({url, headers, event}) answers the connection id; text frames and the close arrive as the page's
+// event `event`: {type: "Text", data}, {type: "Close", data: {code, reason}}. Binary frames are dropped (the
+// page's protocols are text), and a frame over 4 MiB closes the connection (1009), which the page sees as a close.
 // send({id, message}) takes {type: "Text", data} or {type: "Close", data: {code, reason}} (the page's disconnect).
+#include <cstdio>
+
 #include <libsoup/soup.h>
 
 #include "host/gtk_internal.hpp"
@@ -10,6 +13,10 @@
 namespace dezavu::host {
 
 namespace {
+
+// The largest incoming frame (or message of fragments) the page is handed.
+constexpr guint64 kMaxFrameMiB = 4;
+constexpr guint64 kMaxFrameBytes = kMaxFrameMiB << 20;
 
 // Owns one reference of a GObject.
 struct GObjectUnref {
@@ -24,6 +31,7 @@ struct Connection {
   std::string window;
   std::string event;
   GObjectRef<SoupWebsocketConnection> ws;
+  bool binary_logged = false;
 };
 
 struct Registry {
@@ -60,15 +68,27 @@ void close_connection(Connection& c) {
 void on_message(SoupWebsocketConnection*, gint type, GBytes* message, gpointer data) {
   auto* c = static_cast<Connection*>(data);
   gsize size = 0;
-  const auto* bytes = static_cast<const unsigned char*>(g_bytes_get_data(message, &size));
-  json frame;
-  if (type == SOUP_WEBSOCKET_DATA_TEXT) {
-    frame = {{"type", "Text"},
-             {"data", util::lossy_utf8(std::string_view(reinterpret_cast<const char*>(bytes), size))}};
-  } else {
-    frame = {{"type", "Binary"}, {"data", std::vector<unsigned char>(bytes, bytes + size)}};
+  const auto* bytes = static_cast<const char*>(g_bytes_get_data(message, &size));
+  if (type != SOUP_WEBSOCKET_DATA_TEXT) {
+    // Said once per connection: a server that sends nothing else must not flood the log.
+    if (!c->binary_logged)
+      std::fprintf(stderr, "DE Zavu: WebSocket connection %llu: binary frames are dropped (first: %llu bytes)\n",
+                   static_cast<unsigned long long>(c->id), static_cast<unsigned long long>(size));
+    c->binary_logged = true;
+    return;
   }
+  json frame = {{"type", "Text"}, {"data", util::lossy_utf8(std::string_view(bytes, size))}};
   c->host->emit(c->window, c->event, frame);
+}
+
+// libsoup closes the connection after each of these; the close reaches the page through on_closed.
+void on_error(SoupWebsocketConnection*, GError* error, gpointer data) {
+  const auto id = static_cast<unsigned long long>(static_cast<Connection*>(data)->id);
+  if (g_error_matches(error, SOUP_WEBSOCKET_ERROR, SOUP_WEBSOCKET_CLOSE_TOO_BIG))
+    std::fprintf(stderr, "DE Zavu: WebSocket connection %llu closed: a frame is larger than %llu MiB\n", id,
+                 static_cast<unsigned long long>(kMaxFrameMiB));
+  else
+    std::fprintf(stderr, "DE Zavu: WebSocket connection %llu: %s\n", id, error ? error->message : "error");
 }
 
 void on_closed(SoupWebsocketConnection* ws, gpointer data) {
@@ -121,7 +141,7 @@ struct PendingConnect {
 
 // Takes over an open connection: its frames and its close go to the page's event.
 std::uint64_t adopt_connection(const PendingConnect& p, GObjectRef<SoupWebsocketConnection> ws) {
-  soup_websocket_connection_set_max_incoming_payload_size(ws.get(), 64u << 20);
+  soup_websocket_connection_set_max_incoming_payload_size(ws.get(), kMaxFrameBytes);
   auto& reg = registry();
   auto conn = std::make_unique<Connection>();
   conn->id = reg.next_id++;
@@ -131,6 +151,7 @@ std::uint64_t adopt_connection(const PendingConnect& p, GObjectRef<SoupWebsocket
   conn->ws = std::move(ws);
   g_signal_connect(conn->ws.get(), "message", G_CALLBACK(on_message), conn.get());
   g_signal_connect(conn->ws.get(), "closed", G_CALLBACK(on_closed), conn.get());
+  g_signal_connect(conn->ws.get(), "error", G_CALLBACK(on_error), conn.get());
   const std::uint64_t id = conn->id;
   reg.open.emplace(id, std::move(conn));
   return id;

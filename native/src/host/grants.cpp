@@ -73,6 +73,8 @@ GrantSet build_grants() {
        "delete_channel", "create_channel", "permission_state"});
   add(g, "updater", {"check", "download", "install", "download_and_install"});
   add(g, "websocket", {"connect", "send"});
+  // The page's downloads (the host's own facility).
+  add(g, "download", {"start"});
   add(g, "window-state", {"save_window_state", "restore_state", "filename"});
   // Window operations the title bar and call alerts need beyond the defaults.
   add(g, "window",

@@ -128,6 +128,7 @@ GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
   register_window_facility(facilities_);
   register_event_facility(facilities_);
   register_window_state_facility(facilities_);
+  register_download_facility(facilities_);
   for (Facility f : parts_.facilities) {
     if (f == Facility::Notifications) register_notification_facility(facilities_);
     if (f == Facility::WebSocket) register_websocket_facility(facilities_);
@@ -430,14 +431,15 @@ void GtkHost::download_started(WebKitDownload* download) {
   GtkHostWindow* window = nullptr;
   for (auto& [label, w] : windows_)
     if (w->web_view() == view) window = w.get();
-  if (!window || !window->downloads_) return;
-
-  auto url_of = [](WebKitDownload* d) {
-    WebKitURIRequest* r = webkit_download_get_request(d);
-    const char* uri = r ? webkit_uri_request_get_uri(r) : nullptr;
-    return std::string(uri ? uri : "");
-  };
-  DownloadEvent started{DownloadEvent::Kind::Requested, url_of(download), std::nullopt, false};
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  DownloadEvent started{DownloadEvent::Kind::Requested, uri ? uri : "", std::nullopt, false};
+  // Only the page's downloads are saved: a frame's attachment or the context menu's download is not one.
+  if (!claim_page_download(download) || !window || !window->downloads_) {
+    log_refused_download(started.url);
+    webkit_download_cancel(download);
+    return;
+  }
   if (!window->downloads_(*window, started)) {
     webkit_download_cancel(download);
     return;

@@ -25,6 +25,11 @@ inline constexpr const char* kScheme = "dezavu";
 inline constexpr const char* kOrigin = "dezavu://dezavu.localhost";
 inline constexpr const char* kIpcPath = "/__dezavu_ipc";
 
+// http and https addresses.
+bool is_web_address(std::string_view uri);
+// The address for the log: its query and fragment may carry sessions.
+std::string loggable_address(std::string_view uri);
+
 // Runs `fn` on the main loop (in posting order, after what is already queued); any thread.
 void post_to_main(std::function<void()> fn);
 
@@ -61,6 +66,8 @@ class GtkHostWindow final : public Window {
 
   // True when the main frame currently shows one of our own pages.
   bool shows_own_page() const;
+  // True for the window's page (the start address), with any fragment: the page routes by fragment.
+  bool is_page(std::string_view uri) const;
   // Page-side event subscriptions (plugin:event|listen); cleared when a new page loads.
   std::set<std::string>& subscriptions() { return subscriptions_; }
   // Counts the pages committed in this window, so late answers can tell that their page is gone.
@@ -83,6 +90,9 @@ class GtkHostWindow final : public Window {
   app::WindowState current_state() const;
   void apply_state(const app::WindowState& saved, std::uint32_t flags);
 
+  // True when the window has a download hook (the page's downloads are reported to it).
+  bool reports_downloads() const { return bool(downloads_); }
+
   // Teardown hooks for facilities that hold per-page resources (WebSocket connections).
   std::function<void()> on_page_reset;
 
@@ -103,6 +113,7 @@ class GtkHostWindow final : public Window {
   GtkHost& host_;
   app::WindowConfig config_;
   DownloadHandler downloads_;
+  std::string page_url_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::set<std::string> subscriptions_;
@@ -143,6 +154,10 @@ void register_event_facility(FacilityTable& table);
 void register_notification_facility(FacilityTable& table);
 void register_websocket_facility(FacilityTable& table);
 void register_updater_facility(FacilityTable& table);
+void register_download_facility(FacilityTable& table);
+// True for a download the download facility started (it then also picks the destination).
+bool claim_page_download(WebKitDownload* download);
+void log_refused_download(std::string_view uri);
 
 // The drag-out backend on this host: drags from our windows and the clipboard (drag_gtk.cpp).
 std::shared_ptr<file_drag::DragBackend> make_gtk_drag_backend(GtkHost& host);

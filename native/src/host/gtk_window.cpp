@@ -11,6 +11,15 @@
 
 namespace dezavu::host {
 
+bool is_web_address(std::string_view uri) {
+  return util::istarts_with_ascii(uri, "https://") || util::istarts_with_ascii(uri, "http://");
+}
+
+std::string loggable_address(std::string_view uri) {
+  const size_t cut = uri.find_first_of("?#");
+  return cut == std::string_view::npos ? std::string(uri) : std::string(uri.substr(0, cut)) + "?…";
+}
+
 namespace {
 
 GdkPixbuf* pixbuf_from_rgba(const app::RgbaIcon& icon) {
@@ -35,16 +44,23 @@ void install_frameless_style() {
   g_object_unref(css);
 }
 
-bool is_external_link(std::string_view uri) {
-  return util::istarts_with_ascii(uri, "https://") || util::istarts_with_ascii(uri, "http://") ||
-         util::istarts_with_ascii(uri, "mailto:");
+// The one safe-link rule of the page: only these addresses are handed to the desktop.
+bool is_safe_link(std::string_view uri) {
+  for (std::string_view scheme : {"https://", "http://", "mailto:", "tel:"})
+    if (util::istarts_with_ascii(uri, scheme)) return true;
+  return false;
 }
 
-bool is_own_uri(std::string_view uri) { return util::istarts_with_ascii(uri, std::string(kOrigin) + "/"); }
+// Addresses only frames inside the page load; the main frame's response for them is refused like any other.
+bool is_frame_address(std::string_view uri) {
+  for (std::string_view scheme : {"data:", "blob:", "about:srcdoc"})
+    if (util::istarts_with_ascii(uri, scheme)) return true;
+  return false;
+}
 
 constexpr const char* kUserLinkKey = "dezavu-user-link";
 
-// A response the web view saves as a download rather than shows: an attachment, or a type it cannot show.
+// A response the web view would save rather than show: an attachment, or a type it cannot show.
 bool is_download(WebKitResponsePolicyDecision* decision) {
   if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
@@ -53,37 +69,52 @@ bool is_download(WebKitResponsePolicyDecision* decision) {
   return disposition && util::istarts_with_ascii(util::trim_ws(disposition), "attachment");
 }
 
-// Keeps the main frame on our own origin: a response for the main frame from anywhere else is refused,
-// so a script's `location.href = 'http://…'` leaves our page in place. What the user clicked on our page is
-// noted when the navigation starts; when its main-frame response is refused, an external link goes to the
-// desktop's browser (as links opened in a new window do). Frames inside the page navigate freely.
+// Our page loads, with its fragment routes and reloads. A web, data or blob address may be for a frame inside the
+// page, so it waits for its response, where the main frame's is refused (below). Every other address is refused
+// here: no frame of ours loads one, and in the main frame it would replace the page without a response to refuse.
+// What the user clicked on our page goes to the desktop when it passes the safe-link rule.
+gboolean decide_navigation(GtkHostWindow& w, WebKitWebView* view, WebKitPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri || w.is_page(uri) || is_frame_address(uri)) return FALSE;
+  const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                       webkit_navigation_action_is_user_gesture(action) && w.shows_own_page();
+  if (is_web_address(uri)) {
+    if (clicked) g_object_set_data_full(G_OBJECT(view), kUserLinkKey, g_strdup(uri), g_free);
+    return FALSE;
+  }
+  if (clicked && is_safe_link(uri))
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  else
+    std::fprintf(stderr, "DE Zavu: navigation refused: %s\n", loggable_address(uri).c_str());
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// Keeps the main frame on our page: its response from anywhere else is refused, so a script's
+// `location.href = 'http://…'` leaves our page in place, and so is an attachment (the page downloads through the
+// download facility). When the refused address is what the user clicked on our page, it goes to the desktop's
+// browser (as links opened in a new window do). Frames inside the page navigate freely.
 // The refusal waits for the response because a navigation action does not tell which frame it is for; by
 // then WebKit has started the navigation and stopped the page's loads in flight (a lazily loaded module
 // among them makes the page reload itself).
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer self) {
   auto* w = static_cast<GtkHostWindow*>(self);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                         webkit_navigation_action_is_user_gesture(action);
-    if (uri && clicked && w->shows_own_page() && is_external_link(uri))
-      g_object_set_data_full(G_OBJECT(view), kUserLinkKey, g_strdup(uri), g_free);
-    return FALSE;
-  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return decide_navigation(*w, view, decision);
   if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
   WebKitURIRequest* request = webkit_response_policy_decision_get_request(response_decision);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri && is_own_uri(uri)) return FALSE;
-  if (is_download(response_decision)) return FALSE;  // saved, never shown: every download goes ahead
+  if (uri && w->is_page(uri)) return FALSE;
   const auto* clicked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserLinkKey));
   if (uri && clicked && std::strcmp(uri, clicked) == 0 && w->shows_own_page())
     g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  else if (uri && is_download(response_decision))
+    log_refused_download(uri);
   g_object_set_data(G_OBJECT(view), kUserLinkKey, nullptr);
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -108,7 +139,9 @@ void add_bench_screen_report(WebKitSettings* settings, WebKitUserContentManager*
 }  // namespace
 
 GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, DownloadHandler downloads)
-    : host_(host), config_(config), downloads_(std::move(downloads)) {
+    : host_(host), config_(config), downloads_(std::move(downloads)), page_url_(config.url) {
+  if (page_url_.find("://") == std::string::npos)
+    page_url_ = std::string(kOrigin) + "/" + (page_url_.starts_with("/") ? page_url_.substr(1) : page_url_);
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* win = GTK_WINDOW(window_);
   gtk_window_set_title(win, config.title.c_str());
@@ -183,12 +216,9 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const app::WindowConfig& config, Dow
 
 GtkHostWindow::~GtkHostWindow() = default;
 
-void GtkHostWindow::load_start_page() {
-  std::string url = config_.url;
-  if (url.find("://") == std::string::npos)
-    url = std::string(kOrigin) + "/" + (url.starts_with("/") ? url.substr(1) : url);
-  webkit_web_view_load_uri(view_, url.c_str());
-}
+void GtkHostWindow::load_start_page() { webkit_web_view_load_uri(view_, page_url_.c_str()); }
+
+bool GtkHostWindow::is_page(std::string_view uri) const { return uri.substr(0, uri.find('#')) == page_url_; }
 
 VoidResult GtkHostWindow::show() {
   gtk_widget_show(window_);
@@ -464,7 +494,7 @@ GtkWidget* GtkHostWindow::on_create(WebKitWebView*, WebKitNavigationAction* acti
   // No second web view: a link our page opens in a new window goes to the desktop's browser or mail client.
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri && w->shows_own_page() && is_external_link(uri)) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  if (uri && w->shows_own_page() && is_safe_link(uri)) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
   return nullptr;
 }
 

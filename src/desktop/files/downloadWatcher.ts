@@ -1,5 +1,6 @@
-// Downloads through the web view: the page clicks a link and the shell reports the download's progress with
-// "qz-chat-download" events; the watcher pairs those events with the page's pending downloads by URL.
+// Downloads through the host's download facility: the shell saves the address and reports the download's progress
+// with "qz-chat-download" events; the watcher pairs those events with the page's pending downloads by URL.
+import { startDownload } from '../../platform/host/download';
 import { listen } from '../../platform/host/event';
 import { FILE_TEXTS } from './texts';
 
@@ -11,7 +12,7 @@ export interface ChatDownloadEvent {
 }
 
 export type DownloadSubscribe = (handler: (payload: ChatDownloadEvent) => void) => Promise<() => void>;
-export type DownloadTrigger = (url: string, name: string) => void;
+export type DownloadTrigger = (url: string, name: string) => void | Promise<void>;
 
 export const DOWNLOAD_START_TIMEOUT_MS = 30_000;
 export const DOWNLOAD_FINISH_TIMEOUT_MS = 1_800_000;
@@ -67,7 +68,7 @@ export function createDownloadWatcher(
           }
           unsubscribe = stop;
           try {
-            trigger(url, name);
+            void Promise.resolve(trigger(url, name)).catch(() => fail(FILE_TEXTS.startFailed));
           } catch {
             fail(FILE_TEXTS.startFailed);
           }
@@ -92,22 +93,7 @@ export function createDownloadWatcher(
   };
 }
 
-/** Lets the web view download the address under the name; the shell reports where it was saved. */
-export function triggerBrowserDownload(url: string, name: string): void {
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.rel = 'noreferrer';
-  link.style.display = 'none';
-  document.body.appendChild(link);
-  try {
-    link.click();
-  } finally {
-    link.remove();
-  }
-}
-
 export const chatDownloadWatcher = createDownloadWatcher(
   (handler) => listen<ChatDownloadEvent>('qz-chat-download', (event) => handler(event.payload)),
-  triggerBrowserDownload,
+  startDownload,
 );

@@ -16,7 +16,9 @@ function watcherWithRecorder() {
         handler = null;
       };
     },
-    (url) => clicks.push(url),
+    (url) => {
+      clicks.push(url);
+    },
   );
   return { watcher, clicks, send: (payload: ChatDownloadEvent) => handler?.(payload) };
 }
@@ -49,6 +51,19 @@ describe('download watcher', () => {
     await vi.advanceTimersByTimeAsync(1);
     send({ url: 'https://x.test/f/2', phase: 'finished', success: true, path: '/tmp/b.txt' });
     await expect(outcome).resolves.toBe(FILE_TEXTS.waitFailed);
+  });
+
+  it.each([
+    [
+      'throws',
+      () => {
+        throw new Error('no bridge');
+      },
+    ],
+    ['rejects', () => Promise.reject(new Error('Invalid download URL'))],
+  ])('fails with the start text when the trigger %s', async (_how, trigger: () => void | Promise<void>) => {
+    const watcher = createDownloadWatcher(async () => () => {}, trigger);
+    await expect(watcher.download('https://x.test/f/4', 'd.txt')).rejects.toThrow(FILE_TEXTS.startFailed);
   });
 
   it('a "started" event gives the download its long time; success without a path is a failure', async () => {

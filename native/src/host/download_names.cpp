@@ -1,0 +1,46 @@
+#include "host/download_names.hpp"
+
+#include "util/text.hpp"
+
+namespace dezavu::app {
+
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 200;
+constexpr std::size_t kMaxExtensionBytes = 16;
+
+// The longest prefix of `text` of at most `bytes` bytes that ends on a character boundary.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+}  // namespace
+
+std::string download_file_name(std::string_view suggested) {
+  std::string name = util::replace_bidi_controls(util::lossy_utf8(suggested), '_');
+  for (char& c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || c == '/' || c == '\\') c = '_';
+  }
+  const std::size_t start = name.find_first_not_of(" .");
+  if (start == std::string::npos) return {};
+  name.erase(0, start);
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (name.size() <= kMaxNameBytes) return name;
+  const std::size_t dot = name.rfind('.');
+  const std::string_view extension =
+      dot != std::string::npos && name.size() - dot <= kMaxExtensionBytes ? std::string_view(name).substr(dot) : "";
+  std::string cut(utf8_prefix(name, kMaxNameBytes - extension.size()));
+  return cut + std::string(extension);
+}
+
+std::string numbered_file_name(std::string_view name, unsigned n) {
+  const std::string tag = " (" + std::to_string(n) + ")";
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(name) + tag;
+  return std::string(name.substr(0, dot)) + tag + std::string(name.substr(dot));
+}
+
+}  // namespace dezavu::app
