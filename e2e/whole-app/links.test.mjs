@@ -15,7 +15,7 @@ import { lifelikeChats } from '../lib/chat-fixtures.mjs';
 const CASES = [
   { what: 'a mailto link', click: 'mailto:ops@example.org', opened: true },
   { what: 'a tel link', click: 'tel:+79990001122', opened: true },
-  { what: 'a tg link', click: 'tg://resolve?domain=dezavu', refused: 'tg://resolve?…' },
+  { what: 'a tg link', click: 'tg://resolve?domain=dezavu', opened: true },
   { what: 'a link of a custom scheme', click: 'dezavu-test:payload', refused: 'dezavu-test:payload' },
   {
     what: 'a relative link with a query',
@@ -61,7 +61,11 @@ test('links of other schemes go to the desktop or are refused; the window stays 
         );
         assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true }, `${c.what}: the bridge answers`);
       }
-      assert.deepEqual(opened().trim().split('\n'), ['mailto:ops@example.org', 'tel:+79990001122']);
+      assert.deepEqual(opened().trim().split('\n'), [
+        'mailto:ops@example.org',
+        'tel:+79990001122',
+        'tg://resolve?domain=dezavu',
+      ]);
     } finally {
       await closeDriven(app);
     }
