@@ -55,6 +55,7 @@ export default defineConfig({
     globals: true,
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    reporters: ['default', './src/test/skippedTestsReporter.ts'],
     // Rendering tests with user-event take a second or two alone and several times that on a busy machine.
     testTimeout: 20000,
   },

@@ -10,6 +10,24 @@ skipped=()
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+# Names every test that was skipped, suite by suite, from the suites' logs: ctest's list of tests that did not run
+# (GoogleTest's GTEST_SKIP, also in the sanitizer builds), Vitest's "vitest skipped:" lines and the skipped and
+# todo tests of node's test runner (spec reporter). Sets skipped_tests to how many there were.
+report_skipped_tests() {
+  local log names count=0
+  for log in "$logs"/*.log; do
+    [ -e "$log" ] || continue
+    names=$(sed -n -E -e 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' -e 's/^vitest skipped: //p' \
+      -e 's/^[[:space:]]*﹣ (.*) \([0-9.]+m?s\) # (.*)$/\1 (\2)/p' \
+      -e 's/^[[:space:]]*[^[:space:]﹣]+ (.*) \([0-9.]+m?s\) # TODO$/\1 (todo)/p' "$log" | sort -u)
+    [ -n "$names" ] || continue
+    count=$((count + $(wc -l <<<"$names")))
+    echo "skipped tests in $(basename "$log" .log):"
+    sed 's/^/  /' <<<"$names"
+  done
+  skipped_tests=$count
+}
+
 run_suite() {
   local name=$1 status; shift
   echo "=== $name"
@@ -45,6 +63,7 @@ if [ -s "$logs/flaky" ] && [[ " ${failed[*]} " != *" native "* ]]; then
   echo "flaky native tests (failed in the parallel run, passed alone): $(paste -sd' ' "$logs/flaky")"
 fi
 ((${#skipped[@]})) && echo "skipped suites (cannot run here): ${skipped[*]}"
+report_skipped_tests
 if ((${#failed[@]})); then
   # The end of a long run is what gets read: repeat each failed suite's failure lines there.
   for name in "${failed[@]}"; do
@@ -59,3 +78,5 @@ if ((${#skipped[@]})); then
 else
   echo "all suites passed"
 fi
+((skipped_tests)) && echo "but $skipped_tests tests were skipped (named above)"
+exit 0
