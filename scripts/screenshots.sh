@@ -22,8 +22,8 @@ write() {  # NAME COMMAND…
 for writer in profile-screen desktop-rail signin chat-list timeline; do
   write "$writer" node "e2e/screenshots/$writer.mjs"
 done
-write app-window xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- node e2e/screenshots/app-window.mjs \
-  2> >(grep -v -e 'dbus-daemon\[' -e 'SpiRegistry daemon' -e 'Failed to set fd limit' >&2)
+write app-window xvfb-run -a -s "-screen 0 1920x1080x24" \
+  dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- node e2e/screenshots/app-window.mjs
 
 if ((${#failed[@]})); then
   echo "screenshots: these writers failed: ${failed[*]}"
