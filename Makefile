@@ -66,7 +66,8 @@ run: setup-run native-app
 
 # Builds what the benchmarks run; `make bench BENCH=name` then runs bench/name (README: Benchmarks).
 bench: setup-bench build
-	@if [ -n "$(BENCH)" ]; then bench/$(BENCH); else echo "benchmarks: $$(cd bench && ls -p | grep -v / | xargs)"; fi
+	@if [ -n "$(BENCH)" ]; then bench/$(BENCH); \
+	else echo "benchmarks (make bench BENCH=name): $$(find bench -maxdepth 1 -type f -perm -u+x -printf '%f\n' | sort | xargs)"; fi
 
 fuzz: setup-test
 	@bash scripts/fuzz.sh
