@@ -31,6 +31,7 @@ report_skipped_tests() {
 run_suite() {
   local name=$1 status; shift
   echo "=== $name"
+  local started=$SECONDS
   "$@" 2>&1 | tee "$logs/$name.log"
   status=${PIPESTATUS[0]}
   case $status in
@@ -38,6 +39,7 @@ run_suite() {
     77) echo "=== $name: SKIPPED"; skipped+=("$name") ;;
     *) echo "=== $name: FAILED"; failed+=("$name") ;;
   esac
+  echo "=== $name took $((SECONDS - started)) s"
 }
 
 # Native tests run in parallel on a machine that may be busy; a test that fails and then passes when run again on
