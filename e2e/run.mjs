@@ -60,11 +60,16 @@ function runFile(file) {
     child.on('close', (code, signal) => {
       running.delete(child);
       rmSync(root, { recursive: true, force: true });
+      const counts = {};
       for (const key of Object.keys(totals)) {
-        const count = new RegExp(`^ℹ ${key} (\\d+)$`, 'm').exec(output);
-        if (count) totals[key] += Number(count[1]);
+        counts[key] = Number(new RegExp(`^ℹ ${key} (\\d+)$`, 'm').exec(output)?.[1] ?? 0);
+        totals[key] += counts[key];
       }
-      if (code !== 0) failedFiles.push(basename(file));
+      if (code !== 0) {
+        failedFiles.push(basename(file));
+        // A file that ended before its summary (a crash, a signal) counts as one failed test.
+        if (!counts.fail && !counts.cancelled) totals.fail += 1;
+      }
       const seconds = ((Date.now() - started) / 1000).toFixed(1);
       const status = code === 0 ? 'passed' : `FAILED (${signal ?? `exit ${code}`})`;
       process.stdout.write(`--- ${basename(file)}: ${status} in ${seconds} s\n${output}\n`);
