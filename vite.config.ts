@@ -31,6 +31,13 @@ function preloadBootFonts(): Plugin {
   };
 }
 
+// Test files share their worker's jsdom page from file to file (creating a page per file was most of the suite's
+// time); src/test/setup.ts gives each file fresh modules, empty storage and an unmounted screen. A file whose
+// modules answer something that earlier files' modules left running in the page runs in a page of its own:
+// clientInstance's tab-collision test would meet the BroadcastChannel that earlier files' copies keep open.
+const TESTS = 'src/**/*.test.{ts,tsx}';
+const OWN_PAGE = ['src/store/clientInstance.test.ts'];
+
 // The desktop build: every file lands in dist-desktop/ and is embedded into the native executable.
 // All references are relative, so the page resolves them against its own origin.
 export default defineConfig({
@@ -53,9 +60,13 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     globals: true,
-    include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    reporters: ['default', './src/test/skippedTestsReporter.ts'],
     // Rendering tests with user-event take a second or two alone and several times that on a busy machine.
     testTimeout: 20000,
+    projects: [
+      { extends: true, test: { name: 'shared', isolate: false, include: [TESTS], exclude: OWN_PAGE } },
+      { extends: true, test: { name: 'own-page', include: OWN_PAGE } },
+    ],
   },
 });

@@ -7,4 +7,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
 echo "no display: starting under xvfb-run with a session bus" >&2
-exec xvfb-run -a dbus-run-session -- "$exe" "$@"
+exec xvfb-run -a dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- "$exe" "$@"

@@ -3,16 +3,30 @@
 # empty), the desktop rail and update dialog (light, dark), the sign-in page (form, registration, recovery,
 # the empty shell), the chat list and an open chat, and a conversation in the message timeline (light, dark); the
 # real app's window on a virtual display without a compositor (light, dark).
-set -euo pipefail
+# Every writer runs, also after one failed; the failed ones are named at the end and make the run fail.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/node-env.sh
-[ -f dist-desktop/index-desktop.html ] || npm run build
-export DEZAVU_BIN=$(realpath "${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}")
+[ -f dist-desktop/index-desktop.html ] || bash scripts/web-build.sh || exit 1
+DEZAVU_BIN=$(realpath "${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}")
+export DEZAVU_BIN
 . scripts/test-home.sh
-node e2e/screenshots/profile-screen.mjs
-node e2e/screenshots/desktop-rail.mjs
-node e2e/screenshots/signin.mjs
-node e2e/screenshots/chat-list.mjs
-node e2e/screenshots/timeline.mjs
-xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- node e2e/screenshots/app-window.mjs \
-  2> >(grep -v -e 'dbus-daemon\[' -e 'SpiRegistry daemon' -e 'Failed to set fd limit' >&2)
+failed=()
+
+write() {  # NAME COMMAND…
+  local name=$1; shift
+  echo "=== screenshots: $name"
+  "$@" || { echo "=== screenshots: $name FAILED"; failed+=("$name"); }
+}
+
+for writer in profile-screen desktop-rail signin chat-list timeline; do
+  write "$writer" node "e2e/screenshots/$writer.mjs"
+done
+write app-window xvfb-run -a -s "-screen 0 1920x1080x24" \
+  dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- node e2e/screenshots/app-window.mjs
+
+if ((${#failed[@]})); then
+  echo "screenshots: these writers failed: ${failed[*]}"
+  exit 1
+fi
+echo "screenshots: all written to e2e/artifacts/"

@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, only what is missing. Idempotent.
+# Installs what one purpose needs, only what is missing. Idempotent.
+#   scripts/setup.sh run     building and running the app (make run, make build)
+#   scripts/setup.sh test    and the test toolchain: linters, browsers, the Windows cross build and wine (make test)
+#   scripts/setup.sh bench   and what the benchmarks drive: Chromium, nginx, wrk (make bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+purpose=${1:-run}
 
-APT_PACKAGES=(
-  build-essential cmake pkg-config git curl ca-certificates
-  clang-format clang-tidy-19
+RUN_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git curl ca-certificates
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev libyaml-dev libssl-dev libbrotli-dev libcurl4-openssl-dev libsodium-dev libsecret-1-dev libpng-dev
-  libgtk-3-dev libegl-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev
-  webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring x11-utils libglib2.0-bin imagemagick
-  openbox xdotool
-  chromium chromium-driver fonts-dejavu-core fonts-noto-color-emoji
-  clang libclang-rt-14-dev iproute2
-  nginx wrk xclip libicu-dev
+  libgtk-3-dev libegl-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev libicu-dev
+  xvfb xauth dbus dbus-x11 at-spi2-core fonts-dejavu-core fonts-noto-color-emoji
+)
+TEST_PACKAGES=(
+  clang-format clang-tidy-19 clang libclang-rt-14-dev
+  webkit2gtk-driver gnome-keyring x11-utils libglib2.0-bin imagemagick openbox xdotool xclip iproute2
+  chromium chromium-driver
   g++-mingw-w64-x86-64-posix wine wine64
 )
+BENCH_PACKAGES=(chromium nginx wrk x11-utils xdotool)
 
+case $purpose in
+  run) APT_PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) APT_PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  bench) APT_PACKAGES=("${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|test|bench]" >&2; exit 2 ;;
+esac
+
+# One dpkg-query for the whole list: its answer names the installed ones.
+mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ {print $1}')
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [[ " ${installed[*]} " == *" $p "* ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   SUDO=""
@@ -40,17 +53,35 @@ MSG
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
+  # Packages that bring a system service (nginx) are installed without starting it: the benchmarks start their
+  # own server on a port of their own. A policy-rc.d that refuses every start stands in while apt runs.
+  policy=/usr/sbin/policy-rc.d own_policy=
+  if [ ! -e "$policy" ]; then
+    $SUDO sh -c "printf '#!/bin/sh\nexit 101\n' > $policy && chmod 755 $policy"
+    own_policy=1
+    trap '$SUDO rm -f "$policy"' EXIT
+  fi
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [[ " ${missing[*]} " == *" nginx "* ]] && [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --quiet nginx || true
+  fi
+  if [ -n "$own_policy" ]; then
+    $SUDO rm -f "$policy"
+    trap - EXIT
+  fi
 fi
 
 # Node: the locked web packages need $NODE_MIN or newer. Debian 12's own nodejs is older, so when the system
 # Node is missing or too old a pinned Node (and npm) from the npm registry's binary packages goes to .tools/node,
 # checked against the registry's sha512 integrity recorded here. scripts/node-env.sh puts it first on PATH.
+# Every road uses npm $NPM_VERSION: with a new enough system Node whose npm is another version, the pinned npm
+# goes to .tools/npm (run by that Node), also first on PATH.
 NODE_MIN=20.19.0
 NODE_VERSION=22.24.0
 NPM_VERSION=10.9.4
 NPM_INTEGRITY=sha512-OnUG836FwboQIbqtefDNlyR0gTHzIfwRfE3DuiNewBvnMnWEpB0VEXwBlFVgqpNzIgYo/MHh3d2Hel/pszapAA==
 LOCAL_NODE=.tools/node
+LOCAL_NPM=.tools/npm
 
 node_version_ok() {  # NODE_BINARY
   local v
@@ -70,6 +101,31 @@ fetch_verified() {  # PACKAGE VERSION INTEGRITY FILE
   fi
 }
 
+unpack_npm() {  # TARBALL PREFIX NODE: npm into PREFIX/lib/node_modules/npm, npm and npx in PREFIX/bin run by NODE
+  mkdir -p "$2/lib/node_modules/npm" "$2/bin"
+  tar -xzf "$1" -C "$2/lib/node_modules/npm" --strip-components=1
+  for tool in npm npx; do
+    printf '#!/bin/sh\ndir=$(dirname "$(readlink -f "$0")")\nexec %s "$dir/../lib/node_modules/npm/bin/%s-cli.js" "$@"\n' \
+      "$3" "$tool" >"$2/bin/$tool"
+    chmod +x "$2/bin/$tool"
+  done
+}
+
+install_local_npm() {
+  local tmp
+  echo "setup: installing npm $NPM_VERSION from the npm registry into $LOCAL_NPM (the system's is $1)"
+  mkdir -p "$(dirname "$LOCAL_NPM")"
+  tmp=$(mktemp -d "$(dirname "$LOCAL_NPM")/.npm-install.XXXXXX")
+  trap 'rm -rf "$tmp"' EXIT
+  fetch_verified npm "$NPM_VERSION" "$NPM_INTEGRITY" "$tmp/npm.tgz"
+  unpack_npm "$tmp/npm.tgz" "$tmp/npm" node
+  echo "$NPM_VERSION" >"$tmp/npm/.dezavu-version"
+  rm -rf "$LOCAL_NPM"
+  mv "$tmp/npm" "$LOCAL_NPM"
+  rm -rf "$tmp"
+  trap - EXIT
+}
+
 install_local_node() {
   local arch integrity tmp
   case "$(uname -m)" in
@@ -86,14 +142,9 @@ install_local_node() {
   trap 'rm -rf "$tmp"' EXIT
   fetch_verified "node-linux-$arch" "$NODE_VERSION" "$integrity" "$tmp/node.tgz"
   fetch_verified npm "$NPM_VERSION" "$NPM_INTEGRITY" "$tmp/npm.tgz"
-  mkdir -p "$tmp/node/lib/node_modules/npm"
+  mkdir -p "$tmp/node"
   tar -xzf "$tmp/node.tgz" -C "$tmp/node" --strip-components=1
-  tar -xzf "$tmp/npm.tgz" -C "$tmp/node/lib/node_modules/npm" --strip-components=1
-  for tool in npm npx; do
-    printf '#!/bin/sh\ndir=$(dirname "$(readlink -f "$0")")\nexec "$dir/node" "$dir/../lib/node_modules/npm/bin/%s-cli.js" "$@"\n' \
-      "$tool" >"$tmp/node/bin/$tool"
-    chmod +x "$tmp/node/bin/$tool"
-  done
+  unpack_npm "$tmp/npm.tgz" "$tmp/node" '"$dir/node"'
   echo "$NODE_VERSION $NPM_VERSION" >"$tmp/node/.dezavu-version"
   rm -rf "$LOCAL_NODE"
   mv "$tmp/node" "$LOCAL_NODE"
@@ -115,6 +166,13 @@ fi
 # shellcheck source=scripts/node-env.sh
 . scripts/node-env.sh
 node_version_ok node || { echo "setup: $(command -v node) is older than Node $NODE_MIN" >&2; exit 1; }
+if [ ! -d "$LOCAL_NODE" ] && [ "$(cat "$LOCAL_NPM/.dezavu-version" 2>/dev/null)" != "$NPM_VERSION" ]; then
+  npm_version=$(npm --version 2>/dev/null || echo none)
+  if [ "$npm_version" != "$NPM_VERSION" ]; then
+    install_local_npm "$npm_version"
+    . scripts/node-env.sh
+  fi
+fi
 
 # npm dependencies from the lock file, only when it changed since the last install
 if [ -f package-lock.json ]; then

@@ -10,9 +10,28 @@ skipped=()
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+# Names every test that was skipped, suite by suite, from the suites' logs: ctest's list of tests that did not run
+# (GoogleTest's GTEST_SKIP, also in the sanitizer builds), Vitest's "vitest skipped:" lines and the skipped and
+# todo tests of node's test runner (spec reporter). Sets skipped_tests to how many there were.
+report_skipped_tests() {
+  local log names count=0
+  for log in "$logs"/*.log; do
+    [ -e "$log" ] || continue
+    names=$(sed -n -E -e 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' -e 's/^vitest skipped: //p' \
+      -e 's/^[[:space:]]*﹣ (.*) \([0-9.]+m?s\) # (.*)$/\1 (\2)/p' \
+      -e 's/^[[:space:]]*[^[:space:]﹣]+ (.*) \([0-9.]+m?s\) # TODO$/\1 (todo)/p' "$log" | sort -u)
+    [ -n "$names" ] || continue
+    count=$((count + $(wc -l <<<"$names")))
+    echo "skipped tests in $(basename "$log" .log):"
+    sed 's/^/  /' <<<"$names"
+  done
+  skipped_tests=$count
+}
+
 run_suite() {
   local name=$1 status; shift
   echo "=== $name"
+  local started=$SECONDS
   "$@" 2>&1 | tee "$logs/$name.log"
   status=${PIPESTATUS[0]}
   case $status in
@@ -20,6 +39,7 @@ run_suite() {
     77) echo "=== $name: SKIPPED"; skipped+=("$name") ;;
     *) echo "=== $name: FAILED"; failed+=("$name") ;;
   esac
+  echo "=== $name took $((SECONDS - started)) s"
 }
 
 # Native tests run in parallel. A test that fails there is run again on its own, only to show whether the failure
@@ -60,6 +80,7 @@ for suite in scripts/test-suites/*.sh; do
 done
 
 ((${#skipped[@]})) && echo "skipped suites (cannot run here): ${skipped[*]}"
+report_skipped_tests
 if ((${#failed[@]})); then
   # The end of a long run is what gets read: repeat each failed suite's failure lines there.
   for name in "${failed[@]}"; do
@@ -76,3 +97,5 @@ if ((${#skipped[@]})); then
 else
   echo "all suites passed"
 fi
+((skipped_tests)) && echo "but $skipped_tests tests were skipped (named above)"
+exit 0

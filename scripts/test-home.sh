@@ -6,4 +6,5 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_
 export XDG_STATE_HOME=$HOME/.local/state XDG_RUNTIME_DIR=$HOME/.runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+export DEZAVU_BUS_LOG=$HOME/session-bus.log
 trap 'rm -rf "$DEZAVU_TEST_HOME"' EXIT

@@ -14,9 +14,22 @@ export const binary =
 export const trayWatcherBinary = path.join(path.dirname(binary), 'dezavu-test-tray-watcher');
 export const ORIGIN = 'dezavu://dezavu.localhost';
 
+// Every private home goes when the test file's process ends, also after a failure.
+const homes = [];
+process.on('exit', () => {
+  for (const home of homes) {
+    try {
+      fs.rmSync(home, { recursive: true, force: true, maxRetries: 3 });
+    } catch {
+      // a helper of the app still writing into it: left for the system's clean-up of /tmp
+    }
+  }
+});
+
 // A private home: the user's data is never touched.
 export function tempEnv(extra = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'dezavu-app-test-'));
+  homes.push(home);
   const dirs = {
     HOME: home,
     XDG_CONFIG_HOME: path.join(home, 'config'),

@@ -8,6 +8,13 @@ import { build } from 'vite';
 
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
+// A bundled library's module-level "use client" marks a React server-components boundary, which means nothing in a
+// page bundle: it is dropped without a word, as the app's own build (the React plugin) does. Other warnings stay.
+function onwarn(warning, report) {
+  if (warning.code === 'MODULE_LEVEL_DIRECTIVE' && warning.message.includes('"use client"')) return;
+  report(warning);
+}
+
 /** Answers the folder to serve and the page's path in it; `remove` deletes the folder. */
 export async function buildTestPage(htmlPath, { logLevel = 'warn' } = {}) {
   const outDir = mkdtempSync(join(tmpdir(), 'dezavu-page-'));
@@ -21,7 +28,7 @@ export async function buildTestPage(htmlPath, { logLevel = 'warn' } = {}) {
       emptyOutDir: true,
       minify: true,
       modulePreload: { polyfill: false },
-      rollupOptions: { input: htmlPath },
+      rollupOptions: { input: htmlPath, onwarn },
     },
   });
   return {
@@ -40,13 +47,13 @@ export async function bundlePageParts(entryPath) {
   const [result] = await build({
     configFile: false,
     root: ROOT,
-    // A bundled library's module-level "use client" is reported and dropped, which is right for a plain script.
-    logLevel: 'error',
+    logLevel: 'warn',
     define: { 'process.env.NODE_ENV': '"production"' },
     build: {
       write: false,
       minify: true,
       cssCodeSplit: false,
+      rollupOptions: { onwarn },
       lib: { entry: entryPath, formats: ['iife'], name: 'dezavuPageScript', fileName: 'page-script' },
     },
   });

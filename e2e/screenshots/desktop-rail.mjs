@@ -18,6 +18,8 @@ const world = (origin) => ({
     },
   ],
   activeProfileId: 'p-shot0001',
+  // A saved session the backend knows: the workspace with its rail shows, not the sign-in form.
+  sessions: { 'p-shot0001': { sessionToken: 'PAIRsession000000000001' } },
   update: {
     version: '0.2.0',
     currentVersion: '0.1.69',

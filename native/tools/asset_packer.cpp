@@ -1,6 +1,7 @@
 // Build-time packer: stores every file of the web UI build brotli-compressed in a generated C++ table,
 // sorted by path for exact lookup, plus the SHA-256 script-hash list. Rewrites the output only when
-// its content changed, so an unchanged build does not recompile.
+// its content changed, so an unchanged build does not recompile. The digest of its inputs (every file's path and
+// bytes, and the packer itself) is kept beside the output: when they are unchanged it compresses nothing.
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -51,6 +52,38 @@ std::string script_hash(const std::string& data) {
   return "'sha256-" + b64 + "'";
 }
 
+std::string hex_digest(EVP_MD_CTX* ctx) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned size = 0;
+  EVP_DigestFinal_ex(ctx, digest, &size);
+  std::string out;
+  for (unsigned i = 0; i < size; ++i) {
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02x", digest[i]);
+    out += buf;
+  }
+  return out;
+}
+
+// SHA-256 over the packer's own executable and each file's path and bytes (with their lengths).
+std::string inputs_digest(const std::vector<fs::path>& paths, const fs::path& dist) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  auto add = [&](const std::string& part) {
+    const std::string length = std::to_string(part.size()) + ':';
+    EVP_DigestUpdate(ctx, length.data(), length.size());
+    EVP_DigestUpdate(ctx, part.data(), part.size());
+  };
+  add(read_all("/proc/self/exe"));
+  for (const auto& p : paths) {
+    add(fs::relative(p, dist).generic_string());
+    add(read_all(p));
+  }
+  std::string out = hex_digest(ctx);
+  EVP_MD_CTX_free(ctx);
+  return out;
+}
+
 bool is_script(const std::string& path) { return path.ends_with(".js") || path.ends_with(".mjs"); }
 
 std::string cpp_string(const std::string& s) {
@@ -89,6 +122,9 @@ int pack(int argc, char** argv) {
   for (const auto& entry : fs::recursive_directory_iterator(dist))
     if (entry.is_regular_file()) paths.push_back(entry.path());
   std::sort(paths.begin(), paths.end());
+  const fs::path stamp = output.string() + ".inputs";
+  const std::string digest = inputs_digest(paths, dist);
+  if (fs::exists(output) && fs::exists(stamp) && read_all(stamp) == digest) return 0;
   for (const auto& p : paths) files.push_back({"/" + fs::relative(p, dist).generic_string(), read_all(p)});
 
   std::ostringstream code;
@@ -118,8 +154,12 @@ int pack(int argc, char** argv) {
           "}  // namespace dezavu::app\n";
 
   const std::string text = code.str();
-  if (fs::exists(output) && read_all(output) == text) return 0;
   fs::create_directories(output.parent_path());
+  const auto write_stamp = [&] {
+    std::ofstream(stamp, std::ios::binary) << digest;
+    return 0;
+  };
+  if (fs::exists(output) && read_all(output) == text) return write_stamp();
   const fs::path tmp = output.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary);
@@ -131,7 +171,7 @@ int pack(int argc, char** argv) {
   }
   fs::rename(tmp, output);
   std::cout << "dezavu-asset-packer: " << files.size() << " files, " << hashes.size() << " script modules\n";
-  return 0;
+  return write_stamp();
 }
 
 int main(int argc, char** argv) {

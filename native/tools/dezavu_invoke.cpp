@@ -146,6 +146,11 @@ int usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cerr.rdbuf(std::cout.rdbuf());  // asked for: the usage goes to standard output, and it is no error
+    usage();
+    return 0;
+  }
   auto app = dezavu::app::default_app_handle();
   dezavu::file_drag::install_drag_backend(dezavu::file_drag::make_headless_backend());
   if (args[0] == "--repl") {

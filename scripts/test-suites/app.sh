@@ -12,5 +12,5 @@ if [ ! -x "$DEZAVU_BIN" ]; then
 fi
 . scripts/test-home.sh
 # One test file at a time: they share the display and the session bus.
-xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  node --test --test-concurrency=1 e2e/app/*.test.mjs 2> >(grep -v -e '^dbus-daemon\[' -e 'SpiRegistry daemon' >&2)
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- \
+  node --test --test-concurrency=1 e2e/app/*.test.mjs

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/node-env.sh
-[ -f dist-desktop/index-desktop.html ] || npm run build
+[ -f dist-desktop/index-desktop.html ] || bash scripts/web-build.sh
 . scripts/test-home.sh
 # The browser tests' fake shell runs the profile commands through the real dezavu-invoke.
 DEZAVU_INVOKE=$(realpath "${DEZAVU_INVOKE:-${BUILD_DIR:-build}/native/dezavu-invoke}")
@@ -20,7 +20,5 @@ if [ ! -x "$DEZAVU_BIN" ]; then
 fi
 DEZAVU_BIN=$(realpath "$DEZAVU_BIN")
 export DEZAVU_BIN
-timeout --kill-after=10 600 xvfb-run -a dbus-run-session -- \
-  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs 2>&1 |
-  grep -v -e 'Failed to set fd limit' -e 'dbus-daemon\[' -e 'SpiRegistry daemon'
-exit "${PIPESTATUS[0]}"
+timeout --kill-after=10 600 xvfb-run -a dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- \
+  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs

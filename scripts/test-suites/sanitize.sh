@@ -21,9 +21,8 @@ step() {
 # configure_and_build <dir> <sanitizers> <targets...>
 configure_and_build() {
   local dir=$1 sanitizers=$2; shift 2
-  # No -Werror here: GCC 12 warns falsely (-Wrestrict, -Wmaybe-uninitialized) in instrumented code; the
-  # normal build keeps our code warning-free.
-  cmake -S native -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEZAVU_SANITIZE="$sanitizers" -DDEZAVU_WERROR=OFF \
+  # -Werror as in the normal build (CMakeLists.txt turns off the two warnings GCC gets wrong in instrumented code).
+  cmake -S native -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEZAVU_SANITIZE="$sanitizers" -DDEZAVU_WERROR=ON \
     >/dev/null &&
     cmake --build "$dir" -j "$JOBS" --target "$@"
 }

@@ -218,19 +218,21 @@ TEST(DragResolve, EmptySourceIsStoredAndHasNoAddress) {
 TEST(DragSlot, PoisonedLock) {
   EXPECT_EXIT(
       {
-        Bridge b;
-        try {
-          auto guard = active_drag_slot().lock();
-          throw std::runtime_error("fault while holding the slot");
-        } catch (const std::runtime_error&) {
-        }
         int wrong = 0;
-        wrong |= b.outcome("qz_file_drag_begin", {{"id", "a"}, {"items", items(1)}}) != texts::kStartFailed;
-        wrong |= (b.outcome("qz_file_drag_resolve", {{"id", "a"}, {"key", "0"}, {"source", json::object()}}) !=
-                  texts::kUnavailable)
-                 << 1;
-        wrong |= (b.outcome("qz_file_drag_cancel", {{"id", "a"}}) != texts::kUnavailable) << 2;
-        wrong |= (!b.events.all().empty()) << 3;
+        {  // The bridge (and its temporary folder) is gone before the child ends without static clean-up.
+          Bridge b;
+          try {
+            auto guard = active_drag_slot().lock();
+            throw std::runtime_error("fault while holding the slot");
+          } catch (const std::runtime_error&) {
+          }
+          wrong |= b.outcome("qz_file_drag_begin", {{"id", "a"}, {"items", items(1)}}) != texts::kStartFailed;
+          wrong |= (b.outcome("qz_file_drag_resolve", {{"id", "a"}, {"key", "0"}, {"source", json::object()}}) !=
+                    texts::kUnavailable)
+                   << 1;
+          wrong |= (b.outcome("qz_file_drag_cancel", {{"id", "a"}}) != texts::kUnavailable) << 2;
+          wrong |= (!b.events.all().empty()) << 3;
+        }
         std::_Exit(wrong);
       },
       ::testing::ExitedWithCode(0), "");

@@ -59,3 +59,23 @@ TEST(DezavuInvoke, ReplKeepsOneLinePerRequest) {
 }
 
 }  // namespace
+
+// Asked for, the usage goes to standard output with exit 0; a wrong call gets it on standard error with exit 2.
+TEST(DezavuInvoke, UsageOnHelpAndOnMisuse) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    bool on_stdout;
+  };
+  for (const auto& c : std::vector<Case>{{{"--help"}, 0, true},
+                                         {{"-h"}, 0, true},
+                                         {{}, 2, false},
+                                         {{"--nope"}, 2, false},
+                                         {{"--help", "x"}, 2, false}}) {
+    auto r = run_invoke(c.args);
+    const std::string label = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.exit_code, c.exit_code) << label;
+    EXPECT_EQ(r.out.starts_with("usage: dezavu-invoke "), c.on_stdout) << label;
+    EXPECT_EQ(r.err.starts_with("usage: dezavu-invoke "), !c.on_stdout) << label;
+  }
+}

@@ -115,7 +115,7 @@ describe('upload dialog', () => {
     expect(liteModalQueue.getCurrent()).toBeNull();
   });
 
-  it('the link field takes pasted text but not typed letters', () => {
+  it('the link field takes pasted text but not typed letters', async () => {
     render(<QzLiteModalHost />);
     act(() => liteModalQueue.open({ type: 'upload-file' }));
     const field = screen.getByPlaceholderText('Вставьте ссылку на файл');
@@ -123,5 +123,6 @@ describe('upload dialog', () => {
     expect(fireEvent.keyDown(field, { key: 'v', ctrlKey: true })).toBe(true);
     expect(fireEvent.keyDown(field, { key: 'ArrowLeft' })).toBe(true);
     act(() => liteModalQueue.close());
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
   });
 });
