@@ -3,7 +3,7 @@
 // own reader here, named for the family.
 import { asRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
 import { firstString, firstText, scalarText } from '../../lib/values';
-import { toSessionKey } from '../sessionKeys';
+import { isSameSession, toSessionKey } from '../sessionKeys';
 
 const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
 
@@ -52,6 +52,21 @@ export function scheduledFrameSessionOf(frame: AnyRecord): unknown {
 export function timelineEventSessionOf(frame: AnyRecord): unknown {
   const message = objectOrEmpty(frame.message);
   return message.session_id ?? message.session ?? frame.session_id;
+}
+
+/**
+ * The session of a frame's message that may carry tags: `timelineEventSessionOf`'s order, then the frame's
+ * `session` too (the tag readers have always taken it; the message may also be the one under `data`).
+ */
+export function taggedFrameSessionOf(frame: AnyRecord, message: AnyRecord): unknown {
+  return message.session_id ?? message.session ?? frame.session_id ?? frame.session;
+}
+
+/** A frame's message (its own, else its data's) of the given chat, when it carries a sender or tags; else null. */
+export function taggedFrameMessageOf(frame: AnyRecord, chatId: string): AnyRecord | null {
+  const message = frameMessage(frame) ?? asRecord(asRecord(frame.data)?.message);
+  if (!message || !isSameSession(taggedFrameSessionOf(frame, message), chatId)) return null;
+  return message.from !== undefined || Array.isArray(message.tags) ? message : null;
 }
 
 /** What a read-state or unread-summary frame reports on: its record, else the frame itself. */

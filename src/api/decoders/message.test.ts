@@ -5,6 +5,11 @@ import {
   authorNameOf,
   channelPairOf,
   clientKeyOf,
+  editedMessageOf,
+  frameCommentRootOf,
+  isCommentMessage,
+  isFrameComment,
+  messageEditOf,
   normalizeMessage,
   rawChatMessageIdOf,
   rawClientMessageIdOf,
@@ -414,5 +419,54 @@ describe('raw message fields', () => {
     ['nothing', { channel: '' }, null],
   ])('channel pair: %s', (_name, entry, expected) => {
     expect(channelPairOf(entry)).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, Record<string, unknown>, boolean, boolean, number]>([
+    // name, normalised record, raw record, comment (record), comment (frame), frame comment root
+    ['1', { is_comment: 1, thread_root_id: 4 }, { thread_root_id: 5 }, true, true, 4],
+    ['"1"', { is_comment: '1' }, {}, true, true, NaN],
+    ['true', { is_comment: true }, {}, true, true, NaN],
+    ['" 1" counts for frames only', { is_comment: ' 1' }, {}, false, true, NaN],
+    ['the raw flag and root under a missing one', {}, { is_comment: 1, thread_root_id: '5' }, false, true, 5],
+    [
+      'null falls through to the raw record',
+      { is_comment: null, thread_root_id: null },
+      { is_comment: '1', thread_root_id: 5 },
+      false,
+      true,
+      5,
+    ],
+    ['0 does not fall through', { is_comment: 0 }, { is_comment: 1 }, false, false, NaN],
+  ])('comment flag: %s', (_name, message, raw, comment, frameComment, root) => {
+    expect([isCommentMessage(message), isFrameComment(message, raw), frameCommentRootOf(message, raw)]).toEqual([
+      comment,
+      frameComment,
+      root,
+    ]);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ['its message', { message: { id: 1 }, data: { message: { id: 2 } } }, { id: 1 }],
+    ['else the data message', { message: 'x', data: { message: { id: 2 } } }, { id: 2 }],
+    ['none', { data: [] }, null],
+  ])('edit answer: %s', (_name, answer, expected) => {
+    expect(editedMessageOf(answer)).toEqual(expected);
+  });
+
+  it.each<[Record<string, unknown>, ReturnType<typeof messageEditOf>]>([
+    [
+      { id: '3', text: 'a', version: '2' },
+      { id: 3, text: 'a', version: 2 },
+    ],
+    [
+      { id: 3, text: 5, version: 'x' },
+      { id: 3, text: '', version: null },
+    ],
+    [
+      { id: 3, version: null },
+      { id: 3, text: '', version: 0 },
+    ],
+  ])('message to edit %j', (message, expected) => {
+    expect(messageEditOf(message)).toEqual(expected);
   });
 });
