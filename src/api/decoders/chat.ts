@@ -513,6 +513,11 @@ export function rawParticipantNameOf(user: AnyRecord): unknown {
   return user.userName ?? user.user_name ?? user.name;
 }
 
+/** A customer's name as the composer gives it: `userName`, `name`, else `user_name` (`name` before `user_name`). */
+export function customerNameOf(user: AnyRecord): unknown {
+  return user.userName ?? user.name ?? user.user_name;
+}
+
 /** A participant's identity as given: `identityId`, else `identity_id`. */
 export function participantIdentityOf(user: AnyRecord): unknown {
   return user.identityId ?? user.identity_id;
