@@ -1,6 +1,7 @@
 import {
   aboutMessageIdOf,
   botModeEventOf,
+  editedFrameRecordOf,
   editedInlineMessageIdOf,
   editedMessageIdOf,
   inlineFrameMessageIdOf,
@@ -78,6 +79,25 @@ describe('tagged frame messages', () => {
     ['an empty record id stops there', { session_id: 'F' }, { session_id: '' }, ''],
   ])('session: %s', (_name, frame, message, expected) => {
     expect(taggedFrameSessionOf(frame, message)).toBe(expected);
+  });
+});
+
+describe('edit frames', () => {
+  it.each<[string, Record<string, unknown>, unknown]>([
+    [
+      'the record',
+      { type: 'chat_edit_message', message: { id: 1, message: { id: 2 } } },
+      { id: 1, message: { id: 2 } },
+    ],
+    [
+      "a keyboard edit's inner record",
+      { type: 'chat_edit_keyboard', message: { id: 1, message: { id: 2 } } },
+      { id: 2 },
+    ],
+    ['else its record', { type: 'chat_edit_keyboard', message: { id: 1, message: 'x' } }, { id: 1, message: 'x' }],
+    ['none', { type: 'chat_edit_keyboard' }, null],
+  ])('%s', (_name, frame, expected) => {
+    expect(editedFrameRecordOf(frame)).toEqual(expected);
   });
 });
 

@@ -114,6 +114,12 @@ export function editedMessageIdOf(frame: AnyRecord, message: AnyRecord | null): 
   return ownMessageIdOf(message) ?? frame.message_id;
 }
 
+/** The record an edit frame changes: its `message`; a keyboard edit's is that record's own `message` when it has one. */
+export function editedFrameRecordOf(frame: AnyRecord): AnyRecord | null {
+  const outer = frameMessage(frame);
+  return frame.type === 'chat_edit_keyboard' ? (asRecord(outer?.message) ?? outer) : outer;
+}
+
 /** The inline message an inline-message frame names: the frame's own field first, then its record's. */
 export function inlineFrameMessageIdOf(frame: AnyRecord, message: AnyRecord | null): string {
   return firstText(frame.inline_message_id, message?.inline_message_id) ?? '';

@@ -3,6 +3,7 @@
 // in the modules beside this one.
 import { asRecord, isNonEmptyRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
 import {
+  firstPresent,
   firstString,
   firstText,
   isPresent,
@@ -302,4 +303,34 @@ export function channelPairOf(entry: unknown): { channel: string; provider: stri
   const provider = lowerString(record.provider ?? record.provider_code);
   if (!channel && !provider) return null;
   return { channel, provider };
+}
+
+/** The ids of a record's tags (numbers; tags without a finite id are left out). */
+export function messageTagIdsOf(message: AnyRecord): number[] {
+  if (!Array.isArray(message.tags)) return [];
+  return message.tags.map((tag) => Number(asRecord(tag)?.id)).filter((id) => Number.isFinite(id));
+}
+
+// ---- the send answer -----------------------------------------------------------------------------------------
+
+/** The id of the message a send answer created: the first above 0 of its channels' message, data's message, own. */
+export function sendAnswerMessageIdOf(answer: AnyRecord): number | undefined {
+  const channels = asRecord(answer.channels) ?? {};
+  for (const candidate of [channels.message, asRecord(channels.data)?.message, answer.message]) {
+    const id = Number(asRecord(candidate)?.id);
+    if (id > 0) return id;
+  }
+  return undefined;
+}
+
+/** The chat a send answer names: its own, its data's, its message's, its channels' message's (or data's message's). */
+export function sendAnswerSessionOf(answer: AnyRecord): unknown {
+  const channels = asRecord(answer.channels) ?? {};
+  return firstPresent(
+    answer.session_id,
+    asRecord(answer.data)?.session_id,
+    asRecord(answer.message)?.session_id,
+    asRecord(channels.message)?.session_id,
+    asRecord(asRecord(channels.data)?.message)?.session_id,
+  );
 }
