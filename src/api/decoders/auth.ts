@@ -4,7 +4,7 @@
 import { asRecord, isPlainObject, type AnyRecord } from '../../lib/object';
 import { firstNonBlankString, firstPresent, nonBlankString, stringValue } from '../../lib/values';
 
-/** A field of an auth answer: the answer's own, else its `data` record's; null counts as missing (unlike `answerFieldOf`). */
+/** A field of an auth answer: the answer's own, else its `data` record's; a null one is passed over (`answerFieldOf` stops). */
 export function authFieldOf(answer: AnyRecord, key: string): unknown {
   return firstPresent(answer[key], asRecord(answer.data)?.[key]);
 }
@@ -14,7 +14,7 @@ export function providerErrorOf(answer: AnyRecord): unknown {
   return answer.error ?? answer.err;
 }
 
-/** Why an auth info answer failed: its text (`error`, else `err`), code and what it says; strings only, '' for none. */
+/** Why an auth info answer failed: its text (`error`, else `err`), code and what it says; strings, '' for none. */
 export function authInfoFailureOf(answer: AnyRecord): { text: string; code: string; said: string } {
   const error = stringValue(answer.error);
   const err = stringValue(answer.err);

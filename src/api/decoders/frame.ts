@@ -114,7 +114,7 @@ export function editedMessageIdOf(frame: AnyRecord, message: AnyRecord | null): 
   return ownMessageIdOf(message) ?? frame.message_id;
 }
 
-/** The record an edit frame changes: its `message`; a keyboard edit's is that record's own `message` when it has one. */
+/** The record an edit frame changes: its `message`; for a keyboard edit, that record's own `message` if it has one. */
 export function editedFrameRecordOf(frame: AnyRecord): AnyRecord | null {
   const outer = frameMessage(frame);
   return frame.type === 'chat_edit_keyboard' ? (asRecord(outer?.message) ?? outer) : outer;
