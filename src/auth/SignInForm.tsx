@@ -1,5 +1,6 @@
 // The sign-in form, with the card of an account the server already knows.
 import { useRef, useState, type FormEvent } from 'react';
+import { accountCardOf } from '../api/decoders/account';
 import { Button } from '../tolvane/ui/buttons';
 import type { AnyRecord } from './authApi';
 import { PasswordField } from './PasswordField';
@@ -21,10 +22,6 @@ export function loginLabel(ids: string[]): string {
   if (names.length === 1) return names[0];
   if (names.length === 2) return `${names[0]} или ${names[1]}`;
   return `${names[0]}, ${names[1]} или ${names[2]}`;
-}
-
-function text(value: unknown): string {
-  return typeof value === 'string' ? value : '';
 }
 
 export interface SignInFormProps {
@@ -52,10 +49,10 @@ export function QuickAccountCard({
   onUse: () => void;
   onForget: () => void;
 }) {
-  const name = text(user.name) || AUTH_TEXTS.userFallback;
-  const contact = text(user.email) || text(user.phone);
-  const image = user.image && typeof user.image === 'object' ? text((user.image as AnyRecord).compact) : '';
-  const initial = (text(user.name).trim()[0] ?? 'U').toUpperCase();
+  const card = accountCardOf(user);
+  const name = card.name || AUTH_TEXTS.userFallback;
+  const { contact, image } = card;
+  const initial = (card.name.trim()[0] ?? 'U').toUpperCase();
   return (
     <div className="qz-auth-quick">
       {image ? (
@@ -106,7 +103,7 @@ export function SignInForm(props: SignInFormProps) {
         <QuickAccountCard
           user={props.user}
           onUse={() => {
-            props.onLogin(text(props.user?.email) || text(props.user?.phone));
+            props.onLogin(accountCardOf(props.user ?? {}).contact);
             passwordRef.current?.focus();
           }}
           onForget={() => {

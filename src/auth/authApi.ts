@@ -1,5 +1,8 @@
 // The sign-in API: form posts to the backend's account endpoints, each answering a sign-in API result.
+import { authFieldOf } from '../api/decoders/auth';
+import { answerErrorTextAsGivenOf } from '../api/decoders/envelope';
 import { isPlainObject } from '../lib/object';
+import { firstPresent } from '../lib/values';
 import { postForm, trimSlashes, type AnyRecord, type FieldMap } from './formPost';
 import { AUTH_TEXTS } from './texts';
 
@@ -98,15 +101,7 @@ export function isSuccessAnswer(answer: unknown): boolean {
 }
 
 function errorOf(answer: AnyRecord, fallback: string = AUTH_TEXTS.signInFailed): string {
-  for (const key of ['err', 'error', 'message']) {
-    const value = answer[key];
-    if (typeof value === 'string' && value.trim()) return value;
-  }
-  return fallback;
-}
-
-function firstDefined(...values: unknown[]): unknown {
-  return values.find((value) => value !== undefined && value !== null);
+  return answerErrorTextAsGivenOf(answer) ?? fallback;
 }
 
 export function plainResult(answer: AnyRecord): AuthResult {
@@ -115,8 +110,8 @@ export function plainResult(answer: AnyRecord): AuthResult {
   return {
     success: true,
     data,
-    message: firstDefined(answer.message, data.message),
-    redirect: firstDefined(answer.redirect, data.redirect),
+    message: authFieldOf(answer, 'message'),
+    redirect: authFieldOf(answer, 'redirect'),
   };
 }
 
@@ -124,12 +119,11 @@ export function plainResult(answer: AnyRecord): AuthResult {
 export function signInResult(answer: AnyRecord, failed: string = AUTH_TEXTS.signInFailed): AuthResult {
   if (!isSuccessAnswer(answer)) return { success: false, error: errorOf(answer, failed) };
   const data = normalizeAuthAnswer(answer);
-  const inner = isPlainObject(answer.data) ? answer.data : {};
   return {
     success: true,
     data,
-    message: firstDefined(answer.message, inner.message),
-    redirect: firstDefined(data.redirect, answer.redirect, inner.redirect),
+    message: authFieldOf(answer, 'message'),
+    redirect: firstPresent(data.redirect, authFieldOf(answer, 'redirect')),
   };
 }
 
@@ -173,12 +167,11 @@ export function createAuthApi(base: string): AuthApi {
         const answer = await postForm(base, '/api/User/passwordRecovery/sendCode', { email });
         const result = plainResult(answer);
         if (!result.success) return result;
-        const data = isPlainObject(answer.data) ? answer.data : {};
         return {
           ...result,
           data: {
-            session: firstDefined(answer.session, data.session),
-            timeoutPeriod: firstDefined(answer.timeoutPeriod, data.timeoutPeriod),
+            session: authFieldOf(answer, 'session'),
+            timeoutPeriod: authFieldOf(answer, 'timeoutPeriod'),
           },
         };
       }),

@@ -1,4 +1,5 @@
 // The server's sign-in settings and the user it already knows (cookies), with the older route as a fallback.
+import { authInfoFailureOf } from '../api/decoders/auth';
 import { isPlainObject } from '../lib/object';
 import type { AnyRecord } from './authApi';
 import { AUTH_TEXTS } from './texts';
@@ -21,10 +22,6 @@ class AuthInfoError extends Error {
 }
 
 const FALLBACK_CODES = /not[-_ ]?found|unknown[-_ ]?(api[-_ ]?)?(method|route|function)|method[-_ ]?not[-_ ]?allowed/;
-
-function textOf(value: unknown): string {
-  return typeof value === 'string' ? value : '';
-}
 
 export function authInfoFrom(answer: AnyRecord): AuthInfo {
   const data = isPlainObject(answer.data) ? answer.data : answer;
@@ -66,10 +63,9 @@ async function requestAuthInfo(url: string): Promise<AuthInfo> {
   const record = isPlainObject(answer) ? answer : {};
   const data = isPlainObject(record.data) ? record.data : isPlainObject(answer) ? record : null;
   if (!(record.success === true || record.success === 'ok') || !data) {
-    const message = textOf(record.error) || textOf(record.err) || AUTH_TEXTS.authInfoFailed;
-    const code = textOf(record.err_code) || textOf(record.error_code) || textOf(record.code);
-    const said = textOf(record.error) || textOf(record.err) || textOf(record.message);
-    throw new AuthInfoError(message, FALLBACK_CODES.test(`${code} ${said}`.toLowerCase()));
+    const failure = authInfoFailureOf(record);
+    const message = failure.text || AUTH_TEXTS.authInfoFailed;
+    throw new AuthInfoError(message, FALLBACK_CODES.test(`${failure.code} ${failure.said}`.toLowerCase()));
   }
   return authInfoFrom(record);
 }

@@ -1,11 +1,9 @@
 // The widget's theme from the server's branding: its theme, mode and colour set laid over the theme's tokens.
+import { brandingColorsOf, brandingModeOf, brandingThemeOf } from '../api/decoders/auth';
 import { isPlainObject } from '../lib/object';
+import { nonBlankString } from '../lib/values';
 import type { ThemeInput } from '../tolvane/ui/theme/theme';
 import type { AnyRecord } from './authApi';
-
-function text(value: unknown): string | undefined {
-  return typeof value === 'string' && value.trim() ? value.trim() : undefined;
-}
 
 /** Drops missing values, and objects left empty. */
 function prune(node: Record<string, unknown>): Record<string, unknown> | undefined {
@@ -21,7 +19,7 @@ function prune(node: Record<string, unknown>): Record<string, unknown> | undefin
 
 export function colorTokens(colors: unknown): Record<string, unknown> | undefined {
   if (!isPlainObject(colors) || colors.enabled === false) return undefined;
-  const c = (key: string) => text(colors[key]);
+  const c = (key: string) => nonBlankString(colors[key]);
   const primaryAction = c('button_bg') ?? c('button') ?? c('primary');
   const secondary = c('secondary') ?? c('button') ?? c('primary');
   const accent = secondary ?? primaryAction;
@@ -60,10 +58,9 @@ function merge(base: Record<string, unknown>, over: Record<string, unknown>): Re
 
 /** The widget's theme, or null when the settings name no theme, mode or colours (the page's own theme stays). */
 export function authThemeInput(settings: AnyRecord): ThemeInput | null {
-  const branding = isPlainObject(settings.branding) ? settings.branding : {};
-  const theme = isPlainObject(branding.theme) ? branding.theme : isPlainObject(settings.theme) ? settings.theme : null;
-  const mode = text(branding.mode) ?? text(settings.themeMode);
-  const colors = branding.colors ?? settings.colors;
+  const theme = brandingThemeOf(settings);
+  const mode = brandingModeOf(settings);
+  const colors = brandingColorsOf(settings);
   const colorPart = colorTokens(colors);
   if (!theme && !mode && !colorPart) return null;
   const input: ThemeInput = { ...(theme ?? {}) };

@@ -1,4 +1,6 @@
 // Outside providers: which scripts may load, and the popup and identity sign-in flows.
+import { providerErrorOf } from '../api/decoders/auth';
+import { answerFieldOf } from '../api/decoders/envelope';
 import { isPlainObject } from '../lib/object';
 import { postForm, type AnyRecord } from './formPost';
 import { loadAuthInfo } from './authInfo';
@@ -180,11 +182,10 @@ export async function popupSignIn(base: string, provider: string): Promise<FlowO
       return {
         error: details
           ? `${AUTH_TEXTS.notCompleted}: ${details}`
-          : String(start.error ?? start.err ?? '') || AUTH_TEXTS.startFailed,
+          : String(providerErrorOf(start) ?? '') || AUTH_TEXTS.startFailed,
       };
     }
-    const data = isPlainObject(start.data) ? start.data : {};
-    const redirect = String(start.redirect ?? data.redirect ?? '');
+    const redirect = String(answerFieldOf(start, 'redirect') ?? '');
     if (!redirect) return { error: AUTH_TEXTS.noStartRedirect };
     const width = 520;
     const height = 720;
@@ -214,7 +215,7 @@ export async function popupSignIn(base: string, provider: string): Promise<FlowO
         const details = providerErrorDetails(provider, callback);
         error = details
           ? `${AUTH_TEXTS.notCompleted}: ${details}`
-          : String(callback.error ?? callback.err ?? '') || AUTH_TEXTS.notCompleted;
+          : String(providerErrorOf(callback) ?? '') || AUTH_TEXTS.notCompleted;
       }
     }
     const user = await knownUser(base);

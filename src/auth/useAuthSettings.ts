@@ -1,5 +1,6 @@
 // The widget's sign-in settings: loaded while the widget is open, with the known user they name.
 import { useCallback, useEffect, useState } from 'react';
+import { loginContactOf } from '../api/decoders/account';
 import type { AnyRecord } from './authApi';
 import { loadAuthInfo, type AuthInfo } from './authInfo';
 import { AUTH_TEXTS } from './texts';
@@ -30,7 +31,7 @@ export function useAuthSettings(
       setInfo(loaded);
       if (loaded.user) {
         setKnownUser(loaded.user);
-        const contact = String(loaded.user.email ?? '') || String(loaded.user.phone ?? '');
+        const contact = loginContactOf(loaded.user);
         setLogin((current) => current || contact);
       }
     } catch (failure) {

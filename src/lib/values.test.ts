@@ -1,10 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { asRecord, isPlainObject } from './object';
 import {
+  firstNonBlankString,
+  firstPositiveWhole,
   firstString,
   firstText,
   flagOn,
+  isBlank,
+  isPositiveNumber,
   isTruthyFlag,
+  largestPositiveNumeric,
   looseText,
   lowerString,
   nonBlankString,
@@ -12,7 +17,10 @@ import {
   positiveInteger,
   positiveNumber,
   positiveNumeric,
+  positiveWholeNumeric,
   scalarText,
+  stringOrNumberText,
+  stringValue,
   trimmedString,
 } from './values';
 
@@ -79,6 +87,49 @@ describe('values', () => {
     expect(firstText(null, ' ', 3, ' b ')).toBe('3');
     expect(firstText(NaN, '')).toBeUndefined();
     expect(lowerString(' AbC ')).toBe('abc');
+  });
+
+  it.each<[unknown, string, string, boolean]>([
+    // input      stringValue stringOrNumberText isBlank
+    [' a ', ' a ', 'a', false],
+    ['  ', '  ', '', true],
+    ['', '', '', true],
+    [42, '', '42', false],
+    [NaN, '', 'NaN', false],
+    [-Infinity, '', '-Infinity', false],
+    [true, '', '', false],
+    [0, '', '0', false],
+    [null, '', '', true],
+    [undefined, '', '', true],
+    [[' x '], '', '', false],
+  ])('strings as given of %j', (input, value, text, blank) => {
+    expect([stringValue(input), stringOrNumberText(input), isBlank(input)]).toEqual([value, text, blank]);
+  });
+
+  it.each<[unknown, number | undefined, boolean]>([
+    // input      positiveWholeNumeric isPositiveNumber
+    [5, 5, true],
+    [1.5, undefined, true],
+    [' 7 ', 7, false],
+    ['7.5', undefined, false],
+    ['', undefined, false],
+    [0, undefined, false],
+    [-2, undefined, false],
+    [Infinity, undefined, false],
+    [true, undefined, false],
+    [null, undefined, false],
+    [[4], 4, false],
+  ])('positive whole numbers of %j', (input, whole, positive) => {
+    expect([positiveWholeNumeric(input), isPositiveNumber(input)]).toEqual([whole, positive]);
+  });
+
+  it('first and largest of several values', () => {
+    expect(firstNonBlankString(null, 3, ' ', ' b ', 'c')).toBe(' b ');
+    expect(firstNonBlankString('', 3)).toBeUndefined();
+    expect(firstPositiveWhole(0, '1.5', true, '', ' 4 ', 9)).toBe(4);
+    expect(firstPositiveWhole(null, -1)).toBeUndefined();
+    expect(largestPositiveNumeric('3', 7.5, -9, null, [8])).toBe(8);
+    expect(largestPositiveNumeric(null, '', 0)).toBe(0);
   });
 
   it('plain objects: never null or arrays', () => {

@@ -31,6 +31,17 @@ export function scalarText(value: unknown): string {
   return '';
 }
 
+/** A string as it is, untrimmed; anything else ''. */
+export function stringValue(value: unknown): string {
+  return typeof value === 'string' ? value : '';
+}
+
+/** A string trimmed, or any number (NaN and the infinities too) as its text; anything else ''. */
+export function stringOrNumberText(value: unknown): string {
+  if (typeof value === 'string') return value.trim();
+  return typeof value === 'number' ? String(value) : '';
+}
+
 /** Any value but null and undefined as its trimmed `String()`; those two give ''. */
 export function looseText(value: unknown): string {
   return value === null || value === undefined ? '' : String(value).trim();
@@ -58,6 +69,17 @@ export function firstString(...values: unknown[]): string | undefined {
     if (text) return text;
   }
   return undefined;
+}
+
+/** The first string that is not blank, as it is (untrimmed). */
+export function firstNonBlankString(...values: unknown[]): string | undefined {
+  for (const value of values) if (typeof value === 'string' && value.trim()) return value;
+  return undefined;
+}
+
+/** Null, undefined, or a blank string. */
+export function isBlank(value: unknown): boolean {
+  return value === undefined || value === null || (typeof value === 'string' && !value.trim());
 }
 
 /** The first value with a non-blank `scalarText`, as that text. */
@@ -91,6 +113,36 @@ export function positiveNumeric(value: unknown): number | undefined {
   if (value === null || value === undefined || value === '' || typeof value === 'boolean') return undefined;
   const number = Number(value);
   return Number.isFinite(number) && number > 0 ? number : undefined;
+}
+
+/** `positiveNumeric` for whole numbers only. */
+export function positiveWholeNumeric(value: unknown): number | undefined {
+  const number = positiveNumeric(value);
+  return number !== undefined && Number.isInteger(number) ? number : undefined;
+}
+
+/** The first value that `positiveWholeNumeric` reads, as that number. */
+export function firstPositiveWhole(...values: unknown[]): number | undefined {
+  for (const value of values) {
+    const number = positiveWholeNumeric(value);
+    if (number !== undefined) return number;
+  }
+  return undefined;
+}
+
+/** The largest of the values that `positiveNumeric` reads; 0 for none. */
+export function largestPositiveNumeric(...values: unknown[]): number {
+  let best = 0;
+  for (const value of values) {
+    const number = positiveNumeric(value);
+    if (number !== undefined && number > best) best = number;
+  }
+  return best;
+}
+
+/** A number (not a numeric text) that is finite and above 0. */
+export function isPositiveNumber(value: unknown): value is number {
+  return typeof value === 'number' && Number.isFinite(value) && value > 0;
 }
 
 /** A number, or a non-blank numeric text, when finite; else the fallback. */

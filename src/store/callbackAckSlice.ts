@@ -1,7 +1,8 @@
 // Callback buttons waiting for their bot's acknowledgement, the notice and alerts those acknowledgements show,
 // and the ones this tab ignored. The middleware beside it (callbackAckMiddleware.ts) feeds it from frames.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { asRecord, isTruthyFlag, type AnyRecord } from '../api/records';
+import { ackLinkTextOf, ackTimeOf, callbackAckFieldsOf } from '../api/decoders/callbackAck';
+import type { AnyRecord } from '../api/records';
 import { isSameSession } from '../api/sessionKeys';
 import { positiveInteger, positiveNumber, scalarText } from '../lib/values';
 
@@ -308,29 +309,10 @@ export const {
   callbackAlertClosed,
 } = callbackAckSlice.actions;
 
-// ---- reading acknowledgements from frames ---------------------------------------------------------------------
+// ---- acknowledgements built from frames (the callback-ack decoder reads them) ------------------------------------
 
 const ACK_KINDS: readonly AckKind[] = ['silent', 'toast', 'alert', 'url'];
 const BASE36 = '0123456789abcdefghijklmnopqrstuvwxyz';
-
-function camelOf(name: string): string {
-  return name.replace(/_([a-z])/g, (_match, letter: string) => letter.toUpperCase());
-}
-
-/** The first non-blank text under the names (snake_case, then camelCase); numbers count as text. */
-function textAt(record: AnyRecord, ...names: string[]): string {
-  for (const name of names) {
-    for (const key of [name, camelOf(name)]) {
-      const text = scalarText(record[key]);
-      if (text) return text;
-    }
-  }
-  return '';
-}
-
-function valueAt(record: AnyRecord, name: string): unknown {
-  return record[name] ?? record[camelOf(name)];
-}
 
 function randomSuffix(length: number): string {
   let text = '';
@@ -338,56 +320,24 @@ function randomSuffix(length: number): string {
   return text;
 }
 
-/** A backend time: a number of ten digits or fewer is seconds, a longer one milliseconds; else a date text. */
-export function ackTimeOf(candidates: unknown[], now = Date.now()): number {
-  for (const value of candidates) {
-    const number =
-      typeof value === 'number'
-        ? value
-        : typeof value === 'string' && /^\s*\d+(\.\d+)?\s*$/.test(value)
-          ? Number(value)
-          : NaN;
-    if (Number.isFinite(number) && number > 0) return number > 9_999_999_999 ? number : number * 1000;
-  }
-  for (const value of candidates) {
-    if (typeof value !== 'string' || !value.trim()) continue;
-    const parsed = Date.parse(value);
-    if (Number.isFinite(parsed)) return parsed;
-  }
-  return now;
-}
-
 function cutAckText(text: string): string {
   const points = Array.from(text);
   return points.length > ACK_TEXT_MAX_CHARS ? `${points.slice(0, ACK_TEXT_MAX_CHARS - 3).join('')}…` : text;
 }
 
-/** The raw link text an acknowledgement record names, kept or not. */
-export function ackLinkTextOf(frame: AnyRecord): string {
-  return textAt(asRecord(frame.message) ?? frame, 'url', 'open_url');
-}
+export { ackLinkTextOf, ackTimeOf };
 
 /**
  * Builds the acknowledgement a `chat_callback_ack` frame carries. `keepUrl` answers the kept address of a link
  * (only web links survive) or null.
  */
 export function buildCallbackAck(frame: AnyRecord, keepUrl: (link: string) => string | null): CallbackAck {
-  const record = asRecord(frame.message) ?? frame;
-  const callbackId = textAt(record, 'callback_id', 'callback_query_id');
-  const queryId = textAt(record, 'callback_query_id', 'callback_id');
-  const createdAt = ackTimeOf([
-    valueAt(record, 'created_at'),
-    record.timestamp,
-    record.ts,
-    frame.timestamp,
-    valueAt(frame, 'created_at'),
-  ]);
-  const text = cutAckText(textAt(record, 'text', 'notification', 'message'));
-  const link = textAt(record, 'url', 'open_url');
-  const url = link ? (keepUrl(link) ?? '') : '';
-  const alertFlag = valueAt(record, 'show_alert') ?? record.alert;
-  const givenKind = textAt(record, 'ack_kind', 'kind').toLowerCase() as AckKind;
-  const showAlertFlag = isTruthyFlag(alertFlag);
+  const fields = callbackAckFieldsOf(frame);
+  const { callbackId, queryId, createdAt } = fields;
+  const text = cutAckText(fields.text);
+  const url = fields.link ? (keepUrl(fields.link) ?? '') : '';
+  const givenKind = fields.kind.toLowerCase() as AckKind;
+  const showAlertFlag = fields.showAlert;
   const kind: AckKind = ACK_KINDS.includes(givenKind)
     ? givenKind
     : showAlertFlag
@@ -397,11 +347,7 @@ export function buildCallbackAck(frame: AnyRecord, keepUrl: (link: string) => st
         : url
           ? 'url'
           : 'silent';
-  const id =
-    textAt(record, 'ack_id', 'id') ||
-    callbackId ||
-    queryId ||
-    `ack:${Math.floor(createdAt).toString(36)}:${randomSuffix(6)}`;
+  const id = fields.ackId || callbackId || queryId || `ack:${Math.floor(createdAt).toString(36)}:${randomSuffix(6)}`;
   return {
     id,
     kind,
@@ -410,10 +356,10 @@ export function buildCallbackAck(frame: AnyRecord, keepUrl: (link: string) => st
     ...optional('url', url),
     ...optional('callback_id', callbackId),
     ...optional('callback_query_id', queryId),
-    ...optional('session_id', textAt(record, 'session_id', 'session_key')),
-    ...optional('inline_message_id', textAt(record, 'inline_message_id')),
-    ...optional('client_instance_id', textAt(record, 'client_instance_id')),
-    ...optional('origin_message_id', positiveInteger(valueAt(record, 'origin_message_id'))),
+    ...optional('session_id', fields.sessionId),
+    ...optional('inline_message_id', fields.inlineMessageId),
+    ...optional('client_instance_id', fields.clientInstanceId),
+    ...optional('origin_message_id', fields.originMessageId),
     created_at: createdAt,
   };
 }

@@ -1,4 +1,12 @@
-import { answerUserOf, lastUserOf, meAnswerOf } from './account';
+import {
+  accountCardOf,
+  answerUserOf,
+  lastUserOf,
+  loginContactOf,
+  meAnswerOf,
+  rawUserNameOf,
+  userNameOf,
+} from './account';
 
 describe('account records', () => {
   it.each<[string, unknown, unknown]>([
@@ -37,5 +45,30 @@ describe('account records', () => {
     ],
   ])('User/me: %s', (_name, answer, expected) => {
     expect(meAnswerOf(answer)).toEqual(expected);
+  });
+
+  // The sign-in forms read the same user record with their own rules; each row shows where they part.
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    // name, user, [userNameOf, rawUserNameOf, card name, card contact, login contact]
+    [
+      'first name and e-mail first',
+      { first_name: ' A ', name: 'B', email: 'e', phone: 'p' },
+      ['A', ' A ', 'B', 'e', 'e'],
+    ],
+    ['a blank first name', { first_name: ' ', name: 'B', email: '', phone: 'p' }, ['B', ' ', 'B', 'p', 'p']],
+    ['a null first name falls through', { first_name: null, name: 'B' }, ['B', 'B', 'B', '', '']],
+    ['numbers', { name: 5, email: 7, phone: 'p' }, [undefined, 5, '', 'p', '7']],
+  ])('sign-in user: %s', (_name, user, expected) => {
+    const card = accountCardOf(user);
+    expect([userNameOf(user), rawUserNameOf(user), card.name, card.contact, loginContactOf(user)]).toEqual(expected);
+  });
+
+  it.each<[unknown, string]>([
+    [{ compact: 'c' }, 'c'],
+    [{ compact: 3 }, ''],
+    [[{ compact: 'c' }], ''],
+    ['c', ''],
+  ])('card image of %j', (image, expected) => {
+    expect(accountCardOf({ image }).image).toBe(expected);
   });
 });

@@ -1,7 +1,7 @@
 // The account decoder: the user record of the account answers (`User/me`, sign-in) and the last-user record the
 // shell keeps beside a profile.
 import { asRecord, isPlainObject } from '../../lib/object';
-import { firstString, nonBlankString } from '../../lib/values';
+import { firstString, nonBlankString, stringValue } from '../../lib/values';
 import type { ProfileUser } from '../../platform/bridge/records';
 import { answerFieldOf } from './envelope';
 
@@ -10,6 +10,25 @@ type AnyRecord = Record<string, unknown>;
 /** A user's name: `first_name`, else `name`. */
 export function userNameOf(user: AnyRecord | null): string | undefined {
   return firstString(user?.first_name, user?.name);
+}
+
+/** A user's name as given: `first_name`, else `name` (unlike `userNameOf`, blank and non-text values count). */
+export function rawUserNameOf(user: AnyRecord): unknown {
+  return user.first_name ?? user.name;
+}
+
+/** The contact a sign-in form starts from: the e-mail, else the phone, as texts ('' for none). */
+export function loginContactOf(user: AnyRecord): string {
+  return String(user.email ?? '') || String(user.phone ?? '');
+}
+
+/** A known account's card: its name, contact (e-mail, else phone) and compact image; strings as given, '' for none. */
+export function accountCardOf(user: AnyRecord): { name: string; contact: string; image: string } {
+  return {
+    name: stringValue(user.name),
+    contact: stringValue(user.email) || stringValue(user.phone),
+    image: stringValue(asRecord(user.image)?.compact),
+  };
 }
 
 /** The name of a user's role record. */

@@ -3,7 +3,9 @@ import {
   answerListPrefsOf,
   botRuntimeOf,
   channelHealthOf,
+  filteredTagsOf,
   healthDetailOf,
+  isPinnedRow,
   isSelfChat,
   lastMessageTimeOf,
   listRowKey,
@@ -15,15 +17,21 @@ import {
   participantNameOf,
   participantsWord,
   participantTitleOf,
+  pinnedRowKeysOf,
   rawParticipantNameOf,
   rowChannelCodeOf,
   rowChannelProviderOf,
   rowChannelTitleOf,
+  rowColorTokenOf,
   rowConversationKindOf,
   rowIds,
   rowKindOf,
   rowLastChatMessageIdOf,
+  rowLastMessageOf,
+  rowProviderTitleOf,
+  rowSearchHitOf,
   rowSortTimeOf,
+  rowTagTitleOf,
   runtimeBotNameOf,
   runtimeModeOf,
 } from './chat';
@@ -288,6 +296,53 @@ describe('row fields', () => {
     ['a null next offset falls through', { next_offset: null, offset: 0 }, null, 0],
   ])('list answers: %s', (_name, answer, prefs, offset) => {
     expect([answerListPrefsOf(answer), nextOffsetOf(answer)]).toEqual([prefs, offset]);
+  });
+});
+
+describe('what the list view reads of a row', () => {
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    // name, row, [pinned, colour, last message, search hit, provider title]
+    [
+      'the normalised fields',
+      {
+        list_prefs: { is_pinned: true, color_token: 'red' },
+        lastMessage: { id: 1 },
+        search_hit: { a: 1 },
+        searchHit: { b: 2 },
+        providerTitle: ' T ',
+      },
+      [true, 'red', { id: 1 }, { a: 1 }, 'T'],
+    ],
+    [
+      'a raw listPrefs is not read; the camel search hit is',
+      { listPrefs: { is_pinned: true, color_token: 'red' }, lastMessage: 'x', searchHit: { b: 2 }, providerTitle: 7 },
+      [false, undefined, {}, { b: 2 }, '7'],
+    ],
+    [
+      'a pin flag must be true',
+      { list_prefs: { is_pinned: 1 }, providerTitle: NaN },
+      [false, undefined, {}, null, 'NaN'],
+    ],
+  ])('%s', (_name, row, expected) => {
+    expect([
+      isPinnedRow(row),
+      rowColorTokenOf(row),
+      rowLastMessageOf(row),
+      rowSearchHitOf(row),
+      rowProviderTitleOf(row),
+    ]).toEqual(expected);
+  });
+
+  it('pinned keys leave the self chat out; tags by the filter, titled by description, else name', () => {
+    const rows = [
+      { session_id: 'SESSION-A', list_prefs: { is_pinned: true } },
+      { session_id: 'SESSION-B', list_prefs: { is_pinned: true }, is_self_chat: true },
+      { session_id: 'SESSION-C', list_prefs: { is_pinned: false } },
+    ];
+    expect(pinnedRowKeysOf(rows)).toEqual(['SESSION-A']);
+    const row = { tags: [{ id: 1, description: ' ', name: 'n' }, { id: '2', description: 'd' }, 'x', { id: 3 }] };
+    expect(filteredTagsOf(row, [1, 2]).map(rowTagTitleOf)).toEqual(['n', 'd']);
+    expect(filteredTagsOf({ tags: 'x' }, [1])).toEqual([]);
   });
 });
 

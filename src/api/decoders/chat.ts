@@ -1,6 +1,15 @@
 // The chat record the chat list and chat window show, built from a raw chat or session record of the backend.
 import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
-import { firstPresent, firstString, firstText, isPresent, looseText, parseFlag, scalarText } from '../../lib/values';
+import {
+  firstPresent,
+  firstString,
+  firstText,
+  isPresent,
+  looseText,
+  parseFlag,
+  scalarText,
+  stringOrNumberText,
+} from '../../lib/values';
 import { getMyPersonId } from '../person';
 import { preferredChatNameOf } from '../sessionKeys';
 import { payloadOf } from './envelope';
@@ -423,6 +432,51 @@ export function lastMessageTimeOf(message: AnyRecord, row: AnyRecord): number | 
   );
 }
 
+// The list view reads the normalised row's own `list_prefs` only (`normalizeChat` always writes it); a raw row's
+// `listPrefs` is read by `rowListPrefsOf`.
+
+/** Whether the list shows the row as pinned: its `list_prefs.is_pinned` is true. */
+export function isPinnedRow(row: AnyRecord): boolean {
+  return (asRecord(row.list_prefs) ?? {}).is_pinned === true;
+}
+
+/** The colour token of the row's `list_prefs`, as given. */
+export function rowColorTokenOf(row: AnyRecord): unknown {
+  return (asRecord(row.list_prefs) ?? {}).color_token;
+}
+
+/** The keys of the pinned rows in list order, the self chat left out. */
+export function pinnedRowKeysOf(rows: readonly AnyRecord[]): string[] {
+  return rows.filter((row) => isPinnedRow(row) && !isSelfChat(row)).map(listRowKey);
+}
+
+/** The row's last message record, or an empty one. */
+export function rowLastMessageOf(row: AnyRecord): AnyRecord {
+  return asRecord(row.lastMessage) ?? {};
+}
+
+/** The row's search hit record: `search_hit`, else `searchHit`. */
+export function rowSearchHitOf(row: AnyRecord): AnyRecord | null {
+  return asRecord(row.search_hit) ?? asRecord(row.searchHit);
+}
+
+/** The row's provider title (a number too, as its text); '' for none. */
+export function rowProviderTitleOf(row: AnyRecord): string {
+  return stringOrNumberText(row.providerTitle);
+}
+
+/** The row's tags that the applied tag filter names (a tag that is not a record counts as an empty one). */
+export function filteredTagsOf(row: AnyRecord, tagFilter: readonly number[]): AnyRecord[] {
+  return (Array.isArray(row.tags) ? (row.tags as unknown[]) : [])
+    .map((tag) => asRecord(tag) ?? {})
+    .filter((tag) => tagFilter.includes(Number(tag.id)));
+}
+
+/** A row tag's title: its description, else its name; '' for none. */
+export function rowTagTitleOf(tag: AnyRecord): string {
+  return stringOrNumberText(tag.description) || stringOrNumberText(tag.name);
+}
+
 /** A participant's name as given: `user_name`, else `name`. */
 export function participantNameOf(user: unknown): unknown {
   const record = asRecord(user);
@@ -511,6 +565,11 @@ export function participantDisplayNameOf(user: AnyRecord): string {
 /** A participant's name as given (a delivery's addressee): `userName`, `user_name`, else `name`. */
 export function rawParticipantNameOf(user: AnyRecord): unknown {
   return user.userName ?? user.user_name ?? user.name;
+}
+
+/** A customer's name as the composer gives it: `userName`, `name`, else `user_name` (`name` before `user_name`). */
+export function customerNameOf(user: AnyRecord): unknown {
+  return user.userName ?? user.name ?? user.user_name;
 }
 
 /** A participant's identity as given: `identityId`, else `identity_id`. */

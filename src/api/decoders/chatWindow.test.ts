@@ -6,6 +6,7 @@ import {
   botServiceCodeOf,
   chatMetaOf,
   chatParticipantOf,
+  customerNamesOf,
   isBotStartChat,
   isGroupChat,
   metaChannelAccountOf,
@@ -190,5 +191,40 @@ describe('the window record', () => {
     [{ to_channel_account_uuid: null, channel_account_uuid: 'b' }, 'b'],
   ])('channel account of %j', (meta, expected) => {
     expect(metaChannelAccountOf(meta)).toBe(expected);
+  });
+
+  // The composer's participants read `participants` before the session's, unlike `windowParticipantsOf`; a name is
+  // `userName`, then `name`, then `user_name`.
+  it.each<[string, Record<string, unknown>, string[]]>([
+    [
+      'participants_all first',
+      { participants_all: [{ role: 'customer', name: 'A' }], participants: [{ role: 'customer', name: 'B' }] },
+      ['A'],
+    ],
+    [
+      'then participants, before the session',
+      {
+        participants: [{ role: 'customer', name: 'B' }],
+        session: { participants: [{ role: 'customer', name: 'C' }] },
+      },
+      ['B'],
+    ],
+    ['then the session', { session: { participants: [{ role: 'customer', name: 'C' }] } }, ['C']],
+    [
+      'name before user_name, customers only, blanks left out',
+      {
+        participants: [
+          { role: 'customer', userName: ' U ', name: 'N' },
+          { role: 'customer', name: 'N', user_name: 'X' },
+          { role: 'customer', name: null, user_name: 'X' },
+          { role: 'customer', name: ' ', user_name: 'X' },
+          { role: 'user', name: 'O' },
+          'x',
+        ],
+      },
+      ['U', 'N', 'X'],
+    ],
+  ])('customer names: %s', (_name, record, expected) => {
+    expect(customerNamesOf(record)).toEqual(expected);
   });
 });

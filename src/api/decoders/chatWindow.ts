@@ -4,7 +4,7 @@
 import { asRecord, type AnyRecord } from '../../lib/object';
 import { firstPresent, flagOn, isPresent, lowerString, parseFlag, scalarText, toText } from '../../lib/values';
 import { preferredChatNameOf, toSessionKey } from '../sessionKeys';
-import { chatPresentation, runtimeModeOf, selfChatRecordOf } from './chat';
+import { chatPresentation, customerNameOf, runtimeModeOf, selfChatRecordOf } from './chat';
 
 // ---- the window answer ---------------------------------------------------------------------------------------
 
@@ -261,6 +261,30 @@ export function windowPreviewOf(record: AnyRecord | null, meta: AnyRecord | null
     ownBot: String(sessionMeta.bot_service_code ?? chat.bot_service_code ?? '').trim(),
     botChatName: String(m.chatName ?? sessionMeta.chat_name ?? '').trim(),
   };
+}
+
+/**
+ * The participants the composer names customers from: `participants_all`, `participants`, `session.participants`
+ * (the first list; the window's own order reads the session's before `participants`, see `windowParticipantsOf`).
+ */
+function composerParticipantsOf(chatData: unknown): AnyRecord[] {
+  const chat = asRecord(chatData) ?? {};
+  const list = Array.isArray(chat.participants_all)
+    ? chat.participants_all
+    : Array.isArray(chat.participants)
+      ? chat.participants
+      : Array.isArray(asRecord(chat.session)?.participants)
+        ? (asRecord(chat.session)?.participants as unknown[])
+        : [];
+  return list.map(asRecord).filter((entry): entry is AnyRecord => entry !== null);
+}
+
+/** The names of the chat's customers, in the chat's order (`customerNameOf`, trimmed; blank ones left out). */
+export function customerNamesOf(chatData: unknown): string[] {
+  return composerParticipantsOf(chatData)
+    .filter((entry) => entry.role === 'customer')
+    .map((entry) => String(customerNameOf(entry) ?? '').trim())
+    .filter(Boolean);
 }
 
 /** The channel account a send to a bot address goes through, from the chat's meta: `to_…`, else its own. */

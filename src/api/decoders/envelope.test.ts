@@ -1,4 +1,12 @@
-import { answerCodeOf, answerEntriesOf, answerErrorTextOf, answerFieldOf, payloadOf } from './envelope';
+import {
+  answerCodeOf,
+  answerEntriesOf,
+  answerErrorTextAsGivenOf,
+  answerErrorTextOf,
+  answerFieldOf,
+  isAcceptedAnswer,
+  payloadOf,
+} from './envelope';
 
 describe('the answer envelope', () => {
   it.each<[string, unknown, Record<string, unknown>]>([
@@ -30,5 +38,26 @@ describe('the answer envelope', () => {
       answerFieldOf(answer, 'registered'),
       answerEntriesOf(answer),
     ]).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, string | undefined, string | undefined]>([
+    // name, answer, error text trimmed, as given
+    ['err first', { err: ' x ', error: 'y' }, 'x', ' x '],
+    ['a blank err falls through', { err: ' ', error: 7, message: ' m' }, 'm', ' m'],
+    ['none', { err: '', error: null }, undefined, undefined],
+  ])('error text: %s', (_name, answer, trimmed, given) => {
+    expect([answerErrorTextOf(answer), answerErrorTextAsGivenOf(answer)]).toEqual([trimmed, given]);
+  });
+
+  it.each<[unknown, boolean]>([
+    [{ success: true }, true],
+    [{ success: 'ok' }, true],
+    [{ status: 'ok' }, true],
+    [{ success: false, status: 'ok' }, true],
+    [{ success: 1 }, false],
+    [{ success: false, status: 'error' }, false],
+    [null, false],
+  ])('delete answer %j is accepted: %s', (answer, accepted) => {
+    expect(isAcceptedAnswer(answer)).toBe(accepted);
   });
 });

@@ -1,6 +1,6 @@
 // The answer envelope: `success`, the payload under `data` (or the answer itself), and a failure's `err` and code.
 import { asRecord, type AnyRecord } from '../../lib/object';
-import { firstString } from '../../lib/values';
+import { firstNonBlankString, firstString } from '../../lib/values';
 
 /** The answer's payload: its `data` record, else the answer itself ({} for a non-record). */
 export function payloadOf(answer: unknown): AnyRecord {
@@ -16,6 +16,17 @@ export function answerCodeOf(answer: AnyRecord): unknown {
 /** A failed answer's text: the first non-blank of `err`, `error` and `message`, trimmed. */
 export function answerErrorTextOf(answer: AnyRecord): string | undefined {
   return firstString(answer.err, answer.error, answer.message);
+}
+
+/** `answerErrorTextOf` with the text as given: the sign-in forms show it untrimmed. */
+export function answerErrorTextAsGivenOf(answer: AnyRecord): string | undefined {
+  return firstNonBlankString(answer.err, answer.error, answer.message);
+}
+
+/** Whether a delete answer says it was done: `success` true or "ok", or `status` "ok". */
+export function isAcceptedAnswer(answer: unknown): boolean {
+  const record = asRecord(answer);
+  return record?.success === true || record?.success === 'ok' || record?.status === 'ok';
 }
 
 /** A field the answer carries at its top, else in its `data` record. */

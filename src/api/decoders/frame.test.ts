@@ -1,6 +1,7 @@
 import {
   aboutMessageIdOf,
   botModeEventOf,
+  editedFrameRecordOf,
   editedInlineMessageIdOf,
   editedMessageIdOf,
   inlineFrameMessageIdOf,
@@ -8,6 +9,8 @@ import {
   readStateRecordOf,
   readStateSessionOf,
   scheduledFrameSessionOf,
+  taggedFrameMessageOf,
+  taggedFrameSessionOf,
   timelineEventSessionOf,
   typingFrameOf,
 } from './frame';
@@ -50,6 +53,51 @@ describe('frame sessions', () => {
   it('read state without a session names the record itself', () => {
     const frame = { message: { unread: {} } };
     expect(readStateSessionOf(readStateRecordOf(frame))).toBe(frame.message);
+  });
+});
+
+describe('tagged frame messages', () => {
+  const CHAT = 'SESSION-a';
+  it.each<[string, Record<string, unknown>, boolean]>([
+    ['the message of the frame', { type: 'message', message: { session_id: CHAT, from: 'x' } }, true],
+    ['the message under data', { type: 'message', data: { message: { session: CHAT, tags: [] } } }, true],
+    ['the chat named by the frame', { type: 'message', session_id: CHAT, message: { from: 'x' } }, true],
+    ['the frame session last', { type: 'message', session: CHAT, message: { from: 'x' } }, true],
+    ['another chat', { type: 'message', message: { session_id: 'SESSION-b', from: 'x' } }, false],
+    ['a message without sender or tags', { type: 'message', message: { session_id: CHAT } }, false],
+    ['a frame without a message', { type: 'typing', session_id: CHAT }, false],
+  ])('a frame hands its message tags over: %s', (_name, frame, carried) => {
+    expect(taggedFrameMessageOf(frame, CHAT) !== null).toBe(carried);
+  });
+
+  // Unlike the timeline event's session, the frame's `session` is the last place read.
+  it.each<[string, Record<string, unknown>, Record<string, unknown>, unknown]>([
+    ['the record id first', { session_id: 'F', session: 'G' }, { session_id: 'M', session: 'S' }, 'M'],
+    ['then its session', { session_id: 'F' }, { session_id: null, session: 'S' }, 'S'],
+    ['then the frame id', { session_id: 'F', session: 'G' }, {}, 'F'],
+    ['then the frame session', { session: 'G' }, {}, 'G'],
+    ['an empty record id stops there', { session_id: 'F' }, { session_id: '' }, ''],
+  ])('session: %s', (_name, frame, message, expected) => {
+    expect(taggedFrameSessionOf(frame, message)).toBe(expected);
+  });
+});
+
+describe('edit frames', () => {
+  it.each<[string, Record<string, unknown>, unknown]>([
+    [
+      'the record',
+      { type: 'chat_edit_message', message: { id: 1, message: { id: 2 } } },
+      { id: 1, message: { id: 2 } },
+    ],
+    [
+      "a keyboard edit's inner record",
+      { type: 'chat_edit_keyboard', message: { id: 1, message: { id: 2 } } },
+      { id: 2 },
+    ],
+    ['else its record', { type: 'chat_edit_keyboard', message: { id: 1, message: 'x' } }, { id: 1, message: 'x' }],
+    ['none', { type: 'chat_edit_keyboard' }, null],
+  ])('%s', (_name, frame, expected) => {
+    expect(editedFrameRecordOf(frame)).toEqual(expected);
   });
 });
 

@@ -3,7 +3,7 @@
 // own reader here, named for the family.
 import { asRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
 import { firstString, firstText, scalarText } from '../../lib/values';
-import { toSessionKey } from '../sessionKeys';
+import { isSameSession, toSessionKey } from '../sessionKeys';
 
 const CURSOR_FIELDS = ['realtime_event_id', 'realtime_event_seq', 'seq'];
 
@@ -54,6 +54,21 @@ export function timelineEventSessionOf(frame: AnyRecord): unknown {
   return message.session_id ?? message.session ?? frame.session_id;
 }
 
+/**
+ * The session of a frame's message that may carry tags: `timelineEventSessionOf`'s order, then the frame's
+ * `session` too (the tag readers have always taken it; the message may also be the one under `data`).
+ */
+export function taggedFrameSessionOf(frame: AnyRecord, message: AnyRecord): unknown {
+  return message.session_id ?? message.session ?? frame.session_id ?? frame.session;
+}
+
+/** A frame's message (its own, else its data's) of the given chat, when it carries a sender or tags; else null. */
+export function taggedFrameMessageOf(frame: AnyRecord, chatId: string): AnyRecord | null {
+  const message = frameMessage(frame) ?? asRecord(asRecord(frame.data)?.message);
+  if (!message || !isSameSession(taggedFrameSessionOf(frame, message), chatId)) return null;
+  return message.from !== undefined || Array.isArray(message.tags) ? message : null;
+}
+
 /** What a read-state or unread-summary frame reports on: its record, else the frame itself. */
 export function readStateRecordOf(frame: AnyRecord): AnyRecord {
   return frameMessage(frame) ?? frame;
@@ -97,6 +112,12 @@ export function ownMessageIdOf(record: AnyRecord | null | undefined): unknown {
 /** The message an edit frame changes: its record's own id, else the frame's `message_id`. */
 export function editedMessageIdOf(frame: AnyRecord, message: AnyRecord | null): unknown {
   return ownMessageIdOf(message) ?? frame.message_id;
+}
+
+/** The record an edit frame changes: its `message`; for a keyboard edit, that record's own `message` if it has one. */
+export function editedFrameRecordOf(frame: AnyRecord): AnyRecord | null {
+  const outer = frameMessage(frame);
+  return frame.type === 'chat_edit_keyboard' ? (asRecord(outer?.message) ?? outer) : outer;
 }
 
 /** The inline message an inline-message frame names: the frame's own field first, then its record's. */

@@ -5,6 +5,12 @@ import {
   authorNameOf,
   channelPairOf,
   clientKeyOf,
+  editedMessageOf,
+  frameCommentRootOf,
+  isCommentMessage,
+  isFrameComment,
+  messageEditOf,
+  messageTagIdsOf,
   normalizeMessage,
   rawChatMessageIdOf,
   rawClientMessageIdOf,
@@ -12,9 +18,18 @@ import {
   rawSenderActorOf,
   rawSuggestionStatusOf,
   saysOwn,
+  sendAnswerMessageIdOf,
+  sendAnswerSessionOf,
   toMessageId,
 } from './message';
-import { pageInfoOf, realtimeSnapshotCursorOf } from './messagePage';
+import {
+  pageInfoOf,
+  readStateOf,
+  readStateRecordIn,
+  realtimeSnapshotCursorOf,
+  windowNewerOf,
+  windowOlderOf,
+} from './messagePage';
 import {
   compareDecimalStrings,
   compareTimelineMessages,
@@ -340,6 +355,33 @@ describe('page readers', () => {
     expect(realtimeSnapshotCursorOf(answer)).toEqual(expected);
   });
 
+  // The page and frame roads read the same fields with different rules; each row shows where they part.
+  it.each<[string, Record<string, unknown>, unknown, unknown]>([
+    // name, record, readStateOf, readStateRecordIn
+    ['read_state first', { read_state: { a: 1 }, readState: { b: 2 } }, { a: 1 }, { a: 1 }],
+    ['a null read_state falls through', { read_state: null, readState: { b: 2 } }, { b: 2 }, { b: 2 }],
+    ['a non-record read_state falls through in frames only', { read_state: 5, readState: { b: 2 } }, 5, { b: 2 }],
+    ['none', {}, undefined, null],
+  ])('read state: %s', (_name, record, page, frame) => {
+    expect([readStateOf(record), readStateRecordIn(record)]).toEqual([page, frame]);
+  });
+
+  it.each<[string, unknown, unknown, boolean | undefined]>([
+    // name, window, older (as given), newer (a flag)
+    ['snake first', { has_older: 0, hasMoreOlder: 1, has_newer: 1, hasMoreNewer: 0 }, 0, true],
+    ['then camel', { hasMoreOlder: 1, hasMoreNewer: 0 }, 1, false],
+    [
+      'a null newer is false; a null older falls through',
+      { has_older: null, hasMoreOlder: true, has_newer: null, hasMoreNewer: true },
+      true,
+      false,
+    ],
+    ['neither', {}, undefined, undefined],
+    ['no window', 'x', undefined, undefined],
+  ])('around window: %s', (_name, window, older, newer) => {
+    expect([windowOlderOf(window), windowNewerOf(window)]).toEqual([older, newer]);
+  });
+
   it.each([
     ['12', 12],
     [' 7 ', 7],
@@ -414,5 +456,87 @@ describe('raw message fields', () => {
     ['nothing', { channel: '' }, null],
   ])('channel pair: %s', (_name, entry, expected) => {
     expect(channelPairOf(entry)).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, Record<string, unknown>, boolean, boolean, number]>([
+    // name, normalised record, raw record, comment (record), comment (frame), frame comment root
+    ['1', { is_comment: 1, thread_root_id: 4 }, { thread_root_id: 5 }, true, true, 4],
+    ['"1"', { is_comment: '1' }, {}, true, true, NaN],
+    ['true', { is_comment: true }, {}, true, true, NaN],
+    ['" 1" counts for frames only', { is_comment: ' 1' }, {}, false, true, NaN],
+    ['the raw flag and root under a missing one', {}, { is_comment: 1, thread_root_id: '5' }, false, true, 5],
+    [
+      'null falls through to the raw record',
+      { is_comment: null, thread_root_id: null },
+      { is_comment: '1', thread_root_id: 5 },
+      false,
+      true,
+      5,
+    ],
+    ['0 does not fall through', { is_comment: 0 }, { is_comment: 1 }, false, false, NaN],
+  ])('comment flag: %s', (_name, message, raw, comment, frameComment, root) => {
+    expect([isCommentMessage(message), isFrameComment(message, raw), frameCommentRootOf(message, raw)]).toEqual([
+      comment,
+      frameComment,
+      root,
+    ]);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ['its message', { message: { id: 1 }, data: { message: { id: 2 } } }, { id: 1 }],
+    ['else the data message', { message: 'x', data: { message: { id: 2 } } }, { id: 2 }],
+    ['none', { data: [] }, null],
+  ])('edit answer: %s', (_name, answer, expected) => {
+    expect(editedMessageOf(answer)).toEqual(expected);
+  });
+
+  it.each<[Record<string, unknown>, ReturnType<typeof messageEditOf>]>([
+    [
+      { id: '3', text: 'a', version: '2' },
+      { id: 3, text: 'a', version: 2 },
+    ],
+    [
+      { id: 3, text: 5, version: 'x' },
+      { id: 3, text: '', version: null },
+    ],
+    [
+      { id: 3, version: null },
+      { id: 3, text: '', version: 0 },
+    ],
+  ])('message to edit %j', (message, expected) => {
+    expect(messageEditOf(message)).toEqual(expected);
+  });
+
+  it('tag ids', () => {
+    expect(messageTagIdsOf({ tags: [{ id: 1 }, { id: '2' }, { id: 'x' }, 'y', { id: null }] })).toEqual([1, 2, 0]);
+    expect(messageTagIdsOf({ tags: 'x' })).toEqual([]);
+  });
+});
+
+describe('the send answer', () => {
+  it.each<[string, Record<string, unknown>, number | undefined, unknown]>([
+    // name, answer, message id, session
+    [
+      "the channels' message first; the answer's own session first",
+      {
+        session_id: 'A',
+        data: { session_id: 'B' },
+        channels: { message: { id: 3, session_id: 'C' } },
+        message: { id: 4 },
+      },
+      3,
+      'A',
+    ],
+    [
+      "then the channels' data message; then data",
+      { data: { session_id: 'B' }, channels: { message: { id: 0 }, data: { message: { id: '5' } } } },
+      5,
+      'B',
+    ],
+    ['then its message', { message: { id: 4, session_id: 'M' }, channels: { message: { session_id: 'C' } } }, 4, 'M'],
+    ["then the channels' message session", { channels: { data: { message: { session_id: 'D' } } } }, undefined, 'D'],
+    ['an empty session does not fall through', { session_id: '', data: { session_id: 'B' } }, undefined, ''],
+  ])('%s', (_name, answer, id, session) => {
+    expect([sendAnswerMessageIdOf(answer), sendAnswerSessionOf(answer)]).toEqual([id, session]);
   });
 });

@@ -3,6 +3,7 @@
 // in the modules beside this one.
 import { asRecord, isNonEmptyRecord, objectOrEmpty, type AnyRecord } from '../../lib/object';
 import {
+  firstPresent,
   firstString,
   firstText,
   isPresent,
@@ -222,6 +223,65 @@ export function rawSuggestionStatusOf(message: AnyRecord): unknown {
   return objectOrEmpty(message.meta).status ?? message.status;
 }
 
+/** The fields a timeline row and its bubble read from a stored message record. */
+export function messageFieldsOf(message: AnyRecord) {
+  return {
+    id: Number(message.id),
+    files: Array.isArray(message.files) ? message.files : [],
+    entities: Array.isArray(message.entities) ? message.entities : [],
+    reply: message.replyTo as AnyRecord | undefined,
+    meta: (message.meta ?? {}) as AnyRecord,
+    userName: typeof message.userName === 'string' ? message.userName : '',
+    avatar: typeof message.avatar === 'string' ? message.avatar : '',
+    outbox: typeof message.client_outbox_status === 'string' ? message.client_outbox_status : undefined,
+    date: message.date,
+    keyboard: message.keyboard,
+  };
+}
+
+export interface ReplyQuote {
+  id: number;
+  userName: string;
+  text: string;
+}
+
+/** What the bubble quotes of the message replied to (a record's `replyTo`). */
+export function replyQuoteOf(reply: AnyRecord): ReplyQuote {
+  return { id: Number(reply.id), userName: String(reply.userName ?? ''), text: String(reply.text ?? '') };
+}
+
+/** A sent message opened for editing: its id, the text the field takes and the version the edit expects. */
+export function messageEditOf(message: AnyRecord): { id: number; text: string; version: number | null } {
+  return {
+    id: Number(message.id),
+    text: typeof message.text === 'string' ? message.text : '',
+    version: Number.isFinite(Number(message.version)) ? Number(message.version) : null,
+  };
+}
+
+/** The edited message an edit answer carries (`message`, else `data.message`), if any. */
+export function editedMessageOf(answer: AnyRecord): AnyRecord | null {
+  return asRecord(answer.message) ?? asRecord(asRecord(answer.data)?.message);
+}
+
+/** Whether a record says it is a comment: `is_comment` 1, "1" or true. */
+export function isCommentMessage(message: AnyRecord): boolean {
+  return message.is_comment === 1 || message.is_comment === '1' || message.is_comment === true;
+}
+
+/**
+ * Whether a frame's message is a comment: the normalised record's `is_comment`, else the raw one's, whose number
+ * is 1 (the store's frame road reads it so; " 1" counts here, unlike in `isCommentMessage`).
+ */
+export function isFrameComment(message: AnyRecord, raw: AnyRecord): boolean {
+  return Number(message.is_comment ?? raw.is_comment) === 1;
+}
+
+/** A frame comment's thread root as a number: the normalised record's `thread_root_id`, else the raw one's. */
+export function frameCommentRootOf(message: AnyRecord, raw: AnyRecord): number {
+  return Number(message.thread_root_id ?? raw.thread_root_id);
+}
+
 /** Who wrote the message: `userName`, else its sender's or sender actor's `name` (non-blank strings). */
 export function authorNameOf(message: AnyRecord): string | undefined {
   return firstString(message.userName, asRecord(message.from)?.name, asRecord(message.sender_actor)?.name);
@@ -243,4 +303,34 @@ export function channelPairOf(entry: unknown): { channel: string; provider: stri
   const provider = lowerString(record.provider ?? record.provider_code);
   if (!channel && !provider) return null;
   return { channel, provider };
+}
+
+/** The ids of a record's tags (numbers; tags without a finite id are left out). */
+export function messageTagIdsOf(message: AnyRecord): number[] {
+  if (!Array.isArray(message.tags)) return [];
+  return message.tags.map((tag) => Number(asRecord(tag)?.id)).filter((id) => Number.isFinite(id));
+}
+
+// ---- the send answer -----------------------------------------------------------------------------------------
+
+/** The id of the message a send answer created: the first above 0 of its channels' message, data's message, own. */
+export function sendAnswerMessageIdOf(answer: AnyRecord): number | undefined {
+  const channels = asRecord(answer.channels) ?? {};
+  for (const candidate of [channels.message, asRecord(channels.data)?.message, answer.message]) {
+    const id = Number(asRecord(candidate)?.id);
+    if (id > 0) return id;
+  }
+  return undefined;
+}
+
+/** The chat a send answer names: its own, its data's, its message's, its channels' message's (or data's message's). */
+export function sendAnswerSessionOf(answer: AnyRecord): unknown {
+  const channels = asRecord(answer.channels) ?? {};
+  return firstPresent(
+    answer.session_id,
+    asRecord(answer.data)?.session_id,
+    asRecord(answer.message)?.session_id,
+    asRecord(channels.message)?.session_id,
+    asRecord(asRecord(channels.data)?.message)?.session_id,
+  );
 }

@@ -49,6 +49,27 @@ export function readStateOf(answer: AnyRecord): unknown {
   return answer.read_state ?? answer.readState;
 }
 
+/** A read-state frame record's read state: the first record of `read_state` and `readState` (see `readStateOf`). */
+export function readStateRecordIn(record: AnyRecord): AnyRecord | null {
+  // Unlike `readStateOf`, a `read_state` that is not a record falls through to `readState`.
+  return asRecord(record.read_state) ?? asRecord(record.readState);
+}
+
+/** An around page's window: whether older messages exist as given (`has_older`, else `hasMoreOlder`). */
+export function windowOlderOf(window: unknown): unknown {
+  const record = asRecord(window) ?? {};
+  return record.has_older ?? record.hasMoreOlder;
+}
+
+/** An around page's window: whether newer messages exist, as a flag; undefined when neither field is given. */
+export function windowNewerOf(window: unknown): boolean | undefined {
+  const record = asRecord(window);
+  if (!record) return undefined;
+  // A null `has_newer` is an answer (false) here, unlike in `windowOlderOf`.
+  for (const key of ['has_newer', 'hasMoreNewer']) if (record[key] !== undefined) return Boolean(record[key]);
+  return undefined;
+}
+
 /**
  * A read state's first unread message and unread count (0 for none), and its last unread message: its own, else
  * the last message of the chat; null for none.

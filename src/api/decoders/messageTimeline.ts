@@ -20,6 +20,12 @@ export function isoLike(value: unknown): string {
   return text.includes('T') ? text : text.replace(' ', 'T');
 }
 
+/** `isoLike`, and a Date as its ISO text ('' when invalid). */
+export function isoText(value: unknown): string {
+  if (value instanceof Date) return Number.isNaN(value.getTime()) ? '' : value.toISOString();
+  return isoLike(value);
+}
+
 export function isoOrNull(value: unknown): string | null {
   return isoLike(value) || null;
 }

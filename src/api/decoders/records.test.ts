@@ -1,7 +1,15 @@
 // The small decoders: file records, scheduled messages, the capabilities answer and read states.
 import { fileMimeOf, fileSizeOf, savedFileNameOf } from './file';
 import { readStateOf, unreadMarksOf } from './messagePage';
-import { scheduledAtOf, scheduledFrameIdOf, scheduledMessageOf, listItemsOf } from './scheduled';
+import {
+  listItemsOf,
+  scheduledAtOf,
+  scheduledEditOf,
+  scheduledFrameIdOf,
+  scheduledMessageOf,
+  scheduledSessionOf,
+  scheduledTextOf,
+} from './scheduled';
 import { composeModeOf } from './sessionCapabilities';
 
 describe('file records', () => {
@@ -57,6 +65,40 @@ describe('scheduled messages', () => {
     ['then items', { data: {}, items: [{ b: 2 }] }, [{ b: 2 }]],
   ])('list: %s', (_name, answer, expected) => {
     expect(listItemsOf(answer)).toEqual(expected);
+  });
+});
+
+describe('scheduled edits', () => {
+  it.each<[string, unknown, ReturnType<typeof scheduledEditOf>]>([
+    [
+      'session_key first, the local time first',
+      {
+        id: '4',
+        session_key: ' K ',
+        session_id: 'S',
+        scheduled_at_local: 'L',
+        scheduled_at_utc: 'U',
+        payload: { a: 1 },
+      },
+      { id: 4, sessionId: 'K', payload: { a: 1 }, scheduledLabel: 'L' },
+    ],
+    [
+      'then session_id and UTC',
+      { id: 4, session_key: null, session_id: 'S', scheduled_at_utc: 'U' },
+      { id: 4, sessionId: 'S', payload: {}, scheduledLabel: 'U' },
+    ],
+    ['then the open chat', { id: 4 }, { id: 4, sessionId: 'OPEN', payload: {}, scheduledLabel: '' }],
+    ['an empty key does not fall through', { id: 4, session_key: ' ', session_id: 'S' }, null],
+    ['no id', { session_key: 'K' }, null],
+    ['not a record', 'x', null],
+  ])('%s', (_name, value, expected) => {
+    expect(scheduledEditOf(value, 'OPEN')).toEqual(expected);
+  });
+
+  it('session and text', () => {
+    expect(scheduledSessionOf({ session_key: 0, session_id: 'S' })).toBe(0);
+    expect(scheduledTextOf({ id: 1, sessionId: 'K', payload: { text: 5 }, scheduledLabel: '' })).toBe('');
+    expect(scheduledTextOf({ id: 1, sessionId: 'K', payload: { text: ' t ' }, scheduledLabel: '' })).toBe(' t ');
   });
 });
 

@@ -34,6 +34,38 @@ export function scheduledAtOf(item: AnyRecord): unknown {
   return item.scheduled_at_local ?? item.scheduled_at_utc;
 }
 
+/** The session of a scheduled record as given: `session_key`, else `session_id`. */
+export function scheduledSessionOf(item: AnyRecord): unknown {
+  return item.session_key ?? item.session_id;
+}
+
+/** A scheduled message opened for editing in the composer. */
+export interface ScheduledEdit {
+  id: number;
+  sessionId: string;
+  payload: AnyRecord;
+  scheduledLabel: string;
+}
+
+/** A scheduled record as the composer edits it, in the open chat when it names none; null without an id or chat. */
+export function scheduledEditOf(value: unknown, activeChat: string): ScheduledEdit | null {
+  const record = asRecord(value);
+  const id = Number(record?.id);
+  const sessionId = String((record ? scheduledSessionOf(record) : undefined) ?? activeChat ?? '').trim();
+  if (!record || !(id > 0) || !sessionId) return null;
+  return {
+    id,
+    sessionId,
+    payload: { ...(asRecord(record.payload) ?? {}) },
+    scheduledLabel: String(scheduledAtOf(record) ?? ''),
+  };
+}
+
+/** The text a scheduled message opens with: its payload's `text`. */
+export function scheduledTextOf(record: ScheduledEdit): string {
+  return typeof record.payload.text === 'string' ? record.payload.text : '';
+}
+
 /** The record a scheduled frame removes: the frame's own non-blank `id`, else its record's `id`. */
 export function scheduledFrameIdOf(frame: AnyRecord, record: AnyRecord | null): unknown {
   return looseText(frame.id) ? frame.id : record?.id;

@@ -1,6 +1,7 @@
 // The registration form's state: the server's settings read once, the values typed, both confirmation flows,
 // the prefill from a known user, and the submit.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
+import { rawUserNameOf } from '../../api/decoders/account';
 import { isPlainObject } from '../../lib/object';
 import type { AnyRecord, AuthApi, AuthResult } from '../authApi';
 import { readPolicy } from './password';
@@ -55,7 +56,7 @@ function usePrefill(
   const { setValues, setEmail, setPhone } = setters;
   useEffect(() => {
     if (!user) return;
-    const firstName = String(user.first_name ?? user.name ?? '');
+    const firstName = String(rawUserNameOf(user) ?? '');
     if (fields.some((field) => field.id === 'name') && !touched.has('name') && firstName) {
       setValues((current) => (current.name ? current : { ...current, name: firstName }));
     }

@@ -1,6 +1,15 @@
 // The e-mail and telephone confirmation flows of the registration form. Each keeps an operation number (and
 // the telephone a poll generation) so that answers for a request the user has moved past are dropped.
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import {
+  emailSessionOf,
+  phoneFlowSessionOf,
+  phoneSessionOf,
+  verificationLinkOf,
+  verificationMethodOf,
+  verificationStatusTextOf,
+  verificationTextOf,
+} from '../../api/decoders/auth';
 import { isPlainObject } from '../../lib/object';
 import { openSafeLink } from '../../lib/safeLink';
 import type { AnyRecord, AuthApi, AuthResult } from '../authApi';
@@ -13,11 +22,6 @@ export interface Hint {
 
 const HINT_MS = 2_400;
 const POLL_RETRIES = 2;
-
-function textOf(...values: unknown[]): string | null {
-  for (const value of values) if (typeof value === 'string' && value.trim()) return value;
-  return null;
-}
 
 function failureText(result: AuthResult, fallback: string): string {
   return (!result.success && result.error) || fallback;
@@ -70,11 +74,11 @@ export function useEmailVerification(api: AuthApi, email: string, setError: (val
       if (mine !== operation.current) return;
       if (!result.success) return setHint({ text: failureText(result, 'Не удалось отправить код'), kind: 'error' });
       const data = dataOf(result);
-      const key = textOf(data.emailVerificationSession, data.sessionKey);
+      const key = emailSessionOf(data);
       if (!key) return setHint({ text: 'Сессия подтверждения не получена', kind: 'error' });
       setSession(key);
       setSent(true);
-      setHint({ text: textOf(data.text, result.message) ?? 'Код отправлен', kind: 'success' });
+      setHint({ text: verificationTextOf(data, result.message) ?? 'Код отправлен', kind: 'success' });
     } catch (error) {
       if (mine === operation.current)
         setHint({ text: (error instanceof Error && error.message) || 'Не удалось отправить код', kind: 'error' });
@@ -96,9 +100,9 @@ export function useEmailVerification(api: AuthApi, email: string, setError: (val
       return false;
     }
     const data = dataOf(result);
-    setSession(textOf(data.emailVerificationSession, data.sessionKey) ?? session);
+    setSession(emailSessionOf(data) ?? session);
     setVerified(true);
-    setHint({ text: textOf(data.text, result.message) ?? 'E-mail подтверждён', kind: 'success' });
+    setHint({ text: verificationTextOf(data, result.message) ?? 'E-mail подтверждён', kind: 'success' });
     return true;
   };
 
@@ -158,14 +162,14 @@ function usePhoneStatusPoll(api: AuthApi, phone: string, sink: PollSink) {
         const data = dataOf(result);
         const status = String(data.status ?? '');
         if (data.verified || status === 'verified' || status === 'completed') {
-          setSession(textOf(data.sessionKey, data.qzVerificationSessionKey) ?? key);
+          setSession(phoneFlowSessionOf(data) ?? key);
           setVerified(true);
           setPending(false);
-          return setHint({ text: textOf(data.text, data.statusLabel) ?? 'Телефон подтверждён', kind: 'success' });
+          return setHint({ text: verificationStatusTextOf(data) ?? 'Телефон подтверждён', kind: 'success' });
         }
         if (['expired', 'cancelled', 'failed', 'not_found'].includes(status)) {
           setPending(false);
-          return setHint({ text: textOf(data.text, data.statusLabel) ?? 'Подтверждение не завершено', kind: 'error' });
+          return setHint({ text: verificationStatusTextOf(data) ?? 'Подтверждение не завершено', kind: 'error' });
         }
         poll(methodId, key, seconds, 0);
       })();
@@ -215,19 +219,19 @@ export function usePhoneVerification(
       if (mine !== operation.current || gen !== generation.current) return;
       if (!result.success) return setHint({ text: failureText(result, 'Не удалось отправить код'), kind: 'error' });
       const data = dataOf(result);
-      const methodId = textOf(data.method) ?? method?.id ?? null;
+      const methodId = verificationMethodOf(data).method ?? method?.id ?? null;
       setServerMethod(methodId);
-      setCodeLength(codeLengthOf(textOf(data.type) ?? method?.type));
-      const key = textOf(data.sessionKey, data.qzVerificationSessionKey);
+      setCodeLength(codeLengthOf(verificationMethodOf(data).type ?? method?.type));
+      const key = phoneFlowSessionOf(data);
       if (data.flow === 'messenger' || data.requiresBot) {
         if (!key || !api.getPhoneVerificationStatus) {
           return setHint({ text: 'Не удалось запустить подтверждение', kind: 'error' });
         }
         setSession(key);
         setPending(true);
-        const url = textOf(data.openUrl, data.botUrl, data.deepLink);
+        const url = verificationLinkOf(data);
         setPendingUrl(url);
-        setHint({ text: textOf(data.text) ?? 'Ожидаем подтверждение', kind: 'success' });
+        setHint({ text: verificationTextOf(data) ?? 'Ожидаем подтверждение', kind: 'success' });
         if (url) openSafeLink(url);
         poll(methodId, key, pollIntervalSeconds(data.pollAfterSec), 0);
         return;
@@ -236,7 +240,7 @@ export function usePhoneVerification(
       setSent(true);
       const period = Number(data.timeoutPeriod);
       setCooldown(Number.isFinite(period) && period > 0 ? period : 60);
-      setHint({ text: textOf(data.text, result.message) ?? 'Код отправлен', kind: 'success' });
+      setHint({ text: verificationTextOf(data, result.message) ?? 'Код отправлен', kind: 'success' });
     } catch (error) {
       if (mine === operation.current)
         setHint({
@@ -257,10 +261,10 @@ export function usePhoneVerification(
       return false;
     }
     const data = dataOf(result);
-    setSession(textOf(data.phoneVerificationSession, data.sessionKey) ?? session);
+    setSession(phoneSessionOf(data) ?? session);
     setVerified(true);
     setCooldown(0);
-    setHint({ text: textOf(data.text, result.message) ?? 'Телефон подтверждён', kind: 'success' });
+    setHint({ text: verificationTextOf(data, result.message) ?? 'Телефон подтверждён', kind: 'success' });
     return true;
   };
 

@@ -1,10 +1,11 @@
 // The parts of a bubble around its text: the captions above it (sender, operator signature, actor, forwarded,
 // the quoted reply), the edit mark and time below it, and the menu button.
 import type { CSSProperties } from 'react';
+import { replyQuoteOf } from '../../api/decoders/message';
 import { avatarColorPair, UserAvatar } from '../../tolvane/ui';
 import { useChatScroll } from '../ChatScroll';
 import { BUBBLE_TEXTS } from './bubbleModel';
-import { replyQuoteOf, type BubbleLook } from './bubbleFields';
+import type { BubbleLook } from './bubbleFields';
 import { timeLabel } from './timelineModel';
 
 function nameColour(name: string): CSSProperties {

@@ -1,11 +1,12 @@
 // One message: the row (`MessageItem`) with its attributes, highlight and selection, and the bubble
 // (`MessageBubble`) with its captions, text, tags, time and the ways to open the message menu.
 import { memo, useMemo, useRef } from 'react';
+import { messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import { cn, UserAvatar } from '../../tolvane/ui';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
-import { bubbleLookOf, messageFieldsOf } from './bubbleFields';
+import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
 import { MessageText } from './MessageText';
 import { useTimelineContext } from './timelineContext';

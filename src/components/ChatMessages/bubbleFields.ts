@@ -1,5 +1,6 @@
-// The message fields a row and its bubble read, in one place, and what the bubble's look derives from them: side,
-// captions, flags, the compact layout and the minimum width.
+// What the bubble's look derives from the message fields (read by the message decoder): side, captions, flags,
+// the compact layout and the minimum width.
+import { messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import {
   actorCaption,
@@ -14,31 +15,6 @@ import {
   operatorSignature,
   type BubbleContext,
 } from './bubbleModel';
-
-export function messageFieldsOf(message: AnyRecord) {
-  return {
-    id: Number(message.id),
-    files: Array.isArray(message.files) ? message.files : [],
-    entities: Array.isArray(message.entities) ? message.entities : [],
-    reply: message.replyTo as AnyRecord | undefined,
-    meta: (message.meta ?? {}) as AnyRecord,
-    userName: typeof message.userName === 'string' ? message.userName : '',
-    avatar: typeof message.avatar === 'string' ? message.avatar : '',
-    outbox: typeof message.client_outbox_status === 'string' ? message.client_outbox_status : undefined,
-    date: message.date,
-    keyboard: message.keyboard,
-  };
-}
-
-export interface ReplyQuote {
-  id: number;
-  userName: string;
-  text: string;
-}
-
-export function replyQuoteOf(reply: AnyRecord): ReplyQuote {
-  return { id: Number(reply.id), userName: String(reply.userName ?? ''), text: String(reply.text ?? '') };
-}
 
 export function bubbleLookOf(message: AnyRecord, context: BubbleContext, groupStart: boolean) {
   const fields = messageFieldsOf(message);

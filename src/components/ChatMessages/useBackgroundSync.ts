@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef } from 'react';
 import { loadInitial } from '../../store/chatMessagesSlice';
 import { TIMELINE_EVENTS } from './timelineEvents';
 import { chatMessageIdOf, type TimelineMessage } from './timelineModel';
-import { timelineChangeConcerns } from './timelineWire';
+import { timelineChangeConcerns } from './timelineInputs';
 import type { SyncPhase } from './useSilentRefresh';
 import type { TimelineLoader } from './useTimelineLoader';
 import type { TimelineSource } from './useTimelineSource';

@@ -2,13 +2,13 @@
 // else counted below; the live tail (drafts, a streamed answer) is followed too; at the bottom everything counts as
 // seen; and the button back to the latest messages.
 import { useCallback, useEffect, useRef } from 'react';
+import { isCommentMessage } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import type { TimelineView } from '../../store/chatMessagesSlice';
 import { loadInitial } from '../../store/chatMessagesSlice';
 import { useLatest, type Latest } from './liveRefs';
 import { TAIL_WINDOW, chatMessageIdOf, isOwnMessage, type TimelineMessage } from './timelineModel';
 import { nextFrame } from './timelineWaits';
-import { isCommentMessage } from './timelineWire';
 import type { RenderWindow } from './useRenderWindow';
 import type { StickToBottom } from './useStickToBottom';
 import type { TimelineLoader } from './useTimelineLoader';

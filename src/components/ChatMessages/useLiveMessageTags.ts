@@ -1,7 +1,7 @@
 // Tags of live messages of this chat: every frame that carries a message of the chat hands its tags over.
 import { useEffect } from 'react';
+import { taggedFrameMessageOf } from '../../api/decoders/frame';
 import { frameBus } from '../../store/frameBus';
-import { taggedFrameMessageOf } from './timelineWire';
 
 export function useLiveMessageTags(chatId: string, ingestTags: (messages: readonly unknown[]) => void): void {
   useEffect(

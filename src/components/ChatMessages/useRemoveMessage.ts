@@ -2,13 +2,14 @@
 // of the message). Answers whether it was deleted.
 import { useCallback } from 'react';
 import { messageDelete } from '../../api/chatApi';
+import { isAcceptedAnswer } from '../../api/decoders/envelope';
 import type { AnyRecord } from '../../api/records';
 import type { TimelineView } from '../../store/chatMessagesSlice';
 import { removeMessageLocal } from '../../store/chatMessagesSlice';
 import { clearStreamForChat } from '../../store/chatStreamSlice';
 import type { Latest } from './liveRefs';
 import type { TimelineLoader } from './useTimelineLoader';
-import { deleteAccepted, isStreamedMessage } from './timelineWire';
+import { isStreamedMessage } from './timelineInputs';
 
 export function useRemoveMessage(
   { dispatch, chatId }: TimelineLoader,
@@ -21,7 +22,7 @@ export function useRemoveMessage(
         const answer = await messageDelete({ session_id: chatId, message_id: messageId }, {
           suppressErrorAlert: true,
         } as never);
-        if (!deleteAccepted(answer)) return false;
+        if (!isAcceptedAnswer(answer)) return false;
         dispatch(removeMessageLocal({ chatId, messageId }));
         if (viewNow.current && isStreamedMessage(stream, messageId)) dispatch(clearStreamForChat({ chatId }));
         return true;

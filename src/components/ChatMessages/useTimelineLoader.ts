@@ -4,7 +4,7 @@ import { useCallback, useMemo } from 'react';
 import type { AppDispatch } from '../../store';
 import { isEmptyFilter, type ViewQuery } from '../../store/chatMessagesSlice';
 import { useAppDispatch } from '../../store/hooks';
-import { rawMessagesOf } from './timelineWire';
+import { rawMessagesOf } from './timelineInputs';
 
 export interface TimelineLoader {
   dispatch: AppDispatch;

@@ -5,7 +5,7 @@ import { useAppSelector } from '../../store/hooks';
 import type { ViewQuery } from '../../store/chatMessagesSlice';
 import { useLatest } from './liveRefs';
 import { messagesOf, selectDraftRecords, selectStream, selectView } from './timelineStore';
-import { headChatMessageIdOf } from './timelineWire';
+import { headChatMessageIdOf } from './timelineInputs';
 
 export function useTimelineSource(chatId: string, query: ViewQuery) {
   const view = useAppSelector((state) => selectView(state, chatId, query));

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useLatest } from './liveRefs';
 import { TIMELINE_EVENTS } from './timelineEvents';
 import { unreadBelowCount, type FirstUnreadAnchor } from './timelineModel';
-import { seenChatMessageIdOf } from './timelineWire';
+import { seenChatMessageIdOf } from './timelineInputs';
 
 export function useUnreadMarks(chatId: string, filtered: boolean) {
   const [anchor, setAnchor] = useState<FirstUnreadAnchor | null>(null);

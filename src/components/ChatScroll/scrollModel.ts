@@ -1,5 +1,6 @@
 // The scroll contract's records and their rules: jump requests and their status, viewport reports, search
 // highlights, and how values from callers are cleaned.
+import { isPositiveNumber } from '../../lib/values';
 import { EVENTS } from '../../platform/texts';
 export type HighlightKind = 'default' | 'pin';
 export type ScrollRequestState = 'requested' | 'resolved' | 'failed';
@@ -96,9 +97,7 @@ export const EMPTY_SEARCH_HIGHLIGHT: SearchHighlight = {
   activeMessageId: null,
 };
 
-export const positive = (value: unknown): value is number =>
-  typeof value === 'number' && Number.isFinite(value) && value > 0;
-const idOf = (value: unknown): number => (positive(value) ? Math.trunc(value) : 0);
+const idOf = (value: unknown): number => (isPositiveNumber(value) ? Math.trunc(value) : 0);
 
 let nonceCounter = 0;
 export function nextScrollNonce(now = Date.now()): number {
@@ -114,8 +113,8 @@ export function normaliseViewport(snapshot: Partial<ViewportSnapshot>, now = Dat
     maxVisibleChatMessageId: idOf(snapshot.maxVisibleChatMessageId),
     direction: snapshot.direction === 'up' || snapshot.direction === 'down' ? snapshot.direction : 'idle',
     source: snapshot.source === 'programmatic' ? 'programmatic' : 'user',
-    requestNonce: positive(snapshot.requestNonce) ? snapshot.requestNonce : null,
-    updatedAt: positive(snapshot.updatedAt) ? snapshot.updatedAt : now,
+    requestNonce: isPositiveNumber(snapshot.requestNonce) ? snapshot.requestNonce : null,
+    updatedAt: isPositiveNumber(snapshot.updatedAt) ? snapshot.updatedAt : now,
   };
 }
 
@@ -143,7 +142,7 @@ function cleanMeta(value: unknown): SearchMatchMeta | null {
         if (!range || typeof range !== 'object') return [];
         const { start, length } = range;
         if (typeof start !== 'number' || !Number.isFinite(start) || start < 0) return [];
-        if (!positive(length)) return [];
+        if (!isPositiveNumber(length)) return [];
         return [{ start, length }];
       })
     : [];
@@ -154,16 +153,17 @@ export function mergeSearchHighlight(current: SearchHighlight, patch: Partial<Se
   const next: SearchHighlight = { ...current };
   if (typeof patch.query === 'string') next.query = patch.query;
   if (typeof patch.filter === 'string') next.filter = patch.filter;
-  if (Array.isArray(patch.resultMessageIds)) next.resultMessageIds = patch.resultMessageIds.filter(positive);
+  if (Array.isArray(patch.resultMessageIds)) next.resultMessageIds = patch.resultMessageIds.filter(isPositiveNumber);
   if (patch.resultMetaByMessageId && typeof patch.resultMetaByMessageId === 'object') {
     const meta: Record<number, SearchMatchMeta> = {};
     for (const [key, value] of Object.entries(patch.resultMetaByMessageId)) {
       const id = Number(key);
-      const clean = positive(id) ? cleanMeta(value) : null;
+      const clean = isPositiveNumber(id) ? cleanMeta(value) : null;
       if (clean) meta[id] = clean;
     }
     next.resultMetaByMessageId = meta;
   }
-  if ('activeMessageId' in patch) next.activeMessageId = positive(patch.activeMessageId) ? patch.activeMessageId : null;
+  if ('activeMessageId' in patch)
+    next.activeMessageId = isPositiveNumber(patch.activeMessageId) ? patch.activeMessageId : null;
   return next;
 }

@@ -1,9 +1,9 @@
 // Jump requests: each gets a nonce and a status the timeline completes; the message asked for is highlighted for
 // a moment. Another chat forgets its request.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { isPositiveNumber } from '../../lib/values';
 import {
   nextScrollNonce,
-  positive,
   type HighlightKind,
   type ScrollOptions,
   type ScrollRequest,
@@ -23,10 +23,10 @@ export function useJumpRequests(chatId: string) {
 
   const scrollToMessage = useCallback(
     (messageId: unknown, chatMessageId?: unknown, options: ScrollOptions = {}): number | null => {
-      if (!positive(messageId)) return null;
+      if (!isPositiveNumber(messageId)) return null;
       const nonce = nextScrollNonce();
       const kind: HighlightKind = options.highlightKind === 'pin' ? 'pin' : 'default';
-      const chatMsgId = positive(chatMessageId) ? chatMessageId : null;
+      const chatMsgId = isPositiveNumber(chatMessageId) ? chatMessageId : null;
       setScrollRequest({
         messageId,
         behavior: options.behavior ?? 'smooth',
@@ -54,7 +54,7 @@ export function useJumpRequests(chatId: string) {
   );
 
   const completeScrollRequest = useCallback((nonce: unknown, state: 'resolved' | 'failed') => {
-    if (!positive(nonce)) return;
+    if (!isPositiveNumber(nonce)) return;
     setScrollRequestStatus((current) =>
       current && current.nonce === nonce && current.state !== state
         ? { ...current, state, updatedAt: Date.now() }

@@ -2,13 +2,13 @@
 // chat route's message once when the address bar is not watched. Such a jump that fails while its chat is still
 // open is told to the user.
 import { useCallback, useEffect, useRef } from 'react';
+import { isPositiveNumber } from '../../lib/values';
 import { currentChatRoute, isUrlStateEnabled } from '../../routes';
 import { toast } from '../../tolvane/ui';
 import {
   JUMP_FAILED_TEXT,
   JUMP_MISSING_TEXT,
   SCROLL_TO_MESSAGE_EVENT,
-  positive,
   type ScrollOptions,
   type ScrollRequestStatus,
 } from './scrollModel';
@@ -66,7 +66,7 @@ export function usePageJumps(chatId: string, scrollToMessage: ScrollToMessage, s
   useEffect(() => {
     if (isUrlStateEnabled()) return;
     const route = currentChatRoute();
-    if (route.kind === 'chat' && positive(route.messageId)) jumpTo(route.messageId);
+    if (route.kind === 'chat' && isPositiveNumber(route.messageId)) jumpTo(route.messageId);
   }, [jumpTo]);
 
   useEffect(() => {

@@ -1,11 +1,11 @@
 // Resolution: the runtime record from its inputs, with the backend's local-host refusal, the token sorting and
 // the WebSocket address rules.
+import { firstString } from '../../lib/values';
 import { CONSOLE } from '../texts';
 import {
   addressInputs,
   cleanHeaderMap,
   desktopConfigApiBase,
-  firstText,
   mergeInputs,
   removeWebCarriers,
   webSessionCarriers,
@@ -43,10 +43,10 @@ function firstSessionToken(values: unknown[]): string | null {
 export function resolveChatRuntime(overrides?: RuntimeOverrides): ChatRuntime {
   const input = mergeInputs(addressInputs(), window.QZ_CHAT_CONFIG, window.QZ_CHAT_RUNTIME, overrides);
 
-  const prefixInput = firstText(input.apiPrefix) ?? DEFAULT_API_PREFIX;
-  const chatApiInput = firstText(input.chatApiBaseUrl);
+  const prefixInput = firstString(input.apiPrefix) ?? DEFAULT_API_PREFIX;
+  const chatApiInput = firstString(input.chatApiBaseUrl);
   let baseCandidate =
-    firstText(input.apiBaseUrl) ??
+    firstString(input.apiBaseUrl) ??
     (chatApiInput ? originOf(chatApiInput) : isAbsoluteHttpUrl(prefixInput) ? originOf(prefixInput) : null) ??
     desktopConfigApiBase() ??
     '';
@@ -62,14 +62,14 @@ export function resolveChatRuntime(overrides?: RuntimeOverrides): ChatRuntime {
       ? prefixInput
       : `/${prefixInput}`;
   const chatApiBaseUrl = chatApiInput ? trimTrailingSlashes(chatApiInput) : joinApiUrl(apiBaseUrl, apiPrefix);
-  const locationOrigin = trimTrailingSlashes(firstText(input.locationOrigin, apiBaseUrl) ?? '');
+  const locationOrigin = trimTrailingSlashes(firstString(input.locationOrigin, apiBaseUrl) ?? '');
 
-  const profileIdText = firstText(input.profileId);
+  const profileIdText = firstString(input.profileId);
   const profileId =
     profileIdText && PROFILE_ID_FORM.test(profileIdText) && profileIdText !== 'null' && profileIdText !== 'undefined'
       ? profileIdText
       : null;
-  const namespaceText = firstText(input.storageNamespace);
+  const namespaceText = firstString(input.storageNamespace);
   const storageNamespace =
     namespaceText && NAMESPACE_FORMS.some((form) => form.test(namespaceText))
       ? namespaceText
@@ -106,19 +106,19 @@ export function resolveChatRuntime(overrides?: RuntimeOverrides): ChatRuntime {
     removeWebCarriers();
   }
 
-  const pathText = firstText(input.wsPath) ?? DEFAULT_WS_PATH;
+  const pathText = firstString(input.wsPath) ?? DEFAULT_WS_PATH;
   const wsPath = pathText.startsWith('/') || isAbsoluteWsUrl(pathText) ? pathText : `/${pathText}`;
-  const wsBaseSource = firstText(input.wsBaseUrl, apiBaseUrl) ?? desktopConfigApiBase();
+  const wsBaseSource = firstString(input.wsBaseUrl, apiBaseUrl) ?? desktopConfigApiBase();
   const wsBaseUrl = wsBaseSource ? toWebSocketBase(wsBaseSource) : '';
-  const transportText = firstText(input.wsTransport);
+  const transportText = firstString(input.wsTransport);
   const wsTransport: WsTransport =
     transportText === 'browser' || transportText === 'native' || transportText === 'auto' ? transportText : 'auto';
-  const modeText = firstText(input.wsSessionMode);
+  const modeText = firstString(input.wsSessionMode);
   const wsSessionMode: WsSessionMode =
     modeText === 'cookie' || modeText === 'query' || modeText === 'header' ? modeText : 'query';
 
   let wsAddress =
-    firstText(input.wsUrl) ?? (isAbsoluteWsUrl(wsPath) ? wsPath : wsBaseUrl ? wsBaseUrl + wsPath : wsPath);
+    firstString(input.wsUrl) ?? (isAbsoluteWsUrl(wsPath) ? wsPath : wsBaseUrl ? wsBaseUrl + wsPath : wsPath);
   if (wsSessionMode === 'query' && sessionToken) wsAddress = appendSessionParam(wsAddress, sessionToken);
   const wsUrl = desktopWsCheck(wsAddress);
 

@@ -2,6 +2,7 @@
 // web session carriers (storage and cookie) a page outside a profile falls back on.
 import { isPlainObject } from '../../lib/object';
 import { localStore } from '../../lib/storage';
+import { firstString } from '../../lib/values';
 import { STORAGE_KEYS } from '../texts';
 import {
   BOOTSTRAP_PATHS,
@@ -13,13 +14,6 @@ import {
 import './globals';
 import type { HeaderMap, RuntimeOverrides } from './types';
 import { isAbsoluteHttpUrl, isLocalHostUrl, trimTrailingSlashes } from './urls';
-
-export function firstText(...values: unknown[]): string | null {
-  for (const value of values) {
-    if (typeof value === 'string' && value.trim()) return value.trim();
-  }
-  return null;
-}
 
 export function cleanHeaderMap(value: unknown): HeaderMap {
   const out: HeaderMap = {};
@@ -68,10 +62,10 @@ export function addressInputs(): RuntimeOverrides {
   } catch {
     return out;
   }
-  const get = (name: string) => firstText(params.get(name));
+  const get = (name: string) => firstString(params.get(name));
   const target = get('dezavu_runtime_target');
   if (target) out.target = target;
-  const session = firstText(
+  const session = firstString(
     ...['dezavu_runtime_session', 'dezavu_qz_session', 'qz_session', 'sessid'].map((n) => params.get(n)),
   );
   const mode = get('dezavu_ws_session_mode');

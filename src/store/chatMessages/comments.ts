@@ -1,6 +1,7 @@
 // Comment threads: a root message's thread meta, refreshed from the backend and counted as comments come and go.
 import { createAsyncThunk, type ActionReducerMapBuilder } from '@reduxjs/toolkit';
 import { messagesThreadMeta } from '../../api/chatApi';
+import { frameCommentRootOf } from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
 import { failureOf, TIMELINE_TEXTS, type ChatMessagesState, type Message, type TimelineRoot } from './model';
@@ -27,7 +28,7 @@ export const refreshCommentsThreadMeta = createAsyncThunk<
 
 /** A new comment counts on its root, when the root is loaded. */
 export function countNewComment(state: ChatMessagesState, message: Message, raw: AnyRecord): void {
-  const rootId = Number(message.thread_root_id ?? raw.thread_root_id);
+  const rootId = frameCommentRootOf(message, raw);
   const root = rootId > 0 ? state.entities[String(rootId)] : undefined;
   if (root) {
     const thread = asRecord(root.thread) ?? {};

@@ -1,6 +1,9 @@
 // Realtime frames on the timeline: new, edited and deleted messages and read states here; pins and inline
 // messages in their own modules.
-import { normalizeMessage, normalizeTimelineMeta } from '../../api/messageAdapter';
+import { aboutMessageIdOf, editedFrameRecordOf } from '../../api/decoders/frame';
+import { isFrameComment, messageTagIdsOf } from '../../api/decoders/message';
+import { readStateRecordIn } from '../../api/decoders/messagePage';
+import { isoText, normalizeMessage, normalizeTimelineMeta } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { frameChatOf } from '../realtimeFrames';
 import { countDeletedComment, countNewComment } from './comments';
@@ -18,7 +21,6 @@ import {
   upsert,
   viewsOfChat,
 } from './timeline';
-import { isoText } from './values';
 import { joinsView } from './viewKeys';
 
 /** The frame types the timeline reduces; every other frame leaves its state as it is. */
@@ -62,10 +64,7 @@ export function frameMessageRecord(raw: AnyRecord | null): Message | null {
   }
 }
 
-export function tagIdsOfMessage(raw: AnyRecord): number[] {
-  if (!Array.isArray(raw.tags)) return [];
-  return raw.tags.map((tag) => Number(asRecord(tag)?.id)).filter((id) => Number.isFinite(id));
-}
+export { messageTagIdsOf as tagIdsOfMessage };
 
 function onNewMessage(state: ChatMessagesState, frame: AnyRecord): void {
   const raw = asRecord(frame.message);
@@ -76,11 +75,11 @@ function onNewMessage(state: ChatMessagesState, frame: AnyRecord): void {
   if (isRemoved(state, chatId, id)) return;
   const message = matchEcho(state, chatId, prepareIncoming(state, normalized), true);
   upsert(state, message);
-  if (Number(message.is_comment ?? raw.is_comment) === 1) {
+  if (isFrameComment(message, raw)) {
     countNewComment(state, message, raw);
     return;
   }
-  const tagIds = tagIdsOfMessage(raw);
+  const tagIds = messageTagIdsOf(raw);
   for (const view of viewsOfChat(state, chatId)) {
     // A view away from the head (newer pages not loaded) would show a gap; it picks the message up when it pages.
     if (view.hasMoreNewer || !joinsView(view, tagIds)) continue;
@@ -89,8 +88,7 @@ function onNewMessage(state: ChatMessagesState, frame: AnyRecord): void {
 }
 
 function onEditedMessage(state: ChatMessagesState, frame: AnyRecord): void {
-  const outer = asRecord(frame.message);
-  const raw = frame.type === 'chat_edit_keyboard' ? (asRecord(outer?.message) ?? outer) : outer;
+  const raw = editedFrameRecordOf(frame);
   const chatId = frameChatOf(frame);
   const normalized = frameMessageRecord(raw);
   if (!chatId || !normalized) return;
@@ -104,7 +102,7 @@ function onEditedMessage(state: ChatMessagesState, frame: AnyRecord): void {
 function onDeletedMessage(state: ChatMessagesState, frame: AnyRecord): void {
   const raw = asRecord(frame.message) ?? {};
   const chatId = frameChatOf(frame);
-  const id = Number(raw.message_id ?? raw.id);
+  const id = Number(aboutMessageIdOf(raw));
   if (!chatId || !Number.isFinite(id)) return;
   (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
   countDeletedComment(state, state.entities[String(id)]);
@@ -113,7 +111,7 @@ function onDeletedMessage(state: ChatMessagesState, frame: AnyRecord): void {
 
 function onReadState(state: ChatMessagesState, frame: AnyRecord): void {
   const raw = asRecord(frame.message) ?? {};
-  const readState = asRecord(raw.read_state) ?? asRecord(raw.readState);
+  const readState = readStateRecordIn(raw);
   const chatId = frameChatOf(frame);
   if (!readState || !chatId) return;
   for (const view of viewsOfChat(state, chatId)) view.readState = readState;

@@ -2,71 +2,18 @@
 // until the server's inline message arrives.
 import { createAsyncThunk, type ActionReducerMapBuilder } from '@reduxjs/toolkit';
 import { inlineResultChosen, inlineTargetsState } from '../../api/chatApi';
-import { normalizeKeyboard, normalizeMessage } from '../../api/messageAdapter';
+import { inlineItemsOf, inlineMessageIdOf, inlineMessagesOf, inlineResultCardOf } from '../../api/decoders/inline';
+import { normalizeKeyboard } from '../../api/messageAdapter';
 import { defaultUserAvatarUrl, getMyPersonId } from '../../api/person';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
+import { isBlank } from '../../lib/values';
 import { matchEcho, textHash } from './echo';
 import { failureOf, TIMELINE_TEXTS, type ChatMessagesState, type Message, type TimelineRoot } from './model';
 import { isRemoved, mergeIds, prepareIncoming, removeEverywhere, setViewIds, upsert, viewsOfChat } from './timeline';
-import { isBlank } from './values';
 import { isEmptyFilter } from './viewKeys';
 
-const INLINE_TARGET_FIELDS: Array<[string, string]> = [
-  ['inline_message_id', 'inline_message_id'],
-  ['inline_target_id', 'target_id'],
-  ['inline_target_kind', 'inline_target_kind'],
-  ['inline_target_status', 'status'],
-  ['inline_target_surface', 'surface'],
-  ['inline_desired_version', 'inline_desired_version'],
-  ['inline_applied_version', 'inline_applied_version'],
-  ['inline_render_hash', 'last_render_hash'],
-  ['inline_last_synced_at', 'inline_last_synced_at'],
-  ['inline_target_group_key', 'inline_target_group_key'],
-  ['inline_target_unique_key', 'inline_target_unique_key'],
-];
-
-/** The first `items` list among the places an inline state answer keeps it. */
-export function inlineItemsOf(answer: unknown): AnyRecord[] {
-  const root = asRecord(answer) ?? {};
-  const data = asRecord(root.data) ?? {};
-  const places = [
-    data,
-    asRecord(data.state),
-    asRecord(data.inline_state),
-    asRecord(root.state),
-    asRecord(root.inline_state),
-    root,
-  ];
-  for (const place of places) {
-    if (place && Array.isArray(place.items)) return place.items.filter((item): item is AnyRecord => !!asRecord(item));
-  }
-  return [];
-}
-
-function inlineMessagesOf(items: AnyRecord[]): Message[] {
-  const out: Message[] = [];
-  for (const item of items) {
-    try {
-      const source = asRecord(item.message);
-      if (!source || source.id === undefined || source.id === null) continue;
-      const fields: AnyRecord = { target_kind: 'inline_message', is_inline_message: 1 };
-      for (const [name, from] of INLINE_TARGET_FIELDS) if (!isBlank(item[from])) fields[name] = item[from];
-      const meta = { ...(asRecord(source.meta) ?? {}), ...fields };
-      const payload = { ...(asRecord(source.payload) ?? {}), ...fields };
-      out.push(normalizeMessage({ ...source, meta, payload }));
-    } catch {
-      /* an item that does not read is skipped */
-    }
-  }
-  return out;
-}
-
-export function inlineMessageIdOf(message: AnyRecord): string {
-  const meta = asRecord(message.meta) ?? {};
-  const value = message.inline_message_id ?? message.inlineMessageId ?? meta.inline_message_id ?? meta.inlineMessageId;
-  return isBlank(value) ? '' : String(value).trim();
-}
+export { inlineItemsOf };
 
 function isLocalInlineCard(message: AnyRecord): boolean {
   const meta = asRecord(message.meta) ?? {};
@@ -79,18 +26,14 @@ function localInlineCardId(inlineMessageId: string, resultId: string): number {
 }
 
 function localInlineCard(arg: ChooseArg): Message | null {
-  const result = asRecord(arg.result) ?? {};
-  const resultMessage = asRecord(result.message) ?? {};
-  const text = [resultMessage.text, result.text, result.title].find(
-    (value) => typeof value === 'string' && value.trim(),
-  ) as string | undefined;
-  const keyboardSource = asRecord(result.keyboard) ?? asRecord(result.reply_markup);
+  const result = inlineResultCardOf(arg.result);
+  const text = result.text;
+  const keyboardSource = result.keyboard;
   if (!text && !keyboardSource) return null;
   const inlineMessageId = String(arg.inlineMessageId ?? '').trim();
   const resultId = String(arg.resultId ?? '').trim();
-  const resultMeta = asRecord(result.meta);
   const metaFields: AnyRecord = {
-    inline_result_meta: resultMeta && Object.keys(resultMeta).length ? resultMeta : undefined,
+    inline_result_meta: result.meta,
     target_kind: 'inline_message',
     is_inline_message: 1,
     inline_message_id: inlineMessageId,
@@ -110,7 +53,7 @@ function localInlineCard(arg: ChooseArg): Message | null {
   const card: Message = {
     id: localInlineCardId(inlineMessageId, resultId),
     text: text ?? '',
-    parse_mode: String(resultMessage.parse_mode ?? result.parse_mode ?? 'plain'),
+    parse_mode: result.parseMode,
     date: new Date().toISOString(),
     files: [],
     linkPreview: false,

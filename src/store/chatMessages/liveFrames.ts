@@ -1,5 +1,6 @@
 // The fast road for live new messages, and the reducer that takes it before the slice.
 import type { Reducer } from '@reduxjs/toolkit';
+import { isFrameComment } from '../../api/decoders/message';
 import { compareTimelineMessages } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { ownedInBatch, ownInBatch } from '../frameBatch';
@@ -41,7 +42,7 @@ function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessage
   const normalized = frameMessageRecord(raw);
   if (!raw || !chatId || !normalized) return null;
   const id = Number(normalized.id);
-  if (isRemoved(state, chatId, id) || Number(normalized.is_comment ?? raw.is_comment) === 1) return null;
+  if (isRemoved(state, chatId, id) || isFrameComment(normalized, raw)) return null;
   const key = String(id);
   const loaded = state.entities[key];
   if (clientIdOf(normalized) || (loaded && clientIdOf(loaded))) return null;

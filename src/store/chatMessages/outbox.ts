@@ -1,15 +1,16 @@
 // Sending: the send thunk, the placeholder it shows at once, and the outbox entries that follow the send.
 import { createAsyncThunk, type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
 import { messageSendRequest } from '../../api/chatApi';
+import { sendAnswerMessageIdOf, sendAnswerSessionOf } from '../../api/decoders/message';
 import { contactGateError, eventsInResponse } from '../../api/errors';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
+import { firstPresent } from '../../lib/values';
 import { rejectionOf } from '../rejection';
 import { wsEventReceived } from '../wsActions';
 import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxStatus } from './echo';
 import type { ChatMessagesState, Message, TimelineRoot } from './model';
 import { ensureView, mergeIds, prepareIncoming, setViewIds, upsert, viewsOfChat } from './timeline';
-import { firstPresent } from './values';
 
 export type SendArg = AnyRecord & { session_id?: unknown; __suppressErrorAlert?: boolean };
 
@@ -19,15 +20,6 @@ function sendClientId(arg: SendArg, requestId: string): string {
     if ((typeof value === 'string' || typeof value === 'number') && String(value).trim()) return String(value).trim();
   }
   return `dezavu:${requestId}`;
-}
-
-function serverMessageIdOf(answer: AnyRecord): number | undefined {
-  const channels = asRecord(answer.channels) ?? {};
-  for (const candidate of [channels.message, asRecord(channels.data)?.message, answer.message]) {
-    const id = Number(asRecord(candidate)?.id);
-    if (id > 0) return id;
-  }
-  return undefined;
 }
 
 export const sendMessage = createAsyncThunk<
@@ -54,18 +46,9 @@ export const sendMessage = createAsyncThunk<
       return rejectWithValue(rejectionOf(error, 'send failed'));
     }
     for (const event of eventsInResponse(answer)) dispatch(wsEventReceived(event as never));
-    const data = asRecord(answer.data) ?? {};
-    const channels = asRecord(answer.channels) ?? {};
     return {
       ...answer,
-      session_id: firstPresent(
-        answer.session_id,
-        data.session_id,
-        asRecord(answer.message)?.session_id,
-        asRecord(channels.message)?.session_id,
-        asRecord(asRecord(channels.data)?.message)?.session_id,
-        arg.session_id,
-      ),
+      session_id: firstPresent(sendAnswerSessionOf(answer), arg.session_id),
       client_message_id: firstPresent(answer.client_message_id, clientId),
       requested_session_id: firstPresent(answer.requested_session_id, arg.session_id),
       requested_client_message_id: firstPresent(answer.requested_client_message_id, clientId),
@@ -168,7 +151,7 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
         setViewIds(view, mergeIds(state, view.ids, [entry.messageId]));
       }
       setOutboxStatus(state, clientId, 'acked');
-      const serverId = serverMessageIdOf(action.payload);
+      const serverId = sendAnswerMessageIdOf(action.payload);
       if (serverId !== undefined) entry.serverMessageId = serverId;
     })
     .addCase(sendMessage.rejected, (state, action) =>

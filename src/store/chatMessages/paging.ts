@@ -2,6 +2,7 @@
 // pages, and a page around one message.
 import { createAction, createAsyncThunk } from '@reduxjs/toolkit';
 import { messagesList, messagesTimeline, type MessagesPage } from '../../api/chatApi';
+import { readStateOf, windowOlderOf } from '../../api/decoders/messagePage';
 import { chatMessageIdOf, messageIdsDiffer } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { learnSessionKey, toSessionKey } from '../../api/sessionKeys';
@@ -83,7 +84,7 @@ function pagePayload(chatId: string, query: ViewQuery, page: MessagesPage): Page
     query,
     messages: page.data,
     rawList: listOf(raw.data),
-    readState: raw.read_state ?? raw.readState,
+    readState: readStateOf(raw),
     window: raw.window,
     hasMore: hasMoreOf(page),
     cursorMode: page.page.mode,
@@ -275,8 +276,7 @@ export const loadAround = createAsyncThunk<PagePayload, AroundArg, { state: Time
         { signal },
       );
       const payload = pagePayload(chatId, query, page);
-      const windowRecord = asRecord(page.window) ?? {};
-      const older = windowRecord.has_older ?? windowRecord.hasMoreOlder;
+      const older = windowOlderOf(page.window);
       payload.hasMore = older === undefined ? true : Boolean(older);
       return payload;
     } catch (error) {

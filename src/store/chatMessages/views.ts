@@ -1,6 +1,7 @@
 // The views' reducers: pages taken into views, cached snapshots, read states, notices and timeline events, and
 // the local changes of a loaded message.
 import { type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
+import { windowNewerOf } from '../../api/decoders/messagePage';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { learnSessionKey, toSessionKey } from '../../api/sessionKeys';
 import { matchEcho } from './echo';
@@ -81,13 +82,6 @@ function applyLoadRejected(
 
 function holdsId(ids: number[], id: number | undefined): boolean {
   return id !== undefined && ids.includes(id);
-}
-
-function windowFlag(windowValue: unknown, ...keys: string[]): boolean | undefined {
-  const record = asRecord(windowValue);
-  if (!record) return undefined;
-  for (const key of keys) if (record[key] !== undefined) return Boolean(record[key]);
-  return undefined;
 }
 
 function hydrateView(state: ChatMessagesState, action: PayloadAction<HydratePayload>): void {
@@ -245,7 +239,7 @@ export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>
       setViewIds(view, overlaps(view.ids, pageIds) ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds));
       if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
       if (holdsId(pageIds, view.lastId)) {
-        view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
+        view.hasMoreNewer = windowNewerOf(payload.window) ?? false;
       }
       if (payload.readState !== undefined && payload.readState !== null) view.readState = payload.readState;
       view.status = 'idle';
@@ -258,7 +252,7 @@ export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>
       const payload = action.payload;
       const view = ensureView(state, payload.chatId, payload.query);
       setViewIds(view, mergeIds(state, view.ids, takePage(state, payload.chatId, payload.messages)));
-      view.hasMoreNewer = windowFlag(payload.window, 'has_newer', 'hasMoreNewer') ?? false;
+      view.hasMoreNewer = windowNewerOf(payload.window) ?? false;
       view.status = 'idle';
     })
     .addCase(loadNewer.rejected, (state, action) =>

@@ -1,4 +1,5 @@
 // Saving an open edit: a scheduled message through the scheduled list, a sent message through the chat.
+import { editedMessageOf } from '../../../api/decoders/message';
 import { getApiErrorMessage } from '../../../api/errors';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import type { AppDispatch } from '../../../store';
@@ -8,7 +9,7 @@ import { fetchMessages, updateMessage } from '../../../store/scheduledMessagesSl
 import { wsEventReceived } from '../../../store/wsActions';
 import { toast } from '../../../tolvane/ui';
 import { keyboardHasButtons } from '../drafts/draftStore';
-import { editedMessageOf, scheduledUpdateBody, type ScheduledEdit } from './composerRecords';
+import { scheduledUpdateBody, type ScheduledEdit } from './composerRecords';
 
 export const STATE_TEXTS = {
   editFailed: 'Не удалось изменить сообщение',

@@ -1,8 +1,9 @@
 // The request channels from the menu, the selection bar and the scheduled view: reply to, edit, edit scheduled.
 import { useEffect, useRef } from 'react';
+import { messageEditOf } from '../../../api/decoders/message';
+import { scheduledEditOf, scheduledTextOf, type ScheduledEdit } from '../../../api/decoders/scheduled';
 import { toast } from '../../../tolvane/ui';
 import { DRAFT_FLUSH_EVENT } from '../drafts/draftStore';
-import { messageEditOf, readScheduled, scheduledTextOf, type ScheduledEdit } from './composerRecords';
 import { STATE_TEXTS } from './editSaves';
 import {
   composerEditRequest,
@@ -57,7 +58,7 @@ export function useComposerRequests(targets: RequestTargets) {
         edits.endScheduledEdit();
         return;
       }
-      const record = readScheduled(request.data, chatId);
+      const record = scheduledEditOf(request.data, chatId);
       if (!record) {
         toast.error(STATE_TEXTS.scheduledUnreadable);
         scheduledEditRequest.dismiss();

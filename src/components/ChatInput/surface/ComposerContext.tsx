@@ -1,6 +1,6 @@
 // The context lines above the field: the customers of a group chat and the banner of the compose mode.
+import { customerNamesOf } from '../../../api/decoders/chatWindow';
 import { MODE_TEXTS } from '../state/chatModel';
-import { customerNamesOf } from '../state/composerRecords';
 import { INPUT_TEXTS } from './inputTexts';
 
 function audienceOf(chatData: unknown): { label: string; names: string; all: string } | null {

@@ -1,7 +1,15 @@
 // One chat list row: avatar, name, date, preview, badges, the meta line and the row menu.
 import { memo, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
 import { isSelfChat } from '../../../api/chatRecord';
+import {
+  filteredTagsOf,
+  isPinnedRow,
+  rowColorTokenOf,
+  rowLastMessageOf,
+  rowSearchHitOf,
+} from '../../../api/decoders/chat';
 import { preferredChatNameOf } from '../../../api/sessionKeys';
+import { stringOrNumberText } from '../../../lib/values';
 import { cn } from '../../../tolvane/ui';
 import { CompactRow } from './CompactRow';
 import { RowAvatar, UnreadMark } from './RowMarks';
@@ -12,7 +20,6 @@ import { RowTags } from './RowTags';
 import { RowTop } from './RowTop';
 import { rowDragProps } from './rowDrag';
 import { displayNameOf, formatListDate, isBotChat, staffBadgeOf, unreadBadgeOf } from './rowFormat';
-import { colorTokenOf, filteredTagsOf, isPinnedRow, lastMessageOf, searchHitOf, text } from './rowFields';
 import { useChatNamesVersion, useMinuteTick } from './rowHooks';
 import type { ChatListItemProps } from './rowTypes';
 import { colorMarkerOf } from './texts';
@@ -24,13 +31,13 @@ function ChatListItemView(props: ChatListItemProps) {
   useChatNamesVersion();
   const self = isSelfChat(row);
   const name = displayNameOf(row, preferredChatNameOf(row));
-  const marker = colorMarkerOf(colorTokenOf(row));
+  const marker = colorMarkerOf(rowColorTokenOf(row));
   const unread = unreadBadgeOf(row);
   const pinned = isPinnedRow(row);
   const group = row.type === 'group';
   const online = !isBotChat(row) && row.isOnline === true;
   const staffBadge = staff && !self ? staffBadgeOf(row) : null;
-  const waiting = staff && text(row.awaiting_since) !== '';
+  const waiting = staff && stringOrNumberText(row.awaiting_since) !== '';
   const now = useMinuteTick(waiting || staffBadge?.kind === 'assistant');
   const [menuOpen, setMenuOpen] = useState(false);
   // The menu button exists only while the row is pointed at or focused: long lists mount many rows.
@@ -76,8 +83,8 @@ function ChatListItemView(props: ChatListItemProps) {
       />
     );
 
-  const last = lastMessageOf(row);
-  const hit = searchHitOf(row);
+  const last = rowLastMessageOf(row);
+  const hit = rowSearchHitOf(row);
   const date = formatListDate(searching && hit?.date ? hit.date : last.date);
 
   return (

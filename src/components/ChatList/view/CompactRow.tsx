@@ -2,9 +2,10 @@
 import { Users } from 'lucide-react';
 import type { CSSProperties, KeyboardEvent, ReactNode } from 'react';
 import type { AnyRecord } from '../../../api/records';
+import { stringOrNumberText } from '../../../lib/values';
 import { cn } from '../../../tolvane/ui';
 import { ProviderMark } from './RowMarks';
-import { providerTitleOf, text } from './rowFields';
+import { providerTitleOf } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 export interface CompactRowProps {
@@ -46,7 +47,7 @@ export function CompactRow(props: CompactRowProps) {
             title={`${T.markerTitle}${marker.label}`}
           />
         ) : null}
-        {!self && (group || text(row.providerCode)) ? (
+        {!self && (group || stringOrNumberText(row.providerCode)) ? (
           <span className="qz-chat-row__corner" title={group ? T.groupChat : providerTitleOf(row)}>
             {group ? <Users size={10} /> : <ProviderMark row={row} size={10} />}
           </span>

@@ -1,13 +1,13 @@
 // The small marks of a row: the avatar (or the self chat's icon), the provider's icon and the unread badge.
 import { Bookmark, Globe } from 'lucide-react';
 import type { AnyRecord } from '../../../api/records';
+import { stringOrNumberText } from '../../../lib/values';
 import { cn, UserAvatarWithStatus } from '../../../tolvane/ui';
-import type { UnreadBadge } from './rowFormat';
-import { providerTitleOf, text } from './rowFields';
+import { providerTitleOf, type UnreadBadge } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 export function ProviderMark({ row, size = 14 }: { row: AnyRecord; size?: number }) {
-  const icon = text(row.providerIcon);
+  const icon = stringOrNumberText(row.providerIcon);
   const title = providerTitleOf(row);
   if (icon) return <img className="qz-chat-row__provider" src={icon} alt="" title={title} width={size} height={size} />;
   return <Globe className="qz-chat-row__provider" size={size} aria-label={title} role="img" />;
@@ -31,7 +31,7 @@ export function RowAvatar({ row, self, compact, name, online }: RowAvatarProps) 
   return (
     <UserAvatarWithStatus
       className="qz-chat-row__avatar"
-      avatar={text(row.chatIcon) || null}
+      avatar={stringOrNumberText(row.chatIcon) || null}
       userName={name}
       isOnline={online}
     />

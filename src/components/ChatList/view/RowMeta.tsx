@@ -2,6 +2,7 @@
 // waiting mark.
 import { ChevronDown, Clock3, TriangleAlert } from 'lucide-react';
 import type { AnyRecord } from '../../../api/records';
+import { stringOrNumberText } from '../../../lib/values';
 import { cn } from '../../../tolvane/ui';
 import { ProviderMark } from './RowMarks';
 import {
@@ -12,7 +13,6 @@ import {
   waitingColourOf,
   type StaffBadge,
 } from './rowFormat';
-import { text } from './rowFields';
 import type { RelatedChats, RowActions } from './rowTypes';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
@@ -37,7 +37,7 @@ export function RowMeta(props: RowMetaProps) {
   const hideChannelLabel =
     staffBadge && staffBadge.kind.startsWith('bot') && channelLabel.toLowerCase() === staffBadge.label.toLowerCase();
   const waitingSince = waiting ? elapsedText(row.awaiting_since, now) : '';
-  const showChannel = Boolean(text(row.providerIcon) || channelLabel);
+  const showChannel = Boolean(stringOrNumberText(row.providerIcon) || channelLabel);
   const metaLine = !self && (showChannel || health || staffBadge || props.owner || waiting || props.blocked || related);
   if (!metaLine) return null;
   return (

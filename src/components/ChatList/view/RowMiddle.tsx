@@ -3,9 +3,9 @@
 import type { ReactNode } from 'react';
 import type { AnyRecord } from '../../../api/records';
 import { sanitizeMessageHtml } from '../../../api/sanitizeMessageHtml';
+import { stringOrNumberText } from '../../../lib/values';
 import { HtmlText } from './HtmlText';
 import { filesSummaryOf, previewPrefixOf, previewTextOf, thumbnailsOf } from './rowFormat';
-import { text } from './rowFields';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 interface PreviewProps {
@@ -26,8 +26,10 @@ function Preview({ last, hit, name, searching, draft, typing }: PreviewProps) {
     );
   }
   if (typing) return <span className="qz-chat-row__typing">{typing}…</span>;
-  if (searching && text(hit?.excerpt_html)) {
-    return <HtmlText className="qz-chat-row__excerpt" html={sanitizeMessageHtml(text(hit?.excerpt_html))} />;
+  if (searching && stringOrNumberText(hit?.excerpt_html)) {
+    return (
+      <HtmlText className="qz-chat-row__excerpt" html={sanitizeMessageHtml(stringOrNumberText(hit?.excerpt_html))} />
+    );
   }
   const thumbs = thumbnailsOf(last);
   const prefix = previewPrefixOf(last, name, searching);

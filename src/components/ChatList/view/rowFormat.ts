@@ -7,6 +7,7 @@ import {
   listRowKey,
   rowChannelTitleOf,
   rowIds,
+  rowProviderTitleOf,
   runtimeBotNameOf,
   runtimeModeOf,
   selfChatRecordOf,
@@ -14,6 +15,7 @@ import {
 import { fileMimeOf } from '../../../api/decoders/file';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { scalarText } from '../../../lib/values';
+import type { TypingEntry } from '../state/typing';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 // ---- keys ----------------------------------------------------------------------------------------------------
@@ -173,6 +175,21 @@ export function typingSuppressed(message: AnyRecord | null | undefined, now = Da
   if (!outbox || !own) return false;
   const date = parseListDate(message.date);
   return !date || now - date.getTime() < OUTBOX_TYPING_QUIET_MS;
+}
+
+/** The typing text a row shows: the first of its ids someone types in, unless its last message hides typing. */
+export function typingTextOf(row: AnyRecord, typingBySession: Readonly<Record<string, TypingEntry>>): string {
+  if (typingSuppressed(asRecord(row.lastMessage))) return '';
+  for (const id of rowIds(row, true)) {
+    const found = typingBySession[id];
+    if (found?.text) return found.text;
+  }
+  return '';
+}
+
+/** The row's provider title, else the external channel's caption. */
+export function providerTitleOf(row: AnyRecord): string {
+  return rowProviderTitleOf(row) || T.externalChannel;
 }
 
 // ---- unread --------------------------------------------------------------------------------------------------

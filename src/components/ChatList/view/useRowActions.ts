@@ -1,10 +1,10 @@
 // The actions the column hands every row, stable for the memoised rows: opening (not at the end of a drag), the
 // related-chats toggle, the row menu's operations and the reorder of pinned rows by dragging.
 import { useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { pinnedRowKeysOf, rowLastChatMessageIdOf } from '../../../api/decoders/chat';
 import { useAppDispatch } from '../../../store/hooks';
 import type { useChatList } from '../state/useChatList';
 import { copyRowLink, dismissReplyDebt, openRow, restoreReplyDebt, setRowPinned } from './rowActions';
-import { pinnedKeysOf, readUpToOf } from './rowFields';
 import type { RowActions } from './rowTypes';
 
 export function useRowActions(
@@ -30,7 +30,7 @@ export function useRowActions(
           else next.add(groupKey);
           return next;
         }),
-      markRead: (key, row) => void listRef.current.markChatRead(key, readUpToOf(row)),
+      markRead: (key, row) => void listRef.current.markChatRead(key, rowLastChatMessageIdOf(row) || undefined),
       markUnread: (key) => void listRef.current.markChatUnread(key),
       copyLink: (key, row) => void copyRowLink(key, row),
       setPinned: (key, pinned, name) =>
@@ -47,7 +47,7 @@ export function useRowActions(
         dragKey.current = null;
         setDropKey(null);
         if (!source || source === target) return;
-        const pinned = pinnedKeysOf(listRef.current.chatList);
+        const pinned = pinnedRowKeysOf(listRef.current.chatList);
         const from = pinned.indexOf(source);
         const to = pinned.indexOf(target);
         if (from < 0 || to < 0) return;

@@ -4,8 +4,7 @@ import { useAppSelector } from '../../../store/hooks';
 import type { TypingEntry } from '../state/typing';
 import { ChatListItem } from './ChatListItem';
 import type { DisplayRow } from './displayRows';
-import { isActiveRow, listRowKey, ownerLabelOf } from './rowFormat';
-import { typingTextOf } from './rowFields';
+import { isActiveRow, listRowKey, ownerLabelOf, typingTextOf } from './rowFormat';
 import type { RowActions } from './rowTypes';
 
 export interface RowRendererArgs {

@@ -1,8 +1,7 @@
-// The timeline's reads of wire records: page answers, the chat's meta, event details, live frames and the delete
-// answer. Kept in one place for their decoder modules to take over.
+// The timeline's reads of in-page values: the load's payload, the open chat's meta, page event details and the
+// chat's stream. Wire records (frames, messages, answers) are read by their decoders in src/api/decoders.
 import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession } from '../../api/sessionKeys';
-import type { BusFrame } from '../../store/frameBus';
 import { chatMessageIdOf } from './timelineModel';
 
 /** The raw messages of a page answer (their tags are handed to the tag store). */
@@ -29,24 +28,6 @@ export function seenChatMessageIdOf(detail: unknown, chatId: string): number {
 export function timelineChangeConcerns(detail: unknown, chatId: string): boolean {
   const target = asRecord(detail)?.sessionId;
   return target === undefined || target === null || target === '' || isSameSession(target, chatId);
-}
-
-/** A frame's message of this chat that carries its tags, else null. */
-export function taggedFrameMessageOf(frame: BusFrame, chatId: string): AnyRecord | null {
-  const message = asRecord(frame.message) ?? asRecord(asRecord(frame.data)?.message);
-  if (!message) return null;
-  const session = message.session_id ?? message.session ?? frame.session_id ?? frame.session;
-  if (!isSameSession(session, chatId)) return null;
-  return message.from !== undefined || Array.isArray(message.tags) ? message : null;
-}
-
-export function isCommentMessage(message: AnyRecord): boolean {
-  return message.is_comment === 1 || message.is_comment === '1' || message.is_comment === true;
-}
-
-export function deleteAccepted(answer: unknown): boolean {
-  const record = asRecord(answer);
-  return record?.success === true || record?.success === 'ok' || record?.status === 'ok';
 }
 
 /** Whether the chat's streamed message is the given message. */
