@@ -81,7 +81,13 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve))
   frames.length = 0;
   const first = await measure(() => flushSync(() => root.render(bubble(text))));
   await idle();
-  const result = { first: { ...first, characters: host.textContent?.length ?? 0, longestFrame: longestFrame() } };
+  const result = {
+    first: {
+      ...first,
+      characters: host.querySelector('.qz-msg-text')?.textContent?.length ?? 0,
+      longestFrame: longestFrame(),
+    },
+  };
   const button = host.querySelector<HTMLButtonElement>('.qz-msg-text-more');
   if (!expand || !button) return result;
   const parts = textParts(text, false).length;
@@ -91,6 +97,14 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve))
   while (host.querySelectorAll('.qz-msg-text__part').length < parts) await nextFrame();
   const ms = performance.now() - start;
   await idle();
-  return { ...result, whole: { ms, parts, characters: host.textContent?.length ?? 0, longestFrame: longestFrame() } };
+  return {
+    ...result,
+    whole: {
+      ms,
+      parts,
+      characters: host.querySelector('.qz-msg-text')?.textContent?.length ?? 0,
+      longestFrame: longestFrame(),
+    },
+  };
 };
 (window as unknown as { benchReady: boolean }).benchReady = true;

@@ -43,6 +43,7 @@ const CASES = [
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
+const frame = (value) => (value > 0 ? ms(value) : 'none of 50 ms or more');
 
 const page = await buildTestPage(new URL('./message-text.html', import.meta.url).pathname, { logLevel: 'error' });
 const site = await startStaticServer(page.dir);
@@ -73,7 +74,7 @@ try {
       `${entry.name} (${entry.text(1).length} characters): block ${ms(median(block))} (${ms(Math.max(...block))}) = ` +
         `script ${ms(median(first('script')))} + style and layout ${ms(median(first('layout')))} + ` +
         `paint frame ${ms(median(first('paint')))}; ${median(first('characters'))} characters rendered; ` +
-        `longest animation frame ${ms(median(first('longestFrame')))}; ` +
+        `longest animation frame ${frame(Math.max(...first('longestFrame')))}; ` +
         `${Math.max(...block) <= GOAL_MS ? 'within' : 'OVER'} the goal`,
     );
     const wholes = results.map((result) => result.whole).filter(Boolean);
@@ -81,8 +82,7 @@ try {
       const whole = (key) => wholes.map((result) => result[key]);
       console.log(
         `  then "Показать полностью": ${median(whole('parts'))} parts, ${median(whole('characters'))} characters in ` +
-          `${ms(median(whole('ms')))}; longest animation frame meanwhile ${ms(median(whole('longestFrame')))} ` +
-          `(${ms(Math.max(...whole('longestFrame')))})`,
+          `${ms(median(whole('ms')))}; longest animation frame meanwhile ${frame(Math.max(...whole('longestFrame')))}`,
       );
     }
   }
