@@ -39,6 +39,20 @@ test('files family: chunks, resume, faults, hash check, multipart and delete', a
 
     await control.setState({ fileFaults: [{ route: 'chunkPut', kind: 'stall', times: 1 }] });
     assert.deepEqual(await put(init.upload_uuid, 100, data.subarray(100, 200)), { success: true, received_bytes: 100 });
+    // A hung slice is never answered; an over-claiming one takes the bytes and names one beyond the file.
+    await control.setState({ fileFaults: [{ route: 'chunkPut', kind: 'hang', times: 1 }] });
+    await assert.rejects(
+      fetch(`${backend.origin}/api/files/chunkPut?upload_uuid=${init.upload_uuid}&offset=100`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/octet-stream' },
+        body: data.subarray(100, 200),
+        signal: AbortSignal.timeout(500),
+      }),
+      { name: 'TimeoutError' },
+    );
+    await control.setState({ fileFaults: [{ route: 'chunkPut', kind: 'overclaim', times: 1 }] });
+    assert.equal((await put(init.upload_uuid, 100, data.subarray(100, 200))).received_bytes, 301);
+    assert.equal((await json('chunkStatus', { upload_uuid: init.upload_uuid })).received_bytes, 200);
     await control.setState({ fileFaults: [{ route: 'chunkPut', kind: 'reset', times: 1 }] });
     assert.equal((await put(init.upload_uuid, 100, data.subarray(100, 200))).received_bytes, 0);
     assert.equal((await json('chunkStatus', { upload_uuid: init.upload_uuid })).received_bytes, 0);

@@ -12,6 +12,9 @@
 //   reset   forget the bytes held and answer the offset mismatch with received_bytes 0
 //   drop    close the connection without an answer
 //   status  answer HTTP 503
+//   hang    take the request and never answer (until the client gives up or the server closes)
+//   trickle   (chunkPut) take the bytes and answer one byte a second
+//   overclaim (chunkPut) take the bytes and answer success with received_bytes one beyond the file's size
 import { createHash } from 'node:crypto';
 import { envelope, failure, send } from './http.mjs';
 
@@ -115,6 +118,23 @@ function chunkInit(ctx, body) {
   return send(res, 200, { success: true, err: '', err_code: '', upload_uuid: uuid, received_bytes: 0 });
 }
 
+/** Writes the answer one byte a second; stops when the client goes. */
+function trickle(res, body) {
+  const bytes = Buffer.from(JSON.stringify(body));
+  res.writeHead(200, { 'Content-Type': 'application/json; charset=utf-8', 'Content-Length': bytes.length });
+  let at = 0;
+  const timer = setInterval(() => {
+    if (res.destroyed || at >= bytes.length) {
+      clearInterval(timer);
+      if (!res.destroyed) res.end();
+      return;
+    }
+    res.write(bytes.subarray(at, at + 1));
+    at += 1;
+  }, 1000);
+  res.on('close', () => clearInterval(timer));
+}
+
 function chunkPut(ctx, fault) {
   const { state, res, url, raw } = ctx;
   const uuid = url.searchParams.get('upload_uuid') ?? '';
@@ -135,7 +155,9 @@ function chunkPut(ctx, fault) {
   if (upload.held + raw.length > upload.size) return failure(res, 'Часть больше файла', 'chunk_upload_too_large');
   upload.hash.update(raw);
   upload.held += raw.length;
-  return send(res, 200, { success: true, err: '', err_code: '', received_bytes: upload.held });
+  const received = fault?.kind === 'overclaim' ? upload.size + 1 : upload.held;
+  const answer = { success: true, err: '', err_code: '', received_bytes: received };
+  return fault?.kind === 'trickle' ? trickle(res, answer) : send(res, 200, answer);
 }
 
 function chunkComplete(ctx, body) {
@@ -194,6 +216,7 @@ export function handleFiles(ctx) {
     send(res, 503, 'unavailable', 'text/plain');
     return true;
   }
+  if (fault?.kind === 'hang') return true;
   if (fault?.kind === 'refuse') {
     if (route === 'chunkPut') failure(res, 'Часть не принята сервером', 'chunk_rejected');
     else failure(res, 'Запрос не принят сервером', `${route}_rejected`);

@@ -2,13 +2,16 @@
 // answers how many bytes it already holds, and every slice answer says where to go on.
 //
 // The loop always ends: an attempt that does not move the upload past the furthest offset it has reached (a
-// failed request, a refused slice, an offset mismatch that rewinds, a success that does not advance) counts as a
-// failed attempt, and the third one in a row fails the file. Moving past that furthest offset clears the count.
+// failed request, a stalled slice, a refused slice, an offset mismatch that rewinds, a success that does not
+// advance) counts as a failed attempt, and the third one in a row fails the file. Moving past that furthest
+// offset clears the count. An offset beyond the file's size, from any answer, fails the file at once: the server
+// claims bytes the file does not have.
 import { trimmedString } from '../../lib/values';
 import { answerOf, byteOffset, firstPositiveId, listOf, type Answer } from './answers';
 import { chunkBytes, chunkRoutes, type FileCapabilities, type UploadFile } from './capabilities';
 import { uploadServices } from './services';
 import { sha256OfFile } from './sha256Stream';
+import { postSliceWithinLimit, postStatusWithinLimit } from './timeLimit';
 
 export interface ChunkUploadResult {
   gid: number;
@@ -20,27 +23,38 @@ export const MAX_FAILED_ATTEMPTS = 3;
 const RETRY_STEP_MS = 400;
 const OFFSET_MISMATCH = 'chunk_upload_offset_mismatch';
 
+export function impossibleOffsetText(claimed: number, size: number): string {
+  return `Сервер сообщил, что принял ${claimed} Б, а в файле ${size} Б: загрузка прервана`;
+}
+
+/** The offset an answer names, or null; beyond the file's size it fails the upload. */
+function offsetWithin(value: unknown, size: number): number | null {
+  const offset = byteOffset(value);
+  if (offset !== null && offset > size) throw new Error(impossibleOffsetText(offset, size));
+  return offset;
+}
+
 function groupOf(answer: Answer): number {
   return firstPositiveId(answer.gid, answer.group_id);
 }
 
 type SliceOutcome = { next: number } | { failure: unknown; next?: number };
 
-async function sendSlice(url: string, bytes: Blob, offset: number): Promise<SliceOutcome> {
+async function sendSlice(url: string, bytes: Blob, offset: number, size: number): Promise<SliceOutcome> {
   let answer: Answer;
   try {
-    answer = await answerOf(uploadServices().postBytes(url, bytes));
+    answer = await answerOf(postSliceWithinLimit(url, bytes));
   } catch (error) {
     return { failure: error };
   }
   const refused = () => new Error(trimmedString(answer.err) || 'Часть файла не принята');
   if (answer.success === true) {
-    const next = byteOffset(answer.received_bytes) ?? offset + bytes.size;
+    const next = offsetWithin(answer.received_bytes, size) ?? offset + bytes.size;
     return next > offset ? { next } : { failure: refused() };
   }
-  const rewind = byteOffset(answer.received_bytes);
-  if (String(answer.err_code ?? '').includes(OFFSET_MISMATCH) && rewind !== null) {
-    return { failure: refused(), next: rewind };
+  if (String(answer.err_code ?? '').includes(OFFSET_MISMATCH)) {
+    const rewind = offsetWithin(answer.received_bytes, size);
+    if (rewind !== null) return { failure: refused(), next: rewind };
   }
   return { failure: refused() };
 }
@@ -70,7 +84,7 @@ export async function uploadFileInChunks(
   const uploadUuid = trimmedString(init.upload_uuid);
   if (!uploadUuid) throw new Error('Сервер не вернул идентификатор загрузки');
 
-  let offset = byteOffset(init.received_bytes) ?? 0;
+  let offset = offsetWithin(init.received_bytes, size) ?? 0;
   let furthest = offset;
   let failed = 0;
   const moveTo = (next: number) => {
@@ -84,7 +98,7 @@ export async function uploadFileInChunks(
   while (offset < size) {
     const end = Math.min(offset + step, size);
     const url = `${routes.put}?upload_uuid=${encodeURIComponent(uploadUuid)}&offset=${offset}`;
-    const outcome = await sendSlice(url, file.slice(offset, end), offset);
+    const outcome = await sendSlice(url, file.slice(offset, end), offset, size);
     if (!('failure' in outcome)) {
       moveTo(outcome.next);
       continue;
@@ -102,13 +116,12 @@ export async function uploadFileInChunks(
       continue;
     }
     await services.wait(RETRY_STEP_MS * failed);
-    try {
-      const status = await answerOf(services.postJson(routes.status, { upload_uuid: uploadUuid }));
-      const held = byteOffset(status.received_bytes);
-      if (status.success === true && held !== null) moveTo(held);
-    } catch {
+    const status = await answerOf(postStatusWithinLimit(routes.status, { upload_uuid: uploadUuid })).catch(
       // No status: the same slice is tried again.
-    }
+      () => null,
+    );
+    const held = status?.success === true ? offsetWithin(status.received_bytes, size) : null;
+    if (held !== null) moveTo(held);
   }
 
   const complete = await answerOf(services.postJson(routes.complete, { upload_uuid: uploadUuid }));

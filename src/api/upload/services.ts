@@ -9,12 +9,23 @@ import { apiClient, apiFiles } from '../client';
 import { getApiErrorMessage } from '../errors';
 import type { FileCapabilities, UploadFile } from './capabilities';
 
+export interface BytesRequestOptions {
+  signal?: AbortSignal;
+  onProgress?: (sent: number) => void;
+}
+
 export interface UploadServices {
   /** POST a JSON object with `apiClient` (with `suppressErrorAlert` unless `alert`); answers the body. A
-   * `success: false` answer rejects with the client's envelope failure, whose `payload` is the answer. */
-  postJson(url: string, body: Record<string, unknown>, options?: { alert?: boolean }): Promise<unknown>;
-  /** POST raw bytes (`application/octet-stream`) with `apiClient` and `suppressErrorAlert`; answers the body. */
-  postBytes(url: string, bytes: Blob): Promise<unknown>;
+   * `success: false` answer rejects with the client's envelope failure, whose `payload` is the answer. `signal`
+   * aborts the request. */
+  postJson(
+    url: string,
+    body: Record<string, unknown>,
+    options?: { alert?: boolean; signal?: AbortSignal },
+  ): Promise<unknown>;
+  /** POST raw bytes (`application/octet-stream`) with `apiClient` and `suppressErrorAlert`; answers the body.
+   * `signal` aborts the request; `onProgress` hears how many of the bytes have gone up so far. */
+  postBytes(url: string, bytes: Blob, options?: BytesRequestOptions): Promise<unknown>;
   /** POST a multipart form with `apiFiles`; answers the body. */
   postForm(url: string, form: FormData): Promise<unknown>;
   fileCapabilitiesWithin(limitMs: number): Promise<FileCapabilities | null>;
@@ -31,12 +42,14 @@ export interface UploadServices {
 
 const defaults: UploadServices = {
   postJson: async (url, body, options) =>
-    (await apiClient.post<unknown>(url, body, { suppressErrorAlert: !options?.alert })).data,
-  postBytes: async (url, bytes) =>
+    (await apiClient.post<unknown>(url, body, { suppressErrorAlert: !options?.alert, signal: options?.signal })).data,
+  postBytes: async (url, bytes, options) =>
     (
       await apiClient.post<unknown>(url, bytes, {
         suppressErrorAlert: true,
         headers: { 'Content-Type': 'application/octet-stream' },
+        signal: options?.signal,
+        onUploadProgress: options?.onProgress ? (event) => options.onProgress?.(event.loaded) : undefined,
       })
     ).data,
   // The type only keeps the client from turning the form into JSON; the browser replaces it with the

@@ -1,8 +1,9 @@
 import type { FileCapabilities, UploadFile } from './capabilities';
 import { batchFilesByLimits, formatByteLimit } from './capabilities';
-import { uploadFileInChunks } from './chunkUpload';
+import { impossibleOffsetText, uploadFileInChunks } from './chunkUpload';
 import { routeFileTransport } from './routing';
 import { setUploadServices, type UploadServices } from './services';
+import { CONNECT_LIMIT_MS, stalledText } from './timeLimit';
 import { uploadChatFiles } from './uploadChatFiles';
 
 const MiB = 1024 * 1024;
@@ -18,13 +19,27 @@ function fakeFile(name: string, size: number, type = 'application/octet-stream')
 }
 
 type Answer = Record<string, unknown>;
-type PutRule = (put: { offset: number; bytes: number; index: number; held: number }) => Answer | 'fail' | undefined;
+type PutRule = (put: {
+  offset: number;
+  bytes: number;
+  index: number;
+  held: number;
+}) => Answer | 'fail' | 'hang' | undefined;
 
 /**
  * An in-memory backend behind the upload's services. A `success: false` answer rejects the way `apiClient`
- * does (an error whose `payload` is the answer); 'fail' rejects like a failed request.
+ * does (an error whose `payload` is the answer); 'fail' rejects like a failed request, 'hang' never answers.
+ * `patch` adds fields to the answers of the JSON routes it names.
  */
-function fakeBackend({ putRule, capabilities = null }: { putRule?: PutRule; capabilities?: FileCapabilities | null }) {
+function fakeBackend({
+  putRule,
+  capabilities = null,
+  patch = {},
+}: {
+  putRule?: PutRule;
+  capabilities?: FileCapabilities | null;
+  patch?: Record<string, Answer>;
+}) {
   const calls: { route: string; body?: Answer; offset?: number; bytes?: number; gid?: string; files?: number }[] = [];
   const uploads = new Map<string, { size: number; held: number; gid: number }>();
   let puts = 0;
@@ -51,11 +66,12 @@ function fakeBackend({ putRule, capabilities = null }: { putRule?: PutRule; capa
       if (route === 'chunkInit') {
         const uuid = `u${uploads.size + 1}`;
         uploads.set(uuid, { size: Number(body.size), held: 0, gid: Number(body.gid) });
-        return envelope({ success: true, upload_uuid: uuid, received_bytes: 0 });
+        return envelope({ success: true, upload_uuid: uuid, received_bytes: 0, ...patch.chunkInit });
       }
       const upload = uploads.get(String(body.upload_uuid));
       if (!upload) return envelope({ success: false, err: 'no upload' });
-      if (route === 'chunkStatus') return envelope({ success: true, received_bytes: upload.held });
+      if (route === 'chunkStatus')
+        return envelope({ success: true, received_bytes: upload.held, ...patch.chunkStatus });
       if (route === 'chunkComplete') {
         if (upload.held !== upload.size) return envelope({ success: false, err: 'incomplete' });
         const gid = upload.gid || nextGroup++;
@@ -70,6 +86,7 @@ function fakeBackend({ putRule, capabilities = null }: { putRule?: PutRule; capa
       calls.push({ route: 'chunkPut', offset, bytes: bytes.size });
       const ruled = putRule?.({ offset, bytes: bytes.size, index: puts++, held: upload.held });
       if (ruled === 'fail') return Promise.reject(Object.assign(new Error('Network Error'), { code: 'ERR_NETWORK' }));
+      if (ruled === 'hang') return new Promise(() => undefined);
       // A rule's mismatch tells where the server now stands.
       if (ruled && typeof ruled.received_bytes === 'number' && ruled.err_code) upload.held = ruled.received_bytes;
       if (ruled) return envelope(ruled);
@@ -166,6 +183,60 @@ describe('chunked upload', () => {
       gid: 7,
     });
     expect(server.calls[0].body?.sha256).toMatch(/^[0-9a-f]{64}$/);
+  });
+});
+
+describe('time limits and impossible offsets', () => {
+  afterEach(() => vi.useRealTimers());
+
+  test('a slice that never answers is given up at its time limit; the third time fails the file', async () => {
+    vi.useFakeTimers();
+    const server = use({ putRule: ({ offset }) => (offset === 4 * MiB ? 'hang' : undefined) });
+    const upload = uploadFileInChunks(fakeFile('a.bin', 10 * MiB), 0, chunking());
+    const failed = expect(upload).rejects.toThrow(stalledText(CONNECT_LIMIT_MS));
+    await vi.advanceTimersByTimeAsync(3 * CONNECT_LIMIT_MS);
+    await failed;
+    expect(server.routes()).toEqual([
+      'chunkInit',
+      'chunkPut',
+      'chunkPut',
+      'chunkStatus',
+      'chunkPut',
+      'chunkStatus',
+      'chunkPut',
+    ]);
+  });
+
+  const size = 10 * MiB;
+  test.each([
+    ['init', {}, { chunkInit: { received_bytes: size + 1 } }],
+    ['a slice answer', { putRule: () => ({ success: true, received_bytes: size + 1 }) }, {}],
+    [
+      'an offset mismatch',
+      { putRule: () => ({ success: false, err_code: 'chunk_upload_offset_mismatch', received_bytes: size + 1 }) },
+      {},
+    ],
+    ['the status', { putRule: () => 'fail' as const }, { chunkStatus: { received_bytes: size + 1 } }],
+  ] as [string, { putRule?: PutRule }, Record<string, Answer>][])(
+    'bytes beyond the file claimed by %s fail the file at once, never as done',
+    async (_name, rules, patch) => {
+      const server = use({ ...rules, patch });
+      await expect(uploadFileInChunks(fakeFile('a.bin', size), 0, chunking())).rejects.toThrow(
+        impossibleOffsetText(size + 1, size),
+      );
+      expect(server.routes()).not.toContain('chunkComplete');
+      expect(server.routes().filter((route) => route === 'chunkPut').length).toBeLessThanOrEqual(1);
+    },
+  );
+
+  test('a file above the size limit whose server claims too much fails the upload with that text', async () => {
+    use({
+      putRule: () => ({ success: true, received_bytes: 300 * MiB }),
+      capabilities: chunking({ max_file_bytes: 100 * MiB }),
+    });
+    await expect(uploadChatFiles({ files: [fakeFile('big.bin', 200 * MiB)] })).rejects.toThrow(
+      impossibleOffsetText(300 * MiB, 200 * MiB),
+    );
   });
 });
 

@@ -1,10 +1,23 @@
 // The text of a message: safe HTML with command and automatic links, and search marks while it is a search result.
-import { memo, useCallback, useMemo, type KeyboardEvent, type MouseEvent } from 'react';
+// A long text shows its first part (`textCap.ts`) and a button that brings in the others, one part a frame.
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useMemo,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
 import { openSafeLink } from '../../lib/safeLink';
 import type { AnyRecord } from '../../api/records';
 import { useChatScroll } from '../ChatScroll';
-import { MESSAGE_LINK_SCHEMES, markSearchMatches, messageHtml } from './messageText';
+import { MESSAGE_LINK_SCHEMES, markSearchMatches, messageHtml, parseModeOf } from './messageText';
+import { textParts } from './textCap';
 import { useTimelineContext } from './timelineContext';
+
+export const SHOW_WHOLE_TEXT = 'Показать полностью';
 
 export interface MessageTextProps {
   message: AnyRecord;
@@ -37,21 +50,58 @@ export function handleMessageLinkActivation(target: EventTarget | null, onComman
   return true;
 }
 
+interface MarkProps {
+  parseMode: unknown;
+  searching: boolean;
+  query: string;
+  markLinks: boolean;
+  active: boolean;
+}
+
+/** The safe HTML of a text, with search marks while the message is a search result. */
+function useTextHtml(text: string, { parseMode, searching, query, markLinks, active }: MarkProps): string {
+  const html = useMemo(() => messageHtml(text, parseMode), [text, parseMode]);
+  return useMemo(
+    () => (searching ? markSearchMatches(html, { query, markLinks, active }) : html),
+    [html, searching, query, markLinks, active],
+  );
+}
+
+const TextPart = memo(function TextPart({ text, ...marks }: MarkProps & { text: string }) {
+  return <div className="qz-msg-text__part" dangerouslySetInnerHTML={{ __html: useTextHtml(text, marks) }} />;
+});
+
+/** Brings in one more part a frame from the moment `expanding` is set, until `count` are shown. */
+function useShownParts(count: number, expanding: boolean): number {
+  const [shown, setShown] = useState(1);
+  useEffect(() => {
+    if (!expanding || shown >= count) return undefined;
+    const frame = requestAnimationFrame(() => setShown((current) => current + 1));
+    return () => cancelAnimationFrame(frame);
+  }, [count, expanding, shown]);
+  return shown;
+}
+
 function MessageTextInner({ message }: MessageTextProps) {
   const { searchHighlight } = useChatScroll();
   const { onBotCommand } = useTimelineContext();
   const text = message.text;
   const parseMode = message.parse_mode;
-  const html = useMemo(() => messageHtml(text, parseMode), [text, parseMode]);
-  const search = searchOptionsFor(message, searchHighlight);
-  const query = search?.query ?? '';
-  const markLinks = search?.markLinks ?? false;
-  const active = search?.active ?? false;
-  const marked = useMemo(
-    () => (search ? markSearchMatches(html, { query, markLinks, active }) : html),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [html, Boolean(search), query, markLinks, active],
+  const parts = useMemo(
+    () => (typeof text === 'string' ? textParts(text, parseModeOf(parseMode) === 'html') : ['']),
+    [text, parseMode],
   );
+  const [expanding, setExpanding] = useState(false);
+  const shown = useShownParts(parts.length, expanding);
+  const search = searchOptionsFor(message, searchHighlight);
+  const marks: MarkProps = {
+    parseMode,
+    searching: Boolean(search),
+    query: search?.query ?? '',
+    markLinks: search?.markLinks ?? false,
+    active: search?.active ?? false,
+  };
+  const single = useTextHtml(parts.length === 1 ? parts[0] : '', marks);
 
   const onClick = useCallback(
     (event: MouseEvent<HTMLDivElement>) => {
@@ -76,7 +126,7 @@ function MessageTextInner({ message }: MessageTextProps) {
   );
 
   if (typeof text !== 'string' || !text) return null;
-  return (
+  const block = (content: { html: string } | { children: ReactNode }) => (
     // Clicks and keys of the links inside are handled here, once for the whole text.
     // eslint-disable-next-line jsx-a11y/no-static-element-interactions
     <div
@@ -85,8 +135,23 @@ function MessageTextInner({ message }: MessageTextProps) {
       onClick={onClick}
       onAuxClick={onClick}
       onKeyDown={onKeyDown}
-      dangerouslySetInnerHTML={{ __html: marked }}
-    />
+      dangerouslySetInnerHTML={'html' in content ? { __html: content.html } : undefined}
+    >
+      {'children' in content ? content.children : undefined}
+    </div>
+  );
+  if (parts.length === 1) return block({ html: single });
+  return (
+    <>
+      {block({
+        children: parts.slice(0, shown).map((part, index) => <TextPart key={index} text={part} {...marks} />),
+      })}
+      {shown < parts.length && !expanding ? (
+        <button type="button" className="qz-msg-text-more" onClick={() => setExpanding(true)}>
+          {SHOW_WHOLE_TEXT}
+        </button>
+      ) : null}
+    </>
   );
 }
 

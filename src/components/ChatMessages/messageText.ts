@@ -2,6 +2,7 @@
 // sanitiser, and search marks. Every step works on an inert document (DOMParser: nothing runs or loads) and
 // changes text nodes only; a step that fails leaves its input unchanged.
 import { escapeHtml, sanitizeMessageHtml } from '../../api/sanitizeMessageHtml';
+import { AutoLinkScanner } from './autoLinks';
 
 /** Link schemes a message link may open with. */
 export const MESSAGE_LINK_SCHEMES: readonly string[] = ['http:', 'https:', 'mailto:', 'tel:'];
@@ -100,23 +101,7 @@ const FILE_EXTENSIONS = new Set(
   ).split(' '),
 );
 
-const STOP = '[^\\s<>«»“”"]';
-const AUTO_LINK = new RegExp(
-  [
-    // e-mail
-    `([\\p{L}\\p{N}._%+-]+@(?:[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?\\.)+\\p{L}{2,24})`,
-    // address with a scheme
-    `(https?:\\/\\/${STOP}+)`,
-    // www.
-    `(www\\.${STOP}+)`,
-    // bare domain, optionally with a path, query or fragment
-    `((?<![\\p{L}\\p{N}_@.-])(?:[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?\\.)+\\p{L}{2,24}(?:[/?#]${STOP}*)?)`,
-    // phone
-    `((?<![\\p{L}\\p{N}])\\+\\d[\\d\\u00A0 ()-]{8,20}\\d)`,
-  ].join('|'),
-  'gu',
-);
-const TRAILING = /[.,;:!?)\]}»"'…]+$/u;
+const TRAILING = new Set('.,;:!?)]}»"\'…');
 const LINK_SKIP = new Set(['a', 'pre', 'code', 'script', 'style', 'textarea']);
 const MAX_MATCH = 2048;
 
@@ -128,7 +113,9 @@ function count(text: string, char: string): number {
 
 /** The trimmed match: trailing punctuation off, one closing bracket back when an opening one is left unclosed. */
 export function trimLinkText(text: string): string {
-  const trimmed = text.replace(TRAILING, '');
+  let end = text.length;
+  while (end > 0 && TRAILING.has(text[end - 1])) end -= 1;
+  const trimmed = text.slice(0, end);
   if (text.endsWith(')') && count(trimmed, '(') > count(trimmed, ')')) return `${trimmed})`;
   return trimmed;
 }
@@ -159,35 +146,51 @@ export function autoLinkHref(kind: number, text: string): string | null {
   }
 }
 
+/** An automatic link of a text: where it starts, its text and its address. */
+export interface AutoLink {
+  index: number;
+  text: string;
+  href: string;
+}
+
+/** The automatic links of a text, in order. */
+export function findAutoLinks(text: string): AutoLink[] {
+  const links: AutoLink[] = [];
+  const scanner = new AutoLinkScanner(text);
+  let from = 0;
+  for (let match = scanner.next(from); match; match = scanner.next(from)) {
+    from = match.end;
+    if (match.end - match.index > MAX_MATCH) continue;
+    const linkText = trimLinkText(text.slice(match.index, match.end));
+    const href = linkText ? autoLinkHref(match.kind, linkText) : null;
+    if (!href) continue;
+    links.push({ index: match.index, text: linkText, href });
+    from = match.index + linkText.length;
+  }
+  return links;
+}
+
 function linkAddresses(body: HTMLElement): void {
   for (const node of textNodesOutside(body, (element) => LINK_SKIP.has(element.localName))) {
     const text = node.data;
     if (!/[.@+]/.test(text)) continue;
+    const links = findAutoLinks(text);
+    if (!links.length) continue;
     const pieces: (string | Element)[] = [];
     let last = 0;
-    AUTO_LINK.lastIndex = 0;
-    for (let match = AUTO_LINK.exec(text); match; match = AUTO_LINK.exec(text)) {
-      const whole = match[0];
-      if (whole.length > MAX_MATCH) continue;
-      const kind = match.findIndex((group, index) => index > 0 && group !== undefined);
-      const linkText = trimLinkText(whole);
-      const href = linkText ? autoLinkHref(kind, linkText) : null;
-      if (!href) continue;
-      pieces.push(text.slice(last, match.index));
+    for (const found of links) {
+      pieces.push(text.slice(last, found.index));
       const link = node.ownerDocument.createElement('a');
-      link.setAttribute('href', href);
+      link.setAttribute('href', found.href);
       link.setAttribute('target', '_blank');
       link.setAttribute('rel', 'noopener noreferrer');
       link.setAttribute('class', 'qz-chat-link');
-      link.textContent = linkText;
+      link.textContent = found.text;
       pieces.push(link);
-      last = match.index + linkText.length;
-      AUTO_LINK.lastIndex = last;
+      last = found.index + found.text.length;
     }
-    if (last > 0) {
-      pieces.push(text.slice(last));
-      replaceText(node, pieces);
-    }
+    pieces.push(text.slice(last));
+    replaceText(node, pieces);
   }
 }
 

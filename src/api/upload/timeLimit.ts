@@ -1,0 +1,50 @@
+// Chunk requests under a time limit counted from their last progress, with the numbers of the desktop's own
+// downloads: 20 s until the first bytes have gone up (a status request: until its answer), then 15 s from the last
+// progress. Progress is another 16 KiB of the slice sent, or its last byte: from then on the whole answer has to
+// arrive within the limit, so neither an answer dribbled a byte at a time nor a slice taken a byte at a time
+// keeps a request alive. A request over its limit is aborted and fails with the stall text.
+import { uploadServices, type BytesRequestOptions } from './services';
+
+export const CONNECT_LIMIT_MS = 20_000;
+export const STALL_LIMIT_MS = 15_000;
+export const PROGRESS_BYTES = 16 * 1024;
+
+export function stalledText(ms: number): string {
+  return `Сервер не отвечает ${Math.round(ms / 1000)} с: часть файла не загружена`;
+}
+
+function withinLimit(send: (options: BytesRequestOptions) => Promise<unknown>, size: number): Promise<unknown> {
+  const controller = new AbortController();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let fail: (error: Error) => void = () => undefined;
+  const stalled = new Promise<never>((_, reject) => {
+    fail = reject;
+  });
+  const arm = (ms: number) => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      controller.abort();
+      fail(new Error(stalledText(ms)));
+    }, ms);
+  };
+  let counted = 0;
+  const onProgress = (sent: number) => {
+    const lastByte = sent >= size && counted < size;
+    if (sent - counted < PROGRESS_BYTES && !lastByte) return;
+    counted = sent;
+    arm(STALL_LIMIT_MS);
+  };
+  arm(CONNECT_LIMIT_MS);
+  // The transport may ignore the signal: the race stops waiting for it all the same.
+  return Promise.race([send({ signal: controller.signal, onProgress }), stalled]).finally(() => clearTimeout(timer));
+}
+
+/** POSTs a slice of the file under the limit. */
+export function postSliceWithinLimit(url: string, bytes: Blob): Promise<unknown> {
+  return withinLimit((options) => uploadServices().postBytes(url, bytes, options), bytes.size);
+}
+
+/** POSTs a status question under the limit. */
+export function postStatusWithinLimit(url: string, body: Record<string, unknown>): Promise<unknown> {
+  return withinLimit(({ signal }) => uploadServices().postJson(url, body, { signal }), 0);
+}
