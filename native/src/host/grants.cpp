@@ -74,6 +74,8 @@ GrantSet build_grants() {
   add(g, "updater", {"check", "download", "install", "download_and_install"});
   add(g, "websocket", {"connect", "send"});
   add(g, "window-state", {"save_window_state", "restore_state", "filename"});
+  // Links the page opens go to the desktop's browser, mail client or dialler.
+  add(g, "opener", {"open_url"});
   // Window operations the title bar and call alerts need beyond the defaults.
   add(g, "window",
       {"close", "minimize", "set_focus", "set_title", "show", "start_dragging", "toggle_maximize", "unminimize"});

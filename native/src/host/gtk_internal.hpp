@@ -143,6 +143,7 @@ void register_event_facility(FacilityTable& table);
 void register_notification_facility(FacilityTable& table);
 void register_websocket_facility(FacilityTable& table);
 void register_updater_facility(FacilityTable& table);
+void register_opener_facility(FacilityTable& table);
 
 // The drag-out backend on this host: drags from our windows and the clipboard (drag_gtk.cpp).
 std::shared_ptr<file_drag::DragBackend> make_gtk_drag_backend(GtkHost& host);
