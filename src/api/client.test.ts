@@ -12,7 +12,7 @@ vi.hoisted(() => {
 });
 
 import { getChatRuntime } from '../platform/runtime/chatRuntime';
-import { API_TEXTS, apiClient, apiFiles, chatApiPost } from './client';
+import { API_TEXTS, apiClient, apiFiles, chatApiPost, REDIRECT_REFUSED_CODE } from './client';
 import { DESKTOP_API_BASE_MISSING, GUARD_TEXTS, resolveDesktopApiBase } from './desktopGuard';
 import { ApiEnvelopeError } from './errors';
 import { messageSendRequest } from './chatApi';
@@ -216,6 +216,25 @@ describe('answers', () => {
     await expect(pending).rejects.toMatchObject({ code: 'ERR_CANCELED' });
     expect(alerts).toEqual([]);
     expect(error).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['apiClient', 307, () => chatApiPost(`${API_ORIGIN}/api/Chat/list`, { scope: 'chats' })],
+    ['apiClient', 302, () => apiClient.get('/api/Chat/ping')],
+    ['apiFiles', 308, () => apiFiles.post('/api/files/upload', { a: 1 })],
+  ])('%s: a %i to another host is not followed; it fails with its own text', async (client, status, send) => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const alerts = captureAlerts();
+    answer = () => new HttpResponse(null, { status, headers: { Location: 'https://cdn.other.test/steal' } });
+    const failure = await send().catch((error: unknown) => error);
+    expect(failure).toMatchObject({ code: REDIRECT_REFUSED_CODE, message: API_TEXTS.redirected });
+    expect((failure as Error).cause).toMatchObject({ response: { status } });
+    // The session went nowhere but to the backend: the redirect's target saw no request at all.
+    expect(seen.map((call) => call.url.origin)).toEqual([API_ORIGIN]);
+    if (client === 'apiClient') {
+      expect(alerts).toEqual([{ type: 'error', message: API_TEXTS.redirected }]);
+      expect(logged.mock.calls[0][1]).toMatchObject({ status, code: REDIRECT_REFUSED_CODE });
+    } else expect(alerts).toEqual([]);
   });
 
   it('apiFiles neither alerts nor adopts a session', async () => {

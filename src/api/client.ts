@@ -30,6 +30,7 @@ export const API_TEXTS = {
   network: 'Ошибка сети. Проверьте соединение.',
   noAnswer: 'Сервер не отвечает. Попробуйте снова.',
   setup: 'Ошибка настройки запроса',
+  redirected: 'Сервер перенаправил запрос на другой адрес. Запрос остановлен.',
 } as const;
 
 export const LOG_TEXTS = {
@@ -65,10 +66,41 @@ function targetOf(config: { url?: string; baseURL?: string }): URL | null {
   }
 }
 
+// ---- redirects -----------------------------------------------------------------------------------------------
+
+/** The code of a request stopped at a redirect; its message is the user's text, its cause the original failure. */
+export const REDIRECT_REFUSED_CODE = 'ERR_REDIRECT_REFUSED';
+
+const fetchAdapter = axios.getAdapter('fetch');
+
+function isRedirectAnswer(error: unknown): error is AxiosError {
+  const status = error instanceof AxiosError ? error.response?.status : undefined;
+  // A browser hands a stopped redirect over as an opaque answer with status 0; other fetch implementations
+  // hand over the redirect itself.
+  return status === 0 || (status !== undefined && status >= 300 && status < 400);
+}
+
+/**
+ * Requests never follow a redirect: followed, a request would be sent again, session header and body included,
+ * to wherever the answer points. Fetch stops at the redirect ("manual"), which, unlike a fetch that fails at one
+ * ("error"), tells a redirect apart from a network failure.
+ */
+async function withoutRedirects(config: InternalAxiosRequestConfig): Promise<AxiosResponse> {
+  try {
+    return await fetchAdapter({ ...config, fetchOptions: { ...config.fetchOptions, redirect: 'manual' } });
+  } catch (error) {
+    if (!isRedirectAnswer(error)) throw error;
+    const refused = new AxiosError(API_TEXTS.redirected, REDIRECT_REFUSED_CODE, config, error.request, error.response);
+    refused.cause = error;
+    throw refused;
+  }
+}
+
 // ---- request rules -------------------------------------------------------------------------------------------
 
 function requestRules(config: InternalAxiosRequestConfig): InternalAxiosRequestConfig {
   config.withCredentials = true;
+  config.adapter = withoutRedirects;
   guardDesktopApiRequest(config);
   if (isForeignRequest(config)) {
     // Another origin never receives the user's cookies, session or authorization.
@@ -120,6 +152,7 @@ export function isCancellation(error: unknown): boolean {
 
 function failureText(error: unknown): string {
   const record = asRecord(error) ?? {};
+  if (record.code === REDIRECT_REFUSED_CODE) return API_TEXTS.redirected;
   const response = asRecord(record.response);
   if (response) {
     const status = Number(response.status);
