@@ -237,6 +237,22 @@ describe('answers', () => {
     } else expect(alerts).toEqual([]);
   });
 
+  it('a redirect a browser hands over as an opaque answer (status 0) is no success', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const stopped = vi.fn(async () => Response.error());
+    vi.stubGlobal('fetch', stopped);
+    try {
+      const failure = await chatApiPost(`${API_ORIGIN}/api/Chat/message/send`, { text: 'x' }).catch(
+        (error: unknown) => error,
+      );
+      expect(failure).toMatchObject({ code: REDIRECT_REFUSED_CODE, message: API_TEXTS.redirected });
+      expect((failure as Error).cause).toMatchObject({ response: { status: 0 } });
+      expect((stopped.mock.calls[0] as unknown[])[0]).toMatchObject({ redirect: 'manual' });
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('apiFiles neither alerts nor adopts a session', async () => {
     const alerts = captureAlerts();
     answer = () => HttpResponse.json({ success: false, sessid: 'SESSother000000000000009' });

@@ -73,11 +73,22 @@ export const REDIRECT_REFUSED_CODE = 'ERR_REDIRECT_REFUSED';
 
 const fetchAdapter = axios.getAdapter('fetch');
 
-function isRedirectAnswer(error: unknown): error is AxiosError {
-  const status = error instanceof AxiosError ? error.response?.status : undefined;
-  // A browser hands a stopped redirect over as an opaque answer with status 0; other fetch implementations
-  // hand over the redirect itself.
+// A browser hands a stopped redirect over as an opaque answer with status 0, which axios would take for a success;
+// other fetch implementations hand over the redirect itself.
+function isRedirectStatus(status: number | undefined): boolean {
   return status === 0 || (status !== undefined && status >= 300 && status < 400);
+}
+
+function redirectRefused(config: InternalAxiosRequestConfig, original: AxiosError): AxiosError {
+  const refused = new AxiosError(
+    API_TEXTS.redirected,
+    REDIRECT_REFUSED_CODE,
+    config,
+    original.request,
+    original.response,
+  );
+  refused.cause = original;
+  return refused;
 }
 
 /**
@@ -86,14 +97,21 @@ function isRedirectAnswer(error: unknown): error is AxiosError {
  * ("error"), tells a redirect apart from a network failure.
  */
 async function withoutRedirects(config: InternalAxiosRequestConfig): Promise<AxiosResponse> {
+  let response: AxiosResponse;
   try {
-    return await fetchAdapter({ ...config, fetchOptions: { ...config.fetchOptions, redirect: 'manual' } });
+    response = await fetchAdapter({ ...config, fetchOptions: { ...config.fetchOptions, redirect: 'manual' } });
   } catch (error) {
-    if (!isRedirectAnswer(error)) throw error;
-    const refused = new AxiosError(API_TEXTS.redirected, REDIRECT_REFUSED_CODE, config, error.request, error.response);
-    refused.cause = error;
-    throw refused;
+    if (error instanceof AxiosError && isRedirectStatus(error.response?.status)) throw redirectRefused(config, error);
+    throw error;
   }
+  if (isRedirectStatus(response.status)) {
+    const text = `Redirect answer with status ${response.status}`;
+    throw redirectRefused(
+      config,
+      new AxiosError(text, AxiosError.ERR_BAD_RESPONSE, config, response.request, response),
+    );
+  }
+  return response;
 }
 
 // ---- request rules -------------------------------------------------------------------------------------------
