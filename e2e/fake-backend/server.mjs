@@ -7,8 +7,9 @@
 //                                                            frame naming a chat is first written to the replay
 //                                                            ledger (deliver false: only written, record false: not)
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
-//   POST /__control/override  {method?, path, status?, contentType?, body?, destroy?, times?, delayMs?}
-//                                                            answer a route differently (failures, HTML, big bodies)
+//   POST /__control/override  {method?, path, status?, contentType?, headers?, body?, destroy?, times?, delayMs?}
+//                                                            answer a route differently (failures, HTML, big bodies,
+//                                                            redirects through a Location header)
 //   POST /__control/state     {...}                          merge into the server state (users, chats, messages…)
 //   GET  /__control/calls                                    recorded requests, oldest first
 //   POST /__control/reset                                    forget calls, overrides and state changes
@@ -119,6 +120,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (override) {
       if (override.delayMs) await new Promise((resolve) => setTimeout(resolve, override.delayMs));
       if (override.destroy) return req.socket.destroy();
+      for (const [name, value] of Object.entries(override.headers ?? {})) res.setHeader(name, value);
       const overrideBody = override.repeat
         ? String(override.body ?? 'x').repeat(override.repeat)
         : (override.body ?? '');
