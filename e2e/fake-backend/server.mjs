@@ -14,7 +14,7 @@
 //   GET  /__control/calls                                    recorded requests, oldest first
 //   POST /__control/reset                                    forget calls, overrides and state changes
 //
-// Each recorded call: method, path, query, headers (accept, content-type), body (text), and for the API
+// Each recorded call: method, path, query, headers (accept, content-type, user-agent), body (text), and for the API
 // families `fields` (the parsed body), `carriers` (every session or authorization carrier seen, with its place)
 // and `chatMethod` (the Chat API method name).
 import { createServer } from 'node:http';
@@ -107,7 +107,11 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       method: req.method,
       path,
       query: url.search,
-      headers: { accept: req.headers.accept ?? null, 'content-type': req.headers['content-type'] ?? null },
+      headers: {
+        accept: req.headers.accept ?? null,
+        'content-type': req.headers['content-type'] ?? null,
+        'user-agent': req.headers['user-agent'] ?? null,
+      },
       body: binary ? '' : raw.toString('utf8'),
       ...(binary ? { bytes: raw.length } : {}),
       fields,

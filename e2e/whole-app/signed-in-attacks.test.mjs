@@ -276,6 +276,7 @@ describe('a hostile backend and hostile message content in the signed-in app', {
     const sent = (await control.calls()).filter((call) => call.chatMethod === 'message/send');
     assert.equal(sent.length, 1);
     assert.ok(sent[0].carriers.length > 0, 'the backend itself received the session');
+    assert.doesNotMatch(sent[0].headers['user-agent'], /axios/, 'the web view’s own User-Agent');
     assert.equal(
       await s.execute('return document.querySelector(arguments[0]).value;', [FIELD]),
       'Проверка перенаправления',

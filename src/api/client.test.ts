@@ -97,6 +97,8 @@ describe('session carriers', () => {
     expect(JSON.parse(post.body)).toEqual({ scope: 'chats', qz_session: SESSION_TOKEN });
     expect(post.url.search).toBe('');
     expect(seen.every((call) => call.credentials === 'include')).toBe(true);
+    // The web view's own User-Agent, not one named by the HTTP library.
+    expect(seen.map((call) => call.headers.get('user-agent'))).toEqual([null, null]);
   });
 
   it('keeps a non-blank qz_session already in form data', async () => {

@@ -97,6 +97,9 @@ function redirectRefused(config: InternalAxiosRequestConfig, original: AxiosErro
  * ("error"), tells a redirect apart from a network failure.
  */
 async function withoutRedirects(config: InternalAxiosRequestConfig): Promise<AxiosResponse> {
+  // The fetch adapter would name itself in User-Agent, where a browser may let it: requests keep the web view's own,
+  // and their CORS preflights name no header the backend has never been asked to allow.
+  config.headers.set('User-Agent', false);
   let response: AxiosResponse;
   try {
     response = await fetchAdapter({ ...config, fetchOptions: { ...config.fetchOptions, redirect: 'manual' } });
