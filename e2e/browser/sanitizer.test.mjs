@@ -29,8 +29,8 @@ test('the sanitiser edge table in Chromium; nothing it lets through runs', async
         const { sanitizeMessageHtml } = await import(url);
         const host = document.createElement('div');
         document.body.append(host);
-        return cases.map(({ input }) => {
-          const output = sanitizeMessageHtml(input);
+        return cases.map(({ input, options }) => {
+          const output = sanitizeMessageHtml(input, options);
           // Inserted the way the timeline inserts it: as live markup.
           host.innerHTML = output;
           for (const element of host.querySelectorAll('img, a')) element.dispatchEvent(new Event('error'));

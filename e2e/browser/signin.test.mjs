@@ -121,7 +121,11 @@ test('a provider script from a foreign origin is not loaded; the page has a scri
     assert.equal(await page.locator('script[src*="evil.example"], script[src*="widget.js"]').count(), 0);
     assert.ok(!requested.some((url) => url.includes('evil.example') || url.includes('widget.js')));
     const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
-    assert.match(policy, /^script-src 'self' https:\/\/telegram\.org /);
+    assert.equal(
+      policy,
+      "script-src 'self' https://telegram.org/js/telegram-widget.js https://accounts.google.com/gsi/client; " +
+        "object-src 'none'; base-uri 'self'",
+    );
     assert.ok(!policy.includes('evil.example'));
   });
 });

@@ -94,7 +94,7 @@ test('a message pushed while the reader is scrolled up raises the unread-below c
 
 test('in the signed-in page, unsafe message HTML renders inert and every link opens through the shared check', async () => {
   const CHAT = 'SESSION-SAFE-1';
-  await withWorld(signedIn, async ({ page: tab, site, control, consoleMessages }) => {
+  await withWorld(signedIn, async ({ page: tab, host, site, control, consoleMessages }) => {
     const errors = [];
     tab.on('pageerror', (error) => errors.push(String(error)));
     await control.setState({
@@ -144,10 +144,15 @@ test('in the signed-in page, unsafe message HTML renders inert and every link op
       ['docs.example.ru', 'https://docs.example.ru'],
     ]);
     await tab.getByText('https://shop.example.org/account').click();
-    assert.deepEqual(
-      await tab.evaluate(() => window.opened.map((target) => [target.location.href ?? '', target.opener])),
-      [['https://shop.example.org/account', null]],
+    await tab.getByText('support@example.org').click();
+    // Links go to the shell's opener with their checked address; the page opens no window of its own.
+    await eventually(() =>
+      assert.deepEqual(
+        host.callsOf('plugin:opener|open_url').map((call) => call.payload),
+        [{ url: 'https://shop.example.org/account' }, { url: 'mailto:support@example.org' }],
+      ),
     );
+    assert.deepEqual(await tab.evaluate(() => window.opened), []);
     assert.equal(new URL(tab.url()).origin, new URL(site.url).origin, 'the page did not navigate');
     // Service rows: the linked event's notice row and the event of the next day.
     assert.equal(await tab.locator('[data-qzchat-service-notice="501"]').count(), 1);

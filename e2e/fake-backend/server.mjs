@@ -10,12 +10,12 @@
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
 //   POST /__control/override  {method?, path, status?, contentType?, headers?, body?, destroy?, times?, delayMs?}
 //                                                            answer a route differently (failures, HTML, big bodies,
-//                                                            attachments)
+//                                                            attachments; redirects through a Location header)
 //   POST /__control/state     {...}                          merge into the server state (users, chats, messages…)
 //   GET  /__control/calls                                    recorded requests, oldest first
 //   POST /__control/reset                                    forget calls, overrides and state changes
 //
-// Each recorded call: method, path, query, headers (accept, content-type), body (text), and for the API
+// Each recorded call: method, path, query, headers (accept, content-type, user-agent), body (text), and for the API
 // families `fields` (the parsed body), `carriers` (every session or authorization carrier seen, with its place)
 // and `chatMethod` (the Chat API method name).
 import { createServer } from 'node:http';
@@ -108,7 +108,11 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       method: req.method,
       path,
       query: url.search,
-      headers: { accept: req.headers.accept ?? null, 'content-type': req.headers['content-type'] ?? null },
+      headers: {
+        accept: req.headers.accept ?? null,
+        'content-type': req.headers['content-type'] ?? null,
+        'user-agent': req.headers['user-agent'] ?? null,
+      },
       body: binary ? '' : raw.toString('utf8'),
       ...(binary ? { bytes: raw.length } : {}),
       fields,

@@ -82,6 +82,7 @@ export class FakeHost {
           this.pendingUpdate = { channel: payload.onEvent, resolve, reject };
         });
       case 'plugin:resources|close':
+      case 'plugin:opener|open_url':
         return null;
       case 'plugin:window|minimize':
       case 'plugin:window|close':

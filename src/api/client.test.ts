@@ -12,7 +12,7 @@ vi.hoisted(() => {
 });
 
 import { getChatRuntime } from '../platform/runtime/chatRuntime';
-import { API_TEXTS, apiClient, apiFiles, chatApiPost } from './client';
+import { API_TEXTS, apiClient, apiFiles, chatApiPost, REDIRECT_REFUSED_CODE } from './client';
 import { DESKTOP_API_BASE_MISSING, GUARD_TEXTS, resolveDesktopApiBase } from './desktopGuard';
 import { ApiEnvelopeError } from './errors';
 import { messageSendRequest } from './chatApi';
@@ -97,6 +97,8 @@ describe('session carriers', () => {
     expect(JSON.parse(post.body)).toEqual({ scope: 'chats', qz_session: SESSION_TOKEN });
     expect(post.url.search).toBe('');
     expect(seen.every((call) => call.credentials === 'include')).toBe(true);
+    // The web view's own User-Agent, not one named by the HTTP library.
+    expect(seen.map((call) => call.headers.get('user-agent'))).toEqual([null, null]);
   });
 
   it('keeps a non-blank qz_session already in form data', async () => {
@@ -216,6 +218,41 @@ describe('answers', () => {
     await expect(pending).rejects.toMatchObject({ code: 'ERR_CANCELED' });
     expect(alerts).toEqual([]);
     expect(error).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['apiClient', 307, () => chatApiPost(`${API_ORIGIN}/api/Chat/list`, { scope: 'chats' })],
+    ['apiClient', 302, () => apiClient.get('/api/Chat/ping')],
+    ['apiFiles', 308, () => apiFiles.post('/api/files/upload', { a: 1 })],
+  ])('%s: a %i to another host is not followed; it fails with its own text', async (client, status, send) => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const alerts = captureAlerts();
+    answer = () => new HttpResponse(null, { status, headers: { Location: 'https://cdn.other.test/steal' } });
+    const failure = await send().catch((error: unknown) => error);
+    expect(failure).toMatchObject({ code: REDIRECT_REFUSED_CODE, message: API_TEXTS.redirected });
+    expect((failure as Error).cause).toMatchObject({ response: { status } });
+    // The session went nowhere but to the backend: the redirect's target saw no request at all.
+    expect(seen.map((call) => call.url.origin)).toEqual([API_ORIGIN]);
+    if (client === 'apiClient') {
+      expect(alerts).toEqual([{ type: 'error', message: API_TEXTS.redirected }]);
+      expect(logged.mock.calls[0][1]).toMatchObject({ status, code: REDIRECT_REFUSED_CODE });
+    } else expect(alerts).toEqual([]);
+  });
+
+  it('a redirect a browser hands over as an opaque answer (status 0) is no success', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const stopped = vi.fn(async () => Response.error());
+    vi.stubGlobal('fetch', stopped);
+    try {
+      const failure = await chatApiPost(`${API_ORIGIN}/api/Chat/message/send`, { text: 'x' }).catch(
+        (error: unknown) => error,
+      );
+      expect(failure).toMatchObject({ code: REDIRECT_REFUSED_CODE, message: API_TEXTS.redirected });
+      expect((failure as Error).cause).toMatchObject({ response: { status: 0 } });
+      expect((stopped.mock.calls[0] as unknown[])[0]).toMatchObject({ redirect: 'manual' });
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it('apiFiles neither alerts nor adopts a session', async () => {

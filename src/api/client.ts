@@ -30,6 +30,7 @@ export const API_TEXTS = {
   network: 'Ошибка сети. Проверьте соединение.',
   noAnswer: 'Сервер не отвечает. Попробуйте снова.',
   setup: 'Ошибка настройки запроса',
+  redirected: 'Сервер перенаправил запрос на другой адрес. Запрос остановлен.',
 } as const;
 
 export const LOG_TEXTS = {
@@ -65,10 +66,62 @@ function targetOf(config: { url?: string; baseURL?: string }): URL | null {
   }
 }
 
+// ---- redirects -----------------------------------------------------------------------------------------------
+
+/** The code of a request stopped at a redirect; its message is the user's text, its cause the original failure. */
+export const REDIRECT_REFUSED_CODE = 'ERR_REDIRECT_REFUSED';
+
+const fetchAdapter = axios.getAdapter('fetch');
+
+// A browser hands a stopped redirect over as an opaque answer with status 0, which axios would take for a success;
+// other fetch implementations hand over the redirect itself.
+function isRedirectStatus(status: number | undefined): boolean {
+  return status === 0 || (status !== undefined && status >= 300 && status < 400);
+}
+
+function redirectRefused(config: InternalAxiosRequestConfig, original: AxiosError): AxiosError {
+  const refused = new AxiosError(
+    API_TEXTS.redirected,
+    REDIRECT_REFUSED_CODE,
+    config,
+    original.request,
+    original.response,
+  );
+  refused.cause = original;
+  return refused;
+}
+
+/**
+ * Requests never follow a redirect: followed, a request would be sent again, session header and body included,
+ * to wherever the answer points. Fetch stops at the redirect ("manual"), which, unlike a fetch that fails at one
+ * ("error"), tells a redirect apart from a network failure.
+ */
+async function withoutRedirects(config: InternalAxiosRequestConfig): Promise<AxiosResponse> {
+  // The fetch adapter would name itself in User-Agent, where a browser may let it: requests keep the web view's own,
+  // and their CORS preflights name no header the backend has never been asked to allow.
+  config.headers.set('User-Agent', false);
+  let response: AxiosResponse;
+  try {
+    response = await fetchAdapter({ ...config, fetchOptions: { ...config.fetchOptions, redirect: 'manual' } });
+  } catch (error) {
+    if (error instanceof AxiosError && isRedirectStatus(error.response?.status)) throw redirectRefused(config, error);
+    throw error;
+  }
+  if (isRedirectStatus(response.status)) {
+    const text = `Redirect answer with status ${response.status}`;
+    throw redirectRefused(
+      config,
+      new AxiosError(text, AxiosError.ERR_BAD_RESPONSE, config, response.request, response),
+    );
+  }
+  return response;
+}
+
 // ---- request rules -------------------------------------------------------------------------------------------
 
 function requestRules(config: InternalAxiosRequestConfig): InternalAxiosRequestConfig {
   config.withCredentials = true;
+  config.adapter = withoutRedirects;
   guardDesktopApiRequest(config);
   if (isForeignRequest(config)) {
     // Another origin never receives the user's cookies, session or authorization.
@@ -120,6 +173,7 @@ export function isCancellation(error: unknown): boolean {
 
 function failureText(error: unknown): string {
   const record = asRecord(error) ?? {};
+  if (record.code === REDIRECT_REFUSED_CODE) return API_TEXTS.redirected;
   const response = asRecord(record.response);
   if (response) {
     const status = Number(response.status);

@@ -3,8 +3,8 @@ import cases from './sanitizeMessageHtml.cases.json';
 
 // The same table runs in Chromium (e2e/browser/sanitizer.test.mjs); here it runs on jsdom's parser.
 describe('sanitizeMessageHtml', () => {
-  test.each(cases)('$name', ({ input, output }) => {
-    expect(sanitizeMessageHtml(input)).toBe(output);
+  test.each(cases)('$name', ({ input, options, output }: { input: string; options?: object; output: string }) => {
+    expect(sanitizeMessageHtml(input, options)).toBe(output);
   });
 
   test('without an HTML parser the whole input is escaped', () => {

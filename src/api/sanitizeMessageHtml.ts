@@ -2,7 +2,8 @@
 // The input is parsed only in an inert document (DOMParser: no scripts run, nothing loads), every element is
 // removed, unwrapped or rebuilt from an allow-list, and the body's markup is the result. Only allowed elements
 // with rebuilt attributes reach the output, so re-parsing it in the live page cannot change its meaning.
-// Self-contained on purpose: the browser test loads this file alone.
+// Images load only from the backend's origin (the caller names it): an image from anywhere else (a tracking pixel)
+// becomes a link the user may open. Self-contained on purpose: the browser test loads this file alone.
 
 const ALLOWED_ELEMENTS = new Set([
   'a',
@@ -90,6 +91,15 @@ const IMAGE_DATA_URL = /^data:image\/(?:png|jpeg|jpg|gif|webp);base64,[a-z0-9+/]
 const FIVE_DIGITS = /^\d{1,5}$/;
 const RATIO = /^\d{1,2}(?:\.\d{1,4})?$/;
 const LABEL_LIMIT = 512;
+const WEB_SCHEMES = new Set(['http:', 'https:']);
+
+/** The text of a link that stands in for an image from another host, before the host's name. */
+export const FOREIGN_IMAGE_TEXT = 'Изображение';
+
+export interface SanitizeOptions {
+  /** The backend's address: images are kept only from its origin, and relative image addresses resolve against it. */
+  imageBase?: string;
+}
 
 /** Text as HTML that shows it literally. */
 export function escapeHtml(text: string): string {
@@ -139,8 +149,42 @@ function unwrap(element: Element): void {
   element.replaceWith(...Array.from(element.childNodes));
 }
 
+function webUrl(address: string, base?: string): URL | null {
+  try {
+    const url = base ? new URL(address, base) : new URL(address);
+    return WEB_SCHEMES.has(url.protocol) ? url : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The image's address when it may load here, a link's address when it may only be linked, else null. */
+function imageAddress(rawSrc: string, imageBase: string | undefined): { src: string } | { link: URL } | null {
+  const dataUrl = rawSrc.replace(WHITE_SPACE, '');
+  if (IMAGE_DATA_URL.test(dataUrl)) return { src: dataUrl };
+  const address = cleanAddress(rawSrc, IMAGE_SCHEMES);
+  if (address === null) return null;
+  if (/^blob:/i.test(address)) return { src: address };
+  const backend = imageBase ? webUrl(imageBase) : null;
+  const url = webUrl(address, backend?.href);
+  if (!url) return null;
+  url.username = '';
+  url.password = '';
+  return backend && url.origin === backend.origin ? { src: url.href } : { link: url };
+}
+
+/** An image from another host as a link to it, so nothing loads until the user opens it. */
+function linkInstead(image: Element, url: URL, label: string): void {
+  const link = image.ownerDocument.createElement('a');
+  link.setAttribute('title', cleanLabel(url.href));
+  link.setAttribute('href', url.href);
+  link.setAttribute('rel', REL_SAFE);
+  link.textContent = label || `${FOREIGN_IMAGE_TEXT} (${url.host})`;
+  image.replaceWith(link);
+}
+
 /** Rebuilds an allowed element's attributes; a link without an address is unwrapped, an image without one removed. */
-function cleanElement(element: Element): void {
+function cleanElement(element: Element, options: SanitizeOptions): void {
   const tag = element.localName;
   const original = new Map<string, string>();
   for (const attribute of Array.from(element.attributes)) {
@@ -186,14 +230,16 @@ function cleanElement(element: Element): void {
   }
 
   if (tag === 'img') {
-    const rawSrc = original.get('src') ?? '';
-    const dataUrl = rawSrc.replace(WHITE_SPACE, '');
-    const src = IMAGE_DATA_URL.test(dataUrl) ? dataUrl : cleanAddress(rawSrc, IMAGE_SCHEMES);
-    if (src === null) {
+    const address = imageAddress(original.get('src') ?? '', options.imageBase);
+    if (address === null) {
       element.remove();
       return;
     }
-    set('src', src);
+    if ('link' in address) {
+      linkInstead(element, address.link, cleanLabel(original.get('alt')) || cleanLabel(original.get('title')));
+      return;
+    }
+    set('src', address.src);
     for (const name of ['width', 'height']) {
       const size = inRange(original.get(name), FIVE_DIGITS, 1, 4096);
       if (size !== null) set(name, size);
@@ -223,7 +269,7 @@ function removeComments(document: Document): void {
 }
 
 /** Cleaned HTML of a backend text: an empty text for an empty input or on any failure. */
-export function sanitizeMessageHtml(html: string): string {
+export function sanitizeMessageHtml(html: string, options: SanitizeOptions = {}): string {
   const input = typeof html === 'string' ? html : '';
   if (!input) return '';
   if (typeof DOMParser === 'undefined') return escapeHtml(input);
@@ -236,7 +282,7 @@ export function sanitizeMessageHtml(html: string): string {
       if (!body.contains(element)) continue;
       const tag = element.localName;
       if (REMOVED_WITH_CONTENT.has(tag)) element.remove();
-      else if (ALLOWED_ELEMENTS.has(tag)) cleanElement(element);
+      else if (ALLOWED_ELEMENTS.has(tag)) cleanElement(element, options);
       else unwrap(element);
     }
     return body.innerHTML;

@@ -103,8 +103,18 @@ describe('loadAuthInfo', () => {
 
 describe('providers', () => {
   it.each([
-    ['https://telegram.org/js/telegram-widget.js', 'https://chat.example', true],
+    ['https://telegram.org/js/telegram-widget.js?22', 'https://chat.example', true],
+    ['https://accounts.google.com/gsi/client', 'https://chat.example', true],
     ['https://chat.example/widget.js', 'https://chat.example', true],
+    // Only the exact provider files: not another version, another file of the provider, or a package CDN.
+    ['https://telegram.org/js/telegram-widget.js', 'https://chat.example', false],
+    ['https://telegram.org/js/telegram-widget.js?21', 'https://chat.example', false],
+    ['https://telegram.org/js/other.js', 'https://chat.example', false],
+    ['https://accounts.google.com/gsi/client/../../evil.js', 'https://chat.example', false],
+    ['https://unpkg.com/any-package/x.js', 'https://chat.example', false],
+    ['https://unpkg.com/@vkid/sdk/dist-sdk/umd/index.js', 'http://chat.example', false],
+    ['https://yastatic.net/jquery/3.3.1/jquery.min.js', 'https://chat.example', false],
+    ['https://user:pw@telegram.org/js/telegram-widget.js?22', 'https://chat.example', false],
     ['http://telegram.org/js/telegram-widget.js', 'https://chat.example', false],
     ['https://evil.example/widget.js', 'https://chat.example', false],
     ['//telegram.org/widget.js', 'https://chat.example', false],

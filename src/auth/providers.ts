@@ -7,21 +7,17 @@ import { loadAuthInfo } from './authInfo';
 import { AUTH_TEXTS } from './texts';
 
 /**
- * Origins whose sign-in widgets may run in this page besides the backend's own. The page's script policy
- * (shell/scriptPolicy) allows exactly these and the backend's origin.
+ * The exact sign-in widget scripts that may run in this page besides the backend's own: each provider that offers
+ * a script widget, at its full address (versioned where the provider publishes versions). Providers that sign in
+ * through popups need none. A general package CDN never belongs here: it serves anyone's code. The page's script
+ * policy (shell/scriptPolicy) allows these files and the backend's origin.
  */
-export const PROVIDER_SCRIPT_ORIGINS = [
-  'https://telegram.org',
-  'https://accounts.google.com',
-  'https://unpkg.com',
-  'https://id.vk.com',
-  'https://vk.com',
-  'https://yastatic.net',
-  'https://connect.ok.ru',
-  'https://connect.mail.ru',
+export const PROVIDER_SCRIPT_URLS: readonly string[] = [
+  'https://telegram.org/js/telegram-widget.js?22',
+  'https://accounts.google.com/gsi/client',
 ];
 
-/** A provider script loads only from https on the backend's own origin or a listed provider origin. */
+/** A provider script loads only from https on the backend's own origin or at a listed provider address. */
 export function allowedProviderScript(script: unknown, authBase: string): string | null {
   if (typeof script !== 'string' || !/^https:\/\//i.test(script.trim())) return null;
   let url: URL;
@@ -30,14 +26,14 @@ export function allowedProviderScript(script: unknown, authBase: string): string
   } catch {
     return null;
   }
-  if (url.protocol !== 'https:') return null;
+  if (url.protocol !== 'https:' || url.username || url.password) return null;
   let own: string | null = null;
   try {
     own = authBase ? new URL(authBase).origin : window.location.origin;
   } catch {
     own = null;
   }
-  return url.origin === own || PROVIDER_SCRIPT_ORIGINS.includes(url.origin) ? url.toString() : null;
+  return url.origin === own || PROVIDER_SCRIPT_URLS.includes(url.href) ? url.href : null;
 }
 
 export function providerEntries(settings: AnyRecord): Record<string, AnyRecord> {

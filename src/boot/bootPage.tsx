@@ -3,6 +3,7 @@ import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { invokeNative } from '../platform/bridge/native';
+import { installHostOpener } from '../platform/host/opener';
 import { activeProfileOf, type DesktopBootstrapResult } from '../platform/bridge/records';
 import { loadDesktopBootstrap } from '../desktop/profiles/bootstrap';
 import { isProfileManagerRequested } from '../desktop/profiles/flag';
@@ -71,6 +72,7 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
 }
 
 export async function bootPage(): Promise<void> {
+  installHostOpener();
   pageRoot();
   const fonts = loadPageFonts();
   const requested = isProfileManagerRequested();

@@ -1,4 +1,4 @@
-import { isSafeExternalUrl, openSafeLink, safeExternalUrl, WEB_LINK_SCHEMES } from './safeLink';
+import { isSafeExternalUrl, openSafeLink, safeExternalUrl, setExternalOpener, WEB_LINK_SCHEMES } from './safeLink';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -24,15 +24,34 @@ it('narrowed schemes refuse the others and nothing unsafe reaches a window', () 
   expect(isSafeExternalUrl('mailto:a@example.org', { schemes: WEB_LINK_SCHEMES })).toBe(false);
   const open = vi.spyOn(window, 'open');
   expect(openSafeLink('javascript:alert(1)')).toBe('invalid');
+  expect(openSafeLink('mailto:a@example.org', { schemes: WEB_LINK_SCHEMES })).toBe('invalid');
   expect(open).not.toHaveBeenCalled();
-  const popup = {
-    opener: {},
-    close: vi.fn(),
-    get location(): { href: string } {
-      throw new Error('navigation refused');
-    },
-  };
-  open.mockReturnValue(popup as unknown as Window);
+});
+
+it('a link opens at its checked address in one step, with neither opener nor referrer', () => {
+  // A window that opens blank and is sent on afterwards is never made: hosts refuse blank windows.
+  const open = vi.spyOn(window, 'open').mockReturnValue(null);
+  expect(openSafeLink(' https://example.org/a b ')).toBe('opened');
+  expect(open.mock.calls).toEqual([['https://example.org/a%20b', '_blank', 'noopener,noreferrer']]);
+  open.mockImplementation(() => {
+    throw new Error('refused');
+  });
   expect(openSafeLink('https://example.org')).toBe('blocked');
-  expect(popup.close).toHaveBeenCalled();
+});
+
+describe('an installed opener', () => {
+  afterEach(() => setExternalOpener(null));
+
+  it.each([
+    [true, 'opened'],
+    [false, 'blocked'],
+  ])('answering %s makes the link %s; the page opens no window itself', (answer, outcome) => {
+    const open = vi.spyOn(window, 'open');
+    const opener = vi.fn(() => answer);
+    setExternalOpener(opener);
+    expect(openSafeLink('mailto:a@example.org')).toBe(outcome);
+    expect(openSafeLink('file:///etc/passwd')).toBe('invalid');
+    expect(opener.mock.calls).toEqual([['mailto:a@example.org']]);
+    expect(open).not.toHaveBeenCalled();
+  });
 });

@@ -42,26 +42,33 @@ export function isSafeExternalUrl(value: unknown, options: SafeLinkOptions = {})
 
 export type SafeLinkOutcome = 'opened' | 'invalid' | 'blocked';
 
+/** Hands a checked address to what opens it outside the page; answers false when it could not. */
+export type ExternalOpener = (href: string) => boolean;
+
+// Outside the desktop shell: a new browsing context straight at the address, with neither opener nor referrer.
+// Such a window answers null whether or not it opened, so only a refusal that throws counts as blocked.
+function openInNewWindow(href: string): boolean {
+  window.open(href, '_blank', 'noopener,noreferrer');
+  return true;
+}
+
+let externalOpener: ExternalOpener = openInNewWindow;
+
+/** The desktop shell puts its own opener here (platform/host/opener); null restores the new-window one. */
+export function setExternalOpener(opener: ExternalOpener | null): void {
+  externalOpener = opener ?? openInNewWindow;
+}
+
 /**
- * Opens a safe link in a new browsing context without an opener: a blank window is opened, its opener cut and then
- * sent to the link. A window that cannot be opened or navigated is closed again and answers "blocked".
+ * Opens a safe link outside the page with its checked address: the page itself never navigates, and no window is
+ * ever opened blank and sent somewhere afterwards. "blocked" when the opener refused or failed.
  */
 export function openSafeLink(value: unknown, options: SafeLinkOptions = {}): SafeLinkOutcome {
   const href = safeExternalUrl(value, options);
   if (!href) return 'invalid';
-  let opened: Window | null = null;
   try {
-    opened = window.open('', '_blank');
-    if (!opened) return 'blocked';
-    opened.opener = null;
-    opened.location.href = href;
-    return 'opened';
+    return externalOpener(href) ? 'opened' : 'blocked';
   } catch {
-    try {
-      opened?.close();
-    } catch {
-      /* already gone */
-    }
     return 'blocked';
   }
 }

@@ -99,8 +99,7 @@ it('ignores acknowledgements meant for another tab', () => {
 
 it('opens only web links, without an opener, and reports blocked pop-ups as an alert', () => {
   const store = createAppStore();
-  const popup = { opener: {} as unknown, location: { href: '' }, close: vi.fn() };
-  const open = vi.spyOn(window, 'open').mockReturnValue(popup as unknown as Window);
+  const open = vi.spyOn(window, 'open').mockReturnValue(null);
   store.dispatch(callbackPendingRegistered({ callback_id: 'js' }));
   store.dispatch(ackFrame({ callback_id: 'js', url: 'javascript:alert(1)' }));
   expect(open).not.toHaveBeenCalled();
@@ -109,11 +108,12 @@ it('opens only web links, without an opener, and reports blocked pop-ups as an a
 
   store.dispatch(callbackPendingRegistered({ callback_id: 'web' }));
   store.dispatch(ackFrame({ callback_id: 'web', open_url: 'https://example.org/a' }));
-  expect(open).toHaveBeenCalledWith('', '_blank');
-  expect(popup).toMatchObject({ opener: null, location: { href: 'https://example.org/a' } });
+  expect(open.mock.calls).toEqual([['https://example.org/a', '_blank', 'noopener,noreferrer']]);
   expect(ackState(store).lastUrlOpen).toMatchObject({ url_open_status: 'opened' });
 
-  open.mockReturnValue(null);
+  open.mockImplementation(() => {
+    throw new Error('refused');
+  });
   store.dispatch(callbackPendingRegistered({ callback_id: 'blocked' }));
   store.dispatch(ackFrame({ callback_id: 'blocked', url: 'https://example.org/b', text: 'Ссылка' }));
   expect(ackState(store).currentAlert).toMatchObject({

@@ -163,7 +163,12 @@ it('a failed capabilities request for the saved-messages chat grants read and wr
   vi.spyOn(console, 'error').mockImplementation(() => undefined);
   try {
     await store.dispatch(getChat({ session_id: 'SESSION-SELF' }));
-    await until(() => capabilityCalls.length === 1 && store.getState().chatAcl.requestId === undefined);
+    // Counted for this chat only: an earlier test's request may still be on its way to the test server.
+    await until(
+      () =>
+        capabilityCalls.filter((id) => id === 'SESSION-SELF').length === 1 &&
+        store.getState().chatAcl.requestId === undefined,
+    );
   } finally {
     capabilitiesAnswer = previous;
   }

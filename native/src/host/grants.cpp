@@ -76,6 +76,8 @@ GrantSet build_grants() {
   // The page's downloads (the host's own facility).
   add(g, "download", {"start"});
   add(g, "window-state", {"save_window_state", "restore_state", "filename"});
+  // Links the page opens go to the desktop's browser, mail client or dialler.
+  add(g, "opener", {"open_url"});
   // Window operations the title bar and call alerts need beyond the defaults.
   add(g, "window",
       {"close", "minimize", "set_focus", "set_title", "show", "start_dragging", "toggle_maximize", "unminimize"});

@@ -129,6 +129,7 @@ GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
   register_event_facility(facilities_);
   register_window_state_facility(facilities_);
   register_download_facility(facilities_);
+  register_opener_facility(facilities_);
   for (Facility f : parts_.facilities) {
     if (f == Facility::Notifications) register_notification_facility(facilities_);
     if (f == Facility::WebSocket) register_websocket_facility(facilities_);

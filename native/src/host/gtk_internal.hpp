@@ -158,6 +158,9 @@ void register_download_facility(FacilityTable& table);
 // True for a download the download facility started (it then also picks the destination).
 bool claim_page_download(WebKitDownload* download);
 void log_refused_download(std::string_view uri);
+void register_opener_facility(FacilityTable& table);
+// The page's safe-link rule: the only addresses the host hands to the desktop's default programs.
+bool is_safe_link(std::string_view uri);
 
 // The drag-out backend on this host: drags from our windows and the clipboard (drag_gtk.cpp).
 std::shared_ptr<file_drag::DragBackend> make_gtk_drag_backend(GtkHost& host);

@@ -44,14 +44,6 @@ void install_frameless_style() {
   g_object_unref(css);
 }
 
-// The page's safe-link rule (src/lib/safeLink.ts): only these addresses are handed to the desktop. Message text
-// keeps tg: links, so a clicked one goes to the desktop's handler like mailto and tel.
-bool is_safe_link(std::string_view uri) {
-  for (std::string_view scheme : {"https://", "http://", "mailto:", "tel:", "tg:"})
-    if (util::istarts_with_ascii(uri, scheme)) return true;
-  return false;
-}
-
 // Addresses only frames inside the page load; the main frame's response for them is refused like any other.
 bool is_frame_address(std::string_view uri) {
   for (std::string_view scheme : {"data:", "blob:", "about:srcdoc"})

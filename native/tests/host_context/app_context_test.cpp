@@ -123,14 +123,14 @@ TEST(AppContext, IdentityWindowAndIcon) {
 
 TEST(Grants, OwnPagesInTheMainWindowOnly) {
   const GrantSet grants = build_grants();
-  EXPECT_EQ(grants.operations.size(), 126u);
+  EXPECT_EQ(grants.operations.size(), 127u);
   const CallOrigin own{true, "main"};
   for (const char* op :
        {"plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
         "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize", "plugin:window|unminimize",
         "plugin:window|show", "plugin:window|set_focus", "plugin:event|listen", "plugin:event|unlisten",
         "plugin:websocket|connect", "plugin:websocket|send", "plugin:updater|check", "plugin:notification|notify",
-        "plugin:download|start"})
+        "plugin:download|start", "plugin:opener|open_url"})
     EXPECT_TRUE(check_call(grants, op, own)) << op;
   for (const char* op : {"plugin:window|set_size", "plugin:window|set_position", "plugin:window|set_min_size",
                          "plugin:window|set_max_size", "plugin:window|hide", "plugin:window|maximize",

@@ -1,5 +1,6 @@
 // The upload and the tag methods through the page's own clients against the fake backend over real HTTP:
 // routes, session carriers, the multipart boundary and the hash the backend checks.
+import { Blob as NodeBlob, File as NodeFile } from 'node:buffer';
 import { controlClient, startFakeBackend, type FakeBackend } from '../../../e2e/fake-backend/server.mjs';
 
 const SESSION = 'PAIRsession000000000001';
@@ -12,7 +13,17 @@ let tags: typeof import('../messageTags');
 let world: typeof import('../../test/apiWorld');
 let restore: () => void = () => undefined;
 
+// The clients send through fetch, which here is Node's: it reads only Node's own bodies, not jsdom's Blob, File or
+// FormData (a browser's fetch reads its own). The page code builds its bodies from these globals.
+const jsdomBodies = { Blob: globalThis.Blob, File: globalThis.File, FormData: globalThis.FormData };
+
+async function useNodeBodies(): Promise<void> {
+  const form = await new Response(new URLSearchParams('a=1')).formData();
+  Object.assign(globalThis, { Blob: NodeBlob, File: NodeFile, FormData: form.constructor });
+}
+
 beforeAll(async () => {
+  await useNodeBodies();
   backend = await startFakeBackend();
   control = controlClient(backend.origin);
   window.QZ_CHAT_RUNTIME = { apiBaseUrl: backend.origin, locationOrigin: backend.origin, sessionToken: SESSION };
@@ -22,6 +33,7 @@ beforeAll(async () => {
   tags = await import('../messageTags');
 });
 afterAll(async () => {
+  Object.assign(globalThis, jsdomBodies);
   await backend?.close();
 });
 beforeEach(async () => {

@@ -1,4 +1,8 @@
+import { useRuntime } from '../../test/apiWorld';
 import { markSearchMatches, messageHtml, trimLinkText } from './messageText';
+
+// Images of HTML texts load only from the backend's origin.
+beforeAll(() => useRuntime({ apiBaseUrl: 'https://i.example/api' }));
 
 /** The markup with every element's attributes in name order (the sanitiser rebuilds them in its own order). */
 function normal(html: string): string {
@@ -79,6 +83,12 @@ describe('messageHtml', () => {
       '<img src="https://i.example/a.png" style="width:9px" onerror="alert(1)">',
       'html',
       '<div class="qz-message-html-image-wrapper"><img src="https://i.example/a.png" data-ratio="2" class="qz-message-html-image" alt="" loading="lazy" decoding="async"></div>',
+    ],
+    [
+      'an HTML image from another host is a link to it, and nothing loads',
+      '<img src="https://pixel.example/t.gif?id=7" alt="">',
+      'html',
+      '<div class="qz-message-html-image-wrapper"><a href="https://pixel.example/t.gif?id=7" rel="noopener noreferrer" title="https://pixel.example/t.gif?id=7">Изображение (pixel.example)</a></div>',
     ],
     ['javascript: links lose their address', '<a href="javascript:alert(1)">x</a>', 'html', 'x'],
     ['links to another host without a scheme lose their address', '<a href="//evil.example">x</a>', 'html', 'x'],

@@ -1,6 +1,7 @@
 // Message text to safe HTML: escaped plain text or prepared HTML, bot-command links, automatic links, the shared
 // sanitiser, and search marks. Every step works on an inert document (DOMParser: nothing runs or loads) and
 // changes text nodes only; a step that fails leaves its input unchanged.
+import { getChatRuntime } from '../../api/runtimeAccess';
 import { escapeHtml, sanitizeMessageHtml } from '../../api/sanitizeMessageHtml';
 import { AutoLinkScanner } from './autoLinks';
 
@@ -200,10 +201,11 @@ function linkAddresses(body: HTMLElement): void {
  */
 export function messageHtml(text: unknown, parseMode: unknown): string {
   if (typeof text !== 'string' || !text) return '';
-  const key = `${parseModeOf(parseMode)}\u0000${text}`;
+  const imageBase = backendBase();
+  const key = `${parseModeOf(parseMode)}\u0000${imageBase}\u0000${text}`;
   const cached = htmlCache.get(key);
   if (cached !== undefined) return cached;
-  const html = buildMessageHtml(text, parseMode);
+  const html = buildMessageHtml(text, parseMode, imageBase);
   if (htmlCache.size >= HTML_CACHE_SIZE) htmlCache.delete(htmlCache.keys().next().value as string);
   htmlCache.set(key, html);
   return html;
@@ -214,7 +216,16 @@ const htmlCache = new Map<string, string>();
 /** Plain text with nothing to link: its escaped form holds no markup at all. */
 const NOTHING_TO_LINK = /^[^/.@+]*$/;
 
-function buildMessageHtml(text: string, parseMode: unknown): string {
+/** The backend's address: images of HTML texts load only from its origin. */
+export function backendBase(): string {
+  try {
+    return getChatRuntime().apiBaseUrl;
+  } catch {
+    return '';
+  }
+}
+
+function buildMessageHtml(text: string, parseMode: unknown, imageBase: string): string {
   if (parseModeOf(parseMode) !== 'html' && NOTHING_TO_LINK.test(text)) return escapeHtml(text);
   let html = parseModeOf(parseMode) === 'html' ? text : escapeHtml(text);
   if (parseModeOf(parseMode) === 'html') {
@@ -238,7 +249,7 @@ function buildMessageHtml(text: string, parseMode: unknown): string {
       /* the text stays as it was */
     }
   }
-  return sanitizeMessageHtml(html);
+  return sanitizeMessageHtml(html, { imageBase });
 }
 
 // ---- step 6: search marks -------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { openSafeLink, setExternalOpener } from '../../lib/safeLink';
 import type { DezavuIpc, HostEvent } from './ipc';
+import { installHostOpener, OPENER_LOG } from './opener';
 import { connect } from './websocket';
 import { check } from './updater';
 import { attachDragRegion, getCurrentWindow } from './window';
@@ -94,5 +96,26 @@ describe('host page modules', () => {
       'plugin:window|start_dragging',
       'plugin:window|internal_toggle_maximize',
     ]);
+  });
+
+  it('opener: a safe link goes to the host opener, and a host refusal is logged', async () => {
+    const { calls } = fakeIpc((_name, payload) => (payload.url === 'tel:+100' ? new Error('no handler') : null));
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const open = vi.spyOn(window, 'open');
+    installHostOpener();
+    try {
+      expect(openSafeLink('https://example.org/x')).toBe('opened');
+      expect(openSafeLink('tel:+100')).toBe('opened');
+      expect(openSafeLink('javascript:alert(1)')).toBe('invalid');
+      await vi.waitFor(() => expect(logged).toHaveBeenCalledWith(OPENER_LOG, 'no handler'));
+      expect(calls).toEqual([
+        ['plugin:opener|open_url', { url: 'https://example.org/x' }],
+        ['plugin:opener|open_url', { url: 'tel:+100' }],
+      ]);
+      expect(open).not.toHaveBeenCalled();
+    } finally {
+      setExternalOpener(null);
+      vi.restoreAllMocks();
+    }
   });
 });

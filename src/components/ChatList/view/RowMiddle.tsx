@@ -2,6 +2,7 @@
 // its thumbnails and author), the draft chip while searching and the unread badge.
 import type { ReactNode } from 'react';
 import type { AnyRecord } from '../../../api/records';
+import { getChatRuntime } from '../../../api/runtimeAccess';
 import { sanitizeMessageHtml } from '../../../api/sanitizeMessageHtml';
 import { stringOrNumberText } from '../../../lib/values';
 import { HtmlText } from './HtmlText';
@@ -27,9 +28,8 @@ function Preview({ last, hit, name, searching, draft, typing }: PreviewProps) {
   }
   if (typing) return <span className="qz-chat-row__typing">{typing}…</span>;
   if (searching && stringOrNumberText(hit?.excerpt_html)) {
-    return (
-      <HtmlText className="qz-chat-row__excerpt" html={sanitizeMessageHtml(stringOrNumberText(hit?.excerpt_html))} />
-    );
+    const html = sanitizeMessageHtml(stringOrNumberText(hit?.excerpt_html), { imageBase: getChatRuntime().apiBaseUrl });
+    return <HtmlText className="qz-chat-row__excerpt" html={html} />;
   }
   const thumbs = thumbnailsOf(last);
   const prefix = previewPrefixOf(last, name, searching);
