@@ -12,3 +12,30 @@ sessionStorage.clear();
 // Testing Library unmounts what a test rendered after each test. It registers that once per module load, and the
 // shared page loads it once: so it is registered here, for every file.
 afterEach(() => cleanup());
+
+// jsdom runs animation frames from one interval that it starts only when the first callback is waiting. A frame
+// requested while a file's fake timers were installed starts a fake interval, and a callback never cancelled then
+// keeps the real one from ever starting: every later file on the shared page would wait for frames forever. Each
+// file gets frames of its own on the timers of the moment (fake ones advance them too).
+{
+  let lastFrame = 0;
+  const frames = new Map<number, ReturnType<typeof setTimeout>>();
+  const request = (callback: FrameRequestCallback): number => {
+    lastFrame += 1;
+    const id = lastFrame;
+    frames.set(
+      id,
+      setTimeout(() => {
+        frames.delete(id);
+        callback(performance.now());
+      }, 16),
+    );
+    return id;
+  };
+  const cancel = (id: number): void => {
+    clearTimeout(frames.get(id));
+    frames.delete(id);
+  };
+  window.requestAnimationFrame = globalThis.requestAnimationFrame = request;
+  window.cancelAnimationFrame = globalThis.cancelAnimationFrame = cancel;
+}
