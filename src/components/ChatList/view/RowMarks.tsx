@@ -1,7 +1,9 @@
 // The small marks of a row: the avatar (or the self chat's icon), the provider's icon and the unread badge.
 import { Bookmark, Globe } from 'lucide-react';
+import { rowChannelCodeOf } from '../../../api/decoders/chat';
 import type { AnyRecord } from '../../../api/records';
 import { cn, UserAvatarWithStatus } from '../../../tolvane/ui';
+import { MessengerMark, messengerOf } from '../../../tolvane/ui/messengerMark';
 import type { UnreadBadge } from './rowFormat';
 import { providerTitleOf, text } from './rowFields';
 import { LIST_VIEW_TEXTS as T } from './texts';
@@ -10,6 +12,11 @@ export function ProviderMark({ row, size = 14 }: { row: AnyRecord; size?: number
   const icon = text(row.providerIcon);
   const title = providerTitleOf(row);
   if (icon) return <img className="qz-chat-row__provider" src={icon} alt="" title={title} width={size} height={size} />;
+  const messenger = messengerOf(rowChannelCodeOf(row), row.providerProvider, row.providerTitle);
+  if (messenger) {
+    const named = text(row.providerTitle) || messenger.name;
+    return <MessengerMark className="qz-chat-row__provider" messenger={messenger} size={size} title={named} />;
+  }
   return <Globe className="qz-chat-row__provider" size={size} aria-label={title} role="img" />;
 }
 
