@@ -92,10 +92,30 @@ describe('checkCurrentUser', () => {
     ['a server error', () => Promise.resolve(new Response('', { status: 500 })), null],
     ['an API refusal', () => Promise.resolve(new Response('{"err":"Нет"}', { status: 404 })), null],
   ])('%s: problem %s', async (_name, answer, problem) => {
-    vi.stubGlobal('fetch', vi.fn(answer));
+    // The probe after a failed request finds nothing at the address.
+    vi.stubGlobal(
+      'fetch',
+      vi.fn((_url: string, init?: RequestInit) =>
+        init?.mode === 'no-cors' ? Promise.reject(new TypeError('Failed to fetch')) : answer(),
+      ),
+    );
     const failure = await checkCurrentUser().catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(CurrentUserCheckError);
     expect((failure as CurrentUserCheckError).problem).toBe(problem);
+  });
+
+  it('a site that refuses the page but answers a plain request is no server of ours', async () => {
+    const fetchMock = vi.fn(async (_url: string, init?: RequestInit) => {
+      if (init?.mode === 'no-cors') return new Response(null, { status: 200 });
+      throw new TypeError('Load failed');
+    });
+    vi.stubGlobal('fetch', fetchMock);
+    const failure = await checkCurrentUser().catch((error: unknown) => error);
+    expect(failure).toMatchObject({ problem: 'notServer', message: 'Load failed' });
+    expect(fetchMock.mock.calls[1]).toEqual([
+      `${API_ORIGIN}/`,
+      expect.objectContaining({ mode: 'no-cors', credentials: 'omit' }),
+    ]);
   });
 
   it('an aborted check is not a failure of the address', async () => {

@@ -94,13 +94,30 @@ export class CurrentUserCheckError extends Error {
   }
 }
 
+/**
+ * Whether anything answers at the address's origin. A site that is not our API refuses the page's own request
+ * (no CORS answer for us), which the page sees as a failed request just like a closed port; a request that asks
+ * for no readable answer succeeds whenever some server answered.
+ */
+async function answersAtAll(url: string, signal: AbortSignal | null | undefined): Promise<boolean> {
+  try {
+    await fetch(`${new URL(url).origin}/`, { mode: 'no-cors', credentials: 'omit', cache: 'no-store', signal });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 async function readMe(url: string, init: RequestInit): Promise<{ response: Response; body: string }> {
   try {
     const response = await fetch(url, init);
     return { response, body: await response.text() };
   } catch (error) {
     if (init.signal?.aborted || !isNetworkFailure(error)) throw error;
-    throw new CurrentUserCheckError(error instanceof Error ? error.message : String(error), 'unreachable');
+    const answered = await answersAtAll(url, init.signal);
+    if (init.signal?.aborted) throw error;
+    const text = error instanceof Error ? error.message : String(error);
+    throw new CurrentUserCheckError(text, answered ? 'notServer' : 'unreachable');
   }
 }
 

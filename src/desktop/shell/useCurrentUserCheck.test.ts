@@ -8,12 +8,20 @@ const registered = () =>
 const refused = () => Promise.reject(new TypeError('Load failed'));
 const htmlSite = () => Promise.resolve(new Response('<!DOCTYPE html><html><body>Сайт</body></html>'));
 
-/** fetch answering from the list in turn (the last answer repeats). */
+/**
+ * /api/User/me answering from the list in turn (the last answer repeats); nothing else answers (the check's
+ * probe of a refused address finds no server). The mock counts only the checks.
+ */
 function answers(...list: Array<() => Promise<Response>>) {
   let call = 0;
-  const fetchMock = vi.fn(() => list[Math.min(call++, list.length - 1)]());
-  vi.stubGlobal('fetch', fetchMock);
-  return fetchMock;
+  const checks = vi.fn(() => list[Math.min(call++, list.length - 1)]());
+  vi.stubGlobal(
+    'fetch',
+    vi.fn((url: string) =>
+      String(url).includes('/api/User/me') ? checks() : Promise.reject(new TypeError('Load failed')),
+    ),
+  );
+  return checks;
 }
 
 /** Lets the timers and the answers they start run for the given time. */
