@@ -1,3 +1,4 @@
+/* global window, document, getComputedStyle */
 // Accessibility checks in the page: axe-core's rules (its source evaluated in the page, which the script policy
 // does not cover), and WCAG contrast of what the tests name, with colours blended over the backgrounds below.
 import { readFileSync } from 'node:fs';
