@@ -76,6 +76,12 @@ for (const theme of THEMES) {
         assertContrast(await contrastOf(connect), { outline: 3 }, '"Подключить" focused');
         await page.keyboard.press('Shift+Tab');
         assertContrast(await contrastOf(input), { outline: 3 }, 'address field focused');
+
+        // The warning before a pairing code goes out over plain http.
+        await input.fill('dezavu://connect?host=http%3A%2F%2Fchat.fake.test%3A1&code=ABCD2345');
+        await connect.click();
+        await page.getByRole('alertdialog').waitFor();
+        assert.deepEqual(await seriousViolations(page), []);
       },
     );
   });
