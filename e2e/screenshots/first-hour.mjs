@@ -1,8 +1,8 @@
 // Writes screenshots of what a new user meets first into e2e/artifacts/first-hour/: the profile screen with a
-// server that does not answer (its details open, an address being changed, the removal question), the failed
-// check for a closed port and for a web site, the sign-in page with a refused password and the focus on
-// "Войти", and the chat list with the messengers' marks; light and dark, at 1440×900 and 960×700. Pictures to
-// look at, not a test (scripts/screenshots.sh).
+// server that does not answer (its details open, an address being changed, the removal question, the warning
+// before a pairing code goes out over plain http), the failed check for a closed port and for a web site, the
+// sign-in page with a refused password and the focus on "Войти", and the chat list with the messengers' marks;
+// light and dark, at 1440×900 and 960×700. Pictures to look at, not a test (scripts/screenshots.sh).
 import { createServer } from 'node:http';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -86,11 +86,13 @@ for (const theme of ['light', 'dark']) {
     });
     await withWorld({ host: profiles, browser }, async ({ page, site }) => {
       await page.goto(site.url);
-      await page.evaluate(() =>
-        localStorage.setItem(
-          'dezavu.profile.profile.p-hour0002.serverProblem.v1',
-          JSON.stringify({ kind: 'unreachable', address: 'http://127.0.0.2:9' }),
-        ),
+      await page.evaluate(
+        (address) =>
+          localStorage.setItem(
+            'dezavu.profile.profile.p-hour0002.serverProblem.v1',
+            JSON.stringify({ kind: 'unreachable', address }),
+          ),
+        down,
       );
       await openThemed(page, site, theme, true);
       await page.waitForSelector(PROFILE_SCREEN);
@@ -103,6 +105,14 @@ for (const theme of ['light', 'dark']) {
       await page.getByRole('button', { name: 'Удалить профиль Филиал' }).click();
       await page.getByRole('alertdialog').waitFor();
       await shot(page, `profiles-delete-question-${tag}.png`);
+      await page.getByRole('button', { name: 'Отмена' }).click();
+      await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+      await page
+        .getByRole('textbox', { name: 'Адрес сервера' })
+        .fill('dezavu://connect?host=http%3A%2F%2Fchat.fake.test%3A1&code=ABCD2345');
+      await page.getByRole('button', { name: 'Подключить' }).click();
+      await page.getByRole('alertdialog').waitFor();
+      await shot(page, `profiles-plain-http-warning-${tag}.png`);
     });
 
     for (const [kind, origin] of [
