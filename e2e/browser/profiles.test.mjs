@@ -167,7 +167,14 @@ test('deleting the last profile leaves the screen on the empty state and purges 
         localStorage.setItem('dezavu.profile.profile.p-gone0001.layout.v1', 'x');
         localStorage.setItem('dezavu.profile.profile.p-gone00012.layout.v1', 'kept');
       });
+      // Deleting drops the saved session, so it is asked first; "Отмена" keeps the profile.
       await page.getByRole('button', { name: /^Удалить профиль / }).click();
+      const question = page.getByRole('alertdialog', { name: /^Удалить профиль «/ });
+      await question.getByRole('button', { name: 'Отмена' }).click();
+      await question.waitFor({ state: 'detached' });
+      assert.equal(host.callsOf('qz_profile_delete').length, 0);
+      await page.getByRole('button', { name: /^Удалить профиль / }).click();
+      await question.getByRole('button', { name: 'Удалить', exact: true }).click();
       await page.getByRole('heading', { name: 'Профилей пока нет' }).waitFor();
       await page.getByText('Нет сохранённых конфигураций').waitFor();
       assert.deepEqual(
@@ -179,6 +186,8 @@ test('deleting the last profile leaves the screen on the empty state and purges 
         ['dezavu.profile.profile.p-gone00012.layout.v1'],
       );
       assert.equal(await page.locator(APP).count(), 0);
+      // The removed server's name leaves the title bar with it.
+      await page.locator('.qz-titlebar__title', { hasText: 'Корпоративный чат' }).waitFor();
     },
   );
 });

@@ -1,6 +1,7 @@
 // The real DE Zavu under WebKitWebDriver: boot on an empty data folder, then add, choose and keep server profiles
 // against the fake backend. Runs under xvfb-run and a session bus (scripts/test-suites/e2e.sh).
 import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
 import { test } from 'node:test';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
@@ -22,6 +23,37 @@ async function addServer(session, address) {
   );
   await session.execute(`document.querySelector('${SCREEN} button[type="submit"]').click();`);
 }
+
+/** A port nothing listens on, and an ordinary web site (an HTML page at every address, no CORS answer). */
+async function wrongAddresses() {
+  const closed = createServer();
+  await new Promise((resolve) => closed.listen(0, '127.0.0.2', resolve));
+  const port = closed.address().port;
+  await new Promise((resolve) => closed.close(resolve));
+  const site = createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end('<!DOCTYPE html><html><body><h1>Кафе</h1></body></html>');
+  });
+  await new Promise((resolve) => site.listen(0, '127.0.0.2', resolve));
+  return {
+    closedPort: `http://127.0.0.2:${port}`,
+    webSite: `http://127.0.0.2:${site.address().port}`,
+    close: () =>
+      new Promise((resolve) => {
+        site.closeAllConnections();
+        site.close(resolve);
+      }),
+  };
+}
+
+const clickButton = (session, scope, name) =>
+  session.execute(
+    `const button = [...document.querySelectorAll(arguments[0] + ' button')].find((el) => el.innerText.trim() === arguments[1]);
+     if (!button) return false;
+     button.click();
+     return true;`,
+    [scope, name],
+  );
 
 async function showProfileScreen(session) {
   await session.execute('localStorage.setItem(arguments[0], "1"); location.reload();', [FLAG]);
@@ -121,5 +153,55 @@ test('a link with a pairing code opens the application signed in, and the sessio
     }
   } finally {
     await backend.close();
+  }
+});
+
+test('a closed port and a web site added as servers: Russian texts, the offers, and removal asked first', async () => {
+  const wrong = await wrongAddresses();
+  const { env } = tempEnv();
+  try {
+    const app = await launchDriven(env);
+    try {
+      const { session } = app;
+      await waitForSelector(session, SCREEN, 'the profile screen');
+      for (const [address, kind, said] of [
+        [wrong.closedPort, 'unreachable', `Сервер по адресу ${wrong.closedPort} не отвечает.`],
+        [wrong.webSite, 'notServer', `По адресу ${wrong.webSite} нет сервера DE Zavu.`],
+      ]) {
+        await addServer(session, address);
+        const card = `[data-server-problem="${kind}"]`;
+        await waitForSelector(session, card, `the failed check for ${address}`);
+        const shown = await text(session, card);
+        assert.ok(shown.includes(said), shown);
+        assert.ok(shown.includes('Не удалось проверить авторизацию'), shown);
+        assert.doesNotMatch(await text(session, 'body'), /Load failed|Failed to fetch|<html|Некорректный JSON/i);
+        assert.ok(await clickButton(session, card, 'Изменить адрес'));
+        await waitForSelector(session, SCREEN, 'the profile screen to change the address');
+        assert.equal(
+          await session.execute(`return document.querySelector('${SCREEN} input[type="text"]').value`),
+          address,
+        );
+        assert.ok((await text(session, '.qz-profile-card--active')).includes(said));
+        // Not changed this time: the next address becomes a profile of its own.
+        assert.ok(await clickButton(session, '.qz-profiles__change-note', 'Отмена'));
+      }
+
+      // The web site's profile is the active one: back in the application, remove it, answering the question.
+      await session.execute(`document.querySelector('.qz-profile-card--active .qz-profile-card__main').click();`);
+      await waitForSelector(session, '[data-server-problem="notServer"]', 'the failed check again');
+      assert.ok(await clickButton(session, '[data-server-problem]', 'Удалить профиль'));
+      await waitForSelector(session, '[role="alertdialog"]', 'the removal question');
+      assert.ok(await clickButton(session, '[role="alertdialog"]', 'Удалить'));
+      await waitForSelector(session, SCREEN, 'the profile screen after the removal');
+      const origins = await session.execute(
+        `return [...document.querySelectorAll('.qz-profile-card__origin')].map((el) => el.innerText);`,
+      );
+      assert.deepEqual(origins, [wrong.closedPort]);
+      assert.notEqual(await text(session, '.qz-titlebar__title'), new URL(wrong.webSite).host);
+    } finally {
+      await closeDriven(app);
+    }
+  } finally {
+    await wrong.close();
   }
 });

@@ -37,7 +37,7 @@ const chatSlot = (context: ShellSlotContext) => (
 
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
-  const { status, error, refresh } = useCurrentUserCheck();
+  const { status, error, problem, refresh } = useCurrentUserCheck();
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
       {status === 'authenticated' ? (
@@ -46,6 +46,7 @@ export default function DesktopApp() {
         <AuthRoot
           status={status}
           error={error}
+          problem={problem}
           onRetry={() => void refresh()}
           onAuthenticated={async () => {
             await refresh();

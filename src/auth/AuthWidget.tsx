@@ -1,10 +1,11 @@
 // The sign-in widget: settings, sign-in, providers, registration and recovery. It keeps no credentials; the
 // host receives a successful sign-in through `onSuccess`.
-import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { applyThemeVariables, clearTheme } from '../tolvane/ui/theme/theme';
 import { Button } from '../tolvane/ui/buttons';
 import { createAuthApi, resolveAuthBase, type AnyRecord, type AuthApi } from './authApi';
 import type { AuthInfo } from './authInfo';
+import { userFacingAuthError } from './errorText';
 import { authThemeInput } from './authTheme';
 import { PasswordRecoveryScreen } from './recovery/PasswordRecoveryScreen';
 import { SignInForm } from './SignInForm';
@@ -78,10 +79,12 @@ function useAuthTheme(rootRef: RefObject<HTMLDivElement>, open: boolean, info: A
   }, [rootRef, open, info]);
 }
 
+const ERROR_BANNER_ID = 'qz-auth-error';
+
 function ErrorBanner({ error, className }: { error: string | null; className?: string }) {
   if (!error) return null;
   return (
-    <div className={`qz-auth-error ${className ?? ''}`} role="alert">
+    <div className={`qz-auth-error ${className ?? ''}`} role="alert" id={ERROR_BANNER_ID}>
       {error}
     </div>
   );
@@ -121,7 +124,8 @@ export function AuthWidget(props: AuthWidgetProps) {
   const base = resolveAuthBase(props.apiBase);
   const [api] = useState<AuthApi>(() => props.api ?? createAuthApi(base));
   const [mode, setMode] = useState<AuthMode>('signin');
-  const [error, setError] = useState<string | null>(null);
+  const [error, setShownError] = useState<string | null>(null);
+  const setError = useCallback((value: string | null) => setShownError(userFacingAuthError(value)), []);
   const [login, setLogin] = useState('');
   const [password, setPassword] = useState('');
   const [formGeneration, setFormGeneration] = useState(0);
@@ -134,7 +138,7 @@ export function AuthWidget(props: AuthWidgetProps) {
 
   useEffect(() => {
     if (initialError) setError(initialError);
-  }, [initialError]);
+  }, [initialError, setError]);
 
   const switchMode = (next: AuthMode) => {
     setMode(next);
@@ -209,6 +213,8 @@ export function AuthWidget(props: AuthWidgetProps) {
             onForgot={() => switchMode('recovery')}
             onRegister={() => switchMode('signup')}
             className={classNames.signInForm}
+            error={error}
+            errorId={ERROR_BANNER_ID}
           />
         ) : mode === 'signup' ? (
           <SignUpForm

@@ -1,5 +1,5 @@
 // The sign-in form, with the card of an account the server already knows.
-import { useRef, useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { accountCardOf } from '../api/decoders/account';
 import { Button } from '../tolvane/ui/buttons';
 import type { AnyRecord } from './authApi';
@@ -38,6 +38,20 @@ export interface SignInFormProps {
   onForgot: () => void;
   onRegister: () => void;
   className?: string;
+  /** The widget's error text: after a failed sign-in the focus goes back to the login field. */
+  error?: string | null;
+  /** The id of the widget's error banner, read out with the fields while it shows. */
+  errorId?: string;
+}
+
+const LOGIN_ID = 'qz-auth-login';
+const PASSWORD_ID = 'qz-auth-password';
+const LOGIN_ERROR_ID = 'qz-auth-login-error';
+const PASSWORD_ERROR_ID = 'qz-auth-password-error';
+
+function describedBy(...ids: Array<string | false | undefined>): string | undefined {
+  const list = ids.filter(Boolean).join(' ');
+  return list || undefined;
 }
 
 export function QuickAccountCard({
@@ -80,8 +94,19 @@ export function QuickAccountCard({
 }
 
 export function SignInForm(props: SignInFormProps) {
+  const loginRef = useRef<HTMLInputElement>(null);
   const passwordRef = useRef<HTMLInputElement>(null);
   const [fieldError, setFieldError] = useState<{ login?: string; password?: string }>({});
+  const { error, loading } = props;
+
+  // The form opens on the login field, and a failed sign-in brings the focus back to it (the disabled button
+  // would otherwise leave it on the page).
+  useEffect(() => {
+    loginRef.current?.focus();
+  }, []);
+  useEffect(() => {
+    if (error && !loading) loginRef.current?.focus();
+  }, [error, loading]);
   const ids = allowedIdentifiers(props.settings);
   const signin =
     props.settings.signin && typeof props.settings.signin === 'object' ? (props.settings.signin as AnyRecord) : {};
@@ -93,6 +118,8 @@ export function SignInForm(props: SignInFormProps) {
     if (!props.login.trim()) errors.login = AUTH_TEXTS.loginEmpty;
     if (!props.password) errors.password = AUTH_TEXTS.passwordEmpty;
     setFieldError(errors);
+    if (errors.login) loginRef.current?.focus();
+    else if (errors.password) passwordRef.current?.focus();
     if (errors.login || errors.password) return;
     props.onSubmit(props.login, props.password);
   };
@@ -112,30 +139,49 @@ export function SignInForm(props: SignInFormProps) {
           }}
         />
       ) : null}
-      <label className="qz-auth-field">
-        <span className="qz-auth-field__label">{loginLabel(ids)}</span>
+      <div className="qz-auth-field">
+        <label className="qz-auth-field__label" htmlFor={LOGIN_ID}>
+          {loginLabel(ids)}
+        </label>
         <input
+          ref={loginRef}
+          id={LOGIN_ID}
           className="qz-ui-input"
           name="login"
           autoComplete="username"
           placeholder={placeholderIds.join(' / ')}
           value={props.login}
+          aria-invalid={fieldError.login ? true : undefined}
+          aria-describedby={describedBy(fieldError.login && LOGIN_ERROR_ID, error ? props.errorId : undefined)}
           onChange={(event) => props.onLogin(event.target.value)}
         />
-        {fieldError.login ? <span className="qz-auth-field__error">{fieldError.login}</span> : null}
-      </label>
-      <label className="qz-auth-field">
-        <span className="qz-auth-field__label">Пароль</span>
+        {fieldError.login ? (
+          <span className="qz-auth-field__error" id={LOGIN_ERROR_ID}>
+            {fieldError.login}
+          </span>
+        ) : null}
+      </div>
+      <div className="qz-auth-field">
+        <label className="qz-auth-field__label" htmlFor={PASSWORD_ID}>
+          Пароль
+        </label>
         <PasswordField
           ref={passwordRef}
+          id={PASSWORD_ID}
           name="password"
           autoComplete="current-password"
           placeholder="••••••••"
           value={props.password}
+          aria-invalid={fieldError.password ? true : undefined}
+          aria-describedby={describedBy(fieldError.password && PASSWORD_ERROR_ID)}
           onChange={(event) => props.onPassword(event.target.value)}
         />
-        {fieldError.password ? <span className="qz-auth-field__error">{fieldError.password}</span> : null}
-      </label>
+        {fieldError.password ? (
+          <span className="qz-auth-field__error" id={PASSWORD_ERROR_ID}>
+            {fieldError.password}
+          </span>
+        ) : null}
+      </div>
       <button type="button" className="qz-auth-link qz-auth-form__forgot" onClick={props.onForgot}>
         {AUTH_TEXTS.forgot}
       </button>

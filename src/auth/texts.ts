@@ -44,6 +44,9 @@ export const AUTH_TEXTS = {
   authInfoBadJson: 'Bad auth info JSON',
   requestTimedOut: 'Request timed out',
   badJsonPrefix: 'Bad JSON: ',
+  serverUnreachable: 'Сервер не отвечает. Проверьте подключение к сети и повторите попытку.',
+  serverBadAnswer: 'Сервер ответил не так, как ожидалось. Проверьте адрес сервера.',
+  errorLog: 'DE Zavu: ошибка входа:',
 } as const;
 
 export const PROVIDER_LABELS: Record<string, { label: string; text: string }> = {

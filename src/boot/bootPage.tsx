@@ -1,10 +1,11 @@
 // Starts the page: the shell's bootstrap record decides between the profile screen and the application.
+import { useState } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { invokeNative } from '../platform/bridge/native';
 import { installHostOpener } from '../platform/host/opener';
-import { activeProfileOf, type DesktopBootstrapResult } from '../platform/bridge/records';
+import { activeProfileOf, type DesktopBootstrapResult, type ProfileRecord } from '../platform/bridge/records';
 import { loadDesktopBootstrap } from '../desktop/profiles/bootstrap';
 import { isProfileManagerRequested } from '../desktop/profiles/flag';
 import { ProfileManagerScreen } from '../desktop/profiles/ProfileManagerScreen';
@@ -27,9 +28,24 @@ function pageRoot(): Root {
   return root;
 }
 
-function frameProps(record: DesktopBootstrapResult) {
+function frameProps(record: ProfileRecord) {
   const active = activeProfileOf(record);
   return { origin: active?.origin ?? null, fallbackTitle: active?.title ?? null };
+}
+
+/** The profile screen in its frame; the title bar follows the screen's record (a deleted server leaves it). */
+function ProfileScreenPage({ record }: { record: DesktopBootstrapResult }) {
+  const [current, setCurrent] = useState<ProfileRecord>(record);
+  return (
+    <TitleBarFrame {...frameProps(current)}>
+      <ProfileManagerScreen
+        initialBootstrap={record}
+        allowContinue={Boolean(record.activeRuntime) && !record.needsProfile}
+        onProfileReady={openChatApplication}
+        onRecordChange={setCurrent}
+      />
+    </TitleBarFrame>
+  );
 }
 
 export function showProfileManager(record: DesktopBootstrapResult): void {
@@ -38,13 +54,7 @@ export function showProfileManager(record: DesktopBootstrapResult): void {
   flushSync(() =>
     pageRoot().render(
       <ThemeProvider module="desktop">
-        <TitleBarFrame {...frameProps(record)}>
-          <ProfileManagerScreen
-            initialBootstrap={record}
-            allowContinue={Boolean(record.activeRuntime) && !record.needsProfile}
-            onProfileReady={openChatApplication}
-          />
-        </TitleBarFrame>
+        <ProfileScreenPage record={record} />
       </ThemeProvider>,
     ),
   );

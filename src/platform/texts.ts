@@ -14,6 +14,8 @@ export const CONSOLE = {
 export const STORAGE_KEYS = {
   chunkReloadAt: 'dezavu:chunk-reload-at',
   profileManagerRequested: 'dezavu.desktop.profileManagerRequested.v1',
+  /** The profile whose address the user asked to change from the application (read once by the profile screen). */
+  profileAddressChange: 'dezavu.desktop.profileAddressChange.v1',
   brandingPrefix: 'dezavu.desktop.branding.v1:',
   /** Per profile id: a marker (a short hash, not the code) of the configuration pairing code already redeemed. */
   redeemedPairCodePrefix: 'dezavu.desktop.pairCodeRedeemed.v1:',
@@ -97,6 +99,19 @@ export const PROFILE_TEXTS = {
   insecureText: 'Сервер {origin} открыт по http://. Код подключения и данные входа будут переданы без шифрования.',
   insecureProceed: 'Всё равно подключить',
   insecureCancel: 'Отмена',
+  serverUnreachable: 'Сервер по адресу {address} не отвечает.',
+  serverUnreachableHint: 'Проверьте адрес (http:// или https://) и подключение к сети.',
+  notOurServer: 'По адресу {address} нет сервера DE Zavu.',
+  notOurServerHint: 'Возможно, в адресе ошибка. Измените адрес или удалите профиль.',
+  changeAddress: 'Изменить адрес',
+  changeAddressNote: 'Новый адрес заменит профиль «{name}».',
+  addressLabel: 'Адрес сервера',
+  more: 'Дополнительно',
+  sourceLabel: 'Источник: ',
+  deleteConfirmTitle: 'Удалить профиль «{name}»?',
+  deleteConfirmText:
+    'Сохранённый вход на этот сервер тоже будет удалён. Чтобы вернуться, сервер придётся добавить снова и войти заново.',
+  deleteConfirm: 'Удалить',
 } as const;
 
 export const TITLEBAR_TEXTS = {

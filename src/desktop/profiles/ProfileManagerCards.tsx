@@ -1,9 +1,10 @@
 // The parts of the profile screen: the warning before a pairing code goes out in clear, the card that adds a
 // server, and the card that lists the profiles. Each renders the screen's state and reports the user's choices.
 import { LoaderCircle, Plus, Server, ShieldAlert, Upload } from 'lucide-react';
-import { useRef, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
+import { useEffect, useRef, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
 import { PROFILE_TEXTS } from '../../platform/texts';
 import { ProfileCard } from './ProfileCard';
+import { readServerProblem } from './serverProblem';
 import type { InsecurePrompt, ProfileManagerState } from './useProfileManager';
 
 const FILE_ACCEPT = '.yaml,.yml,.json,application/json,text/yaml,application/x-yaml,text/plain';
@@ -57,10 +58,19 @@ export function InsecureNotice({ prompt }: { prompt: InsecurePrompt }) {
   );
 }
 
-type AddServerState = Pick<ProfileManagerState, 'input' | 'setInput' | 'busy' | 'isBusy' | 'submit' | 'importFile'>;
+type AddServerState = Pick<
+  ProfileManagerState,
+  'input' | 'setInput' | 'busy' | 'isBusy' | 'submit' | 'importFile' | 'replacing' | 'cancelAddressChange'
+>;
 
-export function AddServerCard({ input, setInput, busy, isBusy, submit, importFile }: AddServerState) {
+export function AddServerCard(props: AddServerState) {
+  const { input, setInput, busy, isBusy, submit, importFile, replacing } = props;
   const fileInput = useRef<HTMLInputElement>(null);
+  const addressInput = useRef<HTMLInputElement>(null);
+  // Changing a profile's address starts in the address field.
+  useEffect(() => {
+    if (replacing) addressInput.current?.focus();
+  }, [replacing]);
   const onSubmit = (event: FormEvent) => {
     event.preventDefault();
     void submit();
@@ -73,17 +83,14 @@ export function AddServerCard({ input, setInput, busy, isBusy, submit, importFil
   };
   return (
     <section className="qz-card" aria-labelledby="qz-profiles-add">
-      <CardHeader
-        id="qz-profiles-add"
-        icon={<Plus size={18} />}
-        title={PROFILE_TEXTS.addCardTitle}
-        hint={PROFILE_TEXTS.addCardHint}
-      />
+      <CardHeader id="qz-profiles-add" icon={<Plus size={18} />} title={PROFILE_TEXTS.addCardTitle} hint={null} />
       <form className="qz-profiles__form" onSubmit={onSubmit}>
         <input
+          ref={addressInput}
           className="qz-input"
           type="text"
           value={input}
+          aria-label={PROFILE_TEXTS.addressLabel}
           placeholder={PROFILE_TEXTS.inputPlaceholder}
           autoCapitalize="off"
           autoCorrect="off"
@@ -96,18 +103,30 @@ export function AddServerCard({ input, setInput, busy, isBusy, submit, importFil
           {PROFILE_TEXTS.connect}
         </button>
       </form>
-      <div className="qz-divider" role="separator">
-        <span>{PROFILE_TEXTS.or}</span>
-      </div>
-      <button
-        type="button"
-        className="qz-button qz-button--secondary qz-button--block"
-        disabled={isBusy}
-        onClick={() => fileInput.current?.click()}
-      >
-        {busy.type === 'file' ? <Spinner /> : <Upload size={16} aria-hidden="true" />}
-        {PROFILE_TEXTS.chooseFile}
-      </button>
+      {replacing ? (
+        <p className="qz-profiles__change-note">
+          {PROFILE_TEXTS.changeAddressNote.replace('{name}', replacing.title || replacing.origin)}{' '}
+          <button type="button" className="qz-link-button" disabled={isBusy} onClick={props.cancelAddressChange}>
+            {PROFILE_TEXTS.insecureCancel}
+          </button>
+        </p>
+      ) : null}
+      <details className="qz-profiles__more">
+        <summary>{PROFILE_TEXTS.more}</summary>
+        <p className="qz-card__hint">{PROFILE_TEXTS.addCardHint}</p>
+        <div className="qz-divider" role="separator">
+          <span>{PROFILE_TEXTS.or}</span>
+        </div>
+        <button
+          type="button"
+          className="qz-button qz-button--secondary qz-button--block"
+          disabled={isBusy}
+          onClick={() => fileInput.current?.click()}
+        >
+          {busy.type === 'file' ? <Spinner /> : <Upload size={16} aria-hidden="true" />}
+          {PROFILE_TEXTS.chooseFile}
+        </button>
+      </details>
       <input ref={fileInput} type="file" accept={FILE_ACCEPT} hidden onChange={onFile} />
     </section>
   );
@@ -115,7 +134,7 @@ export function AddServerCard({ input, setInput, busy, isBusy, submit, importFil
 
 type ProfileListState = Pick<
   ProfileManagerState,
-  'record' | 'profiles' | 'isBusy' | 'rowBusy' | 'select' | 'refreshProfile' | 'remove'
+  'record' | 'profiles' | 'isBusy' | 'rowBusy' | 'select' | 'refreshProfile' | 'remove' | 'startAddressChange'
 >;
 
 export function ProfileListCard({
@@ -126,6 +145,7 @@ export function ProfileListCard({
   select,
   refreshProfile,
   remove,
+  startAddressChange,
 }: ProfileListState) {
   return (
     <section className="qz-card" aria-labelledby="qz-profiles-list">
@@ -144,9 +164,11 @@ export function ProfileListCard({
               active={profile.id === record.activeProfileId}
               busy={rowBusy(profile)}
               disabled={isBusy}
+              problem={readServerProblem(profile.id)}
               onSelect={() => void select(profile)}
               onRefresh={() => void refreshProfile(profile)}
               onDelete={() => void remove(profile)}
+              onChangeAddress={() => startAddressChange(profile)}
             />
           ))}
         </ul>

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { previewBootstrap } from './bootstrap';
 import { PROFILE_TEXTS } from '../../platform/texts';
 import { ProfileManagerScreen } from './ProfileManagerScreen';
+import { rememberServerProblem } from './serverProblem';
 import type { DesktopBootstrapResult, DiZiritopProfile } from '../../platform/bridge/records';
 
 const profile: DiZiritopProfile = {
@@ -20,6 +21,7 @@ function record(patch: Partial<DesktopBootstrapResult>): DesktopBootstrapResult 
 }
 
 afterEach(() => {
+  localStorage.clear();
   delete window.__DEZAVU_IPC__;
   vi.restoreAllMocks();
 });
@@ -77,5 +79,34 @@ describe('ProfileManagerScreen', () => {
     await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
     await waitFor(() => expect((screen.getByText('Офис').closest('button') as HTMLButtonElement).disabled).toBe(false));
     expect(ready).not.toHaveBeenCalled();
+  });
+
+  it("a server's last problem shows on its card, with the address ready to change", () => {
+    rememberServerProblem(profile.id, { kind: 'unreachable', address: 'https://office.example' });
+    render(<ProfileManagerScreen initialBootstrap={record({ profiles: [profile], needsProfile: false })} />);
+    expect(screen.getByText('Сервер по адресу https://office.example не отвечает.')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: PROFILE_TEXTS.changeAddress }));
+    const input = screen.getByRole<HTMLInputElement>('textbox', { name: PROFILE_TEXTS.addressLabel });
+    expect(input.value).toBe('https://office.example');
+    expect(document.activeElement).toBe(input);
+    expect(screen.getByText('Новый адрес заменит профиль «Офис».', { exact: false })).toBeTruthy();
+  });
+
+  it('deleting a profile asks first; "Отмена" keeps it', async () => {
+    const invoke = vi.fn(async () => record({ profiles: [] }));
+    window.__DEZAVU_IPC__ = { windowLabel: 'main', invoke, listen: () => 0, unlisten: () => undefined };
+    render(<ProfileManagerScreen initialBootstrap={record({ profiles: [profile], needsProfile: false })} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Удалить профиль Офис' }));
+    const dialog = await screen.findByRole('alertdialog', { name: 'Удалить профиль «Офис»?' });
+    expect(dialog.textContent).toContain(PROFILE_TEXTS.deleteConfirmText);
+    fireEvent.click(screen.getByRole('button', { name: 'Отмена' }));
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    expect(invoke).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Удалить профиль Офис' }));
+    fireEvent.click(await screen.findByRole('button', { name: PROFILE_TEXTS.deleteConfirm }));
+    await screen.findByRole('heading', { name: PROFILE_TEXTS.emptyTitle });
+    expect(invoke.mock.calls.map((call) => call.slice(0, 2))).toEqual([
+      ['qz_profile_delete', { profileId: profile.id }],
+    ]);
   });
 });

@@ -4,6 +4,8 @@ import { LoaderCircle, RefreshCw } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import { markScreenVisible } from './screenMark';
 import { PROFILE_TEXTS } from '../../platform/texts';
+import type { DiZiritopProfile } from '../../platform/bridge/records';
+import { useConfirmDialog } from '../../tolvane/ui/confirm';
 import { AddServerCard, InsecureNotice, ProfileListCard } from './ProfileManagerCards';
 import { useProfileManager, type ProfileManagerOptions } from './useProfileManager';
 import './profiles.css';
@@ -12,7 +14,16 @@ export type { BusyState, BusyType } from './useProfileManager';
 export type ProfileManagerScreenProps = ProfileManagerOptions;
 
 export function ProfileManagerScreen(props: ProfileManagerScreenProps) {
-  const state = useProfileManager(props);
+  const { confirm, dialog } = useConfirmDialog();
+  const confirmDelete = (profile: DiZiritopProfile) =>
+    confirm({
+      title: PROFILE_TEXTS.deleteConfirmTitle.replace('{name}', profile.title || profile.origin),
+      description: PROFILE_TEXTS.deleteConfirmText,
+      tone: 'danger',
+      confirmLabel: PROFILE_TEXTS.deleteConfirm,
+      cancelLabel: PROFILE_TEXTS.insecureCancel,
+    });
+  const state = useProfileManager({ confirmDelete, ...props });
   const { busy, isBusy, error, insecure } = state;
   const errorBox = useRef<HTMLDivElement>(null);
 
@@ -69,6 +80,7 @@ export function ProfileManagerScreen(props: ProfileManagerScreenProps) {
           </div>
         ) : null}
       </div>
+      {dialog}
     </div>
   );
 }

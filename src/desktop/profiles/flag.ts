@@ -15,3 +15,15 @@ export function requestProfileManager(reload: () => void = () => window.location
 export function clearProfileManagerRequest(): void {
   localStore.remove(STORAGE_KEYS.profileManagerRequested);
 }
+
+/** Asks the profile screen to open with the address of this profile ready to change. */
+export function requestAddressChange(profileId: string): void {
+  localStore.set(STORAGE_KEYS.profileAddressChange, profileId);
+}
+
+/** The profile whose address is to change, once. */
+export function takeAddressChangeRequest(): string | null {
+  const profileId = localStore.get(STORAGE_KEYS.profileAddressChange);
+  localStore.remove(STORAGE_KEYS.profileAddressChange);
+  return profileId || null;
+}

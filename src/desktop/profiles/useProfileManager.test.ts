@@ -89,4 +89,33 @@ describe('useProfileManager', () => {
     expect(fetchSpy).not.toHaveBeenCalled();
     expect(calls).toEqual([]);
   });
+
+  it('deleting asks first; a "no" sends nothing', async () => {
+    host(() => record({ profiles: [] }));
+    const confirmDelete = vi.fn(async () => false);
+    const { result } = renderHook(() => useProfileManager({ initialBootstrap: record({}), confirmDelete }));
+    await act(() => result.current.remove(profile));
+    expect(confirmDelete).toHaveBeenCalledWith(profile);
+    expect(calls).toEqual([]);
+    expect(result.current.profiles).toEqual([profile]);
+  });
+
+  it('changing an address asked for in the application: the new server replaces the profile', async () => {
+    const created = { ...profile, id: 'p-hook0002', origin: 'https://chat.office.example' };
+    const afterCreate = { ...record({ profiles: [profile, created] }), profile: created, activeProfileId: created.id };
+    const afterDelete = { ...record({ profiles: [created] }), activeProfileId: created.id, activeRuntime: {} };
+    host((name) => (name === 'qz_profile_delete' ? afterDelete : afterCreate));
+    vi.spyOn(globalThis, 'fetch').mockRejectedValue(new TypeError('Failed to fetch'));
+    localStorage.setItem(STORAGE_KEYS.profileAddressChange, profile.id);
+    const ready = vi.fn();
+    const { result } = renderHook(() => useProfileManager({ initialBootstrap: record({}), onProfileReady: ready }));
+    expect(result.current.replacing).toBe(profile);
+    expect(result.current.input).toBe(profile.origin);
+    expect(localStorage.getItem(STORAGE_KEYS.profileAddressChange)).toBeNull();
+    act(() => result.current.setInput('chat.office.example'));
+    await act(() => result.current.submit());
+    expect(calls).toEqual(['qz_profile_create_from_url', 'qz_profile_delete']);
+    expect(ready).toHaveBeenCalledWith(afterDelete);
+    expect(result.current.replacing).toBeNull();
+  });
 });

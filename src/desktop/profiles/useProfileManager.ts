@@ -1,12 +1,13 @@
 // State of the profile screen: the shell's record, the address input, the running action and its error, and
 // the question asked before a pairing code goes out over plain http. The screen only renders it.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
+import { isNetworkFailure } from '../../lib/failure';
 import { activateProfile } from '../../platform/bridge/profiles';
 import type { DesktopBootstrapResult, DiZiritopProfile, ProfileRecord } from '../../platform/bridge/records';
 import { PROFILE_TEXTS } from '../../platform/texts';
 import { ActionCancelled, addServerFromLink, deleteProfile, importConfigFile, refreshProfileConfig } from './actions';
 import { loadDesktopBootstrap } from './bootstrap';
-import { clearProfileManagerRequest } from './flag';
+import { clearProfileManagerRequest, takeAddressChangeRequest } from './flag';
 import type { RowBusy } from './ProfileCard';
 
 export type BusyType = 'idle' | 'refresh' | 'url' | 'file' | 'select' | 'refreshProfile' | 'delete' | 'continue';
@@ -26,25 +27,85 @@ export interface ProfileManagerOptions {
   allowContinue?: boolean;
   /** Receives a record with a usable runtime; without it the page reloads into the application. */
   onProfileReady?: (record: DesktopBootstrapResult) => Promise<void> | void;
+  /** Told whenever the screen's record changes (the title bar follows the active profile). */
+  onRecordChange?: (record: ProfileRecord) => void;
+  /** Asked before a profile is deleted (it drops the saved session); false keeps it. */
+  confirmDelete?: (profile: DiZiritopProfile) => Promise<boolean>;
 }
 
+/** A page error's own message, unless it is the browser's text for a failed request. */
 function errorOf(error: unknown, fixed: string): string {
-  return error instanceof Error && error.message ? error.message : fixed;
+  return error instanceof Error && error.message && !isNetworkFailure(error) ? error.message : fixed;
+}
+
+function profileOf(record: ProfileRecord, id: string | null): DiZiritopProfile | null {
+  return (id && record.profiles?.find((profile) => profile.id === id)) || null;
 }
 
 function initialError(record: DesktopBootstrapResult): string | null {
   return record.bootstrapError ? PROFILE_TEXTS.bootstrapFailed + record.bootstrapError : null;
 }
 
-export function useProfileManager({ initialBootstrap, allowContinue = false, onProfileReady }: ProfileManagerOptions) {
+function rowBusyOf(busy: BusyState, profile: DiZiritopProfile): RowBusy {
+  return busy.profileId === profile.id &&
+    (busy.type === 'select' || busy.type === 'refreshProfile' || busy.type === 'delete')
+    ? busy.type
+    : null;
+}
+
+/** The question asked before a pairing code goes out over plain http, as a promise. */
+function useInsecurePrompt() {
+  const [insecure, setInsecure] = useState<InsecurePrompt | null>(null);
+  const confirmInsecure = (origin: string) =>
+    new Promise<boolean>((resolve) => {
+      setInsecure({
+        origin,
+        resolve: (proceed) => {
+          setInsecure(null);
+          resolve(proceed);
+        },
+      });
+    });
+  return { insecure, confirmInsecure };
+}
+
+/** The address input, and the profile whose address is being changed (the next added server replaces it). */
+function useAddressInput(initialBootstrap: ProfileRecord) {
+  const [replacing, setReplacing] = useState<DiZiritopProfile | null>(() =>
+    profileOf(initialBootstrap, takeAddressChangeRequest()),
+  );
+  const [input, setInput] = useState(() => replacing?.origin ?? '');
+  const startAddressChange = (profile: DiZiritopProfile) => {
+    setReplacing(profile);
+    setInput(profile.origin);
+  };
+  const cancelAddressChange = () => {
+    setReplacing(null);
+    setInput('');
+  };
+  return { input, setInput, replacing, setReplacing, startAddressChange, cancelAddressChange };
+}
+
+export function useProfileManager({
+  initialBootstrap,
+  allowContinue = false,
+  onProfileReady,
+  onRecordChange,
+  confirmDelete,
+}: ProfileManagerOptions) {
   const [record, setRecord] = useState<ProfileRecord>(initialBootstrap);
-  const [input, setInput] = useState('');
+  const address = useAddressInput(initialBootstrap);
+  const { input, replacing, setReplacing } = address;
   const [busy, setBusy] = useState<BusyState>({ type: 'idle' });
   const [error, setError] = useState<string | null>(() => initialError(initialBootstrap));
-  const [insecure, setInsecure] = useState<InsecurePrompt | null>(null);
+  const { insecure, confirmInsecure } = useInsecurePrompt();
 
   const isBusy = busy.type !== 'idle';
   const profiles = record.profiles ?? [];
+
+  useEffect(() => {
+    onRecordChange?.(record);
+  }, [record, onRecordChange]);
 
   /** Opens the application with a usable record; with an unusable one the screen stays, idle. */
   async function handOver(given?: ProfileRecord): Promise<void> {
@@ -73,17 +134,6 @@ export function useProfileManager({ initialBootstrap, allowContinue = false, onP
     if (alwaysIdle) setBusy({ type: 'idle' });
   }
 
-  const confirmInsecure = (origin: string) =>
-    new Promise<boolean>((resolve) => {
-      setInsecure({
-        origin,
-        resolve: (proceed) => {
-          setInsecure(null);
-          resolve(proceed);
-        },
-      });
-    });
-
   const refresh = () =>
     run(
       { type: 'refresh' },
@@ -104,7 +154,14 @@ export function useProfileManager({ initialBootstrap, allowContinue = false, onP
     }
     await run({ type: 'url' }, PROFILE_TEXTS.urlFailed, async () => {
       const result = await addServerFromLink(input.trim(), { confirmInsecure });
-      await handOver(result);
+      const createdId = result?.profile?.id;
+      // The new profile is saved and active; the one it replaces goes (a failed deletion keeps both).
+      const next =
+        replacing && createdId && createdId !== replacing.id
+          ? await deleteProfile(replacing.id).catch(() => result)
+          : result;
+      setReplacing(null);
+      await handOver(next);
     });
   };
 
@@ -129,21 +186,20 @@ export function useProfileManager({ initialBootstrap, allowContinue = false, onP
       await handOver(await refreshProfileConfig(profile));
     });
 
-  const remove = (profile: DiZiritopProfile) =>
-    run(
+  const remove = async (profile: DiZiritopProfile): Promise<void> => {
+    if (isBusy || (confirmDelete && !(await confirmDelete(profile)))) return;
+    if (replacing?.id === profile.id) setReplacing(null);
+    await run(
       { type: 'delete', profileId: profile.id },
       PROFILE_TEXTS.deleteFailed,
       async () => setRecord(await deleteProfile(profile.id)),
       true,
     );
+  };
 
   const continueCurrent = () => run({ type: 'continue' }, PROFILE_TEXTS.continueFailed, () => handOver(record));
 
-  const rowBusy = (profile: DiZiritopProfile): RowBusy =>
-    busy.profileId === profile.id &&
-    (busy.type === 'select' || busy.type === 'refreshProfile' || busy.type === 'delete')
-      ? busy.type
-      : null;
+  const rowBusy = (profile: DiZiritopProfile): RowBusy => rowBusyOf(busy, profile);
 
   const showContinue = allowContinue && Boolean(record.activeRuntime) && Boolean(record.activeProfile);
 
@@ -151,11 +207,14 @@ export function useProfileManager({ initialBootstrap, allowContinue = false, onP
     record,
     profiles,
     input,
-    setInput,
+    setInput: address.setInput,
     busy,
     isBusy,
     error,
     insecure,
+    replacing,
+    startAddressChange: address.startAddressChange,
+    cancelAddressChange: address.cancelAddressChange,
     showContinue,
     rowBusy,
     refresh,

@@ -1,12 +1,13 @@
 // The signed-out page: the reduced rail beside the sign-in widget, or the check's progress or failure.
-import { Loader2, RefreshCw, WifiOff } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { AuthWidget } from '../../auth/AuthWidget';
 import { getChatRuntime } from '../../platform/runtime/chatRuntime';
-import { Button } from '../../tolvane/ui/buttons';
 import { desktopAuthApi } from './desktopAuthApi';
 import { DesktopRail } from '../rail';
 import { requestProfileManager } from '../profiles/flag';
+import type { ServerProblem } from '../profiles/serverProblem';
+import { CheckFailedCard } from './CheckFailedCard';
 import { storeSessionFromAnswer } from './session';
 import { SHELL_TEXTS } from './texts';
 import type { AuthCheckStatus } from './useCurrentUserCheck';
@@ -15,13 +16,21 @@ import './shell.css';
 export interface AuthRootProps {
   status: AuthCheckStatus;
   error: string | null;
+  /** The address as the likely cause of a failed check (see `useCurrentUserCheck`). */
+  problem?: ServerProblem | null;
   onRetry: () => void;
   onAuthenticated: (result: unknown) => Promise<void> | void;
   /** Replaces the reduced desktop rail (profile card with "Сменить сервер", update button). */
   rail?: ReactNode;
 }
 
-export function AuthWorkspace({ status, error, onRetry, onAuthenticated }: Omit<AuthRootProps, 'rail'>) {
+export function AuthWorkspace({
+  status,
+  error,
+  problem = null,
+  onRetry,
+  onAuthenticated,
+}: Omit<AuthRootProps, 'rail'>) {
   const [formError, setFormError] = useState<string | undefined>(undefined);
   const [api] = useState(() => desktopAuthApi(getChatRuntime().apiBaseUrl));
 
@@ -32,19 +41,7 @@ export function AuthWorkspace({ status, error, onRetry, onAuthenticated }: Omit<
       </div>
     );
   }
-  if (status === 'failed') {
-    return (
-      <div className="qz-auth-root__card qz-auth-root__card--error">
-        <WifiOff size={32} aria-hidden="true" />
-        <h2 className="qz-auth-root__title">{SHELL_TEXTS.checkFailed}</h2>
-        <p className="qz-auth-root__text">{error || SHELL_TEXTS.checkFailedFallback}</p>
-        <Button type="button" variant="outline" onClick={onRetry}>
-          <RefreshCw size={16} aria-hidden="true" />
-          {SHELL_TEXTS.retry}
-        </Button>
-      </div>
-    );
-  }
+  if (status === 'failed') return <CheckFailedCard error={error} problem={problem} onRetry={onRetry} />;
   const apiBase = getChatRuntime().apiBaseUrl;
   return (
     <AuthWidget

@@ -1,7 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API_ORIGIN, AUTH_TOKEN, SESSION_TOKEN, useRuntime } from '../../test/apiWorld';
 import { getChatRuntime, whenSessionMirrorSettled } from '../../platform/runtime/chatRuntime';
-import { checkCurrentUser, lastUserOf, storeSessionFromAnswer, withSessionParameter } from './session';
+import {
+  checkCurrentUser,
+  CurrentUserCheckError,
+  lastUserOf,
+  storeSessionFromAnswer,
+  withSessionParameter,
+} from './session';
 
 type Call = { name: string; payload: Record<string, unknown> };
 let calls: Call[];
@@ -75,6 +81,54 @@ describe('checkCurrentUser', () => {
     serve(status, body);
     await expect(checkCurrentUser()).rejects.toThrow(message);
     expect(namesOf()).not.toContain('qz_profile_clear_session');
+  });
+
+  // Which failures name the address as the likely cause (the screen then shows its own text).
+  it.each([
+    ['a refused connection', () => Promise.reject(new TypeError('Failed to fetch')), 'unreachable'],
+    ['a gateway page', () => Promise.resolve(new Response('<html>502</html>', { status: 502 })), 'unreachable'],
+    ['an ordinary site', () => Promise.resolve(new Response('<!doctype html><html>', { status: 200 })), 'notServer'],
+    ['a missing page', () => Promise.resolve(new Response('', { status: 404 })), 'notServer'],
+    ['a server error', () => Promise.resolve(new Response('', { status: 500 })), null],
+    ['an API refusal', () => Promise.resolve(new Response('{"err":"Нет"}', { status: 404 })), null],
+  ])('%s: problem %s', async (_name, answer, problem) => {
+    // The probe after a failed request finds nothing at the address.
+    vi.stubGlobal(
+      'fetch',
+      vi.fn((_url: string, init?: RequestInit) =>
+        init?.mode === 'no-cors' ? Promise.reject(new TypeError('Failed to fetch')) : answer(),
+      ),
+    );
+    const failure = await checkCurrentUser().catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(CurrentUserCheckError);
+    expect((failure as CurrentUserCheckError).problem).toBe(problem);
+  });
+
+  it('a site that refuses the page but answers a plain request is no server of ours', async () => {
+    const fetchMock = vi.fn(async (_url: string, init?: RequestInit) => {
+      if (init?.mode === 'no-cors') return new Response(null, { status: 200 });
+      throw new TypeError('Load failed');
+    });
+    vi.stubGlobal('fetch', fetchMock);
+    const failure = await checkCurrentUser().catch((error: unknown) => error);
+    expect(failure).toMatchObject({ problem: 'notServer', message: 'Load failed' });
+    expect(fetchMock.mock.calls[1]).toEqual([
+      `${API_ORIGIN}/`,
+      expect.objectContaining({ mode: 'no-cors', credentials: 'omit' }),
+    ]);
+  });
+
+  it('an aborted check is not a failure of the address', async () => {
+    const controller = new AbortController();
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => {
+        controller.abort();
+        throw new DOMException('The operation was aborted.', 'AbortError');
+      }),
+    );
+    const failure = await checkCurrentUser(controller.signal).catch((error: unknown) => error);
+    expect(failure).not.toBeInstanceOf(CurrentUserCheckError);
   });
 
   it('a registered answer with tokens merges them into the saved session and mirrors the last user', async () => {

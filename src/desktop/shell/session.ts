@@ -2,6 +2,7 @@
 import { answerUserOf, lastUserOf, meAnswerOf } from '../../api/decoders/account';
 import { answerCodeOf, answerErrorTextOf } from '../../api/decoders/envelope';
 import { desktopApiUrl } from '../../api/desktopGuard';
+import { isNetworkFailure } from '../../lib/failure';
 import { isPlainObject } from '../../lib/object';
 import { clearProfileSession, setProfileSession, updateProfileLastUser } from '../../platform/bridge/profiles';
 import {
@@ -11,6 +12,7 @@ import {
   joinApiUrl,
 } from '../../platform/runtime/chatRuntime';
 import { buildSessionCheckRequest, extractAuthCredentials } from '../../platform/runtime/credentials';
+import type { ServerProblemKind } from '../profiles/serverProblem';
 import { SHELL_TEXTS } from './texts';
 
 type AnyRecord = Record<string, unknown>;
@@ -81,10 +83,47 @@ export async function storeSessionFromAnswer(answer: unknown, user?: unknown, re
   return true;
 }
 
+/** A failed check; `problem` says when the address itself is the likely cause (the message is for the log). */
+export class CurrentUserCheckError extends Error {
+  constructor(
+    message: string,
+    readonly problem: ServerProblemKind | null = null,
+  ) {
+    super(message);
+    this.name = 'CurrentUserCheckError';
+  }
+}
+
+/**
+ * Whether anything answers at the address's origin. A site that is not our API refuses the page's own request
+ * (no CORS answer for us), which the page sees as a failed request just like a closed port; a request that asks
+ * for no readable answer succeeds whenever some server answered.
+ */
+async function answersAtAll(url: string, signal: AbortSignal | null | undefined): Promise<boolean> {
+  try {
+    await fetch(`${new URL(url).origin}/`, { mode: 'no-cors', credentials: 'omit', cache: 'no-store', signal });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function readMe(url: string, init: RequestInit): Promise<{ response: Response; body: string }> {
+  try {
+    const response = await fetch(url, init);
+    return { response, body: await response.text() };
+  } catch (error) {
+    if (init.signal?.aborted || !isNetworkFailure(error)) throw error;
+    const answered = await answersAtAll(url, init.signal);
+    if (init.signal?.aborted) throw error;
+    const text = error instanceof Error ? error.message : String(error);
+    throw new CurrentUserCheckError(text, answered ? 'notServer' : 'unreachable');
+  }
+}
+
 export async function checkCurrentUser(signal?: AbortSignal): Promise<CurrentUserOutcome> {
   const { url, request } = accountRequest('/api/User/me');
-  const response = await fetch(url, { headers: request.headers, credentials: request.credentials, signal });
-  const body = await response.text();
+  const { response, body } = await readMe(url, { headers: request.headers, credentials: request.credentials, signal });
   let parsed: unknown = null;
   let parseFailed = false;
   if (body) {
@@ -99,10 +138,18 @@ export async function checkCurrentUser(signal?: AbortSignal): Promise<CurrentUse
     await clearSignedInSession();
     return { registered: false, user: null, raw };
   }
-  if (parseFailed) throw new Error(SHELL_TEXTS.badMeJson + body.slice(0, 160));
+  // A page instead of the API: a gateway's error page while the backend is down, or an ordinary web site.
+  if (parseFailed) {
+    throw new CurrentUserCheckError(
+      SHELL_TEXTS.badMeJson + body.slice(0, 160),
+      response.status >= 500 ? 'unreachable' : 'notServer',
+    );
+  }
   const answer = isPlainObject(parsed) ? parsed : {};
   if (!response.ok) {
-    throw new Error(answerErrorTextOf(answer) ?? `${SHELL_TEXTS.meHttp}${response.status}`);
+    const said = answerErrorTextOf(answer);
+    const missing = !said && (response.status === 404 || response.status === 405);
+    throw new CurrentUserCheckError(said ?? `${SHELL_TEXTS.meHttp}${response.status}`, missing ? 'notServer' : null);
   }
   if (answer.success === false) {
     const code = String(answerCodeOf(answer) ?? '').toLowerCase();

@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { cn } from './cn';
 import { Modal } from './dialog';
 import { UI_TEXTS } from './texts';
+// Its buttons are the kit's toned buttons, whose styles come with them (the profile screen loads no other kit button).
+import './buttons.css';
 
 export type ConfirmTone = 'default' | 'warning' | 'danger';
 

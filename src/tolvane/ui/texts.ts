@@ -3,6 +3,8 @@ export const UI_TEXTS = {
   hint: 'Подсказка',
   close: 'Закрыть',
   closeSr: 'Close',
+  notices: 'Уведомления (Alt+T)',
+  closeNotice: 'Закрыть уведомление',
   cancel: 'Отмена',
   proceed: 'Продолжить',
   yes: 'Да',

@@ -1,8 +1,10 @@
 // The small marks of a row: the avatar (or the self chat's icon), the provider's icon and the unread badge.
 import { Bookmark, Globe } from 'lucide-react';
+import { rowChannelCodeOf } from '../../../api/decoders/chat';
 import type { AnyRecord } from '../../../api/records';
 import { stringOrNumberText } from '../../../lib/values';
 import { cn, UserAvatarWithStatus } from '../../../tolvane/ui';
+import { MessengerMark, messengerOf } from '../../../tolvane/ui/messengerMark';
 import { providerTitleOf, type UnreadBadge } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
@@ -10,6 +12,11 @@ export function ProviderMark({ row, size = 14 }: { row: AnyRecord; size?: number
   const icon = stringOrNumberText(row.providerIcon);
   const title = providerTitleOf(row);
   if (icon) return <img className="qz-chat-row__provider" src={icon} alt="" title={title} width={size} height={size} />;
+  const messenger = messengerOf(rowChannelCodeOf(row), row.providerProvider, row.providerTitle);
+  if (messenger) {
+    const named = stringOrNumberText(row.providerTitle) || messenger.name;
+    return <MessengerMark className="qz-chat-row__provider" messenger={messenger} size={size} title={named} />;
+  }
   return <Globe className="qz-chat-row__provider" size={size} aria-label={title} role="img" />;
 }
 
