@@ -5,7 +5,7 @@ import { asRecord, type AnyRecord } from '../../api/records';
 import { frameChatOf, positiveNumber } from '../realtimeFrames';
 import { inlineMessageIdOf } from './inlineResults';
 import type { ChatMessagesState, Message } from './model';
-import { removeEverywhere } from './timeline';
+import { loadedMessages, markRemoved, removeEverywhere, updateMessage } from './timeline';
 import { firstPresent, isBlank, isoText } from './values';
 
 function largestPositive(...values: unknown[]): number {
@@ -85,7 +85,7 @@ function applyInlineEdit(message: Message, edit: AnyRecord): void {
 }
 
 function loadedInlineMessages(state: ChatMessagesState, inlineMessageId: string): Message[] {
-  return Object.values(state.entities).filter((message) => inlineMessageIdOf(message) === inlineMessageId);
+  return loadedMessages(state).filter((message) => inlineMessageIdOf(message) === inlineMessageId);
 }
 
 export function onInlineFrame(state: ChatMessagesState, frame: AnyRecord): void {
@@ -95,13 +95,14 @@ export function onInlineFrame(state: ChatMessagesState, frame: AnyRecord): void 
   if (!inlineMessageId) return;
   const matches = loadedInlineMessages(state, inlineMessageId);
   if (frame.type === 'chat_inline_message_edit') {
-    for (const message of matches) if (!isStaleInlineEdit(edit, message)) applyInlineEdit(message, edit);
+    for (const message of matches)
+      if (!isStaleInlineEdit(edit, message)) updateMessage(state, message.id, (draft) => applyInlineEdit(draft, edit));
     return;
   }
   const chatId = frameChatOf(frame);
   for (const message of matches) {
     const id = Number(message.id);
-    if (chatId) (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
-    removeEverywhere(state, id, chatId || undefined);
+    if (chatId) markRemoved(state, chatId, id);
+    removeEverywhere(state, id);
   }
 }

@@ -3,8 +3,8 @@ import { chatMessageIdOf } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession, learnSessionKey, toSessionKey } from '../../api/sessionKeys';
 import { frameChatOf } from '../realtimeFrames';
-import type { ChatMessagesState, Message } from './model';
-import { viewsOfChat } from './timeline';
+import type { ChatMessagesState } from './model';
+import { loadedMessages, messageOf, updateMessage, viewsOfChat } from './timeline';
 
 const PIN_FIELDS = [
   'pin',
@@ -72,9 +72,11 @@ function pinIdOf(pin: AnyRecord, payload: AnyRecord): number | undefined {
   return firstPositive(pin.pin_id, pin.pinId, pin.id, payload.pin_id, payload.pinId, payload.id);
 }
 
-function clearPin(message: Message): void {
-  delete message.is_pinned;
-  delete message.pin;
+function clearPin(state: ChatMessagesState, id: unknown): void {
+  updateMessage(state, id, (message) => {
+    delete message.is_pinned;
+    delete message.pin;
+  });
 }
 
 function pinMessage(
@@ -84,7 +86,7 @@ function pinMessage(
   frameChat: string,
 ): number | undefined {
   const id = pinnedMessageIdOf(pin, payload);
-  const message = id !== undefined ? state.entities[String(id)] : undefined;
+  const message = id !== undefined ? messageOf(state, id) : undefined;
   if (id === undefined || !message) return id;
   const record: AnyRecord = { ...pin, message_id: id };
   const pinId = pinIdOf(pin, payload);
@@ -100,8 +102,10 @@ function pinMessage(
   const sessionPk = firstPositive(pin.session_pk, payload.session_pk);
   if (sessionPk !== undefined) record.session_pk = sessionPk;
   else delete record.session_pk;
-  message.is_pinned = true;
-  message.pin = record;
+  updateMessage(state, id, (draft) => {
+    draft.is_pinned = true;
+    draft.pin = record;
+  });
   return id;
 }
 
@@ -112,14 +116,11 @@ function messagesInViewsOf(state: ChatMessagesState, chatId: string): Set<number
 }
 
 function clearChatPins(state: ChatMessagesState, chatId: string, keep: Set<number> = new Set()): void {
-  for (const id of messagesInViewsOf(state, chatId)) {
-    const message = state.entities[String(id)];
-    if (message && !keep.has(id)) clearPin(message);
-  }
+  for (const id of messagesInViewsOf(state, chatId)) if (!keep.has(id)) clearPin(state, id);
   if (keep.size) return;
-  for (const message of Object.values(state.entities)) {
+  for (const message of loadedMessages(state)) {
     const pin = asRecord(message.pin);
-    if (pin && isSameSession(pin.session_id ?? pin.session_key, chatId)) clearPin(message);
+    if (pin && isSameSession(pin.session_id ?? pin.session_key, chatId)) clearPin(state, message.id);
   }
 }
 
@@ -134,13 +135,13 @@ export function onPinFrame(state: ChatMessagesState, frame: AnyRecord): void {
       return;
     case 'chat_message_unpinned': {
       const id = pinnedMessageIdOf(pin, payload);
-      const message = id !== undefined ? state.entities[String(id)] : undefined;
+      const message = id !== undefined ? messageOf(state, id) : undefined;
       if (!message) return;
       const framePin = pinIdOf(pin, payload);
       const loadedPin = asRecord(message.pin);
       const ownPin = loadedPin ? firstPositive(loadedPin.pin_id, loadedPin.id) : undefined;
       if (framePin !== undefined && ownPin !== undefined && framePin !== ownPin) return;
-      clearPin(message);
+      clearPin(state, id);
       return;
     }
     case 'chat_message_pins_cleared':
