@@ -3,7 +3,7 @@ import { createAppStore } from './';
 import { wsEventReceived } from './wsActions';
 import { frameBus } from './frameBus';
 import type { BrowserSocket } from '../realtime/manager';
-import { startRealtime, stopRealtime } from '../realtime/start';
+import { flushRealtimeFrames, startRealtime, stopRealtime } from '../realtime/start';
 
 afterEach(() => {
   stopRealtime();
@@ -95,6 +95,11 @@ it('startRealtime feeds the store with typed frames only and answers the same ma
   sockets[0].onopen?.({});
   sockets[0].onmessage?.({ data: '{"type":"chat_typing"}' });
   sockets[0].onmessage?.({ data: '{"no":"type"}' });
-  expect(store.getState().wsEvents.seq).toBe(2);
+  // The frames wait for the next animation frame and then go in together.
+  expect(store.getState().wsEvents.seq).toBe(0);
+  await vi.waitFor(() => expect(store.getState().wsEvents.seq).toBe(2));
   expect(store.getState().wsEvents.connected).toBe(true);
+  sockets[0].onmessage?.({ data: '{"type":"chat_new"}' });
+  flushRealtimeFrames();
+  expect(store.getState().wsEvents.seq).toBe(3);
 });
