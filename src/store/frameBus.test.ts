@@ -1,6 +1,6 @@
 import { afterEach, expect, it, vi } from 'vitest';
 import { createAppStore } from './';
-import { wsEventReceived } from './wsActions';
+import { wsEventReceived, wsEventsReceived } from './wsActions';
 import { frameBus } from './frameBus';
 import type { BrowserSocket } from '../realtime/manager';
 import { flushRealtimeFrames, startRealtime, stopRealtime } from '../realtime/start';
@@ -23,6 +23,19 @@ it('two frames dispatched in one tick both reach a subscriber, in order, after t
     ['chat_typing', 1],
     ['chat_new', 2],
   ]);
+});
+
+it('after the frames of one action the bus says once that they were delivered; an action without frames says nothing', () => {
+  const store = createAppStore();
+  const seen: string[] = [];
+  const offFrames = frameBus.subscribe((frame) => seen.push(frame.type));
+  const offEnds = frameBus.onDelivered(() => seen.push('|'));
+  store.dispatch(wsEventsReceived([{ type: 'chat_typing' }, { type: 'chat_new' }]));
+  store.dispatch(wsEventReceived({ type: 'chat_card_update' }));
+  store.dispatch({ type: 'chat/unrelated' });
+  offFrames();
+  offEnds();
+  expect(seen).toEqual(['chat_typing', 'chat_new', '|', 'chat_card_update', '|']);
 });
 
 it('a failing subscriber does not stop delivery to the others', () => {
