@@ -289,7 +289,8 @@ function reduceFrame(state: ScheduledMessagesState, frame: AnyRecord): void {
     state.batches.lastFetchedAt = now;
   } else if (RUN_FRAMES.has(type)) {
     if (!run || !looseText(run.id) || !looseText(run.batch_id)) return;
-    const list = listIn(state.runsByBatch, looseText(run.batch_id)) as ScheduledList;
+    const list = listIn(state.runsByBatch, looseText(run.batch_id));
+    if (!list) return;
     upsert(list, run);
     list.lastFetchedAt = now;
   }
