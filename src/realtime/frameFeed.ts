@@ -6,6 +6,7 @@
 // takes over there.
 import type { UnknownAction } from '@reduxjs/toolkit';
 import { dispatchFrames } from '../store/frameBatch';
+import { frameBus } from '../store/frameBus';
 import type { RealtimeFrame } from '../store/wsActions';
 
 /** When no animation frame comes (a hidden window), the frames go in after this long. */
@@ -65,19 +66,21 @@ export function createFrameFeed(
     }
   };
   const pass = (frames: RealtimeFrame[]) => dispatchFrames(guarded, frames);
-  const drain = (budgetMs: number) => {
-    const start = now();
-    while (head < queue.length) {
-      const chunk = queue.slice(head, head + FEED_CHUNK);
-      head += chunk.length;
-      pass(chunk);
-      if (now() - start >= budgetMs) break;
-    }
-    if (head >= queue.length) {
-      queue = [];
-      head = 0;
-    }
-  };
+  // Readers that collect frames (the chat list) take in the whole pass at its end, not each store dispatch in it.
+  const drain = (budgetMs: number) =>
+    frameBus.together(() => {
+      const start = now();
+      while (head < queue.length) {
+        const chunk = queue.slice(head, head + FEED_CHUNK);
+        head += chunk.length;
+        pass(chunk);
+        if (now() - start >= budgetMs) break;
+      }
+      if (head >= queue.length) {
+        queue = [];
+        head = 0;
+      }
+    });
   const request = () => {
     withdraw ??= schedule(run);
   };

@@ -38,6 +38,22 @@ it('after the frames of one action the bus says once that they were delivered; a
   expect(seen).toEqual(['chat_typing', 'chat_new', '|', 'chat_card_update', '|']);
 });
 
+it('the groups of frames handed out together count as one delivery', () => {
+  const store = createAppStore();
+  let deliveries = 0;
+  const off = frameBus.onDelivered(() => (deliveries += 1));
+  const result = frameBus.together(() => {
+    store.dispatch(wsEventsReceived([{ type: 'chat_typing' }, { type: 'chat_new' }]));
+    store.dispatch(wsEventReceived({ type: 'chat_delete_message' }));
+    frameBus.together(() => store.dispatch(wsEventReceived({ type: 'chat_new' })));
+    expect(deliveries).toBe(0);
+    return 'done';
+  });
+  store.dispatch(wsEventReceived({ type: 'chat_new' }));
+  off();
+  expect([result, deliveries]).toEqual(['done', 2]);
+});
+
 it('a failing subscriber does not stop delivery to the others', () => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
   const store = createAppStore();

@@ -18,12 +18,16 @@ export interface FrameBus {
   onDelivered(listener: () => void): () => void;
   /** Tells `onDelivered` listeners that a group of frames was handed out (the store's middleware does this). */
   delivered(): void;
+  /** Runs `body`; the groups it hands out count as one: `onDelivered` listeners hear once, at its end. */
+  together<T>(body: () => T): T;
   /** Number of current subscribers. */
   size(): number;
 }
 
 export function createFrameBus(): FrameBus {
   const frames = new Emitter<{ frame: [frame: BusFrame]; delivered: [] }>();
+  let holding = 0;
+  let held = false;
   return {
     subscribe(subscriber) {
       // A subscriber added or removed while a frame is delivered takes effect from the next frame (the emitter's rule).
@@ -48,7 +52,20 @@ export function createFrameBus(): FrameBus {
       });
     },
     delivered() {
-      frames.emit('delivered');
+      if (holding > 0) held = true;
+      else frames.emit('delivered');
+    },
+    together(body) {
+      holding += 1;
+      try {
+        return body();
+      } finally {
+        holding -= 1;
+        if (holding === 0 && held) {
+          held = false;
+          frames.emit('delivered');
+        }
+      }
     },
     size: () => frames.count('frame'),
   };

@@ -83,6 +83,28 @@ it('a burst of frames asking for a reload makes one request, and the rows change
   expect(ids(controller)).toHaveLength(6);
 });
 
+it('frames asking for a reload while one is under way make one more request after it, not one each', async () => {
+  const w = await started();
+  w.lists[0].resolve({ success: true, data: [chat('SESSION-a')] });
+  await flush();
+  const summary = (n: number) => ({
+    type: 'chat_unread_summary_update',
+    message: { unread_summary: { chats_count: n } },
+  });
+  w.publish(summary(1));
+  await flush();
+  for (let n = 2; n <= 4; n += 1) {
+    w.publish(summary(n));
+    await flush();
+  }
+  expect(w.lists).toHaveLength(2);
+  w.lists[1].resolve({ success: true, data: [chat('SESSION-a')] });
+  await vi.waitFor(() => expect(w.lists).toHaveLength(3));
+  w.lists[2].resolve({ success: true, data: [chat('SESSION-a')] });
+  await flush();
+  expect(w.lists).toHaveLength(3);
+});
+
 it('a late page for an old scope is dropped and does not lower the newer loading flag', async () => {
   const w = await started('chats');
   controller.setScope('groups');

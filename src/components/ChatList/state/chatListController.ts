@@ -36,7 +36,7 @@ import {
   type ListPrefs,
   type ListQuery,
 } from './chatRows';
-import { createRefreshScheduler, type RefreshResult, type RefreshScheduler } from './refreshScheduler';
+import { createRefreshScheduler, serialRunner, type RefreshResult, type RefreshScheduler } from './refreshScheduler';
 import { foldFrames } from './frameFold';
 import { dropExpiredTyping, type TypingEntry } from './typing';
 
@@ -106,6 +106,7 @@ export class ChatListController {
   private current: ChatListState;
   /** Frames heard but not folded yet (until their pass ends, a microtask, or the next read of the state). */
   private waiting: AnyRecord[] = [];
+  private readonly refreshForFrames = serialRunner(() => this.refreshChatList());
   private readonly changes = new Emitter<{ change: [] }>();
   private readonly deps: ChatListDeps;
   private scope: ChatScope;
@@ -563,7 +564,7 @@ export class ChatListController {
     if (folded.rows !== chatList) this.set({ chatList: folded.rows, typingBySession: folded.typing });
     else if (folded.typing !== typing) this.set({ typingBySession: folded.typing });
     if (Object.keys(folded.typing).length) this.watchTyping();
-    if (folded.refresh) void this.refreshChatList().catch(() => undefined);
+    if (folded.refresh) this.refreshForFrames();
     const facets = this.current.channelFacets;
     const scheduling =
       (facets !== null && facets.length > 0) || isFilteredQuery(this.query()) || this.appliedKey === null;
