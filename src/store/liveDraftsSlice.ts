@@ -43,8 +43,16 @@ export interface MessageDraftsState {
 const initialState: MessageDraftsState = { byKey: emptyDict(), keysByChatId: emptyDict() };
 const TERMINAL = new Set(['finalized', 'expired', 'cancelled', 'failed']);
 
+// The field names are a fixed few; every frame of a burst asks for them again.
+const camelNames = new Map<string, string>();
+
 function camel(name: string): string {
-  return name.replace(/_([a-z])/g, (_m, letter: string) => letter.toUpperCase());
+  let camelName = camelNames.get(name);
+  if (camelName === undefined) {
+    camelName = name.replace(/_([a-z])/g, (_m, letter: string) => letter.toUpperCase());
+    camelNames.set(name, camelName);
+  }
+  return camelName;
 }
 
 /** A field under its snake_case name, else its camelCase one. */
