@@ -110,7 +110,7 @@ function mixedFlood() {
 
 /** A key pressed in the composer: time until the field shows it. */
 async function keyAnswer(page) {
-  const before = await page.locator(FIELD).evaluate((field) => field.value.length);
+  const before = await page.locator(FIELD).evaluate((field) => field.value.length, undefined, { timeout: GIVE_UP_MS });
   const start = performance.now();
   await page.keyboard.press('x');
   await page.waitForFunction(
