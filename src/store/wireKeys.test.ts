@@ -12,6 +12,7 @@ vi.hoisted(() => {
 import { hydrateViewFromCache, messageOf, messageViewKey, registerTimelineReplay } from './chatMessagesSlice';
 import { callbackPendingRegistered } from './callbackAckSlice';
 import { getClientInstanceId } from './clientInstance';
+import { inlineBotsSearchStarted } from './inlineBotsSlice';
 import { createAppStore } from './index';
 import { setRealtimeSnapshotCursor } from './wsEventsSlice';
 import { wsEventReceived, wsEventsReceived, type RealtimeFrame } from './wsActions';
@@ -42,6 +43,7 @@ const hostile = (name: string): RealtimeFrame[] => [
   { type: 'chat_scheduled_run_created', run: { id: 6, batch_id: name } },
   { type: 'chat_callback_ack', message: { callback_id: name, client_instance_id: getClientInstanceId() } },
   { type: 'chat_message_pinned', data: { pin: { pin_id: 3, message_id: 1, session_id: name } } },
+  { type: 'chat_inline_results', message: { inline_query_id: name, results: [{ id: 'r1' }], next_offset: '2' } },
 ];
 
 function seeded() {
@@ -61,6 +63,8 @@ function expectCleanPrototype(): void {
     undefined,
   ]);
   expect({}.constructor).toBe(Object);
+  const written = ['results', 'status', 'updatedAt', 'items', 'text', 'is_pinned'];
+  expect(Object.getOwnPropertyNames(Object.prototype).filter((field) => written.includes(field))).toEqual([]);
 }
 
 describe.each(RESERVED)('frames naming %s', (name) => {
@@ -85,4 +89,11 @@ describe.each(RESERVED)('frames naming %s', (name) => {
     store.dispatch(wsEventReceived({ type: 'chat_new_message', message: msg(10) }));
     expect(store.getState().chatMessages.views[messageViewKey(CHAT, {})].ids).toEqual([1, 2, 10]);
   });
+});
+
+it.each(RESERVED)('a bot search typed as %s is an ordinary search', (name) => {
+  const store = seeded();
+  store.dispatch(inlineBotsSearchStarted({ query: name }));
+  expectCleanPrototype();
+  expect(store.getState().inlineBots.byQuery[name]).toMatchObject({ query: name, status: 'loading' });
 });
