@@ -24,6 +24,18 @@ test('control API: record, override, push and drop', async () => {
     const received = new Promise((resolve) => ws.once('message', (data) => resolve(JSON.parse(String(data)))));
     assert.deepEqual(await control.push({ type: 'ping' }), { sent: 1 });
     assert.deepEqual(await received, { type: 'ping' });
+    // A flood arrives whole and in order, spread over the time asked for.
+    const flooded = [];
+    ws.on('message', (data) => flooded.push(JSON.parse(String(data)).n));
+    const frames = Array.from({ length: 300 }, (_, n) => ({ type: 'chat_typing', n }));
+    const answer = await control.flood(frames, { spreadMs: 200, record: false });
+    assert.deepEqual([answer.frames, answer.sent], [300, 300]);
+    assert.ok(answer.ms >= 150, `spread over ${answer.ms} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.deepEqual(
+      flooded,
+      Array.from({ length: 300 }, (_, n) => n),
+    );
     const closed = new Promise((resolve) => ws.once('close', (code) => resolve(code)));
     await control.drop(undefined, 4001);
     assert.equal(await closed, 4001);

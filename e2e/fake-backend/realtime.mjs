@@ -46,6 +46,25 @@ export function createRealtime({ origin, calls, state }) {
     return chat ? { sent, realtime_event_id: stored.realtime_event_id } : { sent };
   }
 
+  /**
+   * Many frames in order, each as `push` sends it, spread evenly over `spreadMs` (0: as fast as the socket takes
+   * them). Answers once the last one was handed to the socket.
+   */
+  async function flood({ frames, spreadMs = 0, socket, record = true }) {
+    const list = Array.isArray(frames) ? frames : [];
+    const start = Date.now();
+    const STEP_MS = 10;
+    let index = 0;
+    let sent = 0;
+    while (index < list.length) {
+      const due = spreadMs > 0 ? Math.ceil(((Date.now() - start + STEP_MS) / spreadMs) * list.length) : list.length;
+      const until = Math.min(list.length, Math.max(due, index + 1));
+      for (; index < until; index += 1) if (push({ frame: list[index], socket, record }).sent > 0) sent += 1;
+      if (index < list.length) await new Promise((resolve) => setTimeout(resolve, STEP_MS));
+    }
+    return { frames: list.length, sent, ms: Date.now() - start };
+  }
+
   function drop(socket, code) {
     let dropped = 0;
     for (const [id, ws] of sockets) {
@@ -112,5 +131,5 @@ export function createRealtime({ origin, calls, state }) {
     wss.close();
   }
 
-  return { handle, upgrade, broadcast, push, drop, close };
+  return { handle, upgrade, broadcast, push, flood, drop, close };
 }

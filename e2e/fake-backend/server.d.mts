@@ -28,5 +28,9 @@ export function controlClient(origin: string): {
     socket?: number,
     options?: { deliver?: boolean; record?: boolean; binary?: number },
   ): Promise<{ sent: number; realtime_event_id?: number }>;
+  flood(
+    frames: unknown[],
+    options?: { spreadMs?: number; socket?: number; record?: boolean },
+  ): Promise<{ frames: number; sent: number; ms: number }>;
   drop(socket?: number, code?: number): Promise<{ dropped: number }>;
 };

@@ -7,6 +7,9 @@
 //                                                            frame naming a chat is first written to the replay
 //                                                            ledger (deliver false: only written, record false: not);
 //                                                            `binary` (bytes) sends a binary message of that size
+//   POST /__control/flood     {frames, spreadMs?, socket?, record?}
+//                                                            push many frames in order, spread over spreadMs (0:
+//                                                            at once); answers {frames, sent, ms} when all went out
 //   POST /__control/drop      {socket?, code?}               close WebSocket connections
 //   POST /__control/override  {method?, path, status?, contentType?, headers?, body?, destroy?, times?, delayMs?}
 //                                                            answer a route differently (failures, HTML, big bodies,
@@ -79,6 +82,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
         return send(res, 200, { ok: true });
       case '/__control/push':
         return send(res, 200, realtime.push(body));
+      case '/__control/flood':
+        return send(res, 200, await realtime.flood(body));
       case '/__control/drop':
         return send(res, 200, { dropped: realtime.drop(body.socket, body.code) });
       default:
@@ -182,6 +187,7 @@ export function controlClient(origin) {
     override: (rule) => post('/__control/override', rule),
     setState: (patch) => post('/__control/state', patch),
     push: (frame, socket, options = {}) => post('/__control/push', { frame, socket, ...options }),
+    flood: (frames, options = {}) => post('/__control/flood', { frames, ...options }),
     drop: (socket, code) => post('/__control/drop', { socket, code }),
   };
 }

@@ -46,7 +46,8 @@ export async function openComposer(page, site, chat = CHAT) {
 export function copiesOf(page, clientId) {
   return page.evaluate(
     (id) =>
-      Object.values(window.__composerHarness.store.getState().chatMessages.entities)
+      window.__composerHarness
+        .messages()
         .filter((message) => message.client_message_id === id)
         .map((message) => (message.id > 0 ? 'stored' : 'placeholder')),
     clientId,

@@ -11,7 +11,7 @@ import { init } from '../../src/api/chatApi';
 import appStore from '../../src/store';
 import { setInitRole } from '../../src/store/chatInitSlice';
 import { getChat, setChatId } from '../../src/store/chatSlice';
-import { loadInitial } from '../../src/store/chatMessagesSlice';
+import { loadedMessages, loadInitial } from '../../src/store/chatMessagesSlice';
 import { useAppSelector } from '../../src/store/hooks';
 import { Toaster } from '../../src/tolvane/ui';
 import { applyThemeMode } from '../../src/tolvane/ui/theme/appearance';
@@ -53,4 +53,5 @@ window.__composerHarness = {
   theme: (mode) => applyThemeMode(mode),
   reply: (data) => composerReplyRequest.setValue(data ? { data } : null),
   outbox: () => appStore.getState().chatMessages.outboxByClientMessageId,
+  messages: () => loadedMessages(appStore.getState().chatMessages),
 };

@@ -36,6 +36,10 @@ describe('session registry', () => {
     [{ title: 'no key' }, 'SESSION-FB', 'SESSION-FB'],
     [{ title: 'no key' }, { session_key: 'SESSION-FR' }, 'SESSION-FR'],
     [{ session: { id: 12345 } }, undefined, ''],
+    ['__proto__', undefined, ''],
+    [' constructor ', undefined, ''],
+    [{ session_id: 'prototype' }, undefined, ''],
+    [undefined, '__proto__', ''],
   ])('toSessionKey(%j, %j) = %j', (value, fallback, expected) => {
     expect(toSessionKey(value, fallback)).toBe(expected);
   });

@@ -1,5 +1,6 @@
 // Session keys: a conversation is named by a "SESSION-" key or by its numeric id; this registry ties the two
 // so that every chat, message and event reduces to one canonical key. Also the preferred chat names.
+import { isReservedKey } from '../lib/dict';
 import { Emitter } from '../lib/emitter';
 import { looseText, positiveNumber } from '../lib/values';
 import { asRecord, type AnyRecord } from './records';
@@ -125,7 +126,8 @@ export function learnSessionKeys(records: unknown): void {
 }
 
 function fromText(text: string): string {
-  if (!text) return '';
+  // Keys become map keys all over the page: "__proto__" and its kin name no chat.
+  if (!text || isReservedKey(text)) return '';
   if (text.startsWith(SESSION_KEY_PREFIX)) return text;
   const id = sessionIdText(text);
   return (id && keyById.get(id)) || text;

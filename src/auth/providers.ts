@@ -1,6 +1,7 @@
 // Outside providers: which scripts may load, and the popup and identity sign-in flows.
 import { providerErrorOf } from '../api/decoders/auth';
 import { answerFieldOf } from '../api/decoders/envelope';
+import { dictFrom } from '../lib/dict';
 import { isPlainObject } from '../lib/object';
 import { postForm, type AnyRecord } from './formPost';
 import { loadAuthInfo } from './authInfo';
@@ -38,9 +39,8 @@ export function allowedProviderScript(script: unknown, authBase: string): string
 
 export function providerEntries(settings: AnyRecord): Record<string, AnyRecord> {
   const providers = isPlainObject(settings.providers) ? settings.providers : {};
-  const out: Record<string, AnyRecord> = {};
-  for (const [key, value] of Object.entries(providers)) if (isPlainObject(value)) out[key] = value;
-  return out;
+  // Keyed by the backend's provider names: a prototype-less map without the reserved names.
+  return dictFrom(Object.entries(providers).filter((entry): entry is [string, AnyRecord] => isPlainObject(entry[1])));
 }
 
 /** Details of a provider's failure answer: its `errors` entries, then its error text, else its code. */

@@ -4,6 +4,7 @@ import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { ackLinkTextOf, ackTimeOf, callbackAckFieldsOf } from '../api/decoders/callbackAck';
 import type { AnyRecord } from '../api/records';
 import { isSameSession } from '../api/sessionKeys';
+import { emptyDict, wireKey } from '../lib/dict';
 import { positiveInteger, positiveNumber, scalarText } from '../lib/values';
 
 export const DEFAULT_CALLBACK_TIMEOUT_MS = 12_000;
@@ -80,9 +81,10 @@ export interface CallbackAckState {
   lastUrlOpen: CallbackAck | null;
 }
 
+// The two maps are keyed by ids from the wire: prototype-less.
 const initialState: CallbackAckState = {
-  pendingById: {},
-  pendingButtonKeys: {},
+  pendingById: emptyDict(),
+  pendingButtonKeys: emptyDict(),
   lastPending: null,
   currentToast: null,
   currentAlert: null,
@@ -215,7 +217,7 @@ const callbackAckSlice = createSlice({
   reducers: {
     callbackPendingRegistered(state, action: PayloadAction<PendingRegistration>) {
       const payload = action.payload ?? {};
-      const callbackId = scalarText(payload.callback_id);
+      const callbackId = wireKey(scalarText(payload.callback_id));
       if (!callbackId) return;
       const startedAt = positiveNumber(payload.started_at) ?? Date.now();
       const record: CallbackRecord = {
@@ -233,7 +235,7 @@ const callbackAckSlice = createSlice({
         timeout_at: startedAt + callbackTimeoutOf(payload.timeout_ms),
       };
       state.pendingById[callbackId] = record;
-      if (record.button_key) state.pendingButtonKeys[record.button_key] = callbackId;
+      if (record.button_key && wireKey(record.button_key)) state.pendingButtonKeys[record.button_key] = callbackId;
       state.lastPending = { ...record };
       prune(state);
     },

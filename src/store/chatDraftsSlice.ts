@@ -1,5 +1,6 @@
 // The index of composer drafts per chat; the summaries' shape beyond `sessionId` belongs to the composer.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { dictFrom, emptyDict, wireKey } from '../lib/dict';
 
 export interface ChatDraftSummary {
   sessionId: string;
@@ -11,19 +12,20 @@ export interface ChatDraftsState {
   loaded: boolean;
 }
 
-const initialState: ChatDraftsState = { summaries: {}, loaded: false };
+// Keyed by session ids: prototype-less.
+const initialState: ChatDraftsState = { summaries: emptyDict(), loaded: false };
 
 const chatDraftsSlice = createSlice({
   name: 'chatDrafts',
   initialState,
   reducers: {
     setChatDraftIndex(state, action: PayloadAction<Record<string, ChatDraftSummary> | null | undefined>) {
-      state.summaries = action.payload ?? {};
+      state.summaries = dictFrom(Object.entries(action.payload ?? {}));
       state.loaded = true;
     },
     upsertChatDraftSummary(state, action: PayloadAction<ChatDraftSummary>) {
       const key = action.payload?.sessionId;
-      if (!key) return;
+      if (!key || !wireKey(key)) return;
       state.summaries[key] = action.payload;
       state.loaded = true;
     },
@@ -34,7 +36,7 @@ const chatDraftsSlice = createSlice({
       state.loaded = true;
     },
     clearChatDraftIndex(state) {
-      state.summaries = {};
+      state.summaries = emptyDict();
       state.loaded = true;
     },
   },

@@ -18,6 +18,7 @@ import {
   refreshCommentsThreadMeta,
   loadMore,
   loadNewer,
+  messageOf,
   messageViewKey,
   registerTimelineReplay,
   removeMessageLocal,
@@ -104,10 +105,10 @@ it('a deleted message does not come back with an older page', async () => {
   await store.dispatch(loadMore({ chatId: 'SESSION-T' }));
   expect(listBodies[1]).toMatchObject({ before_cursor: 'c21', timeline_version: 1, include_timeline_events: 1 });
   expect(view(store).ids).toEqual([...range(1, 6), ...range(8, 40)]);
-  expect(store.getState().chatMessages.entities['7']).toBeUndefined();
+  expect(messageOf(store.getState().chatMessages, '7')).toBeUndefined();
   expect(view(store).hasMore).toBe(false);
   store.dispatch(wsEventReceived({ type: 'chat_new_message', message: message(7) }));
-  expect(store.getState().chatMessages.entities['7']).toBeUndefined();
+  expect(messageOf(store.getState().chatMessages, '7')).toBeUndefined();
 });
 
 describe('echo of a sent message without a client id', () => {
@@ -130,9 +131,9 @@ describe('echo of a sent message without a client id', () => {
       }),
     );
     const state = store.getState().chatMessages;
-    expect(Boolean(state.entities[String(placeholderId)])).toBe(!removed);
+    expect(Boolean(messageOf(state, String(placeholderId)))).toBe(!removed);
     expect(view(store, 'SESSION-E').ids.includes(placeholderId)).toBe(!removed);
-    expect(state.entities['500'].client_message_id).toBe(removed ? 'c-1' : undefined);
+    expect(messageOf(state, '500')?.client_message_id).toBe(removed ? 'c-1' : undefined);
   });
 });
 
@@ -229,7 +230,7 @@ it('a send carries its client id, dispatches the answer events and acks the plac
   const state = store.getState().chatMessages;
   expect(state.outboxByClientMessageId).toEqual({});
   expect(view(store, 'SESSION-S').ids).toEqual([900]);
-  expect(state.entities['900'].client_message_id).toBe(payload.client_message_id);
+  expect(messageOf(state, '900')?.client_message_id).toBe(payload.client_message_id);
 });
 
 describe('inline results', () => {
@@ -262,7 +263,7 @@ describe('inline results', () => {
     const ids = view(store, 'SESSION-I').ids;
     expect(ids).toHaveLength(2);
     const cardId = ids.find((id) => id < 0)!;
-    expect(store.getState().chatMessages.entities[String(cardId)]).toMatchObject({
+    expect(messageOf(store.getState().chatMessages, String(cardId))).toMatchObject({
       text: 'Маргарита',
       meta: { inline_message_id: 'im-1', inline_local_pending: 1, inline_target_status: 'local_pending' },
     });
@@ -272,7 +273,7 @@ describe('inline results', () => {
     };
     await store.dispatch(recoverInlineTargets({ chatId: 'SESSION-I', inlineMessageId: 'im-1' }));
     expect(view(store, 'SESSION-I').ids).toEqual([10, 11]);
-    expect(store.getState().chatMessages.entities['11'].meta).toMatchObject({
+    expect(messageOf(store.getState().chatMessages, '11')?.meta).toMatchObject({
       inline_message_id: 'im-1',
       inline_target_status: 'applied',
       is_inline_message: 1,
@@ -283,7 +284,7 @@ describe('inline results', () => {
     const store = createAppStore();
     seedView(store);
     await store.dispatch(refreshCommentsThreadMeta({ chatId: 'SESSION-I', rootId: 10 }));
-    expect(store.getState().chatMessages.entities['10'].thread).toEqual({ comments_count: 4, root_id: 10 });
+    expect(messageOf(store.getState().chatMessages, '10')?.thread).toEqual({ comments_count: 4, root_id: 10 });
     expect((await store.dispatch(refreshCommentsThreadMeta({ chatId: 'SESSION-I', rootId: 0 }))).payload).toBe(
       'rootId is invalid',
     );

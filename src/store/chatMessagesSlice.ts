@@ -26,6 +26,7 @@ export {
   TIMELINE_TEXTS,
   type ChatMessagesState,
   type Message,
+  type MessageTable,
   type OutboxEntry,
   type TimelineSnapshot,
   type TimelineView,
@@ -46,6 +47,7 @@ export {
   type TimelineReplay,
 } from './chatMessages/paging';
 export { selectMessageView, selectViewRecords } from './chatMessages/selectors';
+export { loadedMessages, messageOf } from './chatMessages/timeline';
 export { isEmptyFilter, messageViewKey } from './chatMessages/viewKeys';
 
 const chatMessagesSlice = createSlice({

@@ -5,6 +5,7 @@ import { aboutMessageIdOf, ownMessageIdOf } from '../api/decoders/frame';
 import { normalizeMessage } from '../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
+import { emptyDict } from '../lib/dict';
 import { frameChatOf, frameMessage, hasAnyKey, onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
 
@@ -20,7 +21,8 @@ export interface ChatStreamState {
   byChatId: Record<string, StreamEntry>;
 }
 
-const initialState: ChatStreamState = { byChatId: {} };
+// Keyed by session keys from the wire: prototype-less.
+const initialState: ChatStreamState = { byChatId: emptyDict() };
 
 function entryOf(state: ChatStreamState, chatId: string): StreamEntry {
   return (state.byChatId[chatId] ??= {

@@ -3,6 +3,7 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 import { crmConversationQueue } from '../api/chatApi';
 import { asRecord, type AnyRecord } from '../api/records';
+import { emptyDict, wireKey } from '../lib/dict';
 import { rejectionOf } from './rejection';
 
 export interface QueueEntry {
@@ -17,7 +18,8 @@ export interface ConversationQueueState {
   bySessionKey: Record<string, QueueEntry>;
 }
 
-const initialState: ConversationQueueState = { status: 'idle', configured: false, bySessionKey: {} };
+// Keyed by session keys from the answer: prototype-less.
+const initialState: ConversationQueueState = { status: 'idle', configured: false, bySessionKey: emptyDict() };
 
 export const fetchConversationQueue = createAsyncThunk<AnyRecord | null, { limit?: number } | undefined>(
   'conversationQueue/fetch',
@@ -53,11 +55,11 @@ const conversationQueueSlice = createSlice({
       })
       .addCase(fetchConversationQueue.fulfilled, (state, action) => {
         const payload = action.payload ?? {};
-        const map: Record<string, QueueEntry> = {};
+        const map: Record<string, QueueEntry> = emptyDict();
         for (const raw of Array.isArray(payload.items) ? payload.items : []) {
           const item = asRecord(raw);
           const key = typeof item?.sessionKey === 'string' ? item.sessionKey.trim() : '';
-          if (item && key) map[key] = entryOf(item);
+          if (item && wireKey(key)) map[key] = entryOf(item);
         }
         state.status = 'success';
         state.configured = payload.configured === true;

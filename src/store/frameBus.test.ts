@@ -1,9 +1,9 @@
 import { afterEach, expect, it, vi } from 'vitest';
 import { createAppStore } from './';
-import { wsEventReceived } from './wsActions';
+import { wsEventReceived, wsEventsReceived } from './wsActions';
 import { frameBus } from './frameBus';
 import type { BrowserSocket } from '../realtime/manager';
-import { startRealtime, stopRealtime } from '../realtime/start';
+import { flushRealtimeFrames, startRealtime, stopRealtime } from '../realtime/start';
 
 afterEach(() => {
   stopRealtime();
@@ -23,6 +23,35 @@ it('two frames dispatched in one tick both reach a subscriber, in order, after t
     ['chat_typing', 1],
     ['chat_new', 2],
   ]);
+});
+
+it('after the frames of one action the bus says once that they were delivered; an action without frames says nothing', () => {
+  const store = createAppStore();
+  const seen: string[] = [];
+  const offFrames = frameBus.subscribe((frame) => seen.push(frame.type));
+  const offEnds = frameBus.onDelivered(() => seen.push('|'));
+  store.dispatch(wsEventsReceived([{ type: 'chat_typing' }, { type: 'chat_new' }]));
+  store.dispatch(wsEventReceived({ type: 'chat_card_update' }));
+  store.dispatch({ type: 'chat/unrelated' });
+  offFrames();
+  offEnds();
+  expect(seen).toEqual(['chat_typing', 'chat_new', '|', 'chat_card_update', '|']);
+});
+
+it('the groups of frames handed out together count as one delivery', () => {
+  const store = createAppStore();
+  let deliveries = 0;
+  const off = frameBus.onDelivered(() => (deliveries += 1));
+  const result = frameBus.together(() => {
+    store.dispatch(wsEventsReceived([{ type: 'chat_typing' }, { type: 'chat_new' }]));
+    store.dispatch(wsEventReceived({ type: 'chat_delete_message' }));
+    frameBus.together(() => store.dispatch(wsEventReceived({ type: 'chat_new' })));
+    expect(deliveries).toBe(0);
+    return 'done';
+  });
+  store.dispatch(wsEventReceived({ type: 'chat_new' }));
+  off();
+  expect([result, deliveries]).toEqual(['done', 2]);
 });
 
 it('a failing subscriber does not stop delivery to the others', () => {
@@ -95,6 +124,11 @@ it('startRealtime feeds the store with typed frames only and answers the same ma
   sockets[0].onopen?.({});
   sockets[0].onmessage?.({ data: '{"type":"chat_typing"}' });
   sockets[0].onmessage?.({ data: '{"no":"type"}' });
-  expect(store.getState().wsEvents.seq).toBe(2);
+  // The frames wait for the next animation frame and then go in together.
+  expect(store.getState().wsEvents.seq).toBe(0);
+  await vi.waitFor(() => expect(store.getState().wsEvents.seq).toBe(2));
   expect(store.getState().wsEvents.connected).toBe(true);
+  sockets[0].onmessage?.({ data: '{"type":"chat_new"}' });
+  flushRealtimeFrames();
+  expect(store.getState().wsEvents.seq).toBe(3);
 });

@@ -11,12 +11,23 @@ export interface FrameBus {
   subscribe(subscriber: FrameSubscriber): () => void;
   /** Hands one frame to every subscriber (the store's middleware does this after the reducers ran). */
   publish(frame: BusFrame): void;
+  /**
+   * Called each time the frames of one store action were all handed out (one frame, or every frame of a batch):
+   * a reader that collects frames can take them in together then. Answers the function that unsubscribes.
+   */
+  onDelivered(listener: () => void): () => void;
+  /** Tells `onDelivered` listeners that a group of frames was handed out (the store's middleware does this). */
+  delivered(): void;
+  /** Runs `body`; the groups it hands out count as one: `onDelivered` listeners hear once, at its end. */
+  together<T>(body: () => T): T;
   /** Number of current subscribers. */
   size(): number;
 }
 
 export function createFrameBus(): FrameBus {
-  const frames = new Emitter<{ frame: [frame: BusFrame] }>();
+  const frames = new Emitter<{ frame: [frame: BusFrame]; delivered: [] }>();
+  let holding = 0;
+  let held = false;
   return {
     subscribe(subscriber) {
       // A subscriber added or removed while a frame is delivered takes effect from the next frame (the emitter's rule).
@@ -30,6 +41,31 @@ export function createFrameBus(): FrameBus {
     },
     publish(frame) {
       frames.emit('frame', frame);
+    },
+    onDelivered(listener) {
+      return frames.on('delivered', () => {
+        try {
+          listener();
+        } catch (error) {
+          console.error('[DE Zavu realtime] frame subscriber failed:', error);
+        }
+      });
+    },
+    delivered() {
+      if (holding > 0) held = true;
+      else frames.emit('delivered');
+    },
+    together(body) {
+      holding += 1;
+      try {
+        return body();
+      } finally {
+        holding -= 1;
+        if (holding === 0 && held) {
+          held = false;
+          frames.emit('delivered');
+        }
+      }
     },
     size: () => frames.count('frame'),
   };

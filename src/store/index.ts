@@ -70,7 +70,13 @@ export function createAppStore() {
  */
 const frameBusMiddleware: Middleware = () => (next) => (action) => {
   const result = next(action);
-  for (const frame of framesOfAction(action)) if (typeof frame?.type === 'string') frameBus.publish(frame);
+  let published = false;
+  for (const frame of framesOfAction(action)) {
+    if (typeof frame?.type !== 'string') continue;
+    frameBus.publish(frame);
+    published = true;
+  }
+  if (published) frameBus.delivered();
   return result;
 };
 

@@ -3,6 +3,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { inlineBotsSearch } from '../api/chatApi';
 import { getApiErrorMessage } from '../api/errors';
 import { arrayAt, asRecord, type AnyRecord } from '../api/records';
+import { emptyDict } from '../lib/dict';
 import { scalarText } from '../lib/values';
 import { cutText, evictBeyond } from './entryCache';
 
@@ -26,7 +27,8 @@ export interface InlineBotsState {
   byQuery: Record<string, InlineBotsEntry>;
 }
 
-const initialState: InlineBotsState = { activeQuery: '', byQuery: {} };
+// Keyed by what the person typed: prototype-less, so any text is an ordinary key.
+const initialState: InlineBotsState = { activeQuery: '', byQuery: emptyDict() };
 
 export const searchTextOf = (value: unknown): string => cutText(scalarText(value), INLINE_BOTS_QUERY_MAX_CHARS);
 

@@ -4,6 +4,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { inlineQuery } from '../api/chatApi';
 import { getApiErrorMessage } from '../api/errors';
 import { asRecord, type AnyRecord } from '../api/records';
+import { emptyDict } from '../lib/dict';
 import { scalarText } from '../lib/values';
 import { cutText, evictBeyond } from './entryCache';
 import { wsEventReceived } from './wsActions';
@@ -38,7 +39,8 @@ export interface InlineModeState {
   byQueryId: Record<string, InlineQueryEntry>;
 }
 
-const initialState: InlineModeState = { active: null, byQueryId: {} };
+// Keyed by query ids that frames name too: prototype-less.
+const initialState: InlineModeState = { active: null, byQueryId: emptyDict() };
 
 export interface InlineQueryArg {
   sessionId?: unknown;

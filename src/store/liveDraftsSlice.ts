@@ -4,6 +4,7 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { asRecord, type AnyRecord } from '../api/records';
 import { sessionDbIdOf, toSessionKey } from '../api/sessionKeys';
+import { emptyDict, wireKey } from '../lib/dict';
 import { firstPresent, positiveNumeric, scalarText } from '../lib/values';
 import { frameMessage, hasAnyKey, onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
@@ -38,11 +39,20 @@ export interface MessageDraftsState {
   keysByChatId: Record<string, string[]>;
 }
 
-const initialState: MessageDraftsState = { byKey: {}, keysByChatId: {} };
+// Keyed by texts from the wire: prototype-less, and no reserved name is ever a key.
+const initialState: MessageDraftsState = { byKey: emptyDict(), keysByChatId: emptyDict() };
 const TERMINAL = new Set(['finalized', 'expired', 'cancelled', 'failed']);
 
+// The field names are a fixed few; every frame of a burst asks for them again.
+const camelNames = new Map<string, string>();
+
 function camel(name: string): string {
-  return name.replace(/_([a-z])/g, (_m, letter: string) => letter.toUpperCase());
+  let camelName = camelNames.get(name);
+  if (camelName === undefined) {
+    camelName = name.replace(/_([a-z])/g, (_m, letter: string) => letter.toUpperCase());
+    camelNames.set(name, camelName);
+  }
+  return camelName;
 }
 
 /** A field under its snake_case name, else its camelCase one. */
@@ -69,14 +79,15 @@ function ttlOf(value: unknown): number {
 /** Builds a live draft from a frame's record; null without a chat or a usable draft id. */
 export function liveDraftOf(record: AnyRecord, frame: AnyRecord = record): LiveDraft | null {
   const sessionKey = toSessionKey(record, frame);
-  const sessionId = sessionKey || scalarText(field(record, 'chat_id')) || scalarText(field(record, 'session_id'));
+  const sessionId =
+    sessionKey || wireKey(scalarText(field(record, 'chat_id'))) || wireKey(scalarText(field(record, 'session_id')));
   const draftId = scalarText(field(record, 'draft_id'));
   if (!sessionId || !draftId || draftId === '0') return null;
   const chatSessionNumber = Number(field(record, 'chat_session_id'));
   const rawThread = field(record, 'message_thread_id');
   const messageThreadId = rawThread === undefined ? null : rawThread;
   const threadText = scalarText(messageThreadId) || 'main';
-  const chatIdText = scalarText(field(record, 'chat_id'));
+  const chatIdText = wireKey(scalarText(field(record, 'chat_id')));
   const entities = field(record, 'entities');
   const meta = asRecord(record.meta);
   const orNull = (name: string) => {
@@ -113,7 +124,7 @@ export function liveDraftOf(record: AnyRecord, frame: AnyRecord = record): LiveD
 }
 
 function aliasList(...values: unknown[]): string[] {
-  const texts = values.map(scalarText).filter(Boolean);
+  const texts = values.map((value) => wireKey(scalarText(value))).filter(Boolean);
   const out: string[] = [];
   const push = (value: string) => {
     if (value && !out.includes(value)) out.push(value);
@@ -236,7 +247,7 @@ const messageDraftsSlice = createSlice({
       const reference = scalarText(action.payload) || toSessionKey(action.payload);
       const key = toSessionKey(action.payload);
       const dbId = key ? sessionDbIdOf(key) : null;
-      const aliases = [reference, key, dbId ? String(dbId) : ''].filter(Boolean);
+      const aliases = [wireKey(reference), key, dbId ? String(dbId) : ''].filter(Boolean);
       for (const draftKey of keysUnder(state, aliases)) removeDraft(state, draftKey);
     },
   },

@@ -7,7 +7,7 @@ import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { positiveNumeric } from '../lib/values';
 import { streamDeltaFlushed } from './chatStreamSlice';
-import { refreshCommentsThreadMeta } from './chatMessagesSlice';
+import { messageOf, refreshCommentsThreadMeta, type ChatMessagesState } from './chatMessagesSlice';
 import { frameChatOf } from './realtimeFrames';
 import { framesOfAction } from './wsActions';
 
@@ -63,7 +63,7 @@ export function startStreamDeltaBatcher(listeners: ListenerMiddlewareInstance): 
 }
 
 interface CommentRoot {
-  chatMessages: { entities: Record<string, AnyRecord> };
+  chatMessages: ChatMessagesState;
   chat: { chatId: string };
 }
 
@@ -78,7 +78,7 @@ export function startCommentRefresher(listeners: ListenerMiddlewareInstance): vo
         if (frame?.type !== 'chat_delete_message') continue;
         const message = asRecord(frame.message) ?? {};
         const id = positiveNumeric(aboutMessageIdOf(message));
-        const loaded = id ? before.chatMessages.entities[String(id)] : undefined;
+        const loaded = id ? messageOf(before.chatMessages, id) : undefined;
         const rootId = positiveNumeric(loaded?.thread_root_id);
         if (loaded && Number(loaded.is_comment) === 1 && rootId) {
           const chatId = frameChatOf(frame) || toSessionKey(before.chat.chatId);

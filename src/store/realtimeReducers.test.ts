@@ -13,6 +13,7 @@ vi.hoisted(() => {
 import chatMessagesSlice, {
   chatMessagesReducer,
   hydrateViewFromCache,
+  messageOf,
   messageViewKey,
   registerTimelineReplay,
 } from './chatMessagesSlice';
@@ -96,7 +97,7 @@ describe('timelines', () => {
     expect(viewIds(store, { q: 'abc' })).toEqual([1]);
     expect(viewIds(store, { tag_ids: [5], tag_mode: 'all' })).toEqual([1, 2]);
     expect(viewIds(store, { tag_ids: [6] })).toEqual([1]);
-    expect(store.getState().chatMessages.entities['2'].text).toBe('m2');
+    expect(messageOf(store.getState().chatMessages, '2')?.text).toBe('m2');
   });
 
   it('the draft-free path for live messages gives the same state as the slice', () => {
@@ -122,15 +123,15 @@ describe('timelines', () => {
     const store = storeWith([msg(10, { thread: { comments_count: 1 } })]);
     send(store, { type: 'chat_new_message', message: msg(11, { is_comment: 1, thread_root_id: 10 }) });
     send(store, { type: 'chat_new_message', message: msg(12, { is_comment: 1, thread_root_id: 10 }) });
-    expect(store.getState().chatMessages.entities['10'].thread).toMatchObject({ comments_count: 3, root_id: 10 });
+    expect(messageOf(store.getState().chatMessages, '10')?.thread).toMatchObject({ comments_count: 3, root_id: 10 });
     expect(viewIds(store)).toEqual([10]);
     for (const id of [11, 12]) {
       send(store, { type: 'chat_delete_message', message: { message_id: id, session_id: CHAT } });
     }
     // A deleted comment is marked: a late copy of it cannot come back.
     send(store, { type: 'chat_new_message', message: msg(11, { is_comment: 1, thread_root_id: 10 }) });
-    expect(store.getState().chatMessages.entities['11']).toBeUndefined();
-    expect(store.getState().chatMessages.entities['10'].thread).toMatchObject({ comments_count: 1 });
+    expect(messageOf(store.getState().chatMessages, '11')).toBeUndefined();
+    expect(messageOf(store.getState().chatMessages, '10')?.thread).toMatchObject({ comments_count: 1 });
     await vi.advanceTimersByTimeAsync(200);
     vi.useRealTimers();
     await vi.waitFor(() => expect(threadRequests).toHaveLength(1));
@@ -140,7 +141,7 @@ describe('timelines', () => {
   it('pins_changed: empty items without count clear every pin; two items with count 5 unpin nothing else', () => {
     const store = storeWith([msg(1), msg(2), msg(3)]);
     send(store, { type: 'chat_message_pinned', data: { pin: { pin_id: 7, message_id: 3, session_id: CHAT } } });
-    expect(store.getState().chatMessages.entities['3']).toMatchObject({
+    expect(messageOf(store.getState().chatMessages, '3')).toMatchObject({
       is_pinned: true,
       pin: { pin_id: 7, id: 7, message_id: 3, chat_message_id: 3, session_id: CHAT, session_key: CHAT },
     });
@@ -156,7 +157,7 @@ describe('timelines', () => {
       },
     });
     const pinned = () =>
-      [1, 2, 3].filter((id) => store.getState().chatMessages.entities[String(id)].is_pinned === true);
+      [1, 2, 3].filter((id) => messageOf(store.getState().chatMessages, String(id))?.is_pinned === true);
     expect(pinned()).toEqual([1, 2, 3]);
     send(store, {
       type: 'chat_message_pins_changed',
@@ -187,9 +188,9 @@ describe('timelines', () => {
       type: 'chat_inline_message_edit',
       message: { inline_message_id: ' im-1 ', message: { text: 'new' }, ...fields },
     });
-    const message = store.getState().chatMessages.entities['1'];
-    expect(message.text).toBe(applied ? 'new' : 'old');
-    expect(message.isEdited === true).toBe(applied);
+    const message = messageOf(store.getState().chatMessages, '1');
+    expect(message?.text).toBe(applied ? 'new' : 'old');
+    expect(message?.isEdited === true).toBe(applied);
   });
 });
 

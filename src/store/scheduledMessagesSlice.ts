@@ -6,6 +6,7 @@ import { getApiErrorMessage } from '../api/errors';
 import { hasIdAndKey, listItemsOf, scheduledFrameIdOf, scheduledMessageOf } from '../api/decoders/scheduled';
 import { asRecord, toNumber, type AnyRecord } from '../api/records';
 import { learnSessionKey, toSessionKey } from '../api/sessionKeys';
+import { emptyDict, wireKey } from '../lib/dict';
 import { looseText } from '../lib/values';
 import { onlyFrames } from './realtimeFrames';
 import { wsEventReceived } from './wsActions';
@@ -50,11 +51,12 @@ export const FETCH_THROTTLE_MS = 2_000;
 
 export const emptyList = (): ScheduledList => ({ items: [], status: 'idle', error: null, lastFetchedAt: null });
 
+// The three maps are keyed by ids from the wire: prototype-less.
 const initialState: ScheduledMessagesState = {
-  bySession: {},
+  bySession: emptyDict(),
   batches: emptyList(),
-  runsByBatch: {},
-  targetsByRun: {},
+  runsByBatch: emptyDict(),
+  targetsByRun: emptyDict(),
 };
 
 type Arg = AnyRecord;
@@ -76,7 +78,7 @@ function removeById(list: ScheduledList | undefined, id: unknown): void {
 }
 
 function listIn(map: Record<string, ScheduledList>, key: string): ScheduledList | null {
-  if (!key) return null;
+  if (!wireKey(key)) return null;
   map[key] ??= emptyList();
   return map[key];
 }
@@ -287,7 +289,8 @@ function reduceFrame(state: ScheduledMessagesState, frame: AnyRecord): void {
     state.batches.lastFetchedAt = now;
   } else if (RUN_FRAMES.has(type)) {
     if (!run || !looseText(run.id) || !looseText(run.batch_id)) return;
-    const list = listIn(state.runsByBatch, looseText(run.batch_id)) as ScheduledList;
+    const list = listIn(state.runsByBatch, looseText(run.batch_id));
+    if (!list) return;
     upsert(list, run);
     list.lastFetchedAt = now;
   }

@@ -2,6 +2,7 @@
 // highest realtime cursor known (where a replay starts). Cursors only grow.
 import { createSlice, type PayloadAction, type Reducer } from '@reduxjs/toolkit';
 import { toSessionKey } from '../api/sessionKeys';
+import { copyDict, emptyDict } from '../lib/dict';
 import { ownedInBatch, ownInBatch } from './frameBatch';
 import { frameChatOf, realtimeCursorOf } from './realtimeFrames';
 import { isFrameAction } from './wsActions';
@@ -13,6 +14,7 @@ export interface WsEventsState {
   lastEvent: AnyMap | null;
   lastReceivedAt: number | null;
   connected: boolean;
+  /** Prototype-less: keyed by session keys from the wire. */
   realtimeCursorBySession: Record<string, number>;
 }
 
@@ -21,7 +23,7 @@ const initialState: WsEventsState = {
   lastEvent: null,
   lastReceivedAt: null,
   connected: false,
-  realtimeCursorBySession: {},
+  realtimeCursorBySession: emptyDict(),
 };
 
 function raise(state: WsEventsState, key: string, cursor: number): void {
@@ -56,7 +58,7 @@ function feed(state: WsEventsState, frame: AnyMap): WsEventsState {
     if (key && (!(key in state.realtimeCursorBySession) || !Number.isFinite(current) || (current as number) < cursor)) {
       // Inside a frame batch the map copied for an earlier frame is raised in place.
       const cursors = state.realtimeCursorBySession;
-      next.realtimeCursorBySession = ownedInBatch(cursors) ? cursors : ownInBatch({ ...cursors });
+      next.realtimeCursorBySession = ownedInBatch(cursors) ? cursors : ownInBatch(copyDict(cursors));
       next.realtimeCursorBySession[key] = cursor;
     }
   }

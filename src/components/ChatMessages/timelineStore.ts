@@ -1,5 +1,11 @@
 // Reads of the store the timeline needs, with stable empty values so that an empty chat does not re-render.
-import { selectMessageView, selectViewRecords, type TimelineView, type ViewQuery } from '../../store/chatMessagesSlice';
+import {
+  selectMessageView,
+  selectViewRecords,
+  type MessageTable,
+  type TimelineView,
+  type ViewQuery,
+} from '../../store/chatMessagesSlice';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession } from '../../api/sessionKeys';
 import type { RootState } from '../../store';
@@ -19,7 +25,7 @@ export function selectView(state: RootState, chatId: string, query: ViewQuery): 
 }
 
 /** The view's messages in order; the same array while neither the ids nor the records changed. */
-export function messagesOf(view: TimelineView | undefined, entities: Record<string, unknown>) {
+export function messagesOf(view: TimelineView | undefined, entities: MessageTable) {
   return (selectViewRecords(view, entities) as readonly TimelineMessage[] | undefined) ?? EMPTY_MESSAGES;
 }
 

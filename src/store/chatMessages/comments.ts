@@ -5,6 +5,7 @@ import { frameCommentRootOf } from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
 import { failureOf, TIMELINE_TEXTS, type ChatMessagesState, type Message, type TimelineRoot } from './model';
+import { messageOf, updateMessage } from './timeline';
 
 export const refreshCommentsThreadMeta = createAsyncThunk<
   { chatId: string; rootId: number; thread: unknown },
@@ -29,8 +30,8 @@ export const refreshCommentsThreadMeta = createAsyncThunk<
 /** A new comment counts on its root, when the root is loaded. */
 export function countNewComment(state: ChatMessagesState, message: Message, raw: AnyRecord): void {
   const rootId = frameCommentRootOf(message, raw);
-  const root = rootId > 0 ? state.entities[String(rootId)] : undefined;
-  if (root) {
+  if (!(rootId > 0)) return;
+  updateMessage(state, rootId, (root) => {
     const thread = asRecord(root.thread) ?? {};
     root.thread = {
       ...thread,
@@ -38,33 +39,34 @@ export function countNewComment(state: ChatMessagesState, message: Message, raw:
       comments_count: (Number(thread.comments_count) || 0) + 1,
       last_comment_at: message.date || raw.date || thread.last_comment_at || null,
     };
-  }
+  });
 }
 
 /** A deleted comment no longer counts on its root. */
 export function countDeletedComment(state: ChatMessagesState, loaded: Message | undefined): void {
   if (!loaded || Number(loaded.is_comment) !== 1) return;
-  const root = state.entities[String(Number(loaded.thread_root_id))];
-  const thread = asRecord(root?.thread);
-  if (root && thread)
-    root.thread = { ...thread, comments_count: Math.max(0, (Number(thread.comments_count) || 0) - 1) };
+  updateMessage(state, Number(loaded.thread_root_id), (root) => {
+    const thread = asRecord(root.thread);
+    if (thread) root.thread = { ...thread, comments_count: Math.max(0, (Number(thread.comments_count) || 0) - 1) };
+  });
 }
 
 export function addCommentCases(builder: ActionReducerMapBuilder<ChatMessagesState>): void {
   builder.addCase(refreshCommentsThreadMeta.fulfilled, (state, action) => {
     const { rootId, thread } = action.payload;
-    const root = state.entities[String(rootId)];
-    if (!(rootId > 0) || !root) return;
-    const old = asRecord(root.thread) ?? {};
-    const incoming = asRecord(thread) ?? {};
-    const given = Number(incoming.root_id);
-    root.thread = {
-      ...old,
-      ...incoming,
-      root_id:
-        incoming.root_id !== undefined && incoming.root_id !== null && Number.isFinite(given)
-          ? given
-          : (old.root_id ?? rootId),
-    };
+    if (!(rootId > 0) || !messageOf(state, rootId)) return;
+    updateMessage(state, rootId, (root) => {
+      const old = asRecord(root.thread) ?? {};
+      const incoming = asRecord(thread) ?? {};
+      const given = Number(incoming.root_id);
+      root.thread = {
+        ...old,
+        ...incoming,
+        root_id:
+          incoming.root_id !== undefined && incoming.root_id !== null && Number.isFinite(given)
+            ? given
+            : (old.root_id ?? rootId),
+      };
+    });
   });
 }

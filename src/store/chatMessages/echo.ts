@@ -1,7 +1,7 @@
 // Send placeholders and their echoes: the server's copy of a send takes the placeholder's place.
 import { asRecord, isTruthyFlag, type AnyRecord } from '../../api/records';
 import { ECHO_WINDOW_MS, type ChatMessagesState, type Message, type OutboxEntry } from './model';
-import { removeEverywhere } from './timeline';
+import { loadedMessages, messageOf, removeEverywhere, updateMessage } from './timeline';
 
 export function textHash(text: string): number {
   let hash = 0;
@@ -46,11 +46,11 @@ function isWebEcho(message: AnyRecord): boolean {
 export function removePlaceholderFor(state: ChatMessagesState, clientId: string): void {
   const entry = state.outboxByClientMessageId[clientId];
   if (entry) {
-    if (entry.messageId < 0) removeEverywhere(state, entry.messageId, entry.chatId);
+    if (entry.messageId < 0) removeEverywhere(state, entry.messageId);
     delete state.outboxByClientMessageId[clientId];
     return;
   }
-  for (const message of Object.values(state.entities)) {
+  for (const message of loadedMessages(state)) {
     if (Number(message.id) < 0 && clientIdOf(message) === clientId) removeEverywhere(state, Number(message.id));
   }
 }
@@ -61,7 +61,7 @@ export function matchEcho(state: ChatMessagesState, chatId: string, message: Mes
   if (!(id >= 0)) return message;
   let clientId = clientIdOf(message);
   if (!clientId) {
-    const loaded = state.entities[String(id)];
+    const loaded = messageOf(state, id);
     if (loaded) clientId = clientIdOf(loaded);
   }
   if (!clientId) {
@@ -75,7 +75,7 @@ export function matchEcho(state: ChatMessagesState, chatId: string, message: Mes
     const now = Date.now();
     for (const [candidate, entry] of Object.entries(state.outboxByClientMessageId)) {
       if (entry.chatId !== chatId || entry.status === 'failed' || now - entry.createdAt > ECHO_WINDOW_MS) continue;
-      const placeholder = state.entities[String(entry.messageId)];
+      const placeholder = messageOf(state, entry.messageId);
       if (!placeholder || entry.messageId >= 0) continue;
       if (String(placeholder.text ?? '').trim() !== text) continue;
       if (hasAttachments(placeholder) !== hasAttachments(message)) continue;
@@ -109,10 +109,9 @@ export function setOutboxStatus(state: ChatMessagesState, clientId: string, stat
   const entry = state.outboxByClientMessageId[clientId];
   if (!entry) return;
   entry.status = status;
-  const placeholder = state.entities[String(entry.messageId)];
-  if (placeholder) {
+  updateMessage(state, entry.messageId, (placeholder) => {
     placeholder.client_outbox_status = status;
     placeholder.delivery_summary = deliverySummary(status);
     placeholder.meta = { ...(asRecord(placeholder.meta) ?? {}), client_outbox_status: status };
-  }
+  });
 }

@@ -14,9 +14,11 @@ import { onPinFrame } from './pins';
 import {
   insertId,
   isRemoved,
-  mergeIds,
+  markRemoved,
+  messageOf,
   prepareIncoming,
   removeEverywhere,
+  reorderedIds,
   setViewIds,
   upsert,
   viewsOfChat,
@@ -95,8 +97,11 @@ function onEditedMessage(state: ChatMessagesState, frame: AnyRecord): void {
   const id = Number(normalized.id);
   if (isRemoved(state, chatId, id)) return;
   upsert(state, prepareIncoming(state, normalized));
-  for (const view of viewsOfChat(state, chatId))
-    if (view.ids.includes(id)) setViewIds(view, mergeIds(state, view.ids, []));
+  for (const view of viewsOfChat(state, chatId)) {
+    // The view's list as it was when the record still sorts between its neighbours, else with the id moved.
+    const ids = reorderedIds(state, view.ids, id);
+    if (ids.includes(id)) setViewIds(view, ids);
+  }
 }
 
 function onDeletedMessage(state: ChatMessagesState, frame: AnyRecord): void {
@@ -104,9 +109,9 @@ function onDeletedMessage(state: ChatMessagesState, frame: AnyRecord): void {
   const chatId = frameChatOf(frame);
   const id = Number(aboutMessageIdOf(raw));
   if (!chatId || !Number.isFinite(id)) return;
-  (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
-  countDeletedComment(state, state.entities[String(id)]);
-  removeEverywhere(state, id, chatId);
+  markRemoved(state, chatId, id);
+  countDeletedComment(state, messageOf(state, id));
+  removeEverywhere(state, id);
 }
 
 function onReadState(state: ChatMessagesState, frame: AnyRecord): void {

@@ -16,7 +16,7 @@ import { asRecord, type AnyRecord } from '../../api/records';
 import { isBlank } from '../../lib/values';
 import { frameChatOf } from '../realtimeFrames';
 import type { ChatMessagesState, Message } from './model';
-import { removeEverywhere } from './timeline';
+import { loadedMessages, markRemoved, removeEverywhere, updateMessage } from './timeline';
 
 function isStaleInlineEdit(edit: AnyRecord, message: Message): boolean {
   const meta = asRecord(message.meta) ?? {};
@@ -51,7 +51,7 @@ function applyInlineEdit(message: Message, edit: AnyRecord): void {
 }
 
 function loadedInlineMessages(state: ChatMessagesState, inlineMessageId: string): Message[] {
-  return Object.values(state.entities).filter((message) => inlineMessageIdOf(message) === inlineMessageId);
+  return loadedMessages(state).filter((message) => inlineMessageIdOf(message) === inlineMessageId);
 }
 
 export function onInlineFrame(state: ChatMessagesState, frame: AnyRecord): void {
@@ -60,13 +60,14 @@ export function onInlineFrame(state: ChatMessagesState, frame: AnyRecord): void 
   if (!inlineMessageId) return;
   const matches = loadedInlineMessages(state, inlineMessageId);
   if (frame.type === 'chat_inline_message_edit') {
-    for (const message of matches) if (!isStaleInlineEdit(edit, message)) applyInlineEdit(message, edit);
+    for (const message of matches)
+      if (!isStaleInlineEdit(edit, message)) updateMessage(state, message.id, (draft) => applyInlineEdit(draft, edit));
     return;
   }
   const chatId = frameChatOf(frame);
   for (const message of matches) {
     const id = Number(message.id);
-    if (chatId) (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
-    removeEverywhere(state, id, chatId || undefined);
+    if (chatId) markRemoved(state, chatId, id);
+    removeEverywhere(state, id);
   }
 }

@@ -10,7 +10,16 @@ import { toSessionKey } from '../../api/sessionKeys';
 import { isBlank } from '../../lib/values';
 import { matchEcho, textHash } from './echo';
 import { failureOf, TIMELINE_TEXTS, type ChatMessagesState, type Message, type TimelineRoot } from './model';
-import { isRemoved, mergeIds, prepareIncoming, removeEverywhere, setViewIds, upsert, viewsOfChat } from './timeline';
+import {
+  isRemoved,
+  loadedMessages,
+  mergeIds,
+  prepareIncoming,
+  removeEverywhere,
+  setViewIds,
+  upsert,
+  viewsOfChat,
+} from './timeline';
 import { isEmptyFilter } from './viewKeys';
 
 export { inlineItemsOf };
@@ -193,13 +202,13 @@ function takeInlineMessages(state: ChatMessagesState, payload: InlinePayload): v
     (m) => Number.isFinite(Number(m.id)) && !isRemoved(state, chatId, Number(m.id)),
   );
   const incomingInlineIds = new Set(incoming.map(inlineMessageIdOf).filter(Boolean));
-  for (const loaded of Object.values(state.entities)) {
+  for (const loaded of loadedMessages(state)) {
     if (isLocalInlineCard(loaded) && incomingInlineIds.has(inlineMessageIdOf(loaded))) {
       removeEverywhere(state, Number(loaded.id));
     }
   }
   const serverInlineIds = new Set(
-    Object.values(state.entities)
+    loadedMessages(state)
       .filter((loaded) => !isLocalInlineCard(loaded))
       .map(inlineMessageIdOf)
       .filter(Boolean),

@@ -3,12 +3,14 @@ import type { Reducer } from '@reduxjs/toolkit';
 import { isFrameComment } from '../../api/decoders/message';
 import { compareTimelineMessages } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
+import { copyDict } from '../../lib/dict';
 import { ownedInBatch, ownInBatch } from '../frameBatch';
 import { frameChatOf, hasAnyKey } from '../realtimeFrames';
 import { isFrameAction } from '../wsActions';
 import { clientIdOf } from './echo';
 import { frameMessageRecord, tagIdsOfMessage, TIMELINE_FRAMES } from './frames';
 import type { ChatMessagesState } from './model';
+import { tableGet, tableSet } from './table';
 import { appended, insertId, isRemoved, messageFor, prepareIncoming } from './timeline';
 import { joinsView } from './viewKeys';
 
@@ -17,9 +19,12 @@ function ownedState(state: ChatMessagesState): ChatMessagesState {
   return ownedInBatch(state) ? state : ownInBatch({ ...state });
 }
 
-/** Adds a live message's id to a view's ids: in place when the batch owns the list, else on a copy. */
-function withLiveId(state: ChatMessagesState, ids: number[], id: number): number[] {
-  const known = ids.includes(id);
+/**
+ * Adds a live message's id to a view's ids: in place when the batch owns the list, else on a copy. Views hold only
+ * loaded messages, so the list is searched for the id only when the message was loaded before.
+ */
+function withLiveId(state: ChatMessagesState, ids: number[], id: number, loaded: boolean): number[] {
+  const known = loaded && ids.includes(id);
   const last = ids[ids.length - 1];
   if (!known && (!ids.length || compareTimelineMessages(messageFor(state, last), messageFor(state, id)) <= 0)) {
     if (!ownedInBatch(ids)) return ownInBatch(appended(ids, id));
@@ -30,10 +35,11 @@ function withLiveId(state: ChatMessagesState, ids: number[], id: number): number
 }
 
 /**
- * The common live case (a new message with no send waiting for its echo) without a draft: a draft of the message
- * map is copied and walked on every frame, which makes a burst of frames quadratic. Inside a frame batch the maps
- * and lists copied for an earlier frame are changed in place, so a batch copies them once. Answers null for every
- * other case, which the slice handles as usual; both ways give the same state.
+ * The common live case (a new message with no send waiting for its echo) without a draft, which costs a proxy per
+ * touched object and a walk of what changed. The message table takes the record in a few small copies whatever its
+ * size; inside a frame batch the views and id lists copied for an earlier frame are changed in place, so a batch
+ * copies them once. Answers null for every other case, which the slice handles as usual; both ways give the same
+ * state.
  */
 function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessagesState | null {
   if (hasAnyKey(state.outboxByClientMessageId)) return null;
@@ -44,22 +50,17 @@ function fastNewMessage(state: ChatMessagesState, frame: AnyRecord): ChatMessage
   const id = Number(normalized.id);
   if (isRemoved(state, chatId, id) || isFrameComment(normalized, raw)) return null;
   const key = String(id);
-  const loaded = state.entities[key];
+  const loaded = tableGet(state.entities, key);
   if (clientIdOf(normalized) || (loaded && clientIdOf(loaded))) return null;
   const message = prepareIncoming(state, normalized);
   const next = ownedState(state);
-  if (!ownedInBatch(next.entities)) next.entities = ownInBatch({ ...next.entities });
-  next.entities[key] = message;
-  if (!loaded) {
-    if (ownedInBatch(next.ids)) next.ids.push(id);
-    else next.ids = ownInBatch(appended(next.ids, id));
-  }
+  next.entities = tableSet(next.entities, key, Object.freeze(message));
   const tagIds = tagIdsOfMessage(raw);
   for (const viewId in next.views) {
     const view = next.views[viewId];
     if (view.chatId !== chatId || view.hasMoreNewer || !joinsView(view, tagIds)) continue;
-    if (!ownedInBatch(next.views)) next.views = ownInBatch({ ...next.views });
-    const ids = withLiveId(next, view.ids, id);
+    if (!ownedInBatch(next.views)) next.views = ownInBatch(copyDict(next.views));
+    const ids = withLiveId(next, view.ids, id, loaded !== undefined);
     const own = ownedInBatch(view) ? view : ownInBatch({ ...view });
     own.ids = ids;
     own.firstId = ids[0];

@@ -1,9 +1,10 @@
 // The timeline state: every loaded message once (an entity table), the views (one per chat and filter) that order
 // them, send placeholders until the server's copy arrives, and deleted ids that no later source may bring back.
-import { createEntityAdapter } from '@reduxjs/toolkit';
 import type { MessageRecord } from '../../api/messageAdapter';
 import type { AnyRecord } from '../../api/records';
+import { emptyDict } from '../../lib/dict';
 import { rejectionOf } from '../rejection';
+import { emptyTable, type KeyedTable } from './table';
 
 export const ECHO_WINDOW_MS = 120_000;
 
@@ -60,26 +61,27 @@ export interface OutboxEntry {
   serverMessageId?: number;
 }
 
+export type MessageTable = KeyedTable<Message>;
+
+/** The maps are prototype-less: they are keyed by chats and ids from the wire. */
 export interface ChatMessagesState {
-  ids: number[];
-  entities: Record<string, Message>;
+  /** Every loaded message under its id as given (read through `messageOf`, never indexed). */
+  entities: MessageTable;
   views: Record<string, TimelineView>;
-  removedIdsByChatId: Record<string, Record<string, true>>;
+  /** Per chat, the ids deleted there (a table of `true`). */
+  removedIdsByChatId: Record<string, KeyedTable<true>>;
   outboxByClientMessageId: Record<string, OutboxEntry>;
   timelineNoticesByChatId: Record<string, unknown[]>;
   timelineEventsByChatId: Record<string, AnyRecord[]>;
 }
 
-/** The entity table: `ids` in arrival order, `entities` keyed by id. */
-export const messagesAdapter = createEntityAdapter<Message, number>({ selectId: (message) => Number(message.id) });
-
 export const initialState: ChatMessagesState = {
-  ...messagesAdapter.getInitialState(),
-  views: {},
-  removedIdsByChatId: {},
-  outboxByClientMessageId: {},
-  timelineNoticesByChatId: {},
-  timelineEventsByChatId: {},
+  entities: emptyTable(),
+  views: emptyDict(),
+  removedIdsByChatId: emptyDict(),
+  outboxByClientMessageId: emptyDict(),
+  timelineNoticesByChatId: emptyDict(),
+  timelineEventsByChatId: emptyDict(),
 };
 
 export interface TimelineSnapshot {

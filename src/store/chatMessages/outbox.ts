@@ -10,7 +10,7 @@ import { rejectionOf } from '../rejection';
 import { wsEventReceived } from '../wsActions';
 import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxStatus } from './echo';
 import type { ChatMessagesState, Message, TimelineRoot } from './model';
-import { ensureView, mergeIds, prepareIncoming, setViewIds, upsert, viewsOfChat } from './timeline';
+import { ensureView, mergeIds, messageOf, prepareIncoming, setViewIds, upsert, viewsOfChat } from './timeline';
 
 export type SendArg = AnyRecord & { session_id?: unknown; __suppressErrorAlert?: boolean };
 
@@ -75,7 +75,7 @@ export const outboxReducers = {
   dropStaleOutboxPlaceholder(state: ChatMessagesState, action: PayloadAction<{ clientMessageId: string }>) {
     const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
     if (!entry || entry.status !== 'acked') return;
-    if (entry.serverMessageId && entry.serverMessageId > 0 && !state.entities[String(entry.serverMessageId)]) return;
+    if (entry.serverMessageId && entry.serverMessageId > 0 && !messageOf(state, entry.serverMessageId)) return;
     removePlaceholderFor(state, action.payload.clientMessageId);
   },
 };

@@ -16,6 +16,7 @@ import {
   type ViewQuery,
 } from './model';
 import { selectMessageView } from './selectors';
+import { messageOf } from './timeline';
 import { filterFields, isEmptyFilter, messageViewKey } from './viewKeys';
 
 const PAGE_FULL = 20;
@@ -108,7 +109,7 @@ async function timelineEventsFor(view: TimelineView, root: TimelineRoot, chatId:
   const body: AnyRecord = { session_id: chatId };
   if (view.hasMore) {
     const since = view.ids
-      .map((id) => asRecord(root.chatMessages.entities[String(id)]?.timeline)?.sent_at)
+      .map((id) => asRecord(messageOf(root.chatMessages, id)?.timeline)?.sent_at)
       .find((value) => typeof value === 'string' && value);
     if (!since) return null;
     body.since = since;
@@ -162,7 +163,7 @@ export const loadInitial = createAsyncThunk<PagePayload, LoadArg, { state: Timel
             const head = root.chat.activeChatMeta?.last_chat_message_id;
             const last = [...current.ids]
               .reverse()
-              .map((id) => chatMessageIdOf(root.chatMessages.entities[String(id)]))
+              .map((id) => chatMessageIdOf(messageOf(root.chatMessages, id)))
               .find((value) => value !== undefined && value > 0);
             if (messageIdsDiffer(head, last)) throw new Error(TIMELINE_TEXTS.headBehind);
           }
@@ -225,9 +226,9 @@ export const loadMore = createAsyncThunk<PagePayload, LoadArg, { state: Timeline
     if (view.cursorMode === 'timeline_v1' && view.beforeCursor) {
       body.before_cursor = view.beforeCursor;
     } else {
-      const entities = getState().chatMessages.entities;
+      const loaded = getState().chatMessages;
       const chatIds = view.ids
-        .map((id) => chatMessageIdOf(entities[String(id)]))
+        .map((id) => chatMessageIdOf(messageOf(loaded, id)))
         .filter((value): value is number => value !== undefined && value > 0);
       const first = chatIds.length ? Math.min(...chatIds) : view.ids[0];
       body.first_id = String(first);
@@ -298,10 +299,10 @@ export const loadNewer = createAsyncThunk<PagePayload, LoadArg, { state: Timelin
     const chatId = toSessionKey(arg.chatId);
     const query = arg.query ?? {};
     const view = selectMessageView(getState(), chatId, query)!;
-    const entities = getState().chatMessages.entities;
+    const loaded = getState().chatMessages;
     const anchor = [...view.ids]
       .reverse()
-      .map((id) => chatMessageIdOf(entities[String(id)]))
+      .map((id) => chatMessageIdOf(messageOf(loaded, id)))
       .find((value) => value !== undefined && value > 0);
     if (anchor === undefined) return rejectWithValue(TIMELINE_TEXTS.noAnchor);
     try {

@@ -17,12 +17,14 @@ import { asRecord, type AnyRecord } from '../../api/records';
 import { isSameSession, learnSessionKey, toSessionKey } from '../../api/sessionKeys';
 import { positiveWholeNumeric } from '../../lib/values';
 import { frameChatOf } from '../realtimeFrames';
-import type { ChatMessagesState, Message } from './model';
-import { viewsOfChat } from './timeline';
+import type { ChatMessagesState } from './model';
+import { loadedMessages, messageOf, updateMessage, viewsOfChat } from './timeline';
 
-function clearPin(message: Message): void {
-  delete message.is_pinned;
-  delete message.pin;
+function clearPin(state: ChatMessagesState, id: unknown): void {
+  updateMessage(state, id, (message) => {
+    delete message.is_pinned;
+    delete message.pin;
+  });
 }
 
 function pinMessage(
@@ -32,7 +34,7 @@ function pinMessage(
   frameChat: string,
 ): number | undefined {
   const id = pinnedMessageIdOf(pin, payload);
-  const message = id !== undefined ? state.entities[String(id)] : undefined;
+  const message = id !== undefined ? messageOf(state, id) : undefined;
   if (id === undefined || !message) return id;
   const record: AnyRecord = { ...pin, message_id: id };
   const pinId = pinIdOf(pin, payload);
@@ -48,8 +50,10 @@ function pinMessage(
   const sessionPk = pinSessionPkOf(pin, payload);
   if (sessionPk !== undefined) record.session_pk = sessionPk;
   else delete record.session_pk;
-  message.is_pinned = true;
-  message.pin = record;
+  updateMessage(state, id, (draft) => {
+    draft.is_pinned = true;
+    draft.pin = record;
+  });
   return id;
 }
 
@@ -60,14 +64,11 @@ function messagesInViewsOf(state: ChatMessagesState, chatId: string): Set<number
 }
 
 function clearChatPins(state: ChatMessagesState, chatId: string, keep: Set<number> = new Set()): void {
-  for (const id of messagesInViewsOf(state, chatId)) {
-    const message = state.entities[String(id)];
-    if (message && !keep.has(id)) clearPin(message);
-  }
+  for (const id of messagesInViewsOf(state, chatId)) if (!keep.has(id)) clearPin(state, id);
   if (keep.size) return;
-  for (const message of Object.values(state.entities)) {
+  for (const message of loadedMessages(state)) {
     const pin = asRecord(message.pin);
-    if (pin && isSameSession(keptPinSessionOf(pin), chatId)) clearPin(message);
+    if (pin && isSameSession(keptPinSessionOf(pin), chatId)) clearPin(state, message.id);
   }
 }
 
@@ -82,13 +83,13 @@ export function onPinFrame(state: ChatMessagesState, frame: AnyRecord): void {
       return;
     case 'chat_message_unpinned': {
       const id = pinnedMessageIdOf(pin, payload);
-      const message = id !== undefined ? state.entities[String(id)] : undefined;
+      const message = id !== undefined ? messageOf(state, id) : undefined;
       if (!message) return;
       const framePin = pinIdOf(pin, payload);
       const loadedPin = asRecord(message.pin);
       const ownPin = loadedPin ? keptPinIdOf(loadedPin) : undefined;
       if (framePin !== undefined && ownPin !== undefined && framePin !== ownPin) return;
-      clearPin(message);
+      clearPin(state, id);
       return;
     }
     case 'chat_message_pins_cleared':

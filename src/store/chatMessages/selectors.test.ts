@@ -1,9 +1,10 @@
 import type { Message, TimelineView } from './model';
 import { selectViewRecords } from './selectors';
+import { tableDelete, tableFrom, tableSet, tableValues } from './table';
 
 const record = (id: number, text = `m${id}`) => ({ id, text, date: '', isOwn: false }) as Message;
 const viewOf = (ids: number[]) => ({ viewId: 'v', chatId: 'c', query: {}, ids }) as unknown as TimelineView;
-const table = (...messages: Message[]) => Object.fromEntries(messages.map((message) => [String(message.id), message]));
+const table = (...messages: Message[]) => tableFrom(messages.map((message) => [String(message.id), message] as const));
 
 describe('selectViewRecords', () => {
   const one = record(1);
@@ -19,10 +20,10 @@ describe('selectViewRecords', () => {
 
   it.each([
     { change: 'the same table', next: () => entities, kept: true },
-    { change: 'a new table with the same records', next: () => ({ ...entities }), kept: true },
-    { change: 'a change outside the view', next: () => ({ ...entities, '3': record(3, 'edited') }), kept: true },
-    { change: 'a change inside the view', next: () => ({ ...entities, '2': record(2, 'edited') }), kept: false },
-    { change: 'a record of the view gone', next: () => table(one, three), kept: false },
+    { change: 'a new table with the same records', next: () => table(...tableValues(entities)), kept: true },
+    { change: 'a change outside the view', next: () => tableSet(entities, '3', record(3, 'edited')), kept: true },
+    { change: 'a change inside the view', next: () => tableSet(entities, '2', record(2, 'edited')), kept: false },
+    { change: 'a record of the view gone', next: () => tableDelete(entities, '2'), kept: false },
   ])('after $change the view keeps its array: $kept', ({ next, kept }) => {
     const view = viewOf([1, 2]);
     const first = selectViewRecords(view, entities);
@@ -34,7 +35,7 @@ describe('selectViewRecords', () => {
     const right = viewOf([2]);
     const leftFirst = selectViewRecords(left, entities);
     const rightFirst = selectViewRecords(right, entities);
-    const later = { ...entities };
+    const later = table(...tableValues(entities));
     expect(selectViewRecords(left, later)).toBe(leftFirst);
     expect(selectViewRecords(right, later)).toBe(rightFirst);
   });

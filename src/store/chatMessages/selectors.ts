@@ -1,6 +1,7 @@
 // Reads of the timeline state.
 import { lruMemoize, weakMapMemoize } from '@reduxjs/toolkit';
-import type { ChatMessagesState, Message, TimelineView, ViewQuery } from './model';
+import type { ChatMessagesState, Message, MessageTable, TimelineView, ViewQuery } from './model';
+import { tableGet } from './table';
 import { messageViewKey } from './viewKeys';
 
 export function selectMessageView(
@@ -11,10 +12,10 @@ export function selectMessageView(
   return root.chatMessages.views[messageViewKey(chatId, query)];
 }
 
-function recordsOf(ids: readonly number[], entities: Readonly<Record<string, unknown>>): readonly Message[] {
+function recordsOf(ids: readonly number[], entities: MessageTable): readonly Message[] {
   const list: Message[] = [];
   for (const id of ids) {
-    const message = entities[String(id)] as Message | undefined;
+    const message = tableGet(entities, String(id));
     if (message) list.push(message);
   }
   return list;
@@ -27,7 +28,7 @@ function sameRecords(a: readonly Message[], b: readonly Message[]): boolean {
 // A view gets a new id list whenever it changes, so each list has its own memo of its records: the last entity
 // table's answer, kept while the records in it stay the same objects in the same order.
 const recordsMemoOf = weakMapMemoize((ids: readonly number[]) =>
-  lruMemoize((entities: Readonly<Record<string, unknown>>) => recordsOf(ids, entities), {
+  lruMemoize((entities: MessageTable) => recordsOf(ids, entities), {
     resultEqualityCheck: sameRecords,
   }),
 );
@@ -35,7 +36,7 @@ const recordsMemoOf = weakMapMemoize((ids: readonly number[]) =>
 /** A view's messages in order: the same array while neither its ids nor their records changed. */
 export function selectViewRecords(
   view: TimelineView | undefined,
-  entities: Readonly<Record<string, unknown>>,
+  entities: MessageTable,
 ): readonly Message[] | undefined {
   return view && view.ids.length ? recordsMemoOf(view.ids)(entities) : undefined;
 }

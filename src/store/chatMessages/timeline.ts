@@ -1,9 +1,10 @@
 // What every part of the timeline does to the state: views and their ordered ids, the entity table, removed ids,
 // and the steps every incoming copy of a message goes through.
-import { current, isDraft } from '@reduxjs/toolkit';
+import { createNextState, current, isDraft, type Draft } from '@reduxjs/toolkit';
 import { compareTimelineMessages, mergeTimelineMeta, normalizeTimelineMeta } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
-import { messagesAdapter, type ChatMessagesState, type Message, type TimelineView, type ViewQuery } from './model';
+import type { ChatMessagesState, Message, MessageTable, TimelineView, ViewQuery } from './model';
+import { tableDelete, tableGet, tableHas, tableSet, tableValues } from './table';
 import { messageViewKey } from './viewKeys';
 
 const SIGNATURE_FIELDS = [
@@ -48,8 +49,18 @@ export function setViewIds(view: TimelineView, ids: number[]): void {
   view.updatedAt = Date.now();
 }
 
+/** A loaded message by its id (a number, or the id as given). */
+export function messageOf(state: { entities: MessageTable }, id: unknown): Message | undefined {
+  return tableGet(state.entities, String(id));
+}
+
+/** Every loaded message, in no particular order. */
+export function loadedMessages(state: { entities: MessageTable }): Message[] {
+  return tableValues(state.entities);
+}
+
 export function messageFor(state: ChatMessagesState, id: number): AnyRecord {
-  return state.entities[String(id)] ?? { id, date: '' };
+  return messageOf(state, id) ?? { id, date: '' };
 }
 
 export function mergeIds(state: ChatMessagesState, current: number[], incoming: number[]): number[] {
@@ -76,13 +87,11 @@ export function appended(ids: number[], id: number): number[] {
   return next;
 }
 
-/** Adds one id in timeline order; a live message usually lands at the end, so that is tried first. */
-export function insertId(state: ChatMessagesState, draftIds: number[], id: number): number[] {
-  const ids = plain(draftIds);
-  if (ids.includes(id)) return mergeIds(state, ids, []);
+/** Where the id goes in ids kept in timeline order (after every id that sorts before it or with it). */
+function placeOf(state: ChatMessagesState, ids: number[], id: number): number {
   const message = messageFor(state, id);
   const before = (other: number) => compareTimelineMessages(messageFor(state, other), message) <= 0;
-  if (!ids.length || before(ids[ids.length - 1])) return appended(ids, id);
+  if (!ids.length || before(ids[ids.length - 1])) return ids.length;
   let low = 0;
   let high = ids.length;
   while (low < high) {
@@ -90,7 +99,35 @@ export function insertId(state: ChatMessagesState, draftIds: number[], id: numbe
     if (before(ids[mid])) low = mid + 1;
     else high = mid;
   }
-  return [...ids.slice(0, low), id, ...ids.slice(low)];
+  return low;
+}
+
+/**
+ * Puts an id that ids already hold back in timeline order after its record changed: the same list when it still
+ * sorts between its neighbours, else the list with the id moved. Ids in order stay in order, as a full sort would
+ * leave them, at the cost of one scan instead of a sort of the whole chat.
+ */
+export function reorderedIds(state: ChatMessagesState, draftIds: number[], id: number): number[] {
+  const ids = plain(draftIds);
+  const index = ids.indexOf(id);
+  if (index < 0) return ids;
+  if (ids.indexOf(id, index + 1) >= 0) return mergeIds(state, ids, []);
+  const message = messageFor(state, id);
+  const fitsAfter = index === 0 || compareTimelineMessages(messageFor(state, ids[index - 1]), message) <= 0;
+  const fitsBefore =
+    index === ids.length - 1 || compareTimelineMessages(message, messageFor(state, ids[index + 1])) <= 0;
+  if (fitsAfter && fitsBefore) return ids;
+  const rest = [...ids.slice(0, index), ...ids.slice(index + 1)];
+  const place = placeOf(state, rest, id);
+  return [...rest.slice(0, place), id, ...rest.slice(place)];
+}
+
+/** Adds one id in timeline order; a live message usually lands at the end, so that is tried first. */
+export function insertId(state: ChatMessagesState, draftIds: number[], id: number): number[] {
+  const ids = plain(draftIds);
+  if (ids.includes(id)) return reorderedIds(state, ids, id);
+  const place = placeOf(state, ids, id);
+  return place === ids.length ? appended(ids, id) : [...ids.slice(0, place), id, ...ids.slice(place)];
 }
 
 export function overlaps(a: number[], b: number[]): boolean {
@@ -100,24 +137,39 @@ export function overlaps(a: number[], b: number[]): boolean {
 }
 
 export function isRemoved(state: ChatMessagesState, chatId: string, id: number): boolean {
-  return Boolean(state.removedIdsByChatId[chatId]?.[String(id)]);
+  return tableHas(state.removedIdsByChatId[chatId], String(id));
 }
 
-/** Stores a record under its id as given (the adapter's `setOne` would key it by the number). */
+/** Marks an id deleted in a chat: no later page or frame brings it back there. */
+export function markRemoved(state: ChatMessagesState, chatId: string, id: number): void {
+  state.removedIdsByChatId[chatId] = tableSet(state.removedIdsByChatId[chatId], String(id), true as const);
+}
+
+/** Stores a record under its id as given ("042" stays "042"). Stored records are never changed in place. */
 export function upsert(state: ChatMessagesState, message: Message): void {
-  const key = String(message.id);
-  if (!state.entities[key]) state.ids.push(Number(message.id));
-  state.entities[key] = message;
+  state.entities = tableSet(state.entities, String(message.id), Object.freeze(message));
 }
 
-export function removeEverywhere(state: ChatMessagesState, id: number, chatId?: string): void {
-  messagesAdapter.removeOne(state, id);
+/** Changes a loaded message through a draft of it; nothing when it is not loaded. */
+export function updateMessage(state: ChatMessagesState, id: unknown, recipe: (message: Draft<Message>) => void): void {
+  const loaded = messageOf(state, id);
+  if (!loaded) return;
+  const next = createNextState(loaded, recipe);
+  if (next !== loaded) state.entities = tableSet(state.entities, String(id), next);
+}
+
+/**
+ * Removes a message and takes its id out of every view that holds it, so that a view never holds an id whose
+ * message is not loaded (the live road relies on that to add ids without searching the list).
+ */
+export function removeEverywhere(state: ChatMessagesState, id: number): void {
+  state.entities = tableDelete(state.entities, String(id));
   for (const view of Object.values(state.views)) {
-    if (chatId !== undefined && view.chatId !== chatId) continue;
-    if (view.ids.includes(id))
+    const ids = plain(view.ids);
+    if (ids.includes(id))
       setViewIds(
         view,
-        view.ids.filter((entry) => entry !== id),
+        ids.filter((entry) => entry !== id),
       );
   }
 }
@@ -128,7 +180,7 @@ export function viewsOfChat(state: ChatMessagesState, chatId: string): TimelineV
 
 /** Steps shared by every incoming copy: signature carry and timeline meta merge. */
 export function prepareIncoming(state: ChatMessagesState, message: Message): Message {
-  const loaded = state.entities[String(message.id)];
+  const loaded = messageOf(state, message.id);
   const out: Message = { ...message };
   if (loaded) {
     const loadedMeta = asRecord(loaded.meta) ?? {};

@@ -10,11 +10,13 @@ import { hydrateViewFromCache, loadAround, loadInitial, loadMore, loadNewer, typ
 import {
   ensureView,
   isRemoved,
+  markRemoved,
   mergeIds,
   overlaps,
   prepareIncoming,
   removeEverywhere,
   setViewIds,
+  updateMessage,
   upsert,
 } from './timeline';
 
@@ -138,22 +140,23 @@ export const viewReducers = {
     const chatId = toSessionKey(action.payload.chatId);
     const id = Number(action.payload.messageId);
     if (!chatId || !Number.isFinite(id)) return;
-    (state.removedIdsByChatId[chatId] ??= {})[String(id)] = true;
-    removeEverywhere(state, id, chatId);
+    markRemoved(state, chatId, id);
+    removeEverywhere(state, id);
   },
   patchMessageFiles(
     state: ChatMessagesState,
     action: PayloadAction<{ messageId: unknown; files: unknown; filesGroupId?: unknown }>,
   ) {
-    const message = state.entities[String(Number(action.payload.messageId))];
     const files = Array.isArray(action.payload.files) ? action.payload.files : [];
-    if (!message || !files.length) return;
-    message.files = files;
-    const group = Number(action.payload.filesGroupId);
-    message.files_group_id = group > 0 ? group : null;
-    message.has_attachments = files.length > 0 || (Array.isArray(message.entities) && message.entities.length > 0);
-    const type = String(asRecord(files[0])?.type ?? '').toLowerCase();
-    message.message_kind = type === 'img' ? 'image' : ['video', 'audio', 'voice'].includes(type) ? type : 'document';
+    if (!files.length) return;
+    updateMessage(state, Number(action.payload.messageId), (message) => {
+      message.files = files;
+      const group = Number(action.payload.filesGroupId);
+      message.files_group_id = group > 0 ? group : null;
+      message.has_attachments = files.length > 0 || (Array.isArray(message.entities) && message.entities.length > 0);
+      const type = String(asRecord(files[0])?.type ?? '').toLowerCase();
+      message.message_kind = type === 'img' ? 'image' : ['video', 'audio', 'voice'].includes(type) ? type : 'document';
+    });
   },
   markMessagesReadBySelf(
     state: ChatMessagesState,
@@ -162,15 +165,16 @@ export const viewReducers = {
     const selfId = Number(action.payload.selfId);
     const readAt = action.payload.readAt ?? new Date().toISOString();
     for (const id of action.payload.messageIds ?? []) {
-      const message = state.entities[String(Number(id))];
-      const sends = message && Array.isArray(message.sends) ? (message.sends as AnyRecord[]) : [];
-      for (const send of sends) {
-        if (Number(asRecord(send.user)?.person_id) !== selfId) continue;
-        const stamps = asRecord(send.timestamps) ?? {};
-        if (!stamps.read_at) stamps.read_at = readAt;
-        send.timestamps = stamps;
-        send.status = 'read';
-      }
+      updateMessage(state, Number(id), (message) => {
+        const sends = Array.isArray(message.sends) ? (message.sends as AnyRecord[]) : [];
+        for (const send of sends) {
+          if (Number(asRecord(send.user)?.person_id) !== selfId) continue;
+          const stamps = asRecord(send.timestamps) ?? {};
+          if (!stamps.read_at) stamps.read_at = readAt;
+          send.timestamps = stamps;
+          send.status = 'read';
+        }
+      });
     }
   },
 };

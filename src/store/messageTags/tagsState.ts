@@ -1,4 +1,5 @@
 // The open chat's message tags as plain state and a reducer, so every rule is tested without rendering.
+import { copyDict, dictWith, dictWithout, emptyDict, wireKey, type Dict } from '../../lib/dict';
 import { Emitter } from '../../lib/emitter';
 import { isTagActive, mergeTag, sortTagsByDisplayName, type TagFacetLike, type TagRecord } from '../../api/messageTags';
 
@@ -24,15 +25,16 @@ export type TagsAction =
   | { type: 'tagDeleted'; tagId: number }
   | { type: 'activeTag'; tagId: number | null };
 
+// Every map is keyed by ids from the wire: prototype-less.
 export function initialTagsState(sessionId = ''): MessageTagsState {
   return {
     sessionId,
-    tags: {},
-    usage: {},
-    byMessage: {},
+    tags: emptyDict(),
+    usage: emptyDict(),
+    byMessage: emptyDict(),
     activeTagId: null,
     loadingList: false,
-    loadingMessages: {},
+    loadingMessages: emptyDict(),
   };
 }
 
@@ -40,14 +42,8 @@ export function initialTagsState(sessionId = ''): MessageTagsState {
 function withActive(tags: Record<number, TagRecord>, list: TagRecord[]): Record<number, TagRecord> {
   const active = list.filter(isTagActive);
   if (!active.length) return tags;
-  const next = { ...tags };
-  for (const tag of active) next[tag.id] = mergeTag(next[tag.id], tag);
-  return next;
-}
-
-function withoutKey<T>(source: Record<string, T>, key: string): Record<string, T> {
-  const next = { ...source };
-  delete next[key];
+  let next = tags;
+  for (const tag of active) next = dictWith(next, tag.id, mergeTag(next[tag.id], tag));
   return next;
 }
 
@@ -58,50 +54,50 @@ export function tagsReducer(state: MessageTagsState, action: TagsAction): Messag
     case 'listLoading':
       return { ...state, loadingList: action.loading };
     case 'listLoaded': {
-      const usage: Record<number, number> = {};
-      for (const facet of action.facets) usage[facet.tag_id] = facet.messages_count ?? 0;
+      let usage: Dict<number> = emptyDict();
+      for (const facet of action.facets) usage = dictWith(usage, facet.tag_id, facet.messages_count ?? 0);
       return { ...state, tags: withActive(state.tags, action.tags), usage };
     }
     case 'messageLoading':
       return {
         ...state,
         loadingMessages: action.loading
-          ? { ...state.loadingMessages, [action.messageId]: true }
-          : withoutKey(state.loadingMessages, action.messageId),
+          ? dictWith(state.loadingMessages, action.messageId, true as const)
+          : dictWithout(state.loadingMessages, action.messageId),
       };
     case 'messageLoaded':
       return {
         ...state,
         tags: withActive(state.tags, action.tags),
-        byMessage: { ...state.byMessage, [action.messageId]: action.tags },
+        byMessage: dictWith(state.byMessage, action.messageId, action.tags),
       };
     case 'messageTagsSet': {
       const before = new Set((state.byMessage[action.messageId] ?? []).map((tag) => tag.id));
       const after = new Set(action.tags.map((tag) => tag.id));
-      const usage = { ...state.usage };
-      for (const id of after) if (!before.has(id)) usage[id] = (usage[id] ?? 0) + 1;
-      for (const id of before) if (!after.has(id)) usage[id] = Math.max(0, (usage[id] ?? 0) - 1);
+      let usage = state.usage;
+      for (const id of after) if (!before.has(id)) usage = dictWith(usage, id, (usage[id] ?? 0) + 1);
+      for (const id of before) if (!after.has(id)) usage = dictWith(usage, id, Math.max(0, (usage[id] ?? 0) - 1));
       return {
         ...state,
         usage,
         tags: withActive(state.tags, action.tags),
-        byMessage: { ...state.byMessage, [action.messageId]: action.tags },
+        byMessage: dictWith(state.byMessage, action.messageId, action.tags),
       };
     }
     case 'ingested': {
       if (!action.entries.length) return state;
       let tags = state.tags;
-      const byMessage = { ...state.byMessage };
+      const byMessage = copyDict(state.byMessage);
       for (const entry of action.entries) {
-        byMessage[entry.messageId] = entry.tags;
+        if (wireKey(entry.messageId)) byMessage[entry.messageId] = entry.tags;
         tags = withActive(tags, entry.tags);
       }
       return { ...state, tags, byMessage };
     }
     case 'tagSaved': {
       const { tag } = action;
-      const tags = isTagActive(tag) ? { ...state.tags, [tag.id]: mergeTag(state.tags[tag.id], tag) } : state.tags;
-      const byMessage: Record<string, TagRecord[]> = {};
+      const tags = isTagActive(tag) ? dictWith(state.tags, tag.id, mergeTag(state.tags[tag.id], tag)) : state.tags;
+      const byMessage: Record<string, TagRecord[]> = emptyDict();
       for (const [messageId, list] of Object.entries(state.byMessage)) {
         byMessage[messageId] = list.map((kept) => (kept.id === tag.id ? mergeTag(kept, tag) : kept));
       }
@@ -110,13 +106,12 @@ export function tagsReducer(state: MessageTagsState, action: TagsAction): Messag
     case 'tagDeleted': {
       const { tagId } = action;
       const kept = state.tags[tagId];
-      const tags = kept ? { ...state.tags, [tagId]: { ...kept, is_active: 0 } } : state.tags;
-      const byMessage: Record<string, TagRecord[]> = {};
+      const tags = kept ? dictWith<TagRecord>(state.tags, tagId, { ...kept, is_active: 0 }) : state.tags;
+      const byMessage: Record<string, TagRecord[]> = emptyDict();
       for (const [messageId, list] of Object.entries(state.byMessage)) {
         byMessage[messageId] = list.filter((tag) => tag.id !== tagId);
       }
-      const usage = { ...state.usage };
-      delete usage[tagId];
+      const usage = dictWithout(state.usage, tagId);
       return {
         ...state,
         tags,

@@ -113,6 +113,17 @@ describe('records and index', () => {
     });
   });
 
+  it('reads a stored index naming __proto__ or constructor as a prototype-less map without them', () => {
+    localStorage.setItem(
+      draftIndexKey(),
+      '{"__proto__":{"sessionId":"x","hasText":true},"constructor":{"sessionId":"y","hasText":true},' +
+        '"a":{"sessionId":"a","hasText":true}}',
+    );
+    const index = readDraftIndex();
+    expect([Object.getPrototypeOf(index), Object.keys(index)]).toEqual([null, ['a']]);
+    expect(({} as Record<string, unknown>).sessionId).toBeUndefined();
+  });
+
   it('announces every change with the whole index', () => {
     const seen: unknown[] = [];
     const listener = (event: Event) => seen.push((event as CustomEvent<{ index: unknown }>).detail.index);

@@ -4,6 +4,7 @@ import { EVENTS } from '../../../platform/texts';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { getChatRuntime } from '../../../platform/runtime/chatRuntime';
 import { isProfileStorageKey, profileStorageKey, readProfileStorage } from '../../../platform/storage/profileStorage';
+import { emptyDict, isReservedKey } from '../../../lib/dict';
 import { localStore } from '../../../lib/storage';
 
 export const DRAFT_KEY_PREFIX = 'dezavu.composerDraft.v1';
@@ -362,9 +363,11 @@ function emitChanged(index: DraftIndex): void {
 
 export function readDraftIndex(): DraftIndex {
   const parsed = asRecord(parseJson(localStore.get(draftIndexKey())));
-  const index: DraftIndex = {};
+  // Keys of a stored record: a prototype-less map, the reserved names left out.
+  const index: DraftIndex = emptyDict();
   if (!parsed) return index;
   for (const [key, value] of Object.entries(parsed)) {
+    if (isReservedKey(key)) continue;
     const entry = asRecord(value);
     const sessionId = typeof entry?.sessionId === 'string' ? entry.sessionId.trim() : '';
     if (!entry || !sessionId) continue;

@@ -64,6 +64,47 @@ it('three frames published in one tick all reach the rows', async () => {
   expect(w.metaPatches.at(-1)).toEqual({ chatId: 'SESSION-a', last_chat_message_id: 9 });
 });
 
+it('a burst of frames asking for a reload makes one request, and the rows change once', async () => {
+  const w = await started();
+  w.lists[0].resolve({ success: true, data: [chat('SESSION-a')] });
+  await flush();
+  const lists = new Set<unknown>();
+  controller.subscribe(() => lists.add(controller.getState().chatList));
+  for (let n = 1; n <= 5; n += 1) {
+    w.publish({
+      type: 'chat_read_state_update',
+      message: { session_id: 'SESSION-a', unread_summary: { chats_count: n } },
+    });
+    w.publish({ type: 'chat_new', message: chat(`SESSION-n${n}`) });
+  }
+  await flush();
+  expect(w.lists).toHaveLength(2);
+  expect(lists.size).toBe(1);
+  expect(ids(controller)).toHaveLength(6);
+});
+
+it('frames asking for a reload while one is under way make one more request after it, not one each', async () => {
+  const w = await started();
+  w.lists[0].resolve({ success: true, data: [chat('SESSION-a')] });
+  await flush();
+  const summary = (n: number) => ({
+    type: 'chat_unread_summary_update',
+    message: { unread_summary: { chats_count: n } },
+  });
+  w.publish(summary(1));
+  await flush();
+  for (let n = 2; n <= 4; n += 1) {
+    w.publish(summary(n));
+    await flush();
+  }
+  expect(w.lists).toHaveLength(2);
+  w.lists[1].resolve({ success: true, data: [chat('SESSION-a')] });
+  await vi.waitFor(() => expect(w.lists).toHaveLength(3));
+  w.lists[2].resolve({ success: true, data: [chat('SESSION-a')] });
+  await flush();
+  expect(w.lists).toHaveLength(3);
+});
+
 it('a late page for an old scope is dropped and does not lower the newer loading flag', async () => {
   const w = await started('chats');
   controller.setScope('groups');

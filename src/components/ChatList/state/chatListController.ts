@@ -2,6 +2,7 @@
 // pages from `list`, per-scope memory and snapshots, frames and in-page events folded into rows, row actions.
 // Only the latest request for the current query may change the state; older answers are dropped as stale.
 import { normalizeChat } from '../../../api/chatRecord';
+import { emptyDict } from '../../../lib/dict';
 import { Emitter } from '../../../lib/emitter';
 import { answerListPrefsOf, nextOffsetOf } from '../../../api/decoders/chat';
 import { payloadOf } from '../../../api/decoders/envelope';
@@ -10,7 +11,6 @@ import { asRecord, type AnyRecord } from '../../../api/records';
 import { learnSessionKey, learnSessionKeys, toSessionKey } from '../../../api/sessionKeys';
 import {
   belongsToScope,
-  foldChatListFrame,
   isFilteredQuery,
   LIST_TEXTS,
   listBodyOf,
@@ -21,7 +21,6 @@ import {
   patchRowsUnread,
   queryKeyOf,
   rowKey,
-  SCHEDULER_FRAMES,
   setRowPrefs,
   snapshotKey,
   SNAPSHOT_MAX_ITEMS,
@@ -37,8 +36,9 @@ import {
   type ListPrefs,
   type ListQuery,
 } from './chatRows';
-import { createRefreshScheduler, type RefreshResult, type RefreshScheduler } from './refreshScheduler';
-import { dropExpiredTyping, typingChangeOf, type TypingEntry } from './typing';
+import { createRefreshScheduler, serialRunner, type RefreshResult, type RefreshScheduler } from './refreshScheduler';
+import { foldFrames } from './frameFold';
+import { dropExpiredTyping, type TypingEntry } from './typing';
 
 type Api = (body: AnyRecord, config?: AnyRecord) => Promise<AnyRecord>;
 
@@ -53,6 +53,8 @@ export interface ChatListDeps {
   writeSnapshot: (key: string, value: unknown) => Promise<unknown>;
   /** Every realtime frame in order; answers the unsubscribe function. */
   subscribeFrames: (subscriber: (frame: AnyRecord) => void) => () => void;
+  /** Told when the frames of one store pass were all handed out: the list folds them then, together. */
+  subscribeFrameEnds?: (listener: () => void) => () => void;
   activeChatId: () => string;
   patchActiveChatMeta: (chatId: string, meta: AnyRecord) => void;
   /** The start-up targets of the first load that allows auto-open. */
@@ -101,7 +103,10 @@ const FILTER_DEBOUNCE_MS = 250;
 const SNAPSHOT_QUIET_MS = 2000;
 
 export class ChatListController {
-  private state: ChatListState;
+  private current: ChatListState;
+  /** Frames heard but not folded yet (until their pass ends, a microtask, or the next read of the state). */
+  private waiting: AnyRecord[] = [];
+  private readonly refreshForFrames = serialRunner(() => this.refreshChatList());
   private readonly changes = new Emitter<{ change: [] }>();
   private readonly deps: ChatListDeps;
   private scope: ChatScope;
@@ -131,7 +136,7 @@ export class ChatListController {
     this.scope = scope;
     this.channelType = channelType;
     this.channelAccountUuid = channelAccountUuid;
-    this.state = {
+    this.current = {
       chatList: [],
       listFromCache: false,
       paging: null,
@@ -154,7 +159,7 @@ export class ChatListController {
       listLoadFailed: false,
       listLoadError: '',
       bootstrapListReady: false,
-      typingBySession: {},
+      typingBySession: emptyDict(),
     };
   }
 
@@ -162,12 +167,18 @@ export class ChatListController {
 
   getState = (): ChatListState => this.state;
 
+  /** The state with every frame heard so far folded in. */
+  private get state(): ChatListState {
+    if (this.waiting.length) this.foldWaiting();
+    return this.current;
+  }
+
   subscribe = (listener: () => void): (() => void) => {
     return this.changes.on('change', listener);
   };
 
   private set(patch: Partial<ChatListState>): void {
-    this.state = { ...this.state, ...patch };
+    this.current = { ...this.state, ...patch };
     if (patch.chatList) {
       this.syncActiveLastMessage();
       this.scheduleSnapshot();
@@ -192,7 +203,9 @@ export class ChatListController {
   }
 
   start(): void {
-    this.unsubscribe = this.deps.subscribeFrames((frame) => this.handleFrame(frame));
+    const offFrames = this.deps.subscribeFrames((frame) => this.handleFrame(frame));
+    const offEnds = this.deps.subscribeFrameEnds?.(() => this.foldWaiting());
+    this.unsubscribe = () => [offFrames, offEnds].forEach((off) => off?.());
     this.scheduler = createRefreshScheduler({
       blocked: () => this.inFlight.has(this.requestSeq),
       run: () => this.loadPage({ silent: true, pageSize: Math.max(20, this.state.chatList.length) }),
@@ -534,50 +547,39 @@ export class ChatListController {
 
   /** The socket went down: nobody is known to be typing any more. */
   connectionLost(): void {
-    if (Object.keys(this.state.typingBySession).length) this.set({ typingBySession: {} });
+    if (Object.keys(this.state.typingBySession).length) this.set({ typingBySession: emptyDict() });
   }
 
+  /** Takes a frame in; the frames of one store pass are folded together (`frameFold.ts`), at its end at the latest. */
   handleFrame(frame: AnyRecord): void {
-    const type = frame.type;
-    if (type === 'ws_close' || type === 'ws_error') {
-      this.connectionLost();
-      return;
-    }
-    if (type === 'chat_typing') {
-      this.foldTyping(frame);
-      return;
-    }
-    const folded = foldChatListFrame(this.state.chatList, frame, this.context());
-    if (folded.rows !== this.state.chatList) this.set({ chatList: folded.rows });
-    if (folded.refresh) void this.refreshChatList().catch(() => undefined);
-    if (typeof type === 'string' && SCHEDULER_FRAMES.has(type)) {
-      const needsScheduler =
-        (this.state.channelFacets !== null && this.state.channelFacets.length > 0) ||
-        isFilteredQuery(this.query()) ||
-        this.appliedKey === null;
-      if (needsScheduler) this.scheduler?.notify();
-    }
+    if (this.waiting.push(frame) === 1) queueMicrotask(() => this.foldWaiting());
   }
 
-  private foldTyping(frame: AnyRecord): void {
-    const isGroup = (session: string) =>
-      this.state.chatList.some((row) => rowKey(row) === session && row.type === 'group');
-    const change = typingChangeOf(frame, this.state.typingBySession, isGroup, this.now());
-    if (!change) return;
-    const next = { ...this.state.typingBySession };
-    if (change.entry) next[change.session] = change.entry;
-    else delete next[change.session];
-    this.set({ typingBySession: next });
-    if (Object.keys(next).length && !this.typingTimer) {
-      this.typingTimer = setInterval(() => {
-        const kept = dropExpiredTyping(this.state.typingBySession, this.now());
-        if (kept) this.set({ typingBySession: kept });
-        if (!Object.keys(this.state.typingBySession).length && this.typingTimer) {
-          clearInterval(this.typingTimer);
-          this.typingTimer = null;
-        }
-      }, 1000);
-    }
+  private foldWaiting(): void {
+    const frames = this.waiting;
+    if (!frames.length) return;
+    this.waiting = [];
+    const { chatList, typingBySession: typing } = this.current;
+    const folded = foldFrames({ rows: chatList, typing, context: this.context(), now: this.now() }, frames);
+    if (folded.rows !== chatList) this.set({ chatList: folded.rows, typingBySession: folded.typing });
+    else if (folded.typing !== typing) this.set({ typingBySession: folded.typing });
+    if (Object.keys(folded.typing).length) this.watchTyping();
+    if (folded.refresh) this.refreshForFrames();
+    const facets = this.current.channelFacets;
+    const scheduling =
+      (facets !== null && facets.length > 0) || isFilteredQuery(this.query()) || this.appliedKey === null;
+    if (folded.scheduled && scheduling) this.scheduler?.notify();
+  }
+
+  /** Drops typing entries as they expire, every second while there are any. */
+  private watchTyping(): void {
+    this.typingTimer ??= setInterval(() => {
+      const kept = dropExpiredTyping(this.state.typingBySession, this.now());
+      if (kept) this.set({ typingBySession: kept });
+      if (Object.keys(this.state.typingBySession).length || !this.typingTimer) return;
+      clearInterval(this.typingTimer);
+      this.typingTimer = null;
+    }, 1000);
   }
 
   /** `chat:list:patch`: a session record upserted in place. */

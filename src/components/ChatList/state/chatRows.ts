@@ -174,12 +174,40 @@ export interface ListContext {
   personId: number | null;
 }
 
-function hasUnread(row: AnyRecord): boolean {
+export function hasUnread(row: AnyRecord): boolean {
   const unread = asRecord(row.unread);
   return (
     !!unread &&
     (unread.has_unread === true || unread.has_unread === 1 || positiveNumber(Number(unread.count)) !== undefined)
   );
+}
+
+/** A record an upsert takes in: normalised, with the key of its row. */
+export interface RowUpsert {
+  key: string;
+  normalized: ChatRow;
+  raw: AnyRecord;
+}
+
+/** The record as an upsert takes it (learning its session key on the way), or null when it names no chat. */
+export function rowUpsertOf(rawInput: unknown, context: ListContext): RowUpsert | null {
+  const raw = asRecord(rawInput);
+  if (!raw) return null;
+  learnSessionKey(raw);
+  const normalized = normalizeChat(raw, context.personId);
+  learnSessionKey(normalized);
+  const key = rowKey(normalized);
+  return key ? { key, normalized, raw } : null;
+}
+
+/** The row an upsert leaves (merged over the current one) and whether the list keeps it. */
+export function upsertedRow(
+  current: ChatRow | null,
+  upsert: RowUpsert,
+  context: ListContext,
+): { row: ChatRow; kept: boolean } {
+  const row = current ? mergeChatRow(current, upsert.normalized, upsert.raw) : upsert.normalized;
+  return { row, kept: belongsToScope(row, context.scope) && !(context.unreadOnly && !hasUnread(row)) };
 }
 
 export function upsertChatRow(
@@ -188,19 +216,13 @@ export function upsertChatRow(
   context: ListContext,
   moveToTop = false,
 ): ChatRow[] {
-  const raw = asRecord(rawInput);
-  if (!raw) return rows as ChatRow[];
-  learnSessionKey(raw);
-  const normalized = normalizeChat(raw, context.personId);
-  learnSessionKey(normalized);
-  const key = rowKey(normalized);
-  if (!key) return rows as ChatRow[];
-  const index = rows.findIndex((row) => rowKey(row) === key);
+  const upsert = rowUpsertOf(rawInput, context);
+  if (!upsert) return rows as ChatRow[];
+  const index = rows.findIndex((row) => rowKey(row) === upsert.key);
   if (index < 0 && (context.filtered || !context.queryApplied)) return rows as ChatRow[];
-  const current = index >= 0 ? rows[index] : null;
-  const row = current ? mergeChatRow(current, normalized, raw) : normalized;
+  const { row, kept } = upsertedRow(index >= 0 ? rows[index] : null, upsert, context);
   const next = [...rows];
-  if (!belongsToScope(row, context.scope) || (context.unreadOnly && !hasUnread(row))) {
+  if (!kept) {
     if (index >= 0) next.splice(index, 1);
     return next;
   }
@@ -241,14 +263,14 @@ export interface FrameFold {
   refresh: boolean;
 }
 
-function botModeFold(rows: ChatRow[], message: AnyRecord): ChatRow[] {
+/** What a bot-mode record does to the rows of its chat, or null when it names no chat. */
+export function botModeChangeOf(message: AnyRecord): { session: string; apply: (row: ChatRow) => ChatRow } | null {
   const event = botModeEventOf(message);
   const runtime = event.runtime;
   const session = toSessionKey(event.session);
-  if (!session) return rows;
+  if (!session) return null;
   const mode = event.mode;
-  return rows.map((row) => {
-    if (rowKey(row) !== session) return row;
+  const apply = (row: ChatRow): ChatRow => {
     const next: AnyRecord = { ...(asRecord(row.bot_runtime) ?? {}), ...(runtime ?? {}) };
     if (isPresent(mode)) next.effective_mode = mode;
     next.session_id = session;
@@ -257,7 +279,14 @@ function botModeFold(rows: ChatRow[], message: AnyRecord): ChatRow[] {
       bot_service_code: event.botServiceCode ?? row.bot_service_code ?? null,
       bot_runtime: next,
     };
-  });
+  };
+  return { session, apply };
+}
+
+function botModeFold(rows: ChatRow[], message: AnyRecord): ChatRow[] {
+  const change = botModeChangeOf(message);
+  if (!change) return rows;
+  return rows.map((row) => (rowKey(row) === change.session ? change.apply(row) : row));
 }
 
 export { unreadSummaryOf };

@@ -105,3 +105,28 @@ export function createRefreshScheduler(options: RefreshSchedulerOptions): Refres
     },
   };
 }
+
+/**
+ * Runs `run` now, or, while a run is still going, once more after it: a flood of frames that each ask for a
+ * reload makes one request at a time, and the last answer still follows the last frame.
+ */
+export function serialRunner(run: () => Promise<unknown>): () => void {
+  let running = false;
+  let again = false;
+  const start = (): void => {
+    if (running) {
+      again = true;
+      return;
+    }
+    running = true;
+    void run()
+      .catch(() => undefined)
+      .finally(() => {
+        running = false;
+        if (!again) return;
+        again = false;
+        start();
+      });
+  };
+  return start;
+}

@@ -1,5 +1,6 @@
 // Who is typing in which chat, read from `chat_typing` frames; entries expire on their own.
 import { typingFrameOf } from '../../../api/decoders/frame';
+import { dictFrom } from '../../../lib/dict';
 
 export interface TypingEntry {
   actorLabel: string;
@@ -69,5 +70,5 @@ export function dropExpiredTyping(
   now: number,
 ): Record<string, TypingEntry> | null {
   const kept = Object.entries(entries).filter(([, entry]) => entry.expiresAt > now);
-  return kept.length === Object.keys(entries).length ? null : Object.fromEntries(kept);
+  return kept.length === Object.keys(entries).length ? null : dictFrom(kept);
 }

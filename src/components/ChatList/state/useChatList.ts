@@ -12,7 +12,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { patchActiveChatMeta } from '../../../store/chatSlice';
 import { ChatListController } from './chatListController';
 import type { ChatScope } from './chatRows';
-import { subscribeChatListFrames } from './frameSource';
+import { subscribeChatListFrameEnds, subscribeChatListFrames } from './frameSource';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
 export const CHAT_LIST_EVENTS = {
@@ -67,6 +67,7 @@ export function useChatList(
           readSnapshot: (key) => idbKvGet(namespace(), key),
           writeSnapshot: (key, value) => idbKvPut(namespace(), key, value),
           subscribeFrames: subscribeChatListFrames,
+          subscribeFrameEnds: subscribeChatListFrameEnds,
           activeChatId: () => store.getState().chat.chatId,
           patchActiveChatMeta: (chatId, meta) => dispatch(patchActiveChatMeta({ chatId, meta })),
           performStartupTargets: (answer) =>
