@@ -24,7 +24,8 @@ export interface UploadServices {
     options?: { alert?: boolean; signal?: AbortSignal },
   ): Promise<unknown>;
   /** POST raw bytes (`application/octet-stream`) with `apiClient` and `suppressErrorAlert`; answers the body.
-   * `signal` aborts the request; `onProgress` hears how many of the bytes have gone up so far. */
+   * `signal` aborts the request; `onProgress` hears how many of the bytes have gone up so far, where the
+   * transport can tell (the default one, on fetch, cannot). */
   postBytes(url: string, bytes: Blob, options?: BytesRequestOptions): Promise<unknown>;
   /** POST a multipart form with `apiFiles`; answers the body. */
   postForm(url: string, form: FormData): Promise<unknown>;
@@ -48,8 +49,9 @@ const defaults: UploadServices = {
       await apiClient.post<unknown>(url, bytes, {
         suppressErrorAlert: true,
         headers: { 'Content-Type': 'application/octet-stream' },
+        // No upload progress: the fetch transport would stream the body for it, which browsers refuse over
+        // HTTP/1.1.
         signal: options?.signal,
-        onUploadProgress: options?.onProgress ? (event) => options.onProgress?.(event.loaded) : undefined,
       })
     ).data,
   // The type only keeps the client from turning the form into JSON; the browser replaces it with the

@@ -1,6 +1,7 @@
 import { setUploadServices, type BytesRequestOptions } from './services';
 import {
   CONNECT_LIMIT_MS,
+  firstLimitMs,
   PROGRESS_BYTES,
   STALL_LIMIT_MS,
   postSliceWithinLimit,
@@ -49,13 +50,13 @@ describe('a slice request under the time limit', () => {
 
   test.each([
     [
-      'never answering fails once the connect limit runs out',
+      'never answering fails once the connect limit and the time to send the slice run out',
       [],
       null,
-      CONNECT_LIMIT_MS,
-      stalledText(CONNECT_LIMIT_MS),
+      firstLimitMs(64 * KiB),
+      stalledText(firstLimitMs(64 * KiB)),
     ],
-    ['…and not before', [], null, CONNECT_LIMIT_MS - 1, 'running'],
+    ['…and not before', [], null, firstLimitMs(64 * KiB) - 1, 'running'],
     [
       'sent at once and never answered fails the stall limit later',
       [[0, slice]],
@@ -74,8 +75,8 @@ describe('a slice request under the time limit', () => {
       'a slice taken a byte a second is no progress',
       every(1000, 1, 100),
       null,
-      CONNECT_LIMIT_MS,
-      stalledText(CONNECT_LIMIT_MS),
+      firstLimitMs(64 * KiB),
+      stalledText(firstLimitMs(64 * KiB)),
     ],
     [
       'a slice taken 1 KiB a second stalls between two counted steps',

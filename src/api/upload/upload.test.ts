@@ -3,7 +3,7 @@ import { batchFilesByLimits, formatByteLimit } from './capabilities';
 import { impossibleOffsetText, uploadFileInChunks } from './chunkUpload';
 import { routeFileTransport } from './routing';
 import { setUploadServices, type UploadServices } from './services';
-import { CONNECT_LIMIT_MS, stalledText } from './timeLimit';
+import { firstLimitMs, stalledText } from './timeLimit';
 import { uploadChatFiles } from './uploadChatFiles';
 
 const MiB = 1024 * 1024;
@@ -193,8 +193,8 @@ describe('time limits and impossible offsets', () => {
     vi.useFakeTimers();
     const server = use({ putRule: ({ offset }) => (offset === 4 * MiB ? 'hang' : undefined) });
     const upload = uploadFileInChunks(fakeFile('a.bin', 10 * MiB), 0, chunking());
-    const failed = expect(upload).rejects.toThrow(stalledText(CONNECT_LIMIT_MS));
-    await vi.advanceTimersByTimeAsync(3 * CONNECT_LIMIT_MS);
+    const failed = expect(upload).rejects.toThrow(stalledText(firstLimitMs(4 * MiB)));
+    await vi.advanceTimersByTimeAsync(3 * firstLimitMs(4 * MiB));
     await failed;
     expect(server.routes()).toEqual([
       'chunkInit',
