@@ -1,6 +1,6 @@
 // The real DE Zavu against the fake backend, under the attacks of a hostile backend and hostile message content:
-// a provider script from a package CDN, message and bot links that must reach the desktop's opener, a Chat API
-// redirect to another host, and remote images in message HTML. A second server stands for the other host: it
+// a provider script from a package CDN, message and bot links that must reach the desktop's opener, a sign-in and a
+// Chat API redirect to another host, and remote images in message HTML. A second server stands for the other host: it
 // answers everything (CORS included), as an attacker's would, and records what reaches it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -23,6 +23,7 @@ const FIELD = `${COLUMN} textarea[data-qzchat-target="composer-field"]`;
 const ICON = 'data:image/svg+xml,%3Csvg xmlns="http://www.w3.org/2000/svg" width="24" height="24"/%3E';
 const CDN_SCRIPT = 'https://unpkg.com/any-package@1.0.0/dist/index.js';
 const SEND_FAILED = 'Не удалось отправить сообщение';
+const REDIRECTED = 'Сервер перенаправил запрос на другой адрес. Запрос остановлен.';
 
 // The desktop's opener for web, mail and telephone addresses: a stub registered as the default handler in the
 // test's own XDG folders, which writes down what it is asked to open.
@@ -177,6 +178,23 @@ describe('a hostile backend and hostile message content in the signed-in app', {
       violations.some((uri) => uri.startsWith(other.origin)),
       violations,
     );
+    assert.deepEqual(other.seen, []);
+  });
+
+  test('a sign-in answered with a redirect to another host is not followed: the password stays home', async () => {
+    const s = app.session;
+    await control.override({
+      method: 'POST',
+      path: '/api/user/auth',
+      status: 307,
+      headers: { Location: `${other.origin}/api/user/auth` },
+      times: 1,
+    });
+    await submitSignIn(s);
+    await waitFor(() => s.execute('return document.body.innerText.includes(arguments[0]);', [REDIRECTED]), {
+      what: 'the sign-in form to report the redirect',
+    });
+    assert.equal((await control.calls()).filter((call) => call.path === '/api/user/auth').length, 1);
     assert.deepEqual(other.seen, []);
   });
 

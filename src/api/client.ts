@@ -3,6 +3,7 @@ import axios, { AxiosError, type AxiosInstance, type AxiosResponse, type Interna
 import { showApiAlert } from './alertBus';
 import { guardDesktopApiRequest } from './desktopGuard';
 import { ApiEnvelopeError, REQUEST_FAILED_TEXT } from './errors';
+import { isStoppedRedirect, REDIRECT_REFUSED_TEXT } from '../lib/noRedirect';
 import { asRecord, type AnyRecord } from './records';
 import { attachSessionToRequest, isForeignRequest, stripSessionCarriers } from './session';
 import { adoptSessionToken, getChatRuntime, normalizeSessionToken } from './runtimeAccess';
@@ -30,7 +31,7 @@ export const API_TEXTS = {
   network: 'Ошибка сети. Проверьте соединение.',
   noAnswer: 'Сервер не отвечает. Попробуйте снова.',
   setup: 'Ошибка настройки запроса',
-  redirected: 'Сервер перенаправил запрос на другой адрес. Запрос остановлен.',
+  redirected: REDIRECT_REFUSED_TEXT,
 } as const;
 
 export const LOG_TEXTS = {
@@ -73,11 +74,8 @@ export const REDIRECT_REFUSED_CODE = 'ERR_REDIRECT_REFUSED';
 
 const fetchAdapter = axios.getAdapter('fetch');
 
-// A browser hands a stopped redirect over as an opaque answer with status 0, which axios would take for a success;
-// other fetch implementations hand over the redirect itself.
-function isRedirectStatus(status: number | undefined): boolean {
-  return status === 0 || (status !== undefined && status >= 300 && status < 400);
-}
+// A stopped redirect's opaque answer has status 0, which axios would take for a success.
+const isRedirectStatus = (status: number | undefined): boolean => isStoppedRedirect(status);
 
 function redirectRefused(config: InternalAxiosRequestConfig, original: AxiosError): AxiosError {
   const refused = new AxiosError(

@@ -1,6 +1,7 @@
 // The server's sign-in settings and the user it already knows (cookies), with the older route as a fallback.
 import { authInfoFailureOf } from '../api/decoders/auth';
 import { isPlainObject } from '../lib/object';
+import { fetchWithoutRedirect } from '../lib/noRedirect';
 import type { AnyRecord } from './authApi';
 import { AUTH_TEXTS } from './texts';
 
@@ -39,7 +40,7 @@ async function requestAuthInfo(url: string): Promise<AuthInfo> {
   let response: Response;
   let text: string;
   try {
-    response = await fetch(url, {
+    response = await fetchWithoutRedirect(url, {
       credentials: 'include',
       headers: { Accept: 'application/json' },
       signal: controller.signal,

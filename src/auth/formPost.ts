@@ -1,5 +1,6 @@
 // The one form poster of the account endpoints: the widget's cookie posts and the desktop's token sign-in.
 import { isPlainObject } from '../lib/object';
+import { fetchWithoutRedirect } from '../lib/noRedirect';
 import { AUTH_TEXTS } from './texts';
 
 export type AnyRecord = Record<string, unknown>;
@@ -75,7 +76,7 @@ export async function postForm(
   const sent = options.nullAsEmpty
     ? Object.fromEntries(Object.entries(fields).map(([key, value]) => [key, value ?? '']))
     : fields;
-  const response = await fetch(authUrl(base, path), {
+  const response = await fetchWithoutRedirect(authUrl(base, path), {
     method: 'POST',
     headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
     body: encodeForm(sent),

@@ -2,6 +2,7 @@
 import { isPlainObject } from '../../lib/object';
 import { localStore } from '../../lib/storage';
 import { failureText } from '../../lib/failure';
+import { fetchWithoutRedirect } from '../../lib/noRedirect';
 import { extractAuthCredentials } from '../../platform/runtime/credentials';
 import { trimTrailingSlashes } from '../../platform/runtime/urls';
 import { CONSOLE, STORAGE_KEYS } from '../../platform/texts';
@@ -51,7 +52,7 @@ function pairingUser(auth: unknown): ProfileUser | null {
 }
 
 async function postRedeem(origin: string, code: string): Promise<{ status: number; body: Record<string, unknown> }> {
-  const response = await fetch(trimTrailingSlashes(origin) + PAIR_REDEEM_PATH, {
+  const response = await fetchWithoutRedirect(trimTrailingSlashes(origin) + PAIR_REDEEM_PATH, {
     method: 'POST',
     credentials: 'omit',
     headers: { 'Content-Type': 'application/json', Accept: 'application/json' },

@@ -3,6 +3,7 @@ import { answerUserOf, lastUserOf, meAnswerOf } from '../../api/decoders/account
 import { answerCodeOf, answerErrorTextOf } from '../../api/decoders/envelope';
 import { desktopApiUrl } from '../../api/desktopGuard';
 import { isNetworkFailure } from '../../lib/failure';
+import { fetchWithoutRedirect } from '../../lib/noRedirect';
 import { isPlainObject } from '../../lib/object';
 import { clearProfileSession, setProfileSession, updateProfileLastUser } from '../../platform/bridge/profiles';
 import {
@@ -110,7 +111,7 @@ async function answersAtAll(url: string, signal: AbortSignal | null | undefined)
 
 async function readMe(url: string, init: RequestInit): Promise<{ response: Response; body: string }> {
   try {
-    const response = await fetch(url, init);
+    const response = await fetchWithoutRedirect(url, init);
     return { response, body: await response.text() };
   } catch (error) {
     if (init.signal?.aborted || !isNetworkFailure(error)) throw error;
@@ -174,7 +175,7 @@ function userOutcome(answer: AnyRecord, raw: unknown): CurrentUserOutcome {
 export async function signOutOfServer(): Promise<void> {
   const { url, request } = accountRequest('/api/User/logout');
   try {
-    await fetch(url, { method: 'POST', headers: request.headers, credentials: request.credentials });
+    await fetchWithoutRedirect(url, { method: 'POST', headers: request.headers, credentials: request.credentials });
   } finally {
     await clearSignedInSession();
   }
