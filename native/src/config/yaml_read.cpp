@@ -15,6 +15,7 @@
 #include "config/yaml.hpp"
 #include "config/yaml_scalars.hpp"
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::config {
 
@@ -117,7 +118,7 @@ Mark mark_at_offset(std::string_view text, std::size_t offset) {
     if (c == '\n') {
       ++m.line;
       m.column = 0;
-    } else if ((c & 0xC0) != 0x80) {
+    } else if (!util::utf8::is_continuation(c)) {
       ++m.column;
     }
   }

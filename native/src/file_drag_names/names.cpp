@@ -24,9 +24,9 @@ constexpr std::string_view kEmptyName = "Файл";
 
 std::size_t length(char32_t cp) {
 #ifdef _WIN32
-  return cp >= 0x10000 ? 2 : 1;
+  return util::utf8::utf16_length(cp);
 #else
-  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  return util::utf8::encoded_length(cp);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "host/download_names.hpp"
 
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace dezavu::app {
 
@@ -8,13 +9,6 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kMaxExtensionBytes = 16;
-
-// The longest prefix of `text` of at most `bytes` bytes that ends on a character boundary.
-std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text;
-  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-  return text.substr(0, bytes);
-}
 
 }  // namespace
 
@@ -32,7 +26,7 @@ std::string download_file_name(std::string_view suggested) {
   const std::size_t dot = name.rfind('.');
   const std::string_view extension =
       dot != std::string::npos && name.size() - dot <= kMaxExtensionBytes ? std::string_view(name).substr(dot) : "";
-  std::string cut(utf8_prefix(name, kMaxNameBytes - extension.size()));
+  std::string cut(util::utf8::prefix(name, kMaxNameBytes - extension.size()));
   return cut + std::string(extension);
 }
 

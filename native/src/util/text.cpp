@@ -83,12 +83,9 @@ std::string_view trim_ws(std::string_view text) {
   }
   std::size_t end = text.size();
   while (end > begin) {
-    // step back to the start of the last sequence
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-    const auto [cp, len] = utf8::decode_at(text, start);
-    if (len != end - start || !is_white_space(cp)) break;
-    end = start;
+    const auto [cp, len] = utf8::decode_last(text.substr(begin, end - begin));
+    if (len == 0 || !is_white_space(cp)) break;
+    end -= len;
   }
   return text.substr(begin, end - begin);
 }

@@ -41,6 +41,20 @@ std::size_t lead_length(unsigned char lead) {
   return 1;
 }
 
+Decoded decode_last(std::string_view text) {
+  if (text.empty()) return {};
+  std::size_t start = text.size() - 1;
+  while (start > 0 && is_continuation(static_cast<unsigned char>(text[start])) && text.size() - start < 4) --start;
+  const Decoded d = decode_at(text, start);
+  return d.length == text.size() - start ? d : Decoded{};
+}
+
+std::string_view prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && is_continuation(static_cast<unsigned char>(text[bytes]))) --bytes;
+  return text.substr(0, bytes);
+}
+
 void append(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -58,6 +72,10 @@ void append(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
+
+std::size_t encoded_length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+std::size_t utf16_length(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 
 std::u32string decode(std::string_view text) {
   std::u32string out;

@@ -27,8 +27,23 @@ Decoded decode_at(std::string_view text, std::size_t at);
 // bytes after it.
 std::size_t lead_length(unsigned char lead);
 
+// A byte 0x80-0xBF, which only ever continues a sequence: a character starts at every other byte of valid text.
+constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The character that ends text: a valid sequence of at most four bytes ending at text.size(); length 0 when text
+// does not end with one.
+Decoded decode_last(std::string_view text);
+
+// The longest prefix of at most `bytes` bytes that is not followed by a continuation byte, so that it ends on a
+// character boundary of valid text.
+std::string_view prefix(std::string_view text, std::size_t bytes);
+
 // Appends the UTF-8 form of a Unicode scalar value.
 void append(std::string& out, char32_t code_point);
+
+// The bytes append writes for a code point, and the UTF-16 units to_utf16 writes for it.
+std::size_t encoded_length(char32_t code_point);
+std::size_t utf16_length(char32_t code_point);
 
 std::u32string decode(std::string_view text);
 std::string encode(std::u32string_view text);

@@ -95,6 +95,9 @@ TEST(ConfigYamlRead, ErrorsCarryPathProblemAndPosition) {
       {"syntax error", "app:\n  name: \"unterminated\n",
        "found unexpected end of stream at line 3 column 1, while scanning a quoted scalar at line 2 column 9"},
       {"unknown anchor", "backend: *nothing\n", "unknown anchor at line 1 column 10"},
+      // libyaml gives a byte offset here; the column counts characters, as in every other position.
+      {"control character", "app:\n  name: \xD1\x91\xD0\xB6\x01\n",
+       "control characters are not allowed at line 2 column 11"},
   };
   for (const auto& c : cases) {
     auto r = parse_config_yaml(c.text);
