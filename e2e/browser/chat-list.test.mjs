@@ -30,8 +30,9 @@ test('2,000 chats page in and scroll with at most the visible rows plus overscan
     await page.goto(site.url);
     await page.waitForSelector(`${LIST} ${ROW}`);
     const viewport = await page.$eval(SCROLL, (element) => element.clientHeight);
-    // Rows are at least 76 px high and 2 px apart; six rows of overscan on each side.
-    const bound = Math.ceil(viewport / 78) + 1 + 2 * 6;
+    // Rows are at least 76 px high and 2 px apart; six rows of overscan on each side, and the row that holds the
+    // list's tab stop, which stays rendered wherever it is.
+    const bound = Math.ceil(viewport / 78) + 1 + 2 * 6 + 1;
     // Scroll to the end every frame until the last chat is in the page, noting the most rows ever present.
     const { most, reached } = await page.evaluate(
       ({ scroll, row, last }) =>

@@ -1,6 +1,6 @@
 // The realtime connection of the signed-in page against the fake backend: the socket's ticket, live frames in the
-// open chat, a dropped socket that reconnects and replays what the chat missed from its cursor, and a replay the
-// ledger can no longer answer, which reloads the chat's head.
+// open chat, a dropped socket that reconnects and replays what the chat missed from its cursor, a replay the
+// ledger can no longer answer, which reloads the chat's head, and the list rows of other chats catching up.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
@@ -116,5 +116,39 @@ test('a replay the ledger can no longer answer reloads the head of the open chat
     const replayAt = methods.lastIndexOf('realtimeReplay');
     assert.ok(replayAt > 0);
     assert.ok(methods.slice(replayAt + 1).includes('messages/list'), 'the head was loaded after the failed replay');
+  });
+});
+
+test('after a reconnect the row of another chat shows the message it got while the socket was down', async () => {
+  await withWorld(world, async ({ page, site, control, backend }) => {
+    await page.goto(site.url);
+    await openChatOnline(page, control);
+    const other = page.locator('[data-qzchat-row-key="SESSION-SELF-7"]');
+    await other.waitFor();
+    const listsBefore = (await chatMethods(control)).filter((method) => method === 'list').length;
+
+    // The socket goes down, and nothing the backend does meanwhile reaches the page over it.
+    await control.setState({ holdRealtime: true });
+    await control.drop();
+    const text = 'пришло, пока не было связи';
+    const sent = await fetch(`${backend.origin}/api/Chat/message/send`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-QZ-Session': SESSION },
+      body: JSON.stringify({ session_id: 'SESSION-SELF-7', text }),
+    }).then((response) => response.json());
+    assert.equal(sent.success, true);
+
+    await other.getByText(text).waitFor();
+    const calls = await control.calls();
+    const sockets = calls.filter((call) => call.method === 'WS');
+    assert.equal(sockets.length, 2, 'the page reconnected');
+    const lists = calls.filter((call) => call.chatMethod === 'list');
+    assert.ok(lists.length > listsBefore);
+    assert.ok(calls.indexOf(lists.at(-1)) > calls.indexOf(sockets[1]), 'the list was reloaded after the reconnect');
+    assert.equal(lists.at(-1).fields.offset, 0);
+    assert.ok(Number(lists.at(-1).fields.page_size) >= 20);
+    // The open chat stays open and no other chat was opened by the reload.
+    assert.equal(await page.locator(`${WINDOW}[data-chat-status="success"]`).count(), 1);
+    assert.equal(await page.locator('[data-qzchat-row-key="SESSION-DEMO-1"][aria-current="true"]').count(), 1);
   });
 });

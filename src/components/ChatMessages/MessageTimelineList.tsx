@@ -18,7 +18,9 @@ import { useDelayedFlag } from './useDelayedFlag';
 import { useMessageTimeline } from './useMessageTimeline';
 import { useTimelineLayout } from './useTimelineLayout';
 
-export { LIST_TEXTS } from './timelineTexts';
+import { LIST_TEXTS } from './timelineTexts';
+
+export { LIST_TEXTS };
 
 const SKELETON_DELAY_MS = 240;
 
@@ -93,7 +95,14 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
   return (
     <TimelineContext.Provider value={contextValue}>
       <div className="qz-timeline" data-qzchat-target="message-timeline">
-        <div ref={containerRef} className="qz-timeline__scroll" data-qzchat-scroll-container="true">
+        <div
+          ref={containerRef}
+          className="qz-timeline__scroll"
+          data-qzchat-scroll-container="true"
+          tabIndex={-1}
+          role="region"
+          aria-label={LIST_TEXTS.timeline}
+        >
           <div ref={canvasRef} className="qz-timeline__canvas" data-qzchat-messages-canvas="true">
             {timeline.hasFirstUnread ? (
               <FirstUnreadButton

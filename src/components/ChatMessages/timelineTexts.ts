@@ -7,4 +7,5 @@ export const LIST_TEXTS = {
   catchingUp: 'Получаем новые сообщения…',
   checking: 'Проверяем новые сообщения…',
   toLatest: 'К последним сообщениям',
+  timeline: 'Сообщения',
 } as const;

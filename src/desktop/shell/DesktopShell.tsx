@@ -12,6 +12,7 @@ import {
 } from '../../platform/events/desktopEvents';
 import { useChatInit } from './chatInit';
 import { ShellPlaceholder } from './ShellPlaceholder';
+import { SkipLinks } from './SkipLinks';
 import { useLanPresenceCycle } from './lanPresence';
 import { signOutOfServer } from './session';
 import './shell.css';
@@ -106,6 +107,7 @@ export function DesktopShell({ list, chat }: ShellSlots = {}) {
 
   return (
     <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
+      <SkipLinks chatOpen={chatActive} />
       <DesktopWorkspace
         listWidth={layout.listWidth}
         isListCollapsed={layout.listCollapsedEffective}

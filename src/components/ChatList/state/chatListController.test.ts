@@ -189,3 +189,68 @@ it('with unread-only on, reading the last unread chat empties the list and a zer
   controller.unreadPatchFromEvent({ session_id: 'SESSION-a', unread_summary: { chats_count: 0 } });
   expect(controller.getState().unreadOnly).toBe(false);
 });
+
+describe('a socket that opens again after a drop', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  const lastText = (id: string) =>
+    (controller.getState().chatList.find((row) => row.id === id)?.lastMessage as AnyRecord | undefined)?.text;
+
+  it('reloads the first page silently and the other chat shows what it missed; the first open does not', async () => {
+    const w = world();
+    w.deps.socketConnected = () => false;
+    controller = new ChatListController(w.deps, 'all');
+    controller.start();
+    controller.setInitialising(false);
+    const rows = Array.from({ length: 25 }, (_, n) =>
+      chat(`SESSION-r${n}`, {
+        last_message: { id: n + 1, text: 'до', date: `2026-01-01 10:${String(n).padStart(2, '0')}:00` },
+      }),
+    );
+    w.lists[0].resolve({ success: true, data: rows });
+    await vi.advanceTimersByTimeAsync(0);
+
+    w.publish({ type: 'ws_open' });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(w.lists).toHaveLength(1);
+
+    w.publish({ type: 'ws_close', reason: 'browser_close:1012' });
+    w.publish({ type: 'ws_error', reason: 'browser_connect_failed' });
+    w.publish({ type: 'ws_open' });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(w.lists).toHaveLength(2);
+    expect(w.lists[1].body).toMatchObject({ scope: 'all', offset: 0, page_size: 25 });
+    expect(controller.getState().listLoading).toBe(false);
+
+    const missed = {
+      id: 'SESSION-r7',
+      session_id: 'SESSION-r7',
+      last_message: { id: 99, text: 'пока не было связи', date: '2026-01-01 11:00:00' },
+    };
+    w.lists[1].resolve({ success: true, data: [missed, ...rows.filter((row) => row.id !== 'SESSION-r7')] });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(lastText('SESSION-r7')).toBe('пока не было связи');
+    expect(controller.getState().chatList[0].id).toBe('SESSION-r7');
+    expect(controller.getState().chatList[0].chatName).toBe('SESSION-r7');
+  });
+
+  it('a reload answer that comes after the scope changed leaves the list to the new scope', async () => {
+    const w = world();
+    w.deps.socketConnected = () => true;
+    controller = new ChatListController(w.deps, 'all');
+    controller.start();
+    controller.setInitialising(false);
+    w.lists[0].resolve({ success: true, data: [chat('SESSION-a', { last_message: { id: 1, text: 'до' } })] });
+    await vi.advanceTimersByTimeAsync(0);
+
+    w.publish({ type: 'ws_close' });
+    w.publish({ type: 'ws_open' });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(w.lists).toHaveLength(2);
+    controller.setScope('groups');
+    w.lists[1].resolve({ success: true, data: [chat('SESSION-a', { last_message: { id: 2, text: 'старый ответ' } })] });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(controller.getState().chatList).toEqual([]);
+  });
+});

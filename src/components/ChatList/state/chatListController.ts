@@ -37,7 +37,9 @@ import {
   type ListQuery,
 } from './chatRows';
 import { createRefreshScheduler, serialRunner, type RefreshResult, type RefreshScheduler } from './refreshScheduler';
+import { activeMetaOf } from './activeMeta';
 import { foldFrames } from './frameFold';
+import { ReconnectWatch } from './reconnectWatch';
 import { dropExpiredTyping, type TypingEntry } from './typing';
 
 type Api = (body: AnyRecord, config?: AnyRecord) => Promise<AnyRecord>;
@@ -60,6 +62,8 @@ export interface ChatListDeps {
   /** The start-up targets of the first load that allows auto-open. */
   performStartupTargets?: (answer: AnyRecord) => void;
   personId: () => number | null;
+  /** The socket is open now (read when the list starts: a reopen after a drop reloads the first page). */
+  socketConnected?: () => boolean;
   now?: () => number;
 }
 
@@ -130,6 +134,7 @@ export class ChatListController {
   private readonly tagRequests = new Map<string, Promise<unknown[]>>();
   private unsubscribe: (() => void) | null = null;
   private lastActiveLastId: unknown = undefined;
+  private reconnects = new ReconnectWatch(false);
 
   constructor(deps: ChatListDeps, scope: ChatScope, channelType = '', channelAccountUuid = '') {
     this.deps = deps;
@@ -203,6 +208,7 @@ export class ChatListController {
   }
 
   start(): void {
+    this.reconnects = new ReconnectWatch(this.deps.socketConnected?.() === true);
     const offFrames = this.deps.subscribeFrames((frame) => this.handleFrame(frame));
     const offEnds = this.deps.subscribeFrameEnds?.(() => this.foldWaiting());
     this.unsubscribe = () => [offFrames, offEnds].forEach((off) => off?.());
@@ -552,6 +558,9 @@ export class ChatListController {
 
   /** Takes a frame in; the frames of one store pass are folded together (`frameFold.ts`), at its end at the latest. */
   handleFrame(frame: AnyRecord): void {
+    // Back after a drop: the other chats' rows missed their frames; a silent reload of the current query's first
+    // page (the scheduler's road: coalesced, held back by a visible load, retried with back-off) merges them.
+    if (this.reconnects.reopened(frame) && !this.initialising) this.scheduler?.notify();
     if (this.waiting.push(frame) === 1) queueMicrotask(() => this.foldWaiting());
   }
 
@@ -719,33 +728,7 @@ export class ChatListController {
   private syncActiveMeta(): void {
     const active = this.deps.activeChatId();
     const row = active ? this.rowOf(toSessionKey(active)) : undefined;
-    if (!row) return;
-    const meta: AnyRecord = {};
-    for (const field of [
-      'type',
-      'chatName',
-      'chatIcon',
-      'users',
-      'members_hidden',
-      'members_count',
-      'participants_count',
-      'channel_account_uuid',
-      'transport_binding',
-      'transport_route',
-      'providerIcon',
-      'providerTitle',
-      'providerCode',
-      'providerProvider',
-      'person_aggregate',
-      'is_self_chat',
-      'chat_kind',
-      'self_chat',
-      'bot_service_code',
-      'bot_runtime',
-    ]) {
-      meta[field] = row[field];
-    }
-    this.deps.patchActiveChatMeta(active, meta);
+    if (row) this.deps.patchActiveChatMeta(active, activeMetaOf(row));
   }
 
   private syncActiveLastMessage(): void {

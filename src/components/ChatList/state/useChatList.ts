@@ -73,6 +73,7 @@ export function useChatList(
           performStartupTargets: (answer) =>
             performStartupTargets(answer, dispatch, () => store.getState().chat.chatId),
           personId: getMyPersonId,
+          socketConnected: () => store.getState().wsEvents.connected,
         },
         scope,
         channelType,

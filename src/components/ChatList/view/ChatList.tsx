@@ -9,6 +9,7 @@ import { useChatList } from '../state/useChatList';
 import { ChatListScroll } from './ChatListScroll';
 import { ChatListSkeleton } from './ChatListSkeleton';
 import { buildDisplayRows, emptyTextOf, visibleRows } from './displayRows';
+import { isActiveRow } from './rowFormat';
 import { SocketNotice, useListRefresh } from './SocketNotice';
 import { LIST_VIEW_TEXTS as T } from './texts';
 import { useBlockedRecipients } from './blockedRecipients';
@@ -106,6 +107,7 @@ function ChatListColumn({
     return buildDisplayRows(visibleRows(list.chatList, options), options);
   }, [list.chatList, list.q, list.listLoading, list.appliedChannelType, searching, staff, view, grouping, expanded]);
 
+  const activeKey = displayRows.find((entry) => isActiveRow(entry.row, list.activeChatId, selectionMode))?.key ?? null;
   const { actions, dropKey } = useRowActions(list, setExpanded);
   const renderRow = useRowRenderer({
     typingBySession: list.typingBySession,
@@ -148,6 +150,7 @@ function ChatListColumn({
       <ChatListScroll
         rows={displayRows}
         renderRow={renderRow}
+        activeKey={activeKey}
         compact={compact}
         botsView={staff && view === 'bots'}
         loading={list.listLoading}

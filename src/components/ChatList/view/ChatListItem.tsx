@@ -55,6 +55,12 @@ function ChatListItemView(props: ChatListItemProps) {
       event.preventDefault();
       actions.open(key, row, name);
     }
+    // The related-chats toggle is out of the tab order (the list is one tab stop): Right opens it, Left closes it.
+    const related = props.related;
+    if (related && (event.key === 'ArrowRight') !== related.expanded && /^Arrow(Right|Left)$/.test(event.key)) {
+      event.preventDefault();
+      actions.toggleRelated(props.groupKey);
+    }
   };
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
     if (!menuAllowed) return;
@@ -78,6 +84,7 @@ function ChatListItemView(props: ChatListItemProps) {
         style={style}
         avatar={avatar}
         unreadBadge={unreadBadge}
+        tabStop={props.tabStop !== false}
         onOpen={() => actions.open(key, row, name)}
         onKeyDown={onKeyDown}
       />
@@ -98,8 +105,9 @@ function ChatListItemView(props: ChatListItemProps) {
         unread && 'qz-chat-row--unread',
       )}
       role="button"
-      tabIndex={0}
+      tabIndex={props.tabStop === false ? -1 : 0}
       aria-current={active ? 'true' : undefined}
+      aria-expanded={props.related ? props.related.expanded : undefined}
       data-qzchat-row-key={key}
       style={style}
       onClick={() => actions.open(key, row, name)}

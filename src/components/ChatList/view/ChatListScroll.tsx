@@ -9,6 +9,7 @@ import { LoadFailure, SyncNotice } from './ScrollNotices';
 import { LIST_VIEW_TEXTS as T } from './texts';
 import { useEndMarkerPaging } from './useEndMarkerPaging';
 import { useReorderAnimation } from './useReorderAnimation';
+import { useRovingRows } from './useRovingRows';
 import { useVirtualList } from './useVirtualList';
 
 export const VIRTUALISE_FROM = 40;
@@ -19,7 +20,9 @@ export const OVERSCAN = 6;
 
 export interface ChatListScrollProps {
   rows: DisplayRow[];
-  renderRow: (entry: DisplayRow) => ReactNode;
+  renderRow: (entry: DisplayRow, tabStop: boolean) => ReactNode;
+  /** The display key of the open chat's row (it holds the tab stop until another row is focused). */
+  activeKey?: string | null;
   compact: boolean;
   botsView: boolean;
   loading: boolean;
@@ -42,6 +45,7 @@ export function ChatListScroll(props: ChatListScrollProps) {
   const [body, setBody] = useState<HTMLDivElement | null>(null);
 
   const virtual = rows.length >= VIRTUALISE_FROM;
+  const roving = useRovingRows(rows, props.activeKey ?? null, body);
   const getScrollElement = useCallback(() => body, [body]);
   const getItemKey = useCallback((index: number) => rows[index]?.key ?? String(index), [rows]);
   const virtualizer = useVirtualList({
@@ -52,6 +56,7 @@ export function ChatListScroll(props: ChatListScrollProps) {
     enabled: virtual,
     getScrollElement,
     getItemKey,
+    keepIndex: roving.tabIndex,
   });
   const paging = useEndMarkerPaging({ body, ...props });
   useReorderAnimation(body, !virtual, contentKey);
@@ -71,7 +76,13 @@ export function ChatListScroll(props: ChatListScrollProps) {
         {props.fromCache && (loading || props.loadFailed) ? (
           <SyncNotice compact={compact} loading={loading} onRetry={props.onRetry} />
         ) : null}
-        <RowSlots rows={rows} renderRow={props.renderRow} virtual={virtual} virtualizer={virtualizer} />
+        <RowSlots
+          rows={rows}
+          renderRow={props.renderRow}
+          tabKey={roving.tabKey}
+          virtual={virtual}
+          virtualizer={virtualizer}
+        />
         {loadingMore ? <PlaceholderRow compact={compact} /> : null}
         {hasMore && !paging.pagingStopped ? (
           <div ref={paging.setMarker} className="qz-chat-list__end" aria-hidden="true" />
@@ -94,7 +105,7 @@ export function ChatListScroll(props: ChatListScrollProps) {
   }
 
   return (
-    <div ref={setBody} className="qz-chat-list__scroll" data-qzchat-chat-list-scroll="true">
+    <div ref={setBody} className="qz-chat-list__scroll" data-qzchat-chat-list-scroll="true" tabIndex={-1}>
       {content}
     </div>
   );

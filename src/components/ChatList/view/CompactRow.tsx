@@ -19,6 +19,8 @@ export interface CompactRowProps {
   style: CSSProperties | undefined;
   avatar: ReactNode;
   unreadBadge: ReactNode;
+  /** The row holds the list's one tab stop. */
+  tabStop: boolean;
   onOpen: () => void;
   onKeyDown: (event: KeyboardEvent<HTMLDivElement>) => void;
 }
@@ -29,7 +31,7 @@ export function CompactRow(props: CompactRowProps) {
     <div
       className={cn('qz-chat-row qz-chat-row--compact', active && 'qz-chat-row--active')}
       role="button"
-      tabIndex={0}
+      tabIndex={props.tabStop ? 0 : -1}
       title={name}
       aria-label={name}
       aria-current={active ? 'true' : undefined}

@@ -39,6 +39,7 @@ export function RowMenu(props: RowMenuProps) {
           <button
             type="button"
             className="qz-chat-row__menu-button"
+            tabIndex={-1}
             aria-label={T.menu}
             title={T.menu}
             onClick={(event) => event.stopPropagation()}
@@ -93,6 +94,7 @@ export function RowMenu(props: RowMenuProps) {
     <button
       type="button"
       className="qz-chat-row__menu-button"
+      tabIndex={-1}
       aria-label={T.menu}
       title={T.menu}
       aria-haspopup="menu"

@@ -77,6 +77,7 @@ export function RowMeta(props: RowMetaProps) {
           type="button"
           className={cn('qz-chat-row__related', related.unread && 'qz-chat-row__related--unread')}
           aria-expanded={related.expanded}
+          tabIndex={-1}
           title={T.relatedChats}
           onClick={(event) => {
             event.stopPropagation();

@@ -28,6 +28,7 @@ export function RowTop({ group, name, marker, unpinnable, date, onUnpin }: RowTo
         <button
           type="button"
           className="qz-chat-row__pin"
+          tabIndex={-1}
           title={T.unpinTitle}
           aria-label={T.unpinTitle}
           onClick={(event) => {

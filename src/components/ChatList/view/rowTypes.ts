@@ -27,6 +27,8 @@ export interface RelatedChats {
 export interface ChatListItemProps {
   row: AnyRecord;
   rowKey: string;
+  /** The row holds the list's one tab stop (tabindex 0); the others are reached with the arrow keys. */
+  tabStop?: boolean;
   groupKey: string;
   active: boolean;
   compact: boolean;

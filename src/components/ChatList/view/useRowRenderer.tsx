@@ -25,7 +25,7 @@ export function useRowRenderer(args: RowRendererArgs) {
   const drafts = useAppSelector((state) => state.chatDrafts.summaries);
   const queue = useAppSelector((state) => state.conversationQueue.bySessionKey);
   return useCallback(
-    (entry: DisplayRow) => {
+    (entry: DisplayRow, tabStop = true) => {
       const key = listRowKey(entry.row);
       const draftEntry = drafts[key];
       const draft = draftEntry?.sessionId ? String(draftEntry.preview ?? '') : null;
@@ -33,6 +33,7 @@ export function useRowRenderer(args: RowRendererArgs) {
         <ChatListItem
           row={entry.row}
           rowKey={key}
+          tabStop={tabStop}
           groupKey={entry.groupKey}
           active={isActiveRow(entry.row, activeChatId, selectionMode)}
           compact={compact}

@@ -1,5 +1,13 @@
 // Virtual rows of varying height, measured once rendered.
-import { elementScroll, measureElement, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
+import {
+  defaultRangeExtractor,
+  elementScroll,
+  measureElement,
+  observeElementOffset,
+  observeElementRect,
+} from '@tanstack/virtual-core';
+import { useCallback } from 'react';
+import { withKeptIndex } from './rovingFocus';
 import { useVirtualizer } from '../../../tolvane/ui/useVirtualizer';
 
 export interface VirtualListOptions {
@@ -10,6 +18,8 @@ export interface VirtualListOptions {
   enabled: boolean;
   getScrollElement: () => HTMLElement | null;
   getItemKey: (index: number) => string;
+  /** A row rendered even out of view (the list's tab stop), -1 for none. */
+  keepIndex: number;
 }
 
 export function useVirtualList({
@@ -20,8 +30,14 @@ export function useVirtualList({
   enabled,
   getScrollElement,
   getItemKey,
+  keepIndex,
 }: VirtualListOptions) {
+  const rangeExtractor = useCallback(
+    (range: Parameters<typeof defaultRangeExtractor>[0]) => withKeptIndex(defaultRangeExtractor(range), keepIndex),
+    [keepIndex],
+  );
   return useVirtualizer({
+    rangeExtractor,
     count: enabled ? count : 0,
     overscan,
     gap,
