@@ -1,7 +1,7 @@
 // What a bubble shows, decided from the message record and the chat: side, captions, flags and widths.
-import { channelPairOf, rawSenderActorOf } from '../../api/decoders/message';
+import { channelPairOf, forwardedFromOf, rawSenderActorOf, senderActorNameOf } from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
-import { firstString, flagOn, trimmedString } from '../../lib/values';
+import { flagOn, trimmedString } from '../../lib/values';
 import { dateTimeLabel } from './timelineModel';
 
 export const BUBBLE_TEXTS = {
@@ -145,7 +145,7 @@ export function editMark(message: AnyRecord, isStaff: boolean): EditMark | null 
 export function actorCaption(message: AnyRecord, context: BubbleContext, own: boolean, groupStart: boolean): string {
   const actor = rawSenderActorOf(message);
   if (!actor) return '';
-  const name = firstString(actor.name, actor.label) ?? '';
+  const name = senderActorNameOf(actor);
   if (actor.kind === 'bot') {
     if (message.isOwn === true || flagOn(message.is_own)) {
       return name ? BUBBLE_TEXTS.sentAsBot(name) : BUBBLE_TEXTS.sentThroughBot;
@@ -162,10 +162,9 @@ export function actorCaption(message: AnyRecord, context: BubbleContext, own: bo
 }
 
 export function forwardedCaption(message: AnyRecord): string {
-  const meta = asRecord(message.meta) ?? {};
-  const from = asRecord(meta.forwarded_from);
-  if (!(flagOn(meta.forwarded) || from)) return '';
-  const name = firstString(from?.sender_name, from?.name) ?? '';
+  const forwarded = forwardedFromOf(message);
+  if (!forwarded) return '';
+  const { name } = forwarded;
   return name ? BUBBLE_TEXTS.forwardedFrom(name) : BUBBLE_TEXTS.forwarded;
 }
 
