@@ -19,6 +19,9 @@ import {
   rawSenderActorOf,
   rawSuggestionStatusOf,
   saysOwn,
+  saysOwnAsFlag,
+  saysOwnAsOne,
+  saysOwnAsText,
   senderActorNameOf,
   sendAnswerIdsOf,
   sendAnswerMessageIdOf,
@@ -577,5 +580,20 @@ describe('sender actor, forwarding and the ids of a send answer', () => {
     expect([ids.session_id, ids.client_message_id, ids.requested_session_id, ids.requested_client_message_id]).toEqual(
       expected,
     );
+  });
+});
+
+describe('own flag readers', () => {
+  it.each<[string, Record<string, unknown>, boolean[]]>([
+    // name, record, [saysOwn, saysOwnAsOne, saysOwnAsFlag, saysOwnAsText]
+    ['isOwn true', { isOwn: true, is_own: 0 }, [true, true, true, true]],
+    ['isOwn 1 is not enough', { isOwn: 1 }, [false, false, false, false]],
+    ['is_own 1', { is_own: 1 }, [true, true, true, true]],
+    ['is_own true', { is_own: true }, [true, false, true, true]],
+    ['is_own "1"', { is_own: '1' }, [false, false, true, true]],
+    ['is_own "yes"', { is_own: 'yes' }, [false, false, false, true]],
+    ['is_own 0', { is_own: 0 }, [false, false, false, false]],
+  ])('%s', (_name, record, expected) => {
+    expect([saysOwn(record), saysOwnAsOne(record), saysOwnAsFlag(record), saysOwnAsText(record)]).toEqual(expected);
   });
 });

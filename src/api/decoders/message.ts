@@ -8,6 +8,7 @@ import {
   firstText,
   flagOn,
   isPresent,
+  isTruthyFlag,
   lowerString,
   nonBlankText,
   parseFlag,
@@ -214,9 +215,28 @@ export function clientKeyOf(message: AnyRecord): string {
   return firstText(message.client_message_id, asRecord(message.meta)?.client_message_id) ?? '';
 }
 
-/** Whether a raw record says it is the user's own: `isOwn` true, or `is_own` true or 1. */
+// Whether a raw record says it is the user's own: `isOwn` true, else `is_own`, which each screen reads in its own
+// way (the list's preview prefix takes 1 only; the timeline and the echo take 1, "1" and true; the bubble any
+// flag text).
+
+/** `isOwn` true, or `is_own` true or 1. */
 export function saysOwn(message: AnyRecord): boolean {
   return message.isOwn === true || message.is_own === true || message.is_own === 1;
+}
+
+/** `isOwn` true, or `is_own` 1 (the chat list's preview prefix). */
+export function saysOwnAsOne(message: AnyRecord): boolean {
+  return message.isOwn === true || message.is_own === 1;
+}
+
+/** `isOwn` true, or `is_own` true, 1 or "1" (the timeline and the echo). */
+export function saysOwnAsFlag(message: AnyRecord): boolean {
+  return message.isOwn === true || isTruthyFlag(message.is_own);
+}
+
+/** `isOwn` true, or `is_own` a flag as `flagOn` reads it (the bubble). */
+export function saysOwnAsText(message: AnyRecord): boolean {
+  return message.isOwn === true || flagOn(message.is_own);
 }
 
 /** A suggestion's status as given: its meta's `status`, else its own. */
