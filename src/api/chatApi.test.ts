@@ -10,7 +10,7 @@ vi.hoisted(() => {
   };
 });
 
-import { chatApi, featuredItemsOf, replayEventFromItem, replayPageOf, selfChatSessionKeyOf } from './chatApi';
+import { chatApi, featuredItemsOf, selfChatSessionKeyOf } from './chatApi';
 import { firstChatParticipant, getMyPersonId, resetPersonForTests } from './person';
 
 const calls: Array<{ path: string; body: Record<string, unknown> }> = [];
@@ -102,28 +102,5 @@ describe('answer readers', () => {
   it('selfChatSessionKeyOf prefers a SESSION- key', () => {
     expect(selfChatSessionKeyOf({ session_id: 55, data: { session_key: 'SESSION-S' } })).toBe('SESSION-S');
     expect(selfChatSessionKeyOf({ data: { id: 55 } })).toBe('55');
-  });
-
-  it('a replay item with event_type and an item id becomes a replayed event of the requested chat', () => {
-    expect(replayEventFromItem({ id: 42, payload: { event_type: 'chat_new_message', x: 1 } }, 'SESSION-R')).toEqual({
-      type: 'chat_new_message',
-      event_type: 'chat_new_message',
-      x: 1,
-      realtime_event_id: 42,
-      session_id: 'SESSION-R',
-      replayed: true,
-      replay_source: 'chat_realtime_events',
-    });
-    expect(replayEventFromItem({ id: 1, payload: { a: 1 } }, 'S')).toBeNull();
-  });
-
-  it('a replay page with ledger_missing "1" is unusable even with items', () => {
-    expect(replayPageOf({ data: { ledger_missing: '1', items: [{}], has_more: 1 } }, 10)).toEqual({
-      usable: false,
-      items: [{}],
-      hasMore: true,
-      lastId: 10,
-    });
-    expect(replayPageOf({ items: [], lastId: '20', error: ' ' }, 10)).toMatchObject({ usable: true, lastId: 20 });
   });
 });

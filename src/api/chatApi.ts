@@ -7,13 +7,14 @@
 import type { AxiosRequestConfig } from 'axios';
 import { apiClient, chatApiBase, chatApiPost } from './client';
 import { answerParticipantsOf } from './decoders/chatWindow';
-import { payloadOf } from './decoders/envelope';
 import { readStateOf } from './decoders/messagePage';
 import { normalizeMessages, pageInfoOf, realtimeSnapshotCursorOf } from './messageAdapter';
 import { rememberChatParticipants, setMyPersonId } from './person';
-import { asRecord, isTruthyFlag, type AnyRecord } from './records';
+import { asRecord, type AnyRecord } from './records';
 import { isSessionKey } from './sessionKeys';
-import { firstText, positiveNumeric, scalarText } from '../lib/values';
+import { scalarText } from '../lib/values';
+
+export { replayEventFromItem, replayPageOf, type ReplayPage } from './decoders/replay';
 
 export type ChatApiConfig = AxiosRequestConfig;
 export type ChatApiBody = AnyRecord | null | undefined;
@@ -292,58 +293,3 @@ export const chatApi = {
   assistantAutoReply,
   ...scheduledApi,
 };
-
-// ---- replay pages --------------------------------------------------------------------------------------------
-
-export interface ReplayPage {
-  usable: boolean;
-  items: unknown[];
-  hasMore: boolean;
-  lastId: number;
-}
-
-export function replayPageOf(answer: unknown, afterId: number): ReplayPage {
-  const payload = payloadOf(answer);
-  const error = typeof payload.error === 'string' && payload.error.trim() !== '';
-  const lastId = [payload.last_id, payload.lastId].map(positiveNumeric).find((value) => value !== undefined);
-  return {
-    usable: !isTruthyFlag(payload.ledger_missing) && !error,
-    items: Array.isArray(payload.items) ? payload.items : [],
-    hasMore: isTruthyFlag(payload.has_more),
-    lastId: lastId ?? afterId,
-  };
-}
-
-export function replayEventFromItem(itemInput: unknown, requestedSessionId: unknown): AnyRecord | null {
-  const item = asRecord(itemInput);
-  if (!item) return null;
-  const body = asRecord(item.payload) ?? asRecord(item.event);
-  if (!body) return null;
-  const type = firstText(body.type, body.event, body.event_type);
-  if (!type) return null;
-  const event: AnyRecord = { ...body, type };
-  const id = [
-    body.realtime_event_id,
-    body.realtime_event_seq,
-    item.realtime_event_id,
-    item.realtime_event_seq,
-    item.id,
-    item.seq,
-  ]
-    .map(positiveNumeric)
-    .find((value) => value !== undefined);
-  if (id !== undefined) event.realtime_event_id = id;
-  const session = [
-    body.session_id,
-    body.sessionId,
-    item.session_id,
-    item.sessionId,
-    item.chat_session_key,
-    item.chatSessionKey,
-    requestedSessionId,
-  ].find((value) => (typeof value === 'string' ? value.trim() !== '' : typeof value === 'number'));
-  if (session !== undefined) event.session_id = typeof session === 'string' ? session.trim() : session;
-  event.replayed = true;
-  event.replay_source = 'chat_realtime_events';
-  return event;
-}

@@ -1,10 +1,11 @@
 // The sign-in API: form posts to the backend's account endpoints, each answering a sign-in API result.
-import { authFieldOf } from '../api/decoders/auth';
+import { authFieldOf, normalizeAuthAnswer, signInRedirectOf } from '../api/decoders/auth';
 import { answerErrorTextAsGivenOf } from '../api/decoders/envelope';
 import { isPlainObject } from '../lib/object';
-import { firstPresent } from '../lib/values';
 import { postForm, trimSlashes, type AnyRecord, type FieldMap } from './formPost';
 import { AUTH_TEXTS } from './texts';
+
+export { normalizeAuthAnswer };
 
 export type { AnyRecord, FieldMap } from './formPost';
 
@@ -44,40 +45,6 @@ export const SOCIAL_AUTH_PATHS: Record<string, string> = {
   mailru: '/api/user/mailruAuth',
   max: '/api/user/maxAuth',
 };
-
-const CARRIED_KEYS = [
-  'auth',
-  'token',
-  'token_key',
-  'sessid',
-  'qz_session',
-  'session',
-  'session_name',
-  'authorization_token',
-  'authorization_token_key',
-  'authorization_token_type',
-  'authorization_token_expires_at',
-  'authorization_token_id',
-  'refresh_token',
-  'refresh_token_key',
-  'refresh_token_type',
-  'refresh_token_expires_at',
-  'refresh_token_id',
-  'redirect',
-  'user',
-];
-
-/** The answer's `data` with the top-level token and user fields copied in where `data` lacks them. */
-export function normalizeAuthAnswer(answer: unknown): AnyRecord {
-  const root = isPlainObject(answer) ? answer : {};
-  const copy: AnyRecord = isPlainObject(root.data) ? { ...root.data } : { ...root };
-  for (const key of CARRIED_KEYS) {
-    if ((copy[key] === null || copy[key] === undefined) && root[key] !== null && root[key] !== undefined) {
-      copy[key] = root[key];
-    }
-  }
-  return copy;
-}
 
 /** Where the account endpoints live: the given base, else what the page's globals or script tags name. */
 export function resolveAuthBase(apiBase?: string | null): string {
@@ -123,7 +90,7 @@ export function signInResult(answer: AnyRecord, failed: string = AUTH_TEXTS.sign
     success: true,
     data,
     message: authFieldOf(answer, 'message'),
-    redirect: firstPresent(data.redirect, authFieldOf(answer, 'redirect')),
+    redirect: signInRedirectOf(answer, data),
   };
 }
 

@@ -1,5 +1,6 @@
 // The server's sign-in settings and the user it already knows (cookies), with the older route as a fallback.
 import { authInfoFailureOf } from '../api/decoders/auth';
+import { failureText } from '../lib/failure';
 import { isPlainObject } from '../lib/object';
 import { fetchWithoutRedirect } from '../lib/noRedirect';
 import type { AnyRecord } from './authApi';
@@ -48,7 +49,7 @@ async function requestAuthInfo(url: string): Promise<AuthInfo> {
     text = await response.text();
   } catch (error) {
     if (controller.signal.aborted) throw new AuthInfoError(AUTH_TEXTS.requestTimedOut, false);
-    throw new AuthInfoError(error instanceof Error ? error.message : String(error), false);
+    throw new AuthInfoError(failureText(error), false);
   } finally {
     clearTimeout(timer);
   }

@@ -1,7 +1,16 @@
 // Text of a failure for logs and error boxes; never carries request payloads. The browser's own failure texts
 // and HTML pages are for the log only: `isNetworkFailure` and `looksLikeHtml` tell callers to show their own text.
 
-export function failureText(error: unknown): string {
+/**
+ * A text is itself and an error its message; anything else its `String()`. With a fallback, the fallback stands
+ * for a blank text or message and for anything that is neither a text nor an error.
+ */
+export function failureText(error: unknown, fallback?: string): string {
+  if (fallback !== undefined) {
+    if (typeof error === 'string' && error) return error;
+    if (error instanceof Error && error.message) return error.message;
+    return fallback;
+  }
   if (typeof error === 'string') return error;
   if (error instanceof Error) return error.message;
   return String(error);

@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { asRecord, isPlainObject } from './object';
 import {
+  firstFilled,
   firstNonBlankString,
+  firstPresent,
   firstPositiveWhole,
   firstString,
   firstText,
@@ -56,6 +58,18 @@ const NUMBER_ROWS: Array<[unknown, number | undefined, number | undefined, numbe
 ];
 
 describe('values', () => {
+  it.each<[string, unknown[], unknown, unknown]>([
+    // name, values, firstPresent, firstFilled
+    ['the first', ['a', 'b'], 'a', 'a'],
+    ['past null and undefined', [null, undefined, 0], 0, 0],
+    ['the empty text', ['', 'b'], '', 'b'],
+    ['a blank text is filled', ['  ', 'b'], '  ', '  '],
+    ['false is filled', [false, 'b'], false, false],
+    ['none', [null, ''], '', undefined],
+  ])('first of: %s', (_name, values, present, filled) => {
+    expect([firstPresent(...values), firstFilled(...values)]).toEqual([present, filled]);
+  });
+
   it.each(TEXT_ROWS)('texts of %j', (input, trimmed, scalar, loose, nonBlank) => {
     expect([trimmedString(input), scalarText(input), looseText(input), nonBlankString(input)]).toEqual([
       trimmed,

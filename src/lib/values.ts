@@ -12,6 +12,17 @@ export function firstPresent(...values: unknown[]): unknown {
   return undefined;
 }
 
+/** Neither null, undefined nor the empty text ('  ' and 0 count as filled). */
+export function isFilled(value: unknown): boolean {
+  return value !== null && value !== undefined && value !== '';
+}
+
+/** The first value that `isFilled` accepts. */
+export function firstFilled(...values: unknown[]): unknown {
+  for (const value of values) if (isFilled(value)) return value;
+  return undefined;
+}
+
 // ---- texts ---------------------------------------------------------------------------------------------------
 
 /** A string, trimmed; anything else ''. */

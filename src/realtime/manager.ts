@@ -3,6 +3,7 @@
 // delivery of every frame and connection pseudo-frame to the listeners. Frames are not interpreted here.
 import { apiClient } from '../api/client';
 import { asRecord } from '../api/records';
+import { failureText } from '../lib/failure';
 import { getChatRuntime, isSameOriginWebPage, type ChatRuntime } from '../platform/runtime/chatRuntime';
 import { isLoopbackHttpOrigin, joinApiUrl, originOf, wsHttpOrigin } from '../platform/runtime/urls';
 import { connect as hostConnect, type WebSocketMessage } from '../platform/host/websocket';
@@ -86,11 +87,11 @@ export function parseFrame(text: unknown): Frame | null {
   }
 }
 
+/** `failureText`, where a record's text message also counts and nothing is ''. */
 function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
+  if (error === undefined || error === null) return '';
   const message = asRecord(error)?.message;
-  return typeof message === 'string' ? message : error === undefined || error === null ? '' : String(error);
+  return failureText(typeof message === 'string' ? message : error);
 }
 
 class TicketRefusal extends Error {}

@@ -2,7 +2,8 @@
 // back to the store as a replayed `ws/eventReceived`. Runs start when the socket opens (the active chat) and when a
 // chat opens from its snapshot (through the timeline's replay seam).
 import type { ListenerMiddlewareInstance } from '@reduxjs/toolkit';
-import { realtimeReplay, replayEventFromItem, replayPageOf } from '../api/chatApi';
+import { realtimeReplay } from '../api/chatApi';
+import { replayEventFromItem, replayPageOf } from '../api/decoders/replay';
 import { isCancellation } from '../api/client';
 import { asRecord, type AnyRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';

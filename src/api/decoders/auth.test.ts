@@ -8,6 +8,8 @@ import {
   phoneFlowSessionOf,
   phoneSessionOf,
   providerErrorOf,
+  signInRedirectOf,
+  signupFieldsOf,
   verificationLinkOf,
   verificationMethodOf,
   verificationStatusTextOf,
@@ -119,5 +121,35 @@ describe('branding', () => {
     ['a branding that is not a record', { branding: [1], themeMode: 3 }, [null, undefined, undefined]],
   ])('%s', (_name, settings, expected) => {
     expect([brandingThemeOf(settings), brandingModeOf(settings), brandingColorsOf(settings)]).toEqual(expected);
+  });
+});
+
+describe('sign-in redirect and registration fields', () => {
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ['the data first', { redirect: '/top', data: { redirect: '/data' } }, '/data'],
+    ['a null in the data falls through', { redirect: '/top', data: { redirect: null } }, '/top'],
+    ['a blank in the data stands', { redirect: '/top', data: { redirect: '' } }, ''],
+    ['the answer without data', { redirect: '/top' }, '/top'],
+    ['none', { data: {} }, undefined],
+  ])('redirect: %s', (_name, answer, expected) => {
+    expect(signInRedirectOf(answer)).toBe(expected);
+  });
+
+  it.each<[string, unknown, unknown]>([
+    ['the label first', { id: 'a', label: 'A', type: 'tel' }, { id: 'a', label: 'A', type: 'tel', required: false }],
+    ['then the id', { id: 'a', label: null }, { id: 'a', label: 'a', type: 'text', required: false }],
+    ['a blank label stands', { id: 'a', label: '' }, { id: 'a', label: '', type: 'text', required: false }],
+    ['nothing', {}, { id: '', label: '', type: 'text', required: false }],
+    [
+      'only true is required',
+      { id: 'a', required: 'yes', placeholder: 'p' },
+      { id: 'a', label: 'a', type: 'text', placeholder: 'p', required: false },
+    ],
+  ])('field: %s', (_name, field, expected) => {
+    expect(signupFieldsOf({ fields: [field, 'not a record'] })).toEqual([expected]);
+  });
+
+  it('fields that are no list give none', () => {
+    expect(signupFieldsOf({ fields: { id: 'a' } })).toEqual([]);
   });
 });

@@ -10,6 +10,46 @@ export function authFieldOf(answer: AnyRecord, key: string): unknown {
 }
 
 /** A provider sign-in answer's error as given: `error`, else `err` (the envelope reads `err` first). */
+const CARRIED_KEYS = [
+  'auth',
+  'token',
+  'token_key',
+  'sessid',
+  'qz_session',
+  'session',
+  'session_name',
+  'authorization_token',
+  'authorization_token_key',
+  'authorization_token_type',
+  'authorization_token_expires_at',
+  'authorization_token_id',
+  'refresh_token',
+  'refresh_token_key',
+  'refresh_token_type',
+  'refresh_token_expires_at',
+  'refresh_token_id',
+  'redirect',
+  'user',
+];
+
+/** The answer's `data` with the top-level token and user fields copied in where `data` lacks them. */
+export function normalizeAuthAnswer(answer: unknown): AnyRecord {
+  const root = isPlainObject(answer) ? answer : {};
+  const copy: AnyRecord = isPlainObject(root.data) ? { ...root.data } : { ...root };
+  for (const key of CARRIED_KEYS) {
+    if ((copy[key] === null || copy[key] === undefined) && root[key] !== null && root[key] !== undefined) {
+      copy[key] = root[key];
+    }
+  }
+  return copy;
+}
+
+/** Where a sign-in sends the user: its answer's `data` (copied as `normalizeAuthAnswer` gives it), else the answer. */
+export function signInRedirectOf(answer: AnyRecord, data: AnyRecord = normalizeAuthAnswer(answer)): unknown {
+  return firstPresent(data.redirect, authFieldOf(answer, 'redirect'));
+}
+
+/** A provider sign-in answer's error as given: `error`, else `err` (the envelope reads `err` first). */
 export function providerErrorOf(answer: AnyRecord): unknown {
   return answer.error ?? answer.err;
 }
@@ -86,4 +126,27 @@ export function brandingModeOf(settings: AnyRecord): string | undefined {
 /** The sign-in colour set as given: the branding's `colors`, else the settings' own. */
 export function brandingColorsOf(settings: AnyRecord): unknown {
   return brandingOf(settings).colors ?? settings.colors;
+}
+
+// ---- registration settings -----------------------------------------------------------------------------------------
+
+/** An extra field of the registration form: its label falls back to its id; its type to "text". */
+export interface ExtraField {
+  id: string;
+  label: string;
+  type: string;
+  placeholder?: string;
+  required: boolean;
+}
+
+/** The extra fields the server's registration settings ask for (records only; none when `fields` is no list). */
+export function signupFieldsOf(signup: AnyRecord): ExtraField[] {
+  if (!Array.isArray(signup.fields)) return [];
+  return signup.fields.filter(isPlainObject).map((field) => ({
+    id: String(field.id ?? ''),
+    label: String(field.label ?? field.id ?? ''),
+    type: typeof field.type === 'string' ? field.type : 'text',
+    placeholder: typeof field.placeholder === 'string' ? field.placeholder : undefined,
+    required: field.required === true,
+  }));
 }

@@ -1,6 +1,7 @@
 // The chat record the chat list and chat window show, built from a raw chat or session record of the backend.
 import { asRecord, isNonEmptyRecord, type AnyRecord } from '../../lib/object';
 import {
+  firstFilled,
   firstPresent,
   firstString,
   firstText,
@@ -117,13 +118,7 @@ export function isExternalSelfChat(raw: unknown): boolean {
 // ---- title, icon and presence ---------------------------------------------------------------------------------
 
 function providerFields(record: AnyRecord) {
-  const pick = (...keys: string[]) => {
-    for (const key of keys) {
-      const value = record[key];
-      if (value !== null && value !== undefined && value !== '') return value;
-    }
-    return null;
-  };
+  const pick = (...keys: string[]) => firstFilled(...keys.map((key) => record[key])) ?? null;
   return {
     providerIcon: pick('providerIcon', 'provider_icon', 'channelIcon', 'channel_icon'),
     providerTitle: pick('providerTitle', 'provider_title', 'channelTitle', 'channel_title'),

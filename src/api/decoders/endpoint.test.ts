@@ -1,4 +1,4 @@
-import { optionOf, participantOf, routeKeyOf } from './endpoint';
+import { optionOf, participantOf, precheckVerifiedOf, routeKeyOf } from './endpoint';
 
 const base = { channel_account_uuid: 'u', channel: 'telegram', provider: 'bot', kind: 'chat', account: '1' };
 
@@ -44,5 +44,33 @@ describe('delivery endpoints', () => {
     [{ transport_route_key: ' ', selection_key: 's' }, 's'],
   ])('route key of %j', (answer, expected) => {
     expect(routeKeyOf(answer)).toBe(expected);
+  });
+});
+
+describe('endpoint precheck', () => {
+  it.each<[string, Record<string, unknown>, unknown]>([
+    [
+      'the answer first',
+      {
+        endpoint_id: '5',
+        endpoint_key: ' k ',
+        route_id: '3',
+        channel_account_uuid: 'a',
+        transport_route_key: 't',
+        selection_key: 's',
+      },
+      { endpoint_id: 5, endpoint_key: 'k', route_id: 3, channel_account_uuid: 'a', route_key: 't' },
+    ],
+    [
+      'then the account asked about, the selection key',
+      { endpoint_id: 0, route_id: 0, channel_account_uuid: ' ', selection_key: 's' },
+      { endpoint_id: 0, endpoint_key: '', route_id: null, channel_account_uuid: 'asked', route_key: 's' },
+    ],
+    ['no endpoint id', { endpoint_key: 'k' }, null],
+    ['a null endpoint id', { endpoint_id: null }, null],
+    ['a blank endpoint id', { endpoint_id: '' }, null],
+    ['an endpoint id that is no number', { endpoint_id: 'x' }, null],
+  ])('%s', (_name, answer, expected) => {
+    expect(precheckVerifiedOf(answer, 'asked')).toEqual(expected);
   });
 });

@@ -119,3 +119,28 @@ export function chatEndpointsOf(chatData: unknown, personId: number | null): End
 export function routeKeyOf(answer: AnyRecord): string {
   return firstText(answer.transport_route_key, answer.selection_key) ?? '';
 }
+
+/** What an endpoint precheck confirmed for the chosen option. */
+export interface VerifiedValues {
+  endpoint_id: number;
+  endpoint_key: string;
+  route_id: number | null;
+  channel_account_uuid: string;
+  route_key: string;
+}
+
+/**
+ * A precheck answer's confirmed values: its endpoint id (a finite number; null, '' or none give null for the whole),
+ * endpoint key, route id (above 0, else null), channel account (else the one asked about) and route key.
+ */
+export function precheckVerifiedOf(answer: AnyRecord, askedAccount: string): VerifiedValues | null {
+  const id = Number(answer.endpoint_id);
+  if (answer.endpoint_id === null || answer.endpoint_id === '' || !Number.isFinite(id)) return null;
+  return {
+    endpoint_id: id,
+    endpoint_key: scalarText(answer.endpoint_key),
+    route_id: positiveNumber(Number(answer.route_id)) ?? null,
+    channel_account_uuid: scalarText(answer.channel_account_uuid) || askedAccount,
+    route_key: routeKeyOf(answer),
+  };
+}

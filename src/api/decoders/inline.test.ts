@@ -10,6 +10,8 @@ import {
   inlineMessagesOf,
   inlineMetaVersionOf,
   inlineRenderHashOf,
+  inlineBotCodeOf,
+  inlineQueryRequestOf,
   inlineResultCardOf,
 } from './inline';
 
@@ -161,5 +163,29 @@ describe('a chosen inline result', () => {
     ['nothing', null, { text: undefined, keyboard: null, parseMode: 'plain', meta: undefined }],
   ])('%s', (_name, result, expected) => {
     expect(inlineResultCardOf(result)).toEqual(expected);
+  });
+});
+
+describe('the inline query event and chosen results', () => {
+  it.each<[string, Record<string, unknown>, ReturnType<typeof inlineQueryRequestOf>]>([
+    [
+      'snake bot code first',
+      { bot_code: 'a', botCode: 'b', query: 'q' },
+      { query: 'q', botCode: 'a', mode: 'current_chat' },
+    ],
+    ['then camel', { bot_code: null, botCode: 'b', mode: 'mention' }, { query: '', botCode: 'b', mode: 'mention' }],
+    ['a blank snake code stands', { bot_code: '', botCode: 'b' }, { query: '', botCode: '', mode: 'current_chat' }],
+    ['numbers as texts', { query: 5, bot_code: 7 }, { query: '5', botCode: '7', mode: 'current_chat' }],
+  ])('request: %s', (_name, detail, expected) => {
+    expect(inlineQueryRequestOf(detail)).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ['the inline bot code first', { inline_bot_code: 'i', bot_code: 'b' }, 'i'],
+    ['then the bot code', { inline_bot_code: null, bot_code: 'b' }, 'b'],
+    ['a blank inline code stands', { inline_bot_code: '', bot_code: 'b' }, ''],
+    ['none', {}, undefined],
+  ])('bot of a chosen result: %s', (_name, meta, expected) => {
+    expect(inlineBotCodeOf(meta)).toBe(expected);
   });
 });

@@ -169,3 +169,26 @@ export function inlineResultCardOf(resultInput: unknown): InlineResultCard {
     meta: isNonEmptyRecord(result.meta) ? result.meta : undefined,
   };
 }
+
+// ---- the inline query event and chosen results -------------------------------------------------------------------
+
+/** What the inline query event asks for: its query, its bot code (snake, else camel) and its mode. */
+export interface InlineQueryRequest {
+  query: string;
+  botCode: string;
+  /** "current_chat" when the event names none. */
+  mode: string;
+}
+
+export function inlineQueryRequestOf(detail: AnyRecord): InlineQueryRequest {
+  return {
+    query: String(detail.query ?? ''),
+    botCode: String(detail.bot_code ?? detail.botCode ?? ''),
+    mode: String(detail.mode ?? 'current_chat'),
+  };
+}
+
+/** The inline bot a chosen result's meta names: its inline bot code, else its bot code, as given. */
+export function inlineBotCodeOf(meta: AnyRecord): unknown {
+  return meta.inline_bot_code ?? meta.bot_code;
+}

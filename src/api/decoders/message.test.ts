@@ -6,6 +6,7 @@ import {
   channelPairOf,
   clientKeyOf,
   editedMessageOf,
+  forwardedFromOf,
   frameCommentRootOf,
   isCommentMessage,
   isFrameComment,
@@ -18,6 +19,11 @@ import {
   rawSenderActorOf,
   rawSuggestionStatusOf,
   saysOwn,
+  saysOwnAsFlag,
+  saysOwnAsOne,
+  saysOwnAsText,
+  senderActorNameOf,
+  sendAnswerIdsOf,
   sendAnswerMessageIdOf,
   sendAnswerSessionOf,
   toMessageId,
@@ -538,5 +544,56 @@ describe('the send answer', () => {
     ['an empty session does not fall through', { session_id: '', data: { session_id: 'B' } }, undefined, ''],
   ])('%s', (_name, answer, id, session) => {
     expect([sendAnswerMessageIdOf(answer), sendAnswerSessionOf(answer)]).toEqual([id, session]);
+  });
+});
+
+describe('sender actor, forwarding and the ids of a send answer', () => {
+  it.each<[string, Record<string, unknown>, string]>([
+    ['the name first', { name: ' N ', label: 'L' }, 'N'],
+    ['then the label', { name: ' ', label: 'L' }, 'L'],
+    ['none', { name: 5 }, ''],
+  ])('actor name: %s', (_name, actor, expected) => {
+    expect(senderActorNameOf(actor)).toBe(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ['the sender name first', { meta: { forwarded_from: { sender_name: 'S', name: 'N' } } }, { name: 'S' }],
+    ['then the name', { meta: { forwarded_from: { sender_name: ' ', name: 'N' } } }, { name: 'N' }],
+    ['a flag without a record', { meta: { forwarded: '1' } }, { name: '' }],
+    ['a record that is no record', { meta: { forwarded_from: 'S' } }, null],
+    ['not forwarded', { meta: { forwarded: false } }, null],
+  ])('forwarded: %s', (_name, message, expected) => {
+    expect(forwardedFromOf(message)).toEqual(expected);
+  });
+
+  it.each<[string, Record<string, unknown>, unknown[]]>([
+    [
+      'the answer first',
+      { session_id: 'A', client_message_id: 'c', requested_session_id: 'R', requested_client_message_id: 'q' },
+      ['A', 'c', 'R', 'q'],
+    ],
+    ['then what was sent', { session_id: null }, ['S', 'k', 'S', 'k']],
+    ["the chat from the answer's message", { message: { session_id: 'M' } }, ['M', 'k', 'S', 'k']],
+    ['blanks stand', { session_id: '', client_message_id: '' }, ['', '', 'S', 'k']],
+  ])('send answer ids: %s', (_name, answer, expected) => {
+    const ids = sendAnswerIdsOf(answer, { sessionId: 'S', clientMessageId: 'k' });
+    expect([ids.session_id, ids.client_message_id, ids.requested_session_id, ids.requested_client_message_id]).toEqual(
+      expected,
+    );
+  });
+});
+
+describe('own flag readers', () => {
+  it.each<[string, Record<string, unknown>, boolean[]]>([
+    // name, record, [saysOwn, saysOwnAsOne, saysOwnAsFlag, saysOwnAsText]
+    ['isOwn true', { isOwn: true, is_own: 0 }, [true, true, true, true]],
+    ['isOwn 1 is not enough', { isOwn: 1 }, [false, false, false, false]],
+    ['is_own 1', { is_own: 1 }, [true, true, true, true]],
+    ['is_own true', { is_own: true }, [true, false, true, true]],
+    ['is_own "1"', { is_own: '1' }, [false, false, true, true]],
+    ['is_own "yes"', { is_own: 'yes' }, [false, false, false, true]],
+    ['is_own 0', { is_own: 0 }, [false, false, false, false]],
+  ])('%s', (_name, record, expected) => {
+    expect([saysOwn(record), saysOwnAsOne(record), saysOwnAsFlag(record), saysOwnAsText(record)]).toEqual(expected);
   });
 });

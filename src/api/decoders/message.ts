@@ -6,7 +6,9 @@ import {
   firstPresent,
   firstString,
   firstText,
+  flagOn,
   isPresent,
+  isTruthyFlag,
   lowerString,
   nonBlankText,
   parseFlag,
@@ -213,9 +215,28 @@ export function clientKeyOf(message: AnyRecord): string {
   return firstText(message.client_message_id, asRecord(message.meta)?.client_message_id) ?? '';
 }
 
-/** Whether a raw record says it is the user's own: `isOwn` true, or `is_own` true or 1. */
+// Whether a raw record says it is the user's own: `isOwn` true, else `is_own`, which each screen reads in its own
+// way (the list's preview prefix takes 1 only; the timeline and the echo take 1, "1" and true; the bubble any
+// flag text).
+
+/** `isOwn` true, or `is_own` true or 1. */
 export function saysOwn(message: AnyRecord): boolean {
   return message.isOwn === true || message.is_own === true || message.is_own === 1;
+}
+
+/** `isOwn` true, or `is_own` 1 (the chat list's preview prefix). */
+export function saysOwnAsOne(message: AnyRecord): boolean {
+  return message.isOwn === true || message.is_own === 1;
+}
+
+/** `isOwn` true, or `is_own` true, 1 or "1" (the timeline and the echo). */
+export function saysOwnAsFlag(message: AnyRecord): boolean {
+  return message.isOwn === true || isTruthyFlag(message.is_own);
+}
+
+/** `isOwn` true, or `is_own` a flag as `flagOn` reads it (the bubble). */
+export function saysOwnAsText(message: AnyRecord): boolean {
+  return message.isOwn === true || flagOn(message.is_own);
 }
 
 /** A suggestion's status as given: its meta's `status`, else its own. */
@@ -292,6 +313,22 @@ export function rawSenderActorOf(message: AnyRecord): AnyRecord | null {
   return asRecord(message.sender_actor) ?? asRecord(message.senderActor);
 }
 
+/** A sender actor's name: its `name`, else its `label` (non-blank strings, trimmed); '' for none. */
+export function senderActorNameOf(actor: AnyRecord): string {
+  return firstString(actor.name, actor.label) ?? '';
+}
+
+/**
+ * Whether the message was forwarded (its meta's `forwarded` flag, or a `forwarded_from` record) and from whom:
+ * that record's `sender_name`, else its `name` (non-blank strings, trimmed; '' for none); null when not forwarded.
+ */
+export function forwardedFromOf(message: AnyRecord): { name: string } | null {
+  const meta = asRecord(message.meta) ?? {};
+  const from = asRecord(meta.forwarded_from);
+  if (!(flagOn(meta.forwarded) || from)) return null;
+  return { name: firstString(from?.sender_name, from?.name) ?? '' };
+}
+
 /**
  * A channel entry's channel (`channel`, `channel_code`, else `type`) and provider (`provider`, else
  * `provider_code`), first present, trimmed and lowercased; null for a non-record or when both are empty.
@@ -333,4 +370,25 @@ export function sendAnswerSessionOf(answer: AnyRecord): unknown {
     asRecord(channels.message)?.session_id,
     asRecord(asRecord(channels.data)?.message)?.session_id,
   );
+}
+
+/**
+ * The ids a send answer carries back: the chat it names, else the one sent to; its client message id, else the
+ * one sent; its requested chat and client message id, else the ones sent (first present, as given).
+ */
+export function sendAnswerIdsOf(
+  answer: AnyRecord,
+  sent: { sessionId: unknown; clientMessageId: unknown },
+): {
+  session_id: unknown;
+  client_message_id: unknown;
+  requested_session_id: unknown;
+  requested_client_message_id: unknown;
+} {
+  return {
+    session_id: firstPresent(sendAnswerSessionOf(answer), sent.sessionId),
+    client_message_id: firstPresent(answer.client_message_id, sent.clientMessageId),
+    requested_session_id: firstPresent(answer.requested_session_id, sent.sessionId),
+    requested_client_message_id: firstPresent(answer.requested_client_message_id, sent.clientMessageId),
+  };
 }

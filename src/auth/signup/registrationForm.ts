@@ -1,4 +1,5 @@
 // The registration form's settings and checks, and the fields it sends.
+import type { ExtraField } from '../../api/decoders/auth';
 import { isPlainObject } from '../../lib/object';
 import { safeExternalUrl } from '../../lib/safeLink';
 import type { AnyRecord } from '../authApi';
@@ -14,24 +15,7 @@ const RESERVED_KEYS = [
   'phone_verification_session',
 ];
 
-export interface ExtraField {
-  id: string;
-  label: string;
-  type: string;
-  placeholder?: string;
-  required: boolean;
-}
-
-export function extraFields(signup: AnyRecord): ExtraField[] {
-  if (!Array.isArray(signup.fields)) return [];
-  return signup.fields.filter(isPlainObject).map((field) => ({
-    id: String(field.id ?? ''),
-    label: String(field.label ?? field.id ?? ''),
-    type: typeof field.type === 'string' ? field.type : 'text',
-    placeholder: typeof field.placeholder === 'string' ? field.placeholder : undefined,
-    required: field.required === true,
-  }));
-}
+export type { ExtraField };
 
 export interface Agreement {
   id: string;

@@ -2,12 +2,12 @@
 // the prefill from a known user, and the submit.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { rawUserNameOf } from '../../api/decoders/account';
+import { signupFieldsOf } from '../../api/decoders/auth';
 import { isPlainObject } from '../../lib/object';
 import type { AnyRecord, AuthApi, AuthResult } from '../authApi';
 import { readPolicy } from './password';
 import {
   agreementsOf,
-  extraFields,
   fieldErrorsOf,
   formErrorOf,
   registrationPayload,
@@ -31,7 +31,7 @@ function useSignUpSettings(settings: AnyRecord) {
   const signup = useMemo(() => (isPlainObject(settings.signup) ? settings.signup : {}), [settings.signup]);
   const policy = identifierPolicy(signup);
   const passwordPolicy = readPolicy(signup.passwordPolicy);
-  const fields = useMemo(() => extraFields(signup), [signup]);
+  const fields = useMemo(() => signupFieldsOf(signup), [signup]);
   const agreements = useMemo(() => agreementsOf(signup), [signup]);
   const emailSettings = isPlainObject(signup.email) ? signup.email : {};
   const phoneSettings = isPlainObject(signup.phone) ? signup.phone : {};

@@ -1,7 +1,13 @@
 // What a bubble shows, decided from the message record and the chat: side, captions, flags and widths.
-import { channelPairOf, rawSenderActorOf } from '../../api/decoders/message';
+import {
+  channelPairOf,
+  forwardedFromOf,
+  rawSenderActorOf,
+  saysOwnAsText,
+  senderActorNameOf,
+} from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
-import { firstString, flagOn, trimmedString } from '../../lib/values';
+import { flagOn, trimmedString } from '../../lib/values';
 import { dateTimeLabel } from './timelineModel';
 
 export const BUBBLE_TEXTS = {
@@ -46,7 +52,7 @@ export function isGroupChat(meta: unknown): boolean {
 
 /** Own side: the user's own messages; for staff (outside the own bot self-dialog) every outgoing message too. */
 export function isOwnSide(message: AnyRecord, context: BubbleContext): boolean {
-  if (message.isOwn === true || flagOn(message.is_own)) return true;
+  if (saysOwnAsText(message)) return true;
   if (!context.isStaff || context.ownBotSelfDialog) return false;
   return message.direction === 'out' || rawSenderActorOf(message)?.kind === 'bot';
 }
@@ -111,7 +117,7 @@ export function isEmojiOnly(message: AnyRecord): boolean {
 export function isHiddenMessage(message: AnyRecord): boolean {
   if (message.message_kind === 'callback') return true;
   const meta = asRecord(message.meta) ?? {};
-  const own = message.isOwn === true || flagOn(message.is_own);
+  const own = saysOwnAsText(message);
   return own && !trimmedString(message.text) && files(message).length === 0 && meta.callback_data !== undefined;
 }
 
@@ -145,9 +151,9 @@ export function editMark(message: AnyRecord, isStaff: boolean): EditMark | null 
 export function actorCaption(message: AnyRecord, context: BubbleContext, own: boolean, groupStart: boolean): string {
   const actor = rawSenderActorOf(message);
   if (!actor) return '';
-  const name = firstString(actor.name, actor.label) ?? '';
+  const name = senderActorNameOf(actor);
   if (actor.kind === 'bot') {
-    if (message.isOwn === true || flagOn(message.is_own)) {
+    if (saysOwnAsText(message)) {
       return name ? BUBBLE_TEXTS.sentAsBot(name) : BUBBLE_TEXTS.sentThroughBot;
     }
     if (!context.isStaff) return '';
@@ -162,10 +168,9 @@ export function actorCaption(message: AnyRecord, context: BubbleContext, own: bo
 }
 
 export function forwardedCaption(message: AnyRecord): string {
-  const meta = asRecord(message.meta) ?? {};
-  const from = asRecord(meta.forwarded_from);
-  if (!(flagOn(meta.forwarded) || from)) return '';
-  const name = firstString(from?.sender_name, from?.name) ?? '';
+  const forwarded = forwardedFromOf(message);
+  if (!forwarded) return '';
+  const { name } = forwarded;
   return name ? BUBBLE_TEXTS.forwardedFrom(name) : BUBBLE_TEXTS.forwarded;
 }
 

@@ -1,6 +1,6 @@
 // The timeline's pure parts: message keys, the render window over the loaded list, dates, and cutting the
 // rendered window into dated sections, sender groups and the rows between messages.
-import { clientKeyOf, rawChatMessageIdOf } from '../../api/decoders/message';
+import { clientKeyOf, rawChatMessageIdOf, saysOwnAsFlag } from '../../api/decoders/message';
 import { unreadMarksOf } from '../../api/decoders/messagePage';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { positiveNumber } from '../../lib/values';
@@ -36,7 +36,7 @@ export function domMessageId(message: AnyRecord): string {
 }
 
 export function isOwnMessage(message: AnyRecord): boolean {
-  return message.isOwn === true || message.is_own === true || message.is_own === 1 || message.is_own === '1';
+  return saysOwnAsFlag(message);
 }
 
 // ---- the render window ----------------------------------------------------------------------------------------

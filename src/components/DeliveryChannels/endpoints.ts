@@ -6,11 +6,12 @@ import { getApiErrorCode, getApiErrorMessage } from '../../api/errors';
 import {
   chatEndpointsOf,
   optionOf,
-  routeKeyOf,
   optionsOf,
   participantOf,
+  precheckVerifiedOf,
   type EndpointOption,
   type Participant,
+  type VerifiedValues,
 } from '../../api/decoders/endpoint';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { positiveNumber, scalarText } from '../../lib/values';
@@ -168,13 +169,7 @@ export async function refreshEndpoints(
   }
 }
 
-export interface VerifiedValues {
-  endpoint_id: number;
-  endpoint_key: string;
-  route_id: number | null;
-  channel_account_uuid: string;
-  route_key: string;
-}
+export type { VerifiedValues };
 
 export type SelectResult =
   | { kind: 'error'; message: string }
@@ -241,16 +236,9 @@ export async function selectEndpoint(
       const reason = scalarText(answer.reason);
       return { kind: 'error', message: reason ? CHANNEL_TEXTS.cannotSend(reason) : CHANNEL_TEXTS.cannotSendHere };
     }
-    const id = Number(answer.endpoint_id);
-    if (answer.endpoint_id === null || answer.endpoint_id === '' || !Number.isFinite(id))
-      return { kind: 'error', message: CHANNEL_TEXTS.precheckNoId };
-    verified = {
-      endpoint_id: id,
-      endpoint_key: scalarText(answer.endpoint_key),
-      route_id: positiveNumber(Number(answer.route_id)) ?? null,
-      channel_account_uuid: scalarText(answer.channel_account_uuid) || option.channel_account_uuid,
-      route_key: routeKeyOf(answer),
-    };
+    const confirmed = precheckVerifiedOf(answer, option.channel_account_uuid);
+    if (!confirmed) return { kind: 'error', message: CHANNEL_TEXTS.precheckNoId };
+    verified = confirmed;
     values = verified;
     endpointId = positiveNumber(Number(verified.endpoint_id)) ?? null;
     routeId = verified.route_id;

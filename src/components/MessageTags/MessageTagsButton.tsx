@@ -3,6 +3,7 @@
 import { Hash, Pencil, Search, X } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { normalizeTagName, type TagRecord } from '../../api/messageTags';
+import { failureText } from '../../lib/failure';
 import { cn, Popover, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import { MessageTagChip } from './MessageTagChip';
 import { useOptionalMessageTags, type MessageTagsValue } from './MessageTagsContext';
@@ -247,7 +248,7 @@ function TagEditor({ tag, tags }: { tag: TagRecord; tags: MessageTagsValue }) {
     try {
       await tags.updateTag({ tagId: tag.id, title, color: color || undefined });
     } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
+      setError(failureText(failure));
     } finally {
       setSaving(false);
     }

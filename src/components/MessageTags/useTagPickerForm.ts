@@ -1,16 +1,13 @@
 // The tag popover's form on one message: the typed name, the scope and colour of a new tag, the tags of the scope
 // that match (and the one with that very name, whose colour is taken), saving, removing and the error.
 import { useEffect, useMemo, useState, type FormEvent } from 'react';
+import { failureText } from '../../lib/failure';
 import { normalizeTagName, type TagRecord, type TagScope } from '../../api/messageTags';
 import { useMessageTags } from './MessageTagsContext';
 import { isNamedColor, tagDisplayName } from './tagLook';
 
 const SUGGESTION_LIMIT = 200;
 const DEFAULT_COLOR = 'blue';
-
-function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 export function useTagPickerForm(messageId: number | string, onClose: () => void) {
   const tags = useMessageTags();

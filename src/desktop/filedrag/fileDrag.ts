@@ -3,6 +3,7 @@
 import { fileSizeOf } from '../../api/decoders/file';
 import { toast } from '../../tolvane/ui/toast';
 import { Emitter } from '../../lib/emitter';
+import { failureText } from '../../lib/failure';
 import { loadInvokeBridge, type InvokeFn } from '../../platform/bridge/native';
 import { getMessageFileAccess } from '../files/actions';
 import {
@@ -273,12 +274,6 @@ export function finishFileDrag(operation: DragOperation, state: string): void {
     }
   }
   if (page.active === operation) page.active = null;
-}
-
-function failureText(error: unknown, fallback: string): string {
-  if (typeof error === 'string' && error) return error;
-  if (error instanceof Error && error.message) return error.message;
-  return fallback;
 }
 
 function waitWhileBusy(operation: DragOperation, handle: DownloadedFileStore): Promise<void> {

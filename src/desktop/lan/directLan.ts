@@ -1,4 +1,5 @@
 // Direct LAN: presence and endpoint reports, the receiver's road and the sender's road.
+import { failureText } from '../../lib/failure';
 import { asRecord } from '../../lib/object';
 import { scalarText } from '../../lib/values';
 import { downloadedPathOf } from '../../platform/bridge/lanRecords';
@@ -36,12 +37,6 @@ const TRANSFER_CAPABILITIES = ['direct_lan', 'http_range', 'range', 'sha256'];
 
 function distinct(...lists: string[][]): string[] {
   return [...new Set(lists.flat())];
-}
-
-function failureText(error: unknown, fallback: string): string {
-  if (typeof error === 'string' && error) return error;
-  if (error instanceof Error && error.message) return error.message;
-  return fallback;
 }
 
 async function statusOrNone(): Promise<LanStatus | null> {

@@ -1,6 +1,7 @@
 // The LAN presence cycle the desktop shell runs while it is mounted: keep the LAN server up, report this
 // device and its transfer endpoint, and run the backend's transfer maintenance now and then.
 import { setUploadServices } from '../../api/upload/services';
+import { failureText } from '../../lib/failure';
 import { fileCapabilitiesWithin, getFileCapabilities, peekFileCapabilities } from '../files/capabilities';
 import { runTransferMaintenance } from './backend';
 import {
@@ -28,7 +29,7 @@ export function installDesktopFileServices(): void {
 
 const logged = new Set<string>();
 function logOnce(message: string, error: unknown): void {
-  const key = `${message}\u0000${error instanceof Error ? error.message : String(error)}`;
+  const key = `${message}\u0000${failureText(error)}`;
   if (logged.has(key)) return;
   logged.add(key);
   console.warn(LAN_TEXTS.presencePrefix + message, error);

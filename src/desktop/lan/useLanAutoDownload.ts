@@ -1,5 +1,6 @@
 // Polls the offers meant for this device in a chat and receives them over the LAN.
 import { useEffect } from 'react';
+import { lanOfferKeyOf } from '../../api/decoders/lanOffer';
 import { toast } from '../../tolvane/ui/toast';
 import { getFileCapabilities } from '../files/capabilities';
 import { listOffersForThisDevice, receiveLanOffer } from './directLan';
@@ -24,7 +25,7 @@ export function startLanAutoDownload(sessionId: string): () => void {
   let timer: ReturnType<typeof setTimeout> | undefined;
 
   const startOffer = (offer: Record<string, unknown>, machineId: string) => {
-    const id = String(offer.offer_uuid || offer.id || '').trim();
+    const id = lanOfferKeyOf(offer);
     if (!id || inFlight.has(id) || done.has(id)) return;
     inFlight.add(id);
     const name = typeof offer.file_name === 'string' && offer.file_name ? offer.file_name : 'файл';

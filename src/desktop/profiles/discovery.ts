@@ -1,13 +1,11 @@
 // Finding a server's configuration from its address: the discovery manifest, the well-known files, qz.cfg.yaml.
-import { objectOrEmpty as obj } from '../../lib/object';
-import { looseText } from '../../lib/values';
+import { manifestProfileOf, serverManifestOf } from '../../api/decoders/serverManifest';
 import { trimTrailingSlashes } from '../../platform/runtime/urls';
 
 export const DISCOVERY_PATH = '/qz/server?controller=Chat';
 export const WELL_KNOWN_JSON = '/.well-known/dezavu-desktop.json';
 export const WELL_KNOWN_YAML = '/.well-known/dezavu-desktop.yaml';
 export const CONFIG_FILE_PATH = '/qz.cfg.yaml';
-export const SERVER_MANIFEST_SCHEMA = 'qz.server.v1';
 export const MAX_CONFIG_CHARS = 512 * 1024;
 const CONFIG_ACCEPT = 'application/x-yaml,text/yaml,application/yaml,application/json,text/plain,*/*';
 
@@ -73,27 +71,18 @@ export function convertServerManifest(body: string): string | null {
   } catch {
     return null;
   }
-  const doc = obj(parsed);
-  if (doc.schema !== SERVER_MANIFEST_SCHEMA) return null;
-  const server = obj(doc.server);
-  const runtime = obj(doc.runtime);
-  const host = trimTrailingSlashes(looseText(obj(runtime.backend).host) || looseText(server.host));
+  const doc = serverManifestOf(parsed);
+  if (!doc) return null;
+  const manifest = manifestProfileOf(doc);
+  const host = trimTrailingSlashes(manifest.host);
   if (!host) return null;
-  const modules = obj(doc.modules);
-  const chatRoutes = 'chat' in modules ? obj(obj(modules.chat).routes) : obj(obj(runtime.chat).routes);
-  const apiPrefix = looseText(chatRoutes.api_base) || '/api/Chat';
-  const title = looseText(server.title) || looseText(server.name) || host;
-  const ws = obj(runtime.ws);
+  const title = manifest.title || host;
   const config = {
     target: 'desktop',
     profile: { title, name: title },
-    backend: { host, api_prefix: apiPrefix },
-    ws: {
-      path: looseText(ws.path) || '/ws',
-      transport: looseText(ws.transport) || 'auto',
-      session_mode: looseText(ws.session_mode) || 'query',
-    },
-    access: { mode: looseText(obj(doc.access).mode) || 'open' },
+    backend: { host, api_prefix: manifest.apiPrefix },
+    ws: manifest.ws,
+    access: { mode: manifest.accessMode },
   };
   return JSON.stringify(config);
 }

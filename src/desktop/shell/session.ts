@@ -2,7 +2,7 @@
 import { answerUserOf, lastUserOf, meAnswerOf } from '../../api/decoders/account';
 import { answerCodeOf, answerErrorTextOf } from '../../api/decoders/envelope';
 import { desktopApiUrl } from '../../api/desktopGuard';
-import { isNetworkFailure } from '../../lib/failure';
+import { failureText, isNetworkFailure } from '../../lib/failure';
 import { fetchWithoutRedirect } from '../../lib/noRedirect';
 import { isPlainObject } from '../../lib/object';
 import { clearProfileSession, setProfileSession, updateProfileLastUser } from '../../platform/bridge/profiles';
@@ -117,7 +117,7 @@ async function readMe(url: string, init: RequestInit): Promise<{ response: Respo
     if (init.signal?.aborted || !isNetworkFailure(error)) throw error;
     const answered = await answersAtAll(url, init.signal);
     if (init.signal?.aborted) throw error;
-    const text = error instanceof Error ? error.message : String(error);
+    const text = failureText(error);
     throw new CurrentUserCheckError(text, answered ? 'notServer' : 'unreachable');
   }
 }

@@ -1,9 +1,9 @@
 // Server branding for the title bar: the discovery manifest's title and icon, cached per origin.
 import { useEffect, useState } from 'react';
 import { isPlainObject } from '../../lib/object';
-import { firstString } from '../../lib/values';
 import { localStore } from '../../lib/storage';
-import { DISCOVERY_PATH, SERVER_MANIFEST_SCHEMA } from '../profiles/discovery';
+import { manifestBrandingOf, serverManifestOf } from '../../api/decoders/serverManifest';
+import { DISCOVERY_PATH } from '../profiles/discovery';
 import { STORAGE_KEYS, TITLEBAR_TEXTS } from '../../platform/texts';
 
 export interface ServerBranding {
@@ -51,16 +51,11 @@ export async function fetchServerBranding(origin: string): Promise<ServerBrandin
     });
     if (!response.ok) return null;
     const doc: unknown = await response.json();
-    if (!isPlainObject(doc) || doc.schema !== SERVER_MANIFEST_SCHEMA) return null;
-    const server = isPlainObject(doc.server) ? doc.server : {};
-    const title = firstString(server.title, server.name) || TITLEBAR_TEXTS.defaultTitle;
-    const icon = server.icon;
-    let iconUrl: string | null = null;
-    if (typeof icon === 'string' && icon.trim()) iconUrl = resolveAgainst(origin, icon.trim());
-    else if (isPlainObject(icon)) {
-      const chosen = firstString(icon.tiny, icon.small, icon.compact, icon.url);
-      iconUrl = chosen ? resolveAgainst(origin, chosen) : null;
-    }
+    const manifest = serverManifestOf(doc);
+    if (!manifest) return null;
+    const read = manifestBrandingOf(manifest);
+    const title = read.title || TITLEBAR_TEXTS.defaultTitle;
+    const iconUrl = read.icon ? resolveAgainst(origin, read.icon) : null;
     const branding = { title, iconUrl };
     localStore.set(STORAGE_KEYS.brandingPrefix + origin, JSON.stringify(branding));
     return branding;

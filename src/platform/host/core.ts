@@ -1,4 +1,5 @@
 // Page side of the command bridge.
+import { failureText } from '../../lib/failure';
 import { hostIpc } from './ipc';
 
 export type InvokeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer | null | undefined;
@@ -12,7 +13,7 @@ export async function invoke<T = unknown>(cmd: string, args?: InvokeArgs, option
   try {
     return (await hostIpc().invoke(cmd, args ?? {}, options?.headers)) as T;
   } catch (error) {
-    throw typeof error === 'string' ? error : error instanceof Error ? error.message : String(error);
+    throw failureText(error);
   }
 }
 

@@ -1,5 +1,6 @@
 // Send placeholders and their echoes: the server's copy of a send takes the placeholder's place.
-import { asRecord, isTruthyFlag, type AnyRecord } from '../../api/records';
+import { saysOwnAsFlag } from '../../api/decoders/message';
+import { asRecord, type AnyRecord } from '../../api/records';
 import { ECHO_WINDOW_MS, type ChatMessagesState, type Message, type OutboxEntry } from './model';
 import { loadedMessages, messageOf, removeEverywhere, updateMessage } from './timeline';
 
@@ -69,7 +70,7 @@ export function matchEcho(state: ChatMessagesState, chatId: string, message: Mes
       Object.entries(state.outboxByClientMessageId).find(([, entry]) => entry.serverMessageId === id)?.[0] ?? '';
   }
   // A frame record kept as sent (no sender to normalise) still says `is_own`.
-  const own = message.isOwn === true || isTruthyFlag(message.is_own) || (realtime && isWebEcho(message));
+  const own = saysOwnAsFlag(message) || (realtime && isWebEcho(message));
   const text = typeof message.text === 'string' ? message.text.trim() : '';
   if (!clientId && own && text) {
     const now = Date.now();

@@ -2,7 +2,13 @@
 // until the server's inline message arrives.
 import { createAsyncThunk, type ActionReducerMapBuilder } from '@reduxjs/toolkit';
 import { inlineResultChosen, inlineTargetsState } from '../../api/chatApi';
-import { inlineItemsOf, inlineMessageIdOf, inlineMessagesOf, inlineResultCardOf } from '../../api/decoders/inline';
+import {
+  inlineBotCodeOf,
+  inlineItemsOf,
+  inlineMessageIdOf,
+  inlineMessagesOf,
+  inlineResultCardOf,
+} from '../../api/decoders/inline';
 import { normalizeKeyboard } from '../../api/messageAdapter';
 import { defaultUserAvatarUrl, getMyPersonId } from '../../api/person';
 import { asRecord, type AnyRecord } from '../../api/records';
@@ -164,7 +170,7 @@ export const chooseInlineResult = createAsyncThunk<
           query: arg.query,
           result: arg.result,
           bot_code: meta.bot_code,
-          inline_bot_code: meta.inline_bot_code ?? meta.bot_code,
+          inline_bot_code: inlineBotCodeOf(meta),
           meta,
         },
         { suppressErrorAlert: true, signal },

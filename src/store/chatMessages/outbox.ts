@@ -1,11 +1,10 @@
 // Sending: the send thunk, the placeholder it shows at once, and the outbox entries that follow the send.
 import { createAsyncThunk, type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
 import { messageSendRequest } from '../../api/chatApi';
-import { sendAnswerMessageIdOf, sendAnswerSessionOf } from '../../api/decoders/message';
+import { sendAnswerIdsOf, sendAnswerMessageIdOf } from '../../api/decoders/message';
 import { contactGateError, eventsInResponse } from '../../api/errors';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
-import { firstPresent } from '../../lib/values';
 import { rejectionOf } from '../rejection';
 import { wsEventReceived } from '../wsActions';
 import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxStatus } from './echo';
@@ -48,10 +47,7 @@ export const sendMessage = createAsyncThunk<
     for (const event of eventsInResponse(answer)) dispatch(wsEventReceived(event as never));
     return {
       ...answer,
-      session_id: firstPresent(sendAnswerSessionOf(answer), arg.session_id),
-      client_message_id: firstPresent(answer.client_message_id, clientId),
-      requested_session_id: firstPresent(answer.requested_session_id, arg.session_id),
-      requested_client_message_id: firstPresent(answer.requested_client_message_id, clientId),
+      ...sendAnswerIdsOf(answer, { sessionId: arg.session_id, clientMessageId: clientId }),
     };
   },
   { getPendingMeta: ({ arg, requestId }) => ({ clientMessageId: sendClientId(arg, requestId), now: Date.now() }) },

@@ -1,5 +1,6 @@
 // What the composer builds from the values it holds: the update of a scheduled message it edits (read by the
 // scheduled decoder) and the text of an inline query event.
+import { inlineQueryRequestOf } from '../../../api/decoders/inline';
 import type { ScheduledEdit } from '../../../api/decoders/scheduled';
 import type { AnyRecord } from '../../../api/records';
 
@@ -31,12 +32,13 @@ export function scheduledUpdateBody(scheduled: ScheduledEdit, text: string, gid:
 
 /** The text an inline query puts in the field. */
 export function inlineQueryText(detail: AnyRecord): string {
-  const query = String(detail.query ?? '').slice(0, 256);
-  const code = String(detail.bot_code ?? detail.botCode ?? '')
+  const request = inlineQueryRequestOf(detail);
+  const query = request.query.slice(0, 256);
+  const code = request.botCode
     .replace(/^@+/, '')
     .replace(/[^A-Za-z0-9_]/g, '')
     .slice(0, 64);
-  const mode = String(detail.mode ?? 'current_chat');
+  const mode = request.mode;
   if (code) return `@${code} ${query}`;
   if (mode === 'mention') return `@${query}`;
   return `/inline ${query}`;

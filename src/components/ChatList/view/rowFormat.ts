@@ -13,6 +13,7 @@ import {
   selfChatRecordOf,
 } from '../../../api/decoders/chat';
 import { fileMimeOf } from '../../../api/decoders/file';
+import { saysOwn, saysOwnAsOne } from '../../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { scalarText } from '../../../lib/values';
 import type { TypingEntry } from '../state/typing';
@@ -160,7 +161,7 @@ export function thumbnailsOf(message: AnyRecord | null | undefined): string[] {
 /** "Вы", the message's own prefix, or nothing; never the display name itself. */
 export function previewPrefixOf(message: AnyRecord | null | undefined, displayName: string, searching: boolean) {
   if (searching || !message) return '';
-  const prefix = message.isOwn === true || message.is_own === 1 ? T.you : scalarText(message.preview_prefix);
+  const prefix = saysOwnAsOne(message) ? T.you : scalarText(message.preview_prefix);
   if (!prefix || prefix.toLowerCase() === displayName.trim().toLowerCase()) return '';
   return prefix;
 }
@@ -171,7 +172,7 @@ const OUTBOX_TYPING_QUIET_MS = 30_000;
 export function typingSuppressed(message: AnyRecord | null | undefined, now = Date.now()): boolean {
   if (!message) return false;
   const outbox = scalarText(message.client_message_id) !== '' || scalarText(message.client_outbox_status) !== '';
-  const own = message.isOwn === true || message.is_own === 1 || message.is_own === true;
+  const own = saysOwn(message);
   if (!outbox || !own) return false;
   const date = parseListDate(message.date);
   return !date || now - date.getTime() < OUTBOX_TYPING_QUIET_MS;

@@ -1,4 +1,5 @@
 // QzSelect's options: normalising records, local filtering, the remote request and merging of pages.
+import { firstFilled, isFilled } from '../../../lib/values';
 import { UI_TEXTS } from '../texts';
 
 export type QzSelectId = string | number;
@@ -13,25 +14,16 @@ export interface QzSelectOption {
 
 export type QzSelectSource = string | number | boolean | Record<string, unknown>;
 
-function present(value: unknown): boolean {
-  return value !== undefined && value !== null && value !== '';
-}
-
-function firstPresent(record: Record<string, unknown>, keys: string[]): unknown {
-  for (const key of keys) if (present(record[key])) return record[key];
-  return undefined;
-}
-
 export function normalizeOption(item: QzSelectSource): QzSelectOption {
   if (typeof item === 'string' || typeof item === 'number') return { id: item, label: String(item) };
   if (typeof item === 'boolean') return { id: String(item), label: String(item) };
   if (!item || typeof item !== 'object') throw new Error(UI_TEXTS.selectIdRequired);
-  const rawId = firstPresent(item, ['id', 'value', 'key']);
+  const rawId = firstFilled(item.id, item.value, item.key);
   if (rawId === undefined) throw new Error(UI_TEXTS.selectIdRequired);
   const id: QzSelectId = typeof rawId === 'number' ? rawId : String(rawId);
-  const label = firstPresent(item, ['label', 'text', 'name', 'title']);
-  const image = firstPresent(item, ['image', 'avatar', 'iconUrl']);
-  const color = firstPresent(item, ['color', 'colorCode']);
+  const label = firstFilled(item.label, item.text, item.name, item.title);
+  const image = firstFilled(item.image, item.avatar, item.iconUrl);
+  const color = firstFilled(item.color, item.colorCode);
   return {
     ...item,
     id,
@@ -100,7 +92,7 @@ export interface RemoteRequest {
 }
 
 function emptyParam(value: unknown): boolean {
-  return value === undefined || value === null || value === '';
+  return !isFilled(value);
 }
 
 export function buildRemoteUrl(config: QzSelectApiConfig, request: RemoteRequest, origin: string): string {
