@@ -15,6 +15,7 @@ import { renderTimelineRow } from './timelineRow';
 import { selectIsStaff } from './timelineStore';
 import { TimelineTail } from './TimelineTail';
 import { useDelayedFlag } from './useDelayedFlag';
+import { useDividerInView } from './useDividerInView';
 import { useMessageTimeline } from './useMessageTimeline';
 import { useTimelineLayout } from './useTimelineLayout';
 
@@ -80,6 +81,7 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
   const contextValue = useRowsContext({ chatId, isStaff, groupChat, ownBotSelfDialog, containerRef, confirm });
   const renderRow = useCallback((row: TimelineRow) => renderTimelineRow(row, removeMessage), [removeMessage]);
 
+  const dividerInView = useDividerInView(containerRef, timeline.hasFirstUnread, layout);
   const firstKey = keys[range.start] ?? '';
   const showBottomButton = timeline.isScrollToBottomVisible && messages.length > 0;
   const sync = {
@@ -95,7 +97,7 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
       <div className="qz-timeline" data-qzchat-target="message-timeline">
         <div ref={containerRef} className="qz-timeline__scroll" data-qzchat-scroll-container="true">
           <div ref={canvasRef} className="qz-timeline__canvas" data-qzchat-messages-canvas="true">
-            {timeline.hasFirstUnread ? (
+            {timeline.hasFirstUnread && !dividerInView ? (
               <FirstUnreadButton
                 jumping={timeline.firstUnreadJumping}
                 onJump={() => void timeline.handleScrollFirstUnread()}
