@@ -121,3 +121,47 @@ test('the update dialog shows the version, the download progress, a failure and 
     assert.equal(host.callsOf('plugin:updater|check').length, 1);
   });
 });
+
+test('only what works is offered: the views the list has, a title that follows the view, a side panel that closes', async () => {
+  await withWorld({ host: world }, async ({ page, site }) => {
+    await page.goto(site.url);
+    const row = page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]');
+    await row.waitFor();
+    const sections = page.getByRole('navigation', { name: 'Основные разделы' }).getByRole('button');
+    // Neither the bots view nor the unread chats exist yet, so neither is offered.
+    assert.deepEqual(await sections.evaluateAll((buttons) => buttons.map((button) => button.dataset.railKey)), [
+      'dialogs',
+      'favorites',
+      'groups',
+    ]);
+    assert.equal(await page.getByRole('complementary', { name: 'Навигация' }).count(), 1);
+    const title = page.getByRole('region', { name: 'Список чатов' }).getByRole('heading');
+    assert.equal(await title.innerText(), 'Чаты');
+    await page.getByRole('button', { name: 'Группы (Ctrl/Cmd + Alt + 2)' }).click();
+    await eventually(async () => assert.equal(await title.innerText(), 'Группы'));
+    // The bots shortcut selects nothing: the groups view stays, so selecting it again collapses the list.
+    await page.keyboard.press('Control+Alt+3');
+    await page.keyboard.press('Control+Alt+2');
+    await page.getByRole('separator', { name: 'Развернуть список чатов' }).waitFor();
+    await page.keyboard.press('Control+Alt+1');
+    await eventually(async () => assert.equal(await title.innerText(), 'Чаты'));
+
+    await row.click();
+    await page.waitForSelector('[data-qzchat-target="chat-window"][data-chat-status="success"]');
+    await page.locator('[data-chat-message-id]').first().waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Действия с сообщением' }).count(), 0);
+
+    await page.getByRole('button', { name: /^Профиль/ }).click();
+    const card = page.getByRole('dialog', { name: 'Профиль' });
+    await card.waitFor();
+    assert.equal(await card.getByRole('button', { name: 'Открыть профиль' }).count(), 0);
+    assert.equal(await card.getByText('Выберите чат, чтобы открыть профиль в правой панели.').count(), 0);
+    await card.getByRole('button', { name: 'Закрыть профиль' }).click();
+
+    await page.keyboard.press('Control+Alt+I');
+    const panel = page.getByRole('complementary', { name: 'Правая панель' });
+    await panel.waitFor();
+    await panel.getByRole('button', { name: 'Закрыть правую панель' }).click();
+    await eventually(async () => assert.equal(await panel.count(), 0));
+  });
+});

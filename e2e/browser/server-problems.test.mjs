@@ -180,7 +180,7 @@ test('the network coming back checks at once, before the next retry is due', asy
 test('the sign-in page shows no browser failure text when the backend stops answering', async () => {
   await withWorld(
     { host: (origin) => signedInHost(origin, 'p-stop0001', { sessionToken: 'UNKNOWN' }) },
-    async ({ page, site, control }) => {
+    async ({ page, site, control, backend }) => {
       await page.goto(site.url);
       await page.waitForSelector(FORM);
       await control.override({ method: 'POST', path: '/api/user/auth', destroy: true });
@@ -189,7 +189,9 @@ test('the sign-in page shows no browser failure text when the backend stops answ
       await page.getByRole('button', { name: 'Войти', exact: true }).click();
       await page
         .getByRole('alert')
-        .filter({ hasText: 'Сервер не отвечает. Проверьте подключение к сети и повторите попытку.' })
+        .filter({
+          hasText: `Сервер по адресу ${backend.origin} не отвечает. Проверьте подключение к сети и повторите попытку.`,
+        })
         .waitFor();
       assert.doesNotMatch(await pageText(page), BROWSER_TEXTS);
       // The focus is back on the login field, not on the page.

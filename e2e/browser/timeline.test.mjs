@@ -211,7 +211,27 @@ test('a chat with unread messages opens on the first unread one, loading around 
       return previous?.textContent;
     });
     assert.equal(before, 'Непрочитанные сообщения');
-    assert.equal(await tab.locator('[data-qzchat-first-unread-jump="true"]').count(), 1);
     assert.equal(await tab.evaluate(() => document.querySelector('[data-qzchat-unread-below]')?.textContent), '41');
+    // The jump to the first unread message shows only while the unread separator is out of view, and then it
+    // covers neither the sticky date nor anything of the first row beneath it.
+    const jump = tab.locator('[data-qzchat-first-unread-jump="true"]');
+    assert.equal(await jump.count(), 0);
+    // Scrolled down just enough for the separator to leave the view at the top.
+    await tab.$eval(SCROLLER, (element) => {
+      const separator = element.querySelector('[data-qzchat-unread-divider="true"]').getBoundingClientRect();
+      element.scrollTop += separator.bottom - element.getBoundingClientRect().top + 40;
+    });
+    await jump.waitFor();
+    const overlaps = await tab.evaluate(() => {
+      const pill = document.querySelector('[data-qzchat-first-unread-jump="true"]').getBoundingClientRect();
+      const dates = [...document.querySelectorAll('[data-qzchat-date-sticky="true"] span')];
+      return dates.some((date) => {
+        const box = date.getBoundingClientRect();
+        return box.bottom > pill.top && box.top < pill.bottom;
+      });
+    });
+    assert.equal(overlaps, false);
+    await jump.click();
+    await eventually(async () => assert.equal(await jump.count(), 0));
   });
 });

@@ -7,7 +7,7 @@ import { DesktopShell, type ShellSlotContext } from '../desktop/shell/DesktopShe
 import { useCurrentUserCheck } from '../desktop/shell/useCurrentUserCheck';
 import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/chatRuntime';
 import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
-import { ChatList } from '../components/ChatList/view';
+import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
 
 const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
@@ -41,7 +41,8 @@ export default function DesktopApp() {
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
       {status === 'authenticated' ? (
-        <DesktopShell list={listSlot} chat={chatSlot} />
+        // The chat window's side panel shows no profile yet, so the rail's card does not offer one.
+        <DesktopShell list={listSlot} chat={chatSlot} listViews={CHAT_LIST_VIEWS} />
       ) : (
         <AuthRoot
           status={status}

@@ -125,7 +125,7 @@ export function AuthWidget(props: AuthWidgetProps) {
   const [api] = useState<AuthApi>(() => props.api ?? createAuthApi(base));
   const [mode, setMode] = useState<AuthMode>('signin');
   const [error, setShownError] = useState<string | null>(null);
-  const setError = useCallback((value: string | null) => setShownError(userFacingAuthError(value)), []);
+  const setError = useCallback((value: string | null) => setShownError(userFacingAuthError(value, base)), [base]);
   const [login, setLogin] = useState('');
   const [password, setPassword] = useState('');
   const [formGeneration, setFormGeneration] = useState(0);

@@ -67,15 +67,19 @@ describe('SignInForm focus', () => {
 });
 
 describe('userFacingAuthError', () => {
+  const at = (template: string) => template.replace('{address}', 'https://chat.example.org:8443');
   it.each([
-    ['Failed to fetch', AUTH_TEXTS.serverUnreachable],
-    ['Load failed', AUTH_TEXTS.serverUnreachable],
-    ['Bad JSON: <!DOCTYPE html><html><head>', AUTH_TEXTS.serverBadAnswer],
-    ['Неверный логин или пароль', 'Неверный логин или пароль'],
-    ['Auth info HTTP 500', 'Auth info HTTP 500'],
-  ])('%j', (text, shown) => {
+    ['Failed to fetch', undefined, AUTH_TEXTS.serverUnreachable],
+    ['Load failed', 'https://chat.example.org:8443/api/Chat', at(AUTH_TEXTS.serverUnreachableAt)],
+    [AUTH_TEXTS.requestTimedOut, 'https://chat.example.org:8443', at(AUTH_TEXTS.serverUnreachableAt)],
+    ['Bad JSON: <!DOCTYPE html><html><head>', '/api/Chat', AUTH_TEXTS.serverBadAnswer],
+    ['Auth info HTTP 500', 'https://chat.example.org:8443/api', at(AUTH_TEXTS.serverBadAnswerAt)],
+    [AUTH_TEXTS.authInfoBadJson, undefined, AUTH_TEXTS.serverBadAnswer],
+    ['Неверный логин или пароль', 'https://chat.example.org:8443', 'Неверный логин или пароль'],
+  ])('%j at %j', (text, base, shown) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    expect(userFacingAuthError(text)).toBe(shown);
+    expect(userFacingAuthError(text, base)).toBe(shown);
     expect(warn).toHaveBeenCalledTimes(shown === text ? 0 : 1);
+    warn.mockRestore();
   });
 });

@@ -46,6 +46,8 @@ export const AUTH_TEXTS = {
   badJsonPrefix: 'Bad JSON: ',
   serverUnreachable: 'Сервер не отвечает. Проверьте подключение к сети и повторите попытку.',
   serverBadAnswer: 'Сервер ответил не так, как ожидалось. Проверьте адрес сервера.',
+  serverUnreachableAt: 'Сервер по адресу {address} не отвечает. Проверьте подключение к сети и повторите попытку.',
+  serverBadAnswerAt: 'Сервер по адресу {address} ответил не так, как ожидалось. Проверьте адрес сервера.',
   errorLog: 'DE Zavu: ошибка входа:',
 } as const;
 

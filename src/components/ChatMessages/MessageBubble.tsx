@@ -44,7 +44,8 @@ function MessageBubbleInner({
   const look = bubbleLookOf(message, bubbleContext, groupStart);
   const { own, media, content, emojiOnly, minWidth } = look;
   const menu = useMessageMenu({ message, own, actionsDisabled, bubbleRef, messageDelete });
-  const pointer = useBubblePointer({ message, actionsDisabled, onSelect, bubbleRef, openMenu: menu.openMenu });
+  const openMenu = menu.available ? menu.openMenu : undefined;
+  const pointer = useBubblePointer({ message, actionsDisabled, onSelect, bubbleRef, openMenu });
 
   if (menu.deleting) return null;
   return (
@@ -69,9 +70,9 @@ function MessageBubbleInner({
       <MessageText message={message} />
       <MessageTagRow messageId={look.id} />
       <BubbleMeta look={look} />
-      {actionsDisabled ? null : (
+      {menu.available ? (
         <MenuButton open={menu.menuOpen} onPointerDown={menu.onMenuPointerDown} onClick={menu.onMenuClick} />
-      )}
+      ) : null}
     </div>
   );
 }

@@ -15,6 +15,7 @@ import { renderTimelineRow } from './timelineRow';
 import { selectIsStaff } from './timelineStore';
 import { TimelineTail } from './TimelineTail';
 import { useDelayedFlag } from './useDelayedFlag';
+import { useDividerInView } from './useDividerInView';
 import { useMessageTimeline } from './useMessageTimeline';
 import { useTimelineLayout } from './useTimelineLayout';
 
@@ -82,6 +83,7 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
   const contextValue = useRowsContext({ chatId, isStaff, groupChat, ownBotSelfDialog, containerRef, confirm });
   const renderRow = useCallback((row: TimelineRow) => renderTimelineRow(row, removeMessage), [removeMessage]);
 
+  const dividerInView = useDividerInView(containerRef, timeline.hasFirstUnread, layout);
   const firstKey = keys[range.start] ?? '';
   const showBottomButton = timeline.isScrollToBottomVisible && messages.length > 0;
   const sync = {
@@ -104,7 +106,7 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
           aria-label={LIST_TEXTS.timeline}
         >
           <div ref={canvasRef} className="qz-timeline__canvas" data-qzchat-messages-canvas="true">
-            {timeline.hasFirstUnread ? (
+            {timeline.hasFirstUnread && !dividerInView ? (
               <FirstUnreadButton
                 jumping={timeline.firstUnreadJumping}
                 onJump={() => void timeline.handleScrollFirstUnread()}

@@ -45,7 +45,11 @@ export const DateSeparator = memo(function DateSeparator({ label }: { label: str
 
 export function UnreadSeparator() {
   return (
-    <div className="qz-timeline__separator qz-timeline__separator--unread" role="separator">
+    <div
+      className="qz-timeline__separator qz-timeline__separator--unread"
+      role="separator"
+      data-qzchat-unread-divider="true"
+    >
       <span>{ROW_TEXTS.unread}</span>
     </div>
   );

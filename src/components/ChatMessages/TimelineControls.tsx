@@ -5,18 +5,21 @@ import { cn } from '../../tolvane/ui';
 import { badgeText } from './timelineModel';
 import { LIST_TEXTS } from './timelineTexts';
 
+/** Takes no room (a sticky slot of no height), so showing or hiding it moves nothing. */
 export function FirstUnreadButton({ jumping, onJump }: { jumping: boolean; onJump: () => void }) {
   return (
-    <button
-      type="button"
-      className="qz-timeline__first-unread"
-      data-qzchat-first-unread-jump="true"
-      disabled={jumping}
-      onClick={onJump}
-    >
-      {jumping ? <Loader2 className="qz-spin" size={14} aria-hidden="true" /> : null}
-      {LIST_TEXTS.firstUnread}
-    </button>
+    <div className="qz-timeline__first-unread-slot">
+      <button
+        type="button"
+        className="qz-timeline__first-unread"
+        data-qzchat-first-unread-jump="true"
+        disabled={jumping}
+        onClick={onJump}
+      >
+        {jumping ? <Loader2 className="qz-spin" size={14} aria-hidden="true" /> : null}
+        {LIST_TEXTS.firstUnread}
+      </button>
+    </div>
   );
 }
 

@@ -27,6 +27,32 @@ export interface MessageMenuEntry {
 let current: MessageMenuEntry | null = null;
 const changes = new Emitter<{ change: [] }>();
 
+// The menu's UI registers itself while mounted. Until one is, no bubble offers the menu: no button, and neither a
+// right click nor a tap opens an empty one.
+let hosts = 0;
+const hostChanges = new Emitter<{ change: [] }>();
+
+/** Called by the menu's UI on mount; answers the call that unregisters it. */
+export function registerMessageMenuHost(): () => void {
+  hosts += 1;
+  hostChanges.emit('change');
+  let registered = true;
+  return () => {
+    if (!registered) return;
+    registered = false;
+    hosts -= 1;
+    hostChanges.emit('change');
+  };
+}
+
+const hasHost = () => hosts > 0;
+const subscribeHosts = (listener: () => void) => hostChanges.on('change', listener);
+
+/** Whether a menu UI is mounted, so that opening the menu shows something. */
+export function useMessageMenuAvailable(): boolean {
+  return useSyncExternalStore(subscribeHosts, hasHost, hasHost);
+}
+
 function publish(): void {
   changes.emit('change');
 }

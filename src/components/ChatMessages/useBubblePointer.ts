@@ -18,7 +18,8 @@ interface BubblePointerOptions {
   actionsDisabled: boolean;
   onSelect?: (message: AnyRecord) => void;
   bubbleRef: RefObject<HTMLDivElement | null>;
-  openMenu: (options: OpenMenuOptions) => void;
+  /** Missing while no menu can show: the right click stays the page's and a tap is an ordinary click. */
+  openMenu?: (options: OpenMenuOptions) => void;
 }
 
 /** The bubble's event handlers. */
@@ -35,7 +36,7 @@ export function useBubblePointer({ message, actionsDisabled, onSelect, bubbleRef
         event.preventDefault();
         return;
       }
-      if (actionsDisabled) return;
+      if (actionsDisabled || !openMenu) return;
       const target = event.target instanceof Element ? event.target : null;
       if (target?.closest(NO_CONTEXT_MENU)) return;
       event.preventDefault();
@@ -96,7 +97,7 @@ export function useBubblePointer({ message, actionsDisabled, onSelect, bubbleRef
       if (state.long) return;
       const target = event.target instanceof Element ? event.target : null;
       // A quick tap on an image is the image's.
-      if (target?.closest('img, [data-qz-file-id]')) return;
+      if (!openMenu || target?.closest('img, [data-qz-file-id]')) return;
       swallowNext.current = true;
       openMenu({});
     },

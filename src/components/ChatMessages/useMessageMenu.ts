@@ -1,9 +1,15 @@
 // The bubble's side of the message menu: the entry it opens (at the bubble or at a pointer, with what was under
 // it), whether its menu is the open one, the menu button (a press opens, the click that follows is swallowed) and
-// the delete action. The entry goes with the bubble.
+// the delete action. The entry goes with the bubble. Without a mounted menu UI nothing opens (`available` false).
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
 import type { AnyRecord } from '../../api/records';
-import { closeMessageMenu, currentMessageMenu, openMessageMenu, type MessageMenuEntry } from './messageMenu';
+import {
+  closeMessageMenu,
+  currentMessageMenu,
+  openMessageMenu,
+  useMessageMenuAvailable,
+  type MessageMenuEntry,
+} from './messageMenu';
 import { useTimelineContext } from './timelineContext';
 import { useConfirmDelete, type MessageDeleteFn } from './useConfirmDelete';
 
@@ -26,6 +32,7 @@ export function useMessageMenu({ message, own, actionsDisabled, bubbleRef, messa
   const menuEntry = useRef<MessageMenuEntry | null>(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const buttonPressed = useRef(false);
+  const available = useMessageMenuAvailable() && !actionsDisabled;
 
   const closeMenu = useCallback(() => {
     const entry = menuEntry.current;
@@ -38,7 +45,7 @@ export function useMessageMenu({ message, own, actionsDisabled, bubbleRef, messa
 
   const openMenu = useCallback(
     (options: OpenMenuOptions) => {
-      if (actionsDisabled) return;
+      if (!available) return;
       const entry: MessageMenuEntry = {
         message,
         sessionId: context.chatId,
@@ -59,7 +66,7 @@ export function useMessageMenu({ message, own, actionsDisabled, bubbleRef, messa
       setMenuOpen(true);
       openMessageMenu(entry);
     },
-    [actionsDisabled, message, context.chatId, context.containerRef, bubbleRef, own, confirmDelete],
+    [available, message, context.chatId, context.containerRef, bubbleRef, own, confirmDelete],
   );
 
   useEffect(
@@ -87,5 +94,5 @@ export function useMessageMenu({ message, own, actionsDisabled, bubbleRef, messa
     toggleMenu();
   }, [toggleMenu]);
 
-  return { menuOpen, deleting, openMenu, onMenuPointerDown, onMenuClick };
+  return { available, menuOpen, deleting, openMenu, onMenuPointerDown, onMenuClick };
 }

@@ -403,7 +403,19 @@ export function ChatWindow({
               className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
               style={sidebarStyle}
               data-qzchat-target="chat-sidebar"
+              aria-label={T.sidebar}
             >
+              <div className="qz-chat-window__sidebar-bar">
+                <button
+                  type="button"
+                  className="qz-chat-window__sidebar-close"
+                  aria-label={T.closeSidebar}
+                  title={T.closeSidebar}
+                  onClick={() => setShowSideBar(false)}
+                >
+                  <X size={16} aria-hidden="true" />
+                </button>
+              </div>
               {data.showSidebarSkeleton ? (
                 <SidebarSkeleton />
               ) : data.isSidebarStale ? (

@@ -10,6 +10,8 @@ export const CHAT_WINDOW_TEXTS = {
   showList: 'Показать список чатов',
   loadingMessages: 'Загружаем сообщения…',
   sidebarHandle: 'Изменить ширину правой панели',
+  sidebar: 'Правая панель',
+  closeSidebar: 'Закрыть правую панель',
   tabAttachments: 'Вложения',
   tabProfile: 'Профиль',
   tabGroup: 'Группа',

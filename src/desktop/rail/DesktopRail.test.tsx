@@ -65,11 +65,17 @@ const rail = () => screen.getByRole('complementary', { name: RAIL_TEXTS.rail });
 const primary = () => screen.queryByRole('navigation', { name: RAIL_TEXTS.primaryNav });
 
 describe('DesktopRail sections', () => {
+  const keys = () =>
+    within(primary()!)
+      .getAllByRole('button')
+      .map((b) => b.getAttribute('data-rail-key'));
+
   it('lists the sections for staff and the reduced set otherwise', async () => {
     const onSelectViewMode = vi.fn();
     const { unmount } = await renderRail({
       activeViewMode: 'groups',
       onSelectViewMode,
+      onSelectUnread: vi.fn(),
       telephony: { active: false, online: true, badge: '2', onSelect: vi.fn() },
     });
     const buttons = within(primary()!).getAllByRole('button');
@@ -90,25 +96,31 @@ describe('DesktopRail sections', () => {
     const { unmount: unmountReduced } = await renderRail({
       canUseStaffSections: false,
       onSelectViewMode,
+      onSelectUnread: vi.fn(),
       telephony: { active: true, onSelect: vi.fn() },
     });
-    const reduced = within(primary()!).getAllByRole('button');
-    expect(reduced.map((b) => b.getAttribute('data-rail-key'))).toEqual(['dialogs', 'favorites', 'unread', 'calls']);
+    expect(keys()).toEqual(['dialogs', 'favorites', 'unread', 'calls']);
     // The calls section takes the highlight from the chat views.
-    expect(reduced.map((b) => b.getAttribute('aria-current'))).toEqual([null, null, null, 'page']);
-    unmountReduced();
-
-    // Without a view handler the view sections are not offered.
-    await renderRail();
     expect(
       within(primary()!)
         .getAllByRole('button')
-        .map((b) => b.getAttribute('data-rail-key')),
-    ).toEqual(['favorites', 'unread']);
+        .map((b) => b.getAttribute('aria-current')),
+    ).toEqual([null, null, null, 'page']);
+    unmountReduced();
   });
 
-  it('shows the unread state from its page event and sends the favourites and unread requests', async () => {
+  it('offers only what can be shown: the views the list has, unread with its handler, views with theirs', async () => {
+    const { unmount } = await renderRail({ views: ['chats', 'groups'], onSelectViewMode: vi.fn() });
+    expect(keys()).toEqual(['dialogs', 'favorites', 'groups']);
+    unmount();
+
     await renderRail();
+    expect(keys()).toEqual(['favorites']);
+  });
+
+  it('shows the unread state from its page event; favourites and unread send their requests', async () => {
+    const onSelectUnread = vi.fn();
+    await renderRail({ onSelectUnread });
     const unread = screen.getByRole('button', { name: RAIL_TEXTS.unreadTitle });
     expect(unread.getAttribute('aria-current')).toBeNull();
     act(() => emitUnreadState({ active: true, badge: '12' }));
@@ -118,10 +130,11 @@ describe('DesktopRail sections', () => {
     const seen: string[] = [];
     const record = (event: Event) => seen.push(event.type);
     window.addEventListener(DESKTOP_EVENTS.selectSelfChat, record);
-    window.addEventListener(DESKTOP_EVENTS.selectUnread, record);
     fireEvent.click(screen.getByRole('button', { name: RAIL_TEXTS.favorites }));
     fireEvent.click(unread);
-    expect(seen).toEqual([DESKTOP_EVENTS.selectSelfChat, DESKTOP_EVENTS.selectUnread]);
+    window.removeEventListener(DESKTOP_EVENTS.selectSelfChat, record);
+    expect(seen).toEqual([DESKTOP_EVENTS.selectSelfChat]);
+    expect(onSelectUnread).toHaveBeenCalledTimes(1);
   });
 
   it('without primary navigation only the bottom part is shown', async () => {
@@ -158,6 +171,16 @@ describe('profile card', () => {
     fireEvent.keyDown(screen.getByRole('dialog', { name: RAIL_TEXTS.profile }), { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: RAIL_TEXTS.profile })).toBeNull();
     expect(onLogout).not.toHaveBeenCalled();
+  });
+
+  it('says nothing of a profile panel that cannot show one, and closes on its visible close button', async () => {
+    await renderRail({ showProfileHint: false });
+    fireEvent.click(screen.getByRole('button', { name: RAIL_TEXTS.profile }));
+    const card = screen.getByRole('dialog', { name: RAIL_TEXTS.profile });
+    expect(within(card).queryByText(RAIL_TEXTS.openProfileHint)).toBeNull();
+    expect(within(card).queryByRole('button', { name: RAIL_TEXTS.openProfile })).toBeNull();
+    fireEvent.click(within(card).getByRole('button', { name: RAIL_TEXTS.closeProfile }));
+    expect(screen.queryByRole('dialog', { name: RAIL_TEXTS.profile })).toBeNull();
   });
 });
 

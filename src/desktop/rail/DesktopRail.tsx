@@ -1,7 +1,7 @@
 // The navigation rail: sections, unread, calls, the update notice and the profile card.
 import { Bookmark, Bot, Download, Mail, MessageSquare, Phone, Users, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { DESKTOP_EVENTS, emitSelectSelfChat, emitSelectUnread } from '../../platform/events/desktopEvents';
+import { DESKTOP_EVENTS, emitSelectSelfChat } from '../../platform/events/desktopEvents';
 import { Popover, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import { UpdateDialog } from '../updates/UpdateDialog';
 import { ThemeModePicker } from '../../tolvane/ui/theme/ThemeModePicker';
@@ -23,9 +23,15 @@ export interface DesktopRailProps {
   activeViewMode?: DesktopViewMode;
   canUseStaffSections?: boolean;
   showPrimaryNavigation?: boolean;
+  /** The views the list column can show; a view it cannot show gets no section (default: every view). */
+  views?: readonly DesktopViewMode[];
   profile?: RailProfile | null;
   onSelectViewMode?: (view: DesktopViewMode) => void;
+  /** Without it the "Новые" section is not shown. */
+  onSelectUnread?: () => void;
   onOpenProfile?: () => void;
+  /** Whether the card may say where the profile opens when `onOpenProfile` is missing (default true). */
+  showProfileHint?: boolean;
   onOpenProfileManager?: () => void;
   telephony?: RailTelephony | null;
   onLogout?: () => void;
@@ -53,12 +59,21 @@ function useUnreadState(): UnreadState {
   return state;
 }
 
+const ALL_VIEWS: readonly DesktopViewMode[] = ['chats', 'groups', 'bots'];
+
 function primaryItems(props: DesktopRailProps, unread: UnreadState): RailItem[] {
-  const { activeViewMode = 'chats', canUseStaffSections = true, onSelectViewMode, telephony } = props;
+  const {
+    activeViewMode = 'chats',
+    canUseStaffSections = true,
+    views = ALL_VIEWS,
+    onSelectViewMode,
+    telephony,
+  } = props;
   const callsActive = Boolean(telephony?.active);
-  // Without a view handler the view sections are left out, like every control whose handler is missing.
+  // Without a view handler, or for a view the list cannot show, the view section is left out, like every control
+  // whose handler is missing.
   const viewItem = (key: string, mode: DesktopViewMode, title: string, label: string, icon: RailItem['icon']) =>
-    onSelectViewMode
+    onSelectViewMode && views.includes(mode)
       ? [
           {
             key,
@@ -86,15 +101,17 @@ function primaryItems(props: DesktopRailProps, unread: UnreadState): RailItem[] 
       ...viewItem('bots', 'bots', RAIL_TEXTS.botsTitle, RAIL_TEXTS.bots, Bot),
     );
   }
-  items.push({
-    key: 'unread',
-    title: RAIL_TEXTS.unreadTitle,
-    label: RAIL_TEXTS.unread,
-    icon: Mail,
-    active: unread.active,
-    badge: unread.active ? unread.badge : null,
-    onClick: emitSelectUnread,
-  });
+  if (props.onSelectUnread) {
+    items.push({
+      key: 'unread',
+      title: RAIL_TEXTS.unreadTitle,
+      label: RAIL_TEXTS.unread,
+      icon: Mail,
+      active: unread.active,
+      badge: unread.active ? unread.badge : null,
+      onClick: props.onSelectUnread,
+    });
+  }
   if (telephony) {
     items.push({
       key: 'calls',
@@ -112,6 +129,7 @@ function primaryItems(props: DesktopRailProps, unread: UnreadState): RailItem[] 
 
 export function DesktopRail(props: DesktopRailProps) {
   const { showPrimaryNavigation = true, profile, onOpenProfile, onOpenProfileManager, onLogout } = props;
+  const { showProfileHint = true } = props;
   const unread = useUnreadState();
   const { snapshot, install } = useAppUpdate();
   const [updateOpen, setUpdateOpen] = useState(false);
@@ -186,9 +204,9 @@ export function DesktopRail(props: DesktopRailProps) {
                 <button type="button" className="qz-rail-card__action" onClick={act(onOpenProfile)}>
                   {RAIL_TEXTS.openProfile}
                 </button>
-              ) : (
+              ) : showProfileHint ? (
                 <p className="qz-rail-card__hint">{RAIL_TEXTS.openProfileHint}</p>
-              )}
+              ) : null}
               {onOpenProfileManager ? (
                 <button type="button" className="qz-rail-card__action" onClick={act(onOpenProfileManager)}>
                   {RAIL_TEXTS.changeServer}

@@ -4,12 +4,7 @@ import { useCallback, useState, type ReactNode } from 'react';
 import { useAppSelector } from '../../store/hooks';
 import { requestProfileManager } from '../profiles/flag';
 import { DesktopWorkspace, useDesktopLayout, useDesktopShortcuts, useRailProfile, type DesktopViewMode } from '../rail';
-import {
-  emitFocusChatListSearch,
-  emitOpenProfile,
-  emitSelectUnread,
-  emitToggleChatSidebar,
-} from '../../platform/events/desktopEvents';
+import { emitFocusChatListSearch, emitOpenProfile, emitToggleChatSidebar } from '../../platform/events/desktopEvents';
 import { useChatInit } from './chatInit';
 import { ShellPlaceholder } from './ShellPlaceholder';
 import { SkipLinks } from './SkipLinks';
@@ -36,7 +31,13 @@ export interface ShellSlots {
   /** The chat list and the chat page; without them the shell shows placeholders. */
   list?: ShellSlot;
   chat?: ShellSlot;
+  /** The views the list slot can show: the rail offers only these, and the shortcuts select only these. */
+  listViews?: readonly DesktopViewMode[];
+  /** Whether the chat's side panel can show the profile: only then the profile card offers to open it. */
+  profilePanel?: boolean;
 }
+
+const ONLY_DIALOGS: readonly DesktopViewMode[] = ['chats'];
 
 export async function signOutAndReload(reload: () => void = () => window.location.reload()): Promise<void> {
   try {
@@ -50,7 +51,7 @@ export async function signOutAndReload(reload: () => void = () => window.locatio
 
 const STAFF_ROLES = new Set(['admin', 'operator']);
 
-export function DesktopShell({ list, chat }: ShellSlots = {}) {
+export function DesktopShell({ list, chat, listViews = ONLY_DIALOGS, profilePanel = false }: ShellSlots = {}) {
   useChatInit();
   useLanPresenceCycle();
   const layout = useDesktopLayout();
@@ -65,14 +66,14 @@ export function DesktopShell({ list, chat }: ShellSlots = {}) {
   const showList = useCallback(() => setListCollapsed(false), [setListCollapsed]);
   const selectView = useCallback(
     (view: DesktopViewMode) => {
-      if ((view === 'groups' || view === 'bots') && !staff) return;
+      if (!listViews.includes(view) || ((view === 'groups' || view === 'bots') && !staff)) return;
       if (view === viewMode) toggleListCollapsed();
       else {
         setViewMode(view);
         showList();
       }
     },
-    [staff, viewMode, toggleListCollapsed, showList],
+    [listViews, staff, viewMode, toggleListCollapsed, showList],
   );
   const focusSearch = useCallback(() => {
     showList();
@@ -87,7 +88,7 @@ export function DesktopShell({ list, chat }: ShellSlots = {}) {
       if (chatActive) emitToggleChatSidebar();
     },
     onSelectChatListView: selectView,
-    onSelectUnread: emitSelectUnread,
+    // No list view shows the unread chats yet ("Новые"): the shortcut is left to the page.
   });
 
   const slotContext: ShellSlotContext = {
@@ -116,9 +117,11 @@ export function DesktopShell({ list, chat }: ShellSlots = {}) {
         onListCollapsedChange={layout.setListCollapsed}
         profile={profile}
         activeViewMode={viewMode}
+        views={listViews}
         onSelectViewMode={selectView}
         canUseStaffSections={staff}
-        onOpenProfile={chatActive ? emitOpenProfile : undefined}
+        onOpenProfile={profilePanel && chatActive ? emitOpenProfile : undefined}
+        showProfileHint={profilePanel}
         onOpenProfileManager={requestProfileManager}
         onLogout={() => void signOutAndReload()}
         list={listNode ?? <div className="qz-desktop-shell__list" />}

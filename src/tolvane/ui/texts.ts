@@ -2,7 +2,7 @@
 export const UI_TEXTS = {
   hint: 'Подсказка',
   close: 'Закрыть',
-  closeSr: 'Close',
+  closeSr: 'Закрыть',
   notices: 'Уведомления (Alt+T)',
   closeNotice: 'Закрыть уведомление',
   cancel: 'Отмена',
@@ -10,7 +10,7 @@ export const UI_TEXTS = {
   yes: 'Да',
   no: 'Нет',
   dialog: 'Диалог',
-  error: 'error',
+  error: 'Ошибка',
   online: 'В сети',
   remove: 'Удалить',
   selectPlaceholder: '-- выберите --',

@@ -23,6 +23,9 @@ export { ChatListSkeleton } from './ChatListSkeleton';
 
 export type ChatListViewMode = 'chats' | 'groups' | 'bots';
 
+/** The views this column can show; the bots view comes with its own module (its slot stays empty until then). */
+export const CHAT_LIST_VIEWS: readonly ChatListViewMode[] = ['chats', 'groups'];
+
 export interface ChatListProps {
   variant?: 'desktop' | 'default';
   runtimeSurface?: 'desktop' | 'web';
@@ -49,6 +52,13 @@ export function isChatListHiddenByUrl(search: string = typeof window === 'undefi
 }
 
 const EMPTY_IDS: readonly number[] = [];
+
+/** The column's title names the view the rail selected: the groups, the bots, else the chats. */
+export function listTitleOf(view: ChatListViewMode): string {
+  if (view === 'groups') return T.groupsTitle;
+  if (view === 'bots') return T.botsTitle;
+  return T.title;
+}
 
 export function ChatList(props: ChatListProps) {
   if (isChatListHiddenByUrl()) return <div hidden data-qzchat-list-hidden="true" />;
@@ -144,7 +154,7 @@ function ChatListColumn({
       data-qz-head-collapse="false"
     >
       <div className="qz-chat-list__header" data-qzchat-slot="list-header">
-        {compact ? null : <h2 className="qz-chat-list__title">{T.title}</h2>}
+        {compact ? null : <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>}
         <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
       </div>
       <ChatListScroll

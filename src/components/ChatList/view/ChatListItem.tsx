@@ -103,6 +103,7 @@ function ChatListItemView(props: ChatListItemProps) {
         props.rail && `qz-chat-row--rail qz-chat-row--rail-${props.rail}`,
         props.dropTarget && 'qz-chat-row--drop-target',
         unread && 'qz-chat-row--unread',
+        menuAllowed && (hot || menuOpen) && 'qz-chat-row--menu',
       )}
       role="button"
       tabIndex={props.tabStop === false ? -1 : 0}

@@ -1,5 +1,6 @@
 // The chat list column and the helpers its rows share with the rest of the conversation screens.
 export {
+  CHAT_LIST_VIEWS,
   ChatList,
   ChatListSkeleton,
   isChatListHiddenByUrl,

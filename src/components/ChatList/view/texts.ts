@@ -1,6 +1,8 @@
 // The chat list column's user texts.
 export const LIST_VIEW_TEXTS = {
   title: 'Чаты',
+  groupsTitle: 'Группы',
+  botsTitle: 'Боты',
   tabs: ['Диалоги', 'Группы', 'Боты', 'Новые'],
   loadFailed: 'Не удалось загрузить диалоги',
   retry: 'Повторить',
