@@ -2,13 +2,13 @@
 import { createAsyncThunk, type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
 import { messageSendRequest } from '../../api/chatApi';
 import { sendAnswerMessageIdOf, sendAnswerSessionOf } from '../../api/decoders/message';
-import { contactGateError, eventsInResponse } from '../../api/errors';
+import { contactGateError, eventsInResponse, getApiErrorMessage } from '../../api/errors';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
 import { firstPresent } from '../../lib/values';
 import { rejectionOf } from '../rejection';
 import { wsEventReceived } from '../wsActions';
-import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxStatus } from './echo';
+import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxError, setOutboxStatus } from './echo';
 import type { ChatMessagesState, Message, TimelineRoot } from './model';
 import { ensureView, mergeIds, messageOf, prepareIncoming, setViewIds, upsert, viewsOfChat } from './timeline';
 
@@ -43,7 +43,8 @@ export const sendMessage = createAsyncThunk<
     } catch (error) {
       const gate = contactGateError(error);
       if (gate) return rejectWithValue(gate);
-      return rejectWithValue(rejectionOf(error, 'send failed'));
+      // The backend's own reason travels on: the failed message shows it.
+      return rejectWithValue({ message: rejectionOf(error, 'send failed'), err: getApiErrorMessage(error, '') });
     }
     for (const event of eventsInResponse(answer)) dispatch(wsEventReceived(event as never));
     return {
@@ -57,6 +58,13 @@ export const sendMessage = createAsyncThunk<
   { getPendingMeta: ({ arg, requestId }) => ({ clientMessageId: sendClientId(arg, requestId), now: Date.now() }) },
 );
 
+/** The parameters a resend repeats: the argument without the page's own flags, with its client id. */
+function requestOf(arg: SendArg, clientId: string): AnyRecord {
+  const request: AnyRecord = {};
+  for (const [key, value] of Object.entries(arg)) if (!key.startsWith('__')) request[key] = value;
+  return { ...request, client_message_id: clientId };
+}
+
 function hasContent(arg: SendArg): boolean {
   if (typeof arg.text === 'string' && arg.text.trim()) return true;
   if (Array.isArray(arg.files) ? arg.files.length > 0 : Number(arg.files) > 0) return true;
@@ -66,7 +74,10 @@ function hasContent(arg: SendArg): boolean {
 export const outboxReducers = {
   holdOutboxPlaceholder(state: ChatMessagesState, action: PayloadAction<{ clientMessageId: string }>) {
     const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
-    if (entry && entry.status !== 'acked') setOutboxStatus(state, action.payload.clientMessageId, 'pending');
+    if (entry && entry.status !== 'acked') {
+      setOutboxStatus(state, action.payload.clientMessageId, 'pending');
+      setOutboxError(state, action.payload.clientMessageId, undefined);
+    }
   },
   discardRejectedOutboxPlaceholder(state: ChatMessagesState, action: PayloadAction<{ clientMessageId: string }>) {
     const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
@@ -89,6 +100,7 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
       if (!chatId) return;
       if (state.outboxByClientMessageId[clientId]) {
         setOutboxStatus(state, clientId, 'pending');
+        setOutboxError(state, clientId, undefined);
         return;
       }
       if (!hasContent(arg)) return;
@@ -127,6 +139,7 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
         messageId: id,
         status: 'pending',
         createdAt: action.meta.now,
+        request: requestOf(arg, clientId),
       };
       upsert(state, prepareIncoming(state, placeholder));
       const view = ensureView(state, chatId, {});
@@ -154,7 +167,10 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
       const serverId = sendAnswerMessageIdOf(action.payload);
       if (serverId !== undefined) entry.serverMessageId = serverId;
     })
-    .addCase(sendMessage.rejected, (state, action) =>
-      setOutboxStatus(state, sendClientId(action.meta.arg, action.meta.requestId), 'failed'),
-    );
+    .addCase(sendMessage.rejected, (state, action) => {
+      const clientId = sendClientId(action.meta.arg, action.meta.requestId);
+      setOutboxStatus(state, clientId, 'failed');
+      const reason = asRecord(action.payload)?.err;
+      setOutboxError(state, clientId, typeof reason === 'string' ? reason : '');
+    });
 }
