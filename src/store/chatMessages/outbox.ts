@@ -170,7 +170,9 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
     .addCase(sendMessage.rejected, (state, action) => {
       const clientId = sendClientId(action.meta.arg, action.meta.requestId);
       setOutboxStatus(state, clientId, 'failed');
-      const reason = asRecord(action.payload)?.err;
+      // A plain refusal carries `err`; a contact requirement its `message`.
+      const refusal = asRecord(action.payload) ?? {};
+      const reason = [refusal.err, refusal.message].find((text) => typeof text === 'string');
       setOutboxError(state, clientId, typeof reason === 'string' ? reason : '');
     });
 }
