@@ -169,7 +169,11 @@ export function isCancellation(error: unknown): boolean {
   );
 }
 
-function failureText(error: unknown): string {
+/**
+ * Our words for a failed request: the envelope's or a 400's `err`, else a text for the kind of failure (never the
+ * browser's own words).
+ */
+export function failureTextOf(error: unknown): string {
   const record = asRecord(error) ?? {};
   if (record.code === REDIRECT_REFUSED_CODE) return API_TEXTS.redirected;
   const response = asRecord(record.response);
@@ -219,7 +223,7 @@ export function describeFailure(error: unknown): { method: string; path: string;
 
 function onFailure(error: unknown): never {
   if (isCancellation(error)) throw error;
-  const text = failureText(error);
+  const text = failureTextOf(error);
   const config = asRecord(asRecord(error)?.config);
   if (config?.suppressErrorAlert) {
     if (suppressedDebugOn()) console.warn(LOG_TEXTS.suppressed, describeFailure(error));

@@ -2,6 +2,7 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { Provider } from 'react-redux';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiEnvelopeError } from '../../api/errors';
 import { useRuntime } from '../../test/apiWorld';
 import { createAppStore } from '../../store';
 import { setChatId } from '../../store/chatSlice';
@@ -116,7 +117,7 @@ describe('the fast path', () => {
     await user.type(field, 'новое');
     const clientId = String(api.sends[0].params.client_message_id);
     expect(store.getState().chatMessages.outboxByClientMessageId[clientId]?.status).toBe('pending');
-    api.sends[0].reject(Object.assign(new Error('канал недоступен'), { response: { status: 200, data: {} } }));
+    api.sends[0].reject(new ApiEnvelopeError('канал недоступен', 'channel_down', { success: false }));
     await flush();
     expect(field.value).toBe('новое');
     const entry = store.getState().chatMessages.outboxByClientMessageId[clientId];

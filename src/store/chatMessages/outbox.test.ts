@@ -1,6 +1,7 @@
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { API_ORIGIN, useRuntime } from '../../test/apiWorld';
+import { API_TEXTS } from '../../api/client';
 
 vi.hoisted(() => {
   window.QZ_CHAT_RUNTIME = {
@@ -62,7 +63,7 @@ describe('a refused send', () => {
       'канал Telegram временно недоступен',
     ],
     ['an envelope without a reason', () => HttpResponse.json({ success: false }), 'Ошибка запроса'],
-    ['a gateway failure', () => new HttpResponse('bad gateway', { status: 502 }), undefined],
+    ['a gateway failure', () => new HttpResponse('bad gateway', { status: 502 }), 'our words'],
   ])('%s keeps its placeholder failed with the reason and the request', async (_name, answer, reason) => {
     sendAnswer = answer;
     const store = createAppStore();
@@ -72,7 +73,7 @@ describe('a refused send', () => {
     expect(entry.request).toEqual({ session_id: CHAT, text: 'Текст', client_message_id: 'c-1' });
     const placeholder = placeholderOf(store, 'c-1');
     expect(placeholder).toMatchObject({ client_outbox_status: 'failed', text: 'Текст' });
-    if (reason === undefined) expect(String(placeholder?.client_outbox_error).trim()).not.toBe('');
+    if (reason === 'our words') expect(placeholder?.client_outbox_error).toBe(API_TEXTS.serverLater);
     else expect(placeholder?.client_outbox_error).toBe(reason);
     expect(entry.error).toBe(placeholder?.client_outbox_error);
     expect(view(store).ids).toEqual([entry.messageId]);

@@ -2,7 +2,8 @@
 import { createAsyncThunk, type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
 import { messageSendRequest } from '../../api/chatApi';
 import { sendAnswerMessageIdOf, sendAnswerSessionOf } from '../../api/decoders/message';
-import { contactGateError, eventsInResponse, getApiErrorMessage } from '../../api/errors';
+import { failureTextOf } from '../../api/client';
+import { contactGateError, eventsInResponse } from '../../api/errors';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
 import { firstPresent } from '../../lib/values';
@@ -43,8 +44,8 @@ export const sendMessage = createAsyncThunk<
     } catch (error) {
       const gate = contactGateError(error);
       if (gate) return rejectWithValue(gate);
-      // The backend's own reason travels on: the failed message shows it.
-      return rejectWithValue({ message: rejectionOf(error, 'send failed'), err: getApiErrorMessage(error, '') });
+      // The backend's own reason travels on (or our words for a failure without one): the failed message shows it.
+      return rejectWithValue({ message: rejectionOf(error, 'send failed'), err: failureTextOf(error) });
     }
     for (const event of eventsInResponse(answer)) dispatch(wsEventReceived(event as never));
     return {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useRuntime } from '../../../test/apiWorld';
+import { ApiEnvelopeError } from '../../../api/errors';
 import { EVENTS } from '../../../platform/texts';
 import { createAppStore } from '../../../store';
 import { sendMessage } from '../../../store/chatMessagesSlice';
@@ -19,8 +20,7 @@ vi.mock('../../../api/chatApi', async (importOriginal) => {
   };
 });
 
-const refusal = (text: string) => () =>
-  Promise.reject(Object.assign(new Error(text), { response: { status: 200, data: { err: text } } }));
+const refusal = (text: string) => () => Promise.reject(new ApiEnvelopeError(text, 'x', { success: false, err: text }));
 const contactAsk = () =>
   Promise.reject(Object.assign(new Error('нужен телефон'), { response: { data: { err_code: 'contact_required' } } }));
 const acknowledged = () => Promise.resolve({ success: true, session_id: 'S1', message: { id: 700 } });
