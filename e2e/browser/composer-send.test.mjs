@@ -44,7 +44,7 @@ test('a send the gateway refused stays as a failed message holding its text; the
     await eventually(async () => assert.equal((await failed()).length, 1));
     const [entry] = await failed();
     assert.equal(entry.request.text, 'Важный ответ');
-    assert.ok(entry.error.trim() !== '' && !/bad gateway/i.test(entry.error), `our words: ${entry.error}`);
+    assert.equal(entry.error, 'Ошибка сервера. Попробуйте позже.', 'our words, not the gateway body or the browser');
     assert.equal(await field.inputValue(), '');
   });
 });
