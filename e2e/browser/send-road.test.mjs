@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import { chatRecord, longChat } from '../fake-backend/messages.mjs';
 import { lifelikeChats } from '../lib/chat-fixtures.mjs';
 import { FIELD, sends, world } from '../lib/composer-page.mjs';
-import { eventually, withWorld } from '../lib/harness.mjs';
+import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { atBottom, renderedIds, SCROLLER, travel } from '../lib/timeline-travel.mjs';
 
 const SLOT = '[data-qzchat-composer-slot="true"]';
@@ -34,6 +34,23 @@ const listRows = (page) =>
 
 const pageCalls = async (control) => (await control.calls()).filter((call) => call.chatMethod === 'messages/list');
 
+/** Pictures of the page in both themes. */
+async function pictures(page, name) {
+  await page.screenshot({ path: artifactPath(`${name}-light.png`) });
+  await page.locator('html').evaluate((element) => {
+    element.setAttribute('data-theme', 'dark');
+    element.setAttribute('data-theme-mode', 'dark');
+    element.classList.add('dark');
+  });
+  await page.waitForTimeout(300); // colour transitions
+  await page.screenshot({ path: artifactPath(`${name}-dark.png`) });
+  await page.locator('html').evaluate((element) => {
+    element.setAttribute('data-theme', 'light');
+    element.setAttribute('data-theme-mode', 'light');
+    element.classList.remove('dark');
+  });
+}
+
 /** The notices on screen: toasts and the API alert. */
 const notices = (page) => page.locator('[data-sonner-toast], .qz-ui-api-alert').count();
 
@@ -57,6 +74,7 @@ test('a refused send keeps its reason and text on a failed message; "Повто�
       assert.deepEqual(await listRows(page), before, 'the row neither moved nor changed its time');
       assert.ok((await notices(page)) <= 1, 'one notice at a time');
 
+      if (then === 'retry') await pictures(page, 'send-refused');
       if (then === 'remove') {
         await failed.getByRole('button', { name: 'Удалить' }).click();
         await eventually(async () =>
