@@ -62,14 +62,26 @@ test('a refused send keeps its reason and text on a failed message; "Повто�
     const before = await listRows(page);
 
     const cases = [
-      { text: 'Заказ передан курьеру', then: 'retry' },
-      { text: 'Второй ответ клиенту', then: 'remove' },
+      { text: 'Заказ передан курьеру', then: 'retry', reason: REASON },
+      { text: 'Второй ответ клиенту', then: 'remove', reason: REASON },
+      // The gateway in front of the backend is down: our words, not its page.
+      { text: 'Ответ без сервера', then: 'remove', reason: 'Ошибка сервера. Попробуйте позже.', gatewayDown: true },
     ];
-    for (const { text, then } of cases) {
+    for (const { text, then, reason, gatewayDown } of cases) {
+      if (gatewayDown) {
+        await control.override({
+          method: 'POST',
+          path: '/api/Chat/message/send',
+          status: 502,
+          body: 'bad gateway',
+          times: 1,
+        });
+      }
       await typeAndSend(page, text);
       const failed = page.locator(FAILED).filter({ hasText: text });
       await eventually(async () => assert.equal(await failed.count(), 1, text));
-      assert.match(await failed.innerText(), new RegExp(REASON));
+      assert.match(await failed.innerText(), new RegExp(reason));
+      assert.equal(await page.locator('[data-sonner-toast]').count(), 0, 'no toast repeats the reason');
       assert.equal(await page.locator(`${SLOT} ${FIELD}`).inputValue(), '', 'the text lives in the failed message');
       assert.deepEqual(await listRows(page), before, 'the row neither moved nor changed its time');
       assert.ok((await notices(page)) <= 1, 'one notice at a time');
