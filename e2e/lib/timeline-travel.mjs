@@ -1,4 +1,4 @@
-/* global document, performance, requestAnimationFrame, MutationObserver */
+/* global document, requestAnimationFrame, MutationObserver */
 // Moving through a long timeline in the page, for the browser tests of long chats: travel to one end, where the
 // view is, which messages are rendered.
 
