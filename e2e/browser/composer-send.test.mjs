@@ -1,4 +1,4 @@
-// The composer's send road in the signed-in page: Enter and Shift+Enter, a failed send that gives its text back.
+// The composer's send road in the signed-in page: Enter and Shift+Enter, a refused send that stays as a failed message.
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
@@ -29,7 +29,7 @@ test('Enter sends from the surface, Shift+Enter inserts a line; the field is fre
   });
 });
 
-test('a failed send puts the text back into the field and keeps its draft', async () => {
+test('a send the gateway refused stays as a failed message holding its text; the field stays free', async () => {
   await withWorld(world(), async ({ page, site, control }) => {
     await openComposer(page, site);
     await control.override({ method: 'POST', path: '/api/Chat/message/send', status: 502, body: 'bad gateway' });
@@ -37,12 +37,14 @@ test('a failed send puts the text back into the field and keeps its draft', asyn
     await field.click();
     await page.keyboard.type('Важный ответ');
     await page.keyboard.press('Enter');
-    await eventually(async () => assert.equal(await field.inputValue(), 'Важный ответ'));
-    const outbox = await page.evaluate(() => window.__composerHarness.outbox());
-    assert.deepEqual(Object.keys(outbox), [], 'the failed placeholder is gone');
-    // The draft survives a reload as well.
-    await page.waitForTimeout(600);
-    await openComposer(page, site);
-    await eventually(async () => assert.equal(await page.locator(FIELD).inputValue(), 'Важный ответ'));
+    const failed = async () =>
+      Object.values(await page.evaluate(() => window.__composerHarness.outbox())).filter(
+        (entry) => entry.status === 'failed',
+      );
+    await eventually(async () => assert.equal((await failed()).length, 1));
+    const [entry] = await failed();
+    assert.equal(entry.request.text, 'Важный ответ');
+    assert.equal(entry.error, 'Ошибка сервера. Попробуйте позже.', 'our words, not the gateway body or the browser');
+    assert.equal(await field.inputValue(), '');
   });
 });

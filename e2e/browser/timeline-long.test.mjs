@@ -5,10 +5,10 @@ import { after, before, test } from 'node:test';
 import { chatRecord, longChat } from '../fake-backend/messages.mjs';
 import { eventually } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
+import { atBottom, renderedIds, SCROLLER, travel } from '../lib/timeline-travel.mjs';
 
 /** The render window's cap (WINDOW_MAX in src/components/ChatMessages/timelineModel.ts). */
 const WINDOW_MAX = 180;
-const SCROLLER = '[data-qzchat-scroll-container="true"]';
 const CHAT = 'SESSION-LONG-1';
 
 let page;
@@ -16,66 +16,6 @@ before(async () => {
   page = await buildTimelinePage();
 });
 after(() => page?.remove());
-
-/**
- * In the page: keeps moving the scroller to one end until the rendered edge message reaches `target` (or time runs
- * out); answers the edge reached, the steps taken and the largest number of rendered messages seen on the way.
- */
-function travel({ selector, edge, target, limitMs }) {
-  const box = document.querySelector(selector);
-  const edgeId = () => {
-    const all = document.querySelectorAll('[data-chat-message-id]');
-    const element = edge === 'first' ? all[0] : all[all.length - 1];
-    return Number(element?.getAttribute('data-chat-message-id'));
-  };
-  let maxRendered = 0;
-  const count = () => {
-    maxRendered = Math.max(maxRendered, document.querySelectorAll('[data-message-id]').length);
-  };
-  const observer = new MutationObserver(count);
-  observer.observe(document.body, { childList: true, subtree: true });
-  count();
-  const started = performance.now();
-  const push = () => {
-    box.scrollTop = edge === 'first' ? 0 : box.scrollHeight;
-  };
-  return new Promise((resolve) => {
-    let steps = 0;
-    let seen = edgeId();
-    let pushedAt = performance.now();
-    const tick = () => {
-      const now = edgeId();
-      // Two growth steps can land between two frames on a busy machine: passing the target counts as reaching it.
-      const arrived = edge === 'first' ? now <= target : now >= target;
-      if (arrived || performance.now() - started > limitMs) {
-        observer.disconnect();
-        resolve({ reached: now, steps, maxRendered });
-        return;
-      }
-      if (now !== seen || performance.now() - pushedAt > 300) {
-        if (now !== seen) steps += 1;
-        seen = now;
-        pushedAt = performance.now();
-        push();
-      }
-      requestAnimationFrame(tick);
-    };
-    push();
-    requestAnimationFrame(tick);
-  });
-}
-
-const atBottom = (tab) =>
-  tab.evaluate((selector) => {
-    const box = document.querySelector(selector);
-    return Boolean(box) && box.scrollHeight - box.scrollTop - box.clientHeight <= 2;
-  }, SCROLLER);
-const renderedIds = (tab) =>
-  tab.evaluate(() =>
-    [...document.querySelectorAll('[data-chat-message-id]')].map((element) =>
-      Number(element.getAttribute('data-chat-message-id')),
-    ),
-  );
 
 test('a chat of 10,000 messages opens at the bottom, pages up to its first message and back with a bounded DOM', async () => {
   await withTimelinePage(

@@ -14,7 +14,9 @@
 //   POST /__control/override  {method?, path, status?, contentType?, headers?, body?, destroy?, times?, delayMs?}
 //                                                            answer a route differently (failures, HTML, big bodies,
 //                                                            attachments; redirects through a Location header)
-//   POST /__control/state     {...}                          merge into the server state (users, chats, messages…)
+//   POST /__control/state     {...}                          merge into the server state (users, chats, messages…;
+//                                                            answerDelayMs: {chat method: ms} slows real answers;
+//                                                            such a call is marked `released` once it goes on)
 //   GET  /__control/calls                                    recorded requests, oldest first
 //   POST /__control/reset                                    forget calls, overrides and state changes
 //
@@ -135,6 +137,13 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
         ? String(override.body ?? 'x').repeat(override.repeat)
         : (override.body ?? '');
       return send(res, override.status ?? 200, overrideBody, override.contentType ?? 'text/plain; charset=utf-8');
+    }
+
+    // A slow backend: the real answer of a Chat API method comes after its delay (state `answerDelayMs`).
+    const delay = call.chatMethod ? Number(state.answerDelayMs?.[call.chatMethod]) : 0;
+    if (delay > 0) {
+      await new Promise((resolve) => setTimeout(resolve, delay));
+      call.released = true;
     }
 
     const ctx = {

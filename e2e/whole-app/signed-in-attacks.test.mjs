@@ -22,7 +22,6 @@ const COLUMN = `[data-qzchat-target="chat-column"][data-session-id="${CHAT}"]`;
 const FIELD = `${COLUMN} textarea[data-qzchat-target="composer-field"]`;
 const ICON = 'data:image/svg+xml,%3Csvg xmlns="http://www.w3.org/2000/svg" width="24" height="24"/%3E';
 const CDN_SCRIPT = 'https://unpkg.com/any-package@1.0.0/dist/index.js';
-const SEND_FAILED = 'Не удалось отправить сообщение';
 const REDIRECTED = 'Сервер перенаправил запрос на другой адрес. Запрос остановлен.';
 
 // The desktop's opener for web, mail and telephone addresses: a stub registered as the default handler in the
@@ -288,9 +287,16 @@ describe('a hostile backend and hostile message content in the signed-in app', {
          new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', bubbles: true, cancelable: true }));`,
       [FIELD],
     );
-    await waitFor(() => s.execute('return document.body.innerText.includes(arguments[0]);', [SEND_FAILED]), {
-      what: 'the composer to report the send failed',
-    });
+    // The refused message stays in the timeline with our words for the refusal.
+    await waitFor(
+      () =>
+        s.execute(
+          `const failed = document.querySelector('[data-qzchat-outbox-failure="true"]');
+           return Boolean(failed) && failed.innerText.includes(arguments[0]);`,
+          [REDIRECTED],
+        ),
+      { what: 'the failed message to say the send was redirected' },
+    );
     const sent = (await control.calls()).filter((call) => call.chatMethod === 'message/send');
     assert.equal(sent.length, 1);
     assert.ok(sent[0].carriers.length > 0, 'the backend itself received the session');

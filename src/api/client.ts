@@ -169,7 +169,11 @@ export function isCancellation(error: unknown): boolean {
   );
 }
 
-function requestFailureText(error: unknown): string {
+/**
+ * Our words for a failed request: the envelope's or a 400's `err`, else a text for the kind of failure (never the
+ * browser's own words).
+ */
+export function requestFailureText(error: unknown): string {
   const record = asRecord(error) ?? {};
   if (record.code === REDIRECT_REFUSED_CODE) return API_TEXTS.redirected;
   const response = asRecord(record.response);

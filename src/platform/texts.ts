@@ -46,6 +46,7 @@ export const EVENTS = {
   composerDraftFlush: 'dezavu:composer-draft:flush',
   composerDraftRestore: 'dezavu:composer-draft:restore',
   chatListPatch: 'chat:list:patch',
+  chatListPatchRevert: 'dezavu:chat-list:patch-revert',
   chatListRefresh: 'chat:list:refresh',
   chatListUnreadPatch: 'chat:list:unread-patch',
   chatTagsChanged: 'chat:tags:changed',

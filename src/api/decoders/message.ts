@@ -255,6 +255,7 @@ export function messageFieldsOf(message: AnyRecord) {
     userName: typeof message.userName === 'string' ? message.userName : '',
     avatar: typeof message.avatar === 'string' ? message.avatar : '',
     outbox: typeof message.client_outbox_status === 'string' ? message.client_outbox_status : undefined,
+    outboxError: typeof message.client_outbox_error === 'string' ? message.client_outbox_error : '',
     date: message.date,
     keyboard: message.keyboard,
   };

@@ -2,6 +2,7 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { Provider } from 'react-redux';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiEnvelopeError } from '../../api/errors';
 import { useRuntime } from '../../test/apiWorld';
 import { createAppStore } from '../../store';
 import { setChatId } from '../../store/chatSlice';
@@ -109,18 +110,20 @@ describe('the fast path', () => {
     expect(readDraft('S1')).toBeNull();
   });
 
-  it('puts a failed text back after what was typed meanwhile and removes its failed bubble', async () => {
+  it('a refused text stays on its failed message with the reason; the field keeps what was typed meanwhile', async () => {
     const user = userEvent.setup();
     const { store, field } = mount();
     await user.type(field, 'потеряться не должно{Enter}');
     await user.type(field, 'новое');
     const clientId = String(api.sends[0].params.client_message_id);
     expect(store.getState().chatMessages.outboxByClientMessageId[clientId]?.status).toBe('pending');
-    api.sends[0].reject(Object.assign(new Error('Сервер недоступен'), { response: { status: 502, data: {} } }));
+    api.sends[0].reject(new ApiEnvelopeError('канал недоступен', 'channel_down', { success: false }));
     await flush();
-    expect(field.value).toBe('новое\n\nпотеряться не должно');
-    expect(store.getState().chatMessages.outboxByClientMessageId[clientId]).toBeUndefined();
-    expect(localStorage.getItem(draftStorageKey('S1'))).toContain('потеряться не должно');
+    expect(field.value).toBe('новое');
+    const entry = store.getState().chatMessages.outboxByClientMessageId[clientId];
+    expect(entry).toMatchObject({ status: 'failed', error: 'канал недоступен' });
+    expect(entry.request).toMatchObject({ text: 'потеряться не должно', client_message_id: clientId });
+    expect(localStorage.getItem(draftStorageKey('S1')) ?? '').not.toContain('потеряться не должно');
   });
 
   it('Shift+Enter inserts a line and sends nothing', async () => {

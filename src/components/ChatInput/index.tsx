@@ -2,6 +2,7 @@
 export { BotStartComposer, type BotStartComposerProps } from './BotStartComposer';
 export { ChatInput, type ChatInputProps } from './ChatInput';
 export { useDraftIndexMirror } from './drafts/useComposerDraft';
+export { useFailedSendActions } from './state/failedSends';
 export {
   composerEditRequest,
   composerFileDrop,

@@ -115,3 +115,32 @@ test("without a menu UI no bubble offers the menu: no button, the right click is
   act(() => unregister());
   expect(screen.queryByRole('button', { name: 'Действия с сообщением' })).toBeNull();
 });
+
+test.each([
+  ['client_outbox_error', 'канал Telegram временно недоступен', 'канал Telegram временно недоступен'],
+  ['no reason', '', 'Не удалось отправить сообщение'],
+])('a refused send shows its reason (%s) with "Повторить" and "Удалить"', (_name, reason, shown) => {
+  renderItem(
+    {
+      id: -5,
+      client_message_id: 'c-5',
+      client_outbox_status: 'failed',
+      client_outbox_error: reason,
+      text: 'Не ушло',
+      date: '2026-03-10 09:00:00',
+      isOwn: true,
+    },
+    {},
+  );
+  expect(screen.getByText(shown)).toBeTruthy();
+  expect(screen.getByRole('button', { name: 'Повторить' })).toBeTruthy();
+  expect(screen.getByRole('button', { name: 'Удалить' })).toBeTruthy();
+});
+
+test.each([
+  ['pending', -6],
+  ['failed', 43],
+])('a %s message with id %i has no refusal actions', (status, id) => {
+  renderItem({ ...message, id, client_message_id: 'c-6', client_outbox_status: status }, {});
+  expect(screen.queryByRole('button', { name: 'Повторить' })).toBeNull();
+});

@@ -1,7 +1,7 @@
 // One message: the row (`MessageItem`) with its attributes, highlight and selection, and the bubble
 // (`MessageBubble`) with its captions, text, tags, time and the ways to open the message menu.
 import { memo, useMemo, useRef } from 'react';
-import { messageFieldsOf } from '../../api/decoders/message';
+import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import { cn, UserAvatar } from '../../tolvane/ui';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
@@ -9,6 +9,7 @@ import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
 import { MessageText } from './MessageText';
+import { OutboxFailure } from './OutboxFailure';
 import { useTimelineContext } from './timelineContext';
 import { chatMessageIdOf, domMessageId, messageKey } from './timelineModel';
 import { useBubblePointer } from './useBubblePointer';
@@ -48,6 +49,8 @@ function MessageBubbleInner({
   const pointer = useBubblePointer({ message, actionsDisabled, onSelect, bubbleRef, openMenu });
 
   if (menu.deleting) return null;
+  // A refused send (its placeholder): the client id its actions act on.
+  const failedSend = look.outbox === 'failed' && look.id < 0 ? clientKeyOf(message) : '';
   return (
     <div
       ref={bubbleRef}
@@ -62,6 +65,7 @@ function MessageBubbleInner({
       data-qz-object-view="medium"
       data-qzchat-media-mode={look.mediaMode}
       data-outbox-status={look.outbox}
+      data-qzchat-outbox-failure={failedSend ? 'true' : undefined}
       style={minWidth > 0 ? { minWidth: `min(${minWidth}px, calc(100cqi - 48px))` } : undefined}
       {...pointer}
     >
@@ -70,6 +74,7 @@ function MessageBubbleInner({
       <MessageText message={message} />
       <MessageTagRow messageId={look.id} />
       <BubbleMeta look={look} />
+      {failedSend ? <OutboxFailure clientMessageId={failedSend} reason={look.outboxError} /> : null}
       {menu.available ? (
         <MenuButton open={menu.menuOpen} onPointerDown={menu.onMenuPointerDown} onClick={menu.onMenuClick} />
       ) : null}

@@ -12,6 +12,9 @@ import { dateTimeLabel } from './timelineModel';
 
 export const BUBBLE_TEXTS = {
   menuButton: 'Действия с сообщением',
+  sendFailed: 'Не удалось отправить сообщение',
+  retrySend: 'Повторить',
+  removeFailed: 'Удалить',
   edited: 'изменено',
   editedAria: 'Сообщение отредактировано',
   editedTitle: 'Изменено',

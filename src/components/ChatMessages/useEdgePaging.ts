@@ -27,7 +27,7 @@ export function useEdgePaging({
   loader,
   view,
   viewNow,
-  renderWindow: { keys, range, now, growWindow, showAbove },
+  renderWindow: { keys, range, now, jumps, growWindow, showAbove },
   positioned,
   alive,
   containerRef,
@@ -50,18 +50,19 @@ export function useEdgePaging({
     if (loadingOlder.current) return;
     loadingOlder.current = true;
     const firstKey = current.keys[current.range.start] ?? '';
+    const asked = jumps();
     try {
       const action = await dispatch(loadMore({ chatId, query }));
       if (!alive.current) return;
       if (loadMore.fulfilled.match(action)) {
         afterPage(action.payload);
-        // Show the older page: a step above the message that was first.
-        startTransition(() => showAbove(firstKey));
+        // Show the older page: a step above the message that was first (unless the view jumped meanwhile).
+        startTransition(() => showAbove(firstKey, asked));
       }
     } finally {
       loadingOlder.current = false;
     }
-  }, [loader, viewNow, now, positioned, alive, growWindow, showAbove]);
+  }, [loader, viewNow, now, positioned, alive, jumps, growWindow, showAbove]);
 
   const onBottomVisible = useCallback(() => {
     const { dispatch, chatId, query, afterPage } = loader;

@@ -1,6 +1,7 @@
-// The bottom of the list: a new last message is followed down when the reader is there (or is the reader's own),
-// else counted below; the live tail (drafts, a streamed answer) is followed too; at the bottom everything counts as
-// seen; and the button back to the latest messages.
+// The bottom of the list: a new last message is followed down when the reader is there or it is the reader's own
+// (then the newest page is loaded first when the view is away from it), else counted below; the live tail (drafts,
+// a streamed answer) is followed too; at the bottom everything counts as seen; and the button back to the latest
+// messages.
 import { useCallback, useEffect, useRef } from 'react';
 import { isCommentMessage } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
@@ -46,6 +47,23 @@ export function useFollowTail({
 }: FollowTailOptions) {
   const atBottomNow = useLatest(atBottom);
 
+  /** To the bottom of the newest page: the head is loaded first when the view is away from it. */
+  const goToLatest = useCallback(async () => {
+    const { dispatch, chatId, query, afterPage } = loader;
+    setWindow(TAIL_WINDOW);
+    if (viewNow.current?.hasMoreNewer) {
+      const action = await dispatch(loadInitial({ chatId, query, resetToHead: true, forceSnapshot: true }));
+      if (!alive.current || !loadInitial.fulfilled.match(action)) return;
+      afterPage(action.payload);
+      await nextFrame();
+      stick.scrollToBottom('instant');
+      return;
+    }
+    await nextFrame();
+    if (alive.current) stick.scrollToBottom('instant');
+  }, [loader, viewNow, alive, setWindow, stick]);
+  const toLatest = useLatest(goToLatest);
+
   const lastKey = keys.length ? keys[keys.length - 1] : '';
   const seenLastKey = useRef<string | null>(null);
   useEffect(() => {
@@ -57,9 +75,10 @@ export function useFollowTail({
     seenLastKey.current = lastKey;
     const last = messages[messages.length - 1];
     if (isOwnMessage(last)) {
+      // Sending one yourself goes to the bottom; a view away from the newest page loads it first, or the sent
+      // message would sit after older ones and the live copy that replaces it would not join the view.
       forgetAll();
-      setWindow(TAIL_WINDOW);
-      requestAnimationFrame(() => alive.current && stick.scrollToBottom('instant'));
+      void toLatest.current();
       return;
     }
     if (!atBottomNow.current) {
@@ -69,7 +88,7 @@ export function useFollowTail({
     }
     setIsNewMessage(false);
     requestAnimationFrame(() => alive.current && stick.scrollToBottom('smooth'));
-  }, [lastKey, messages, setWindow, stick, alive, atBottomNow, forgetAll, arrivedBelow, setIsNewMessage]);
+  }, [lastKey, messages, toLatest, stick, alive, atBottomNow, forgetAll, arrivedBelow, setIsNewMessage]);
 
   const liveTailKey = `${draftRecords.length}|${draftRecords.reduce(
     (latest, draft) => Math.max(latest, Number(draft.updatedAt) || 0),
@@ -87,18 +106,7 @@ export function useFollowTail({
   }, [atBottom, lastKey, positioned, seenToBottom]);
 
   return useCallback(async () => {
-    const { dispatch, chatId, query, afterPage } = loader;
     leaveForBottom();
-    setWindow(TAIL_WINDOW);
-    if (viewNow.current?.hasMoreNewer) {
-      const action = await dispatch(loadInitial({ chatId, query, resetToHead: true, forceSnapshot: true }));
-      if (!alive.current || !loadInitial.fulfilled.match(action)) return;
-      afterPage(action.payload);
-      await nextFrame();
-      stick.scrollToBottom('instant');
-      return;
-    }
-    await nextFrame();
-    if (alive.current) stick.scrollToBottom('instant');
-  }, [loader, viewNow, alive, leaveForBottom, setWindow, stick]);
+    await goToLatest();
+  }, [leaveForBottom, goToLatest]);
 }

@@ -1,6 +1,8 @@
 // The render window over the loaded messages: which of them are in the DOM, and the ways it moves. Growth at an
-// edge the reader scrolls towards renders in a transition, so that scrolling stays smooth.
-import { startTransition, useCallback, useMemo, useState } from 'react';
+// edge the reader scrolls towards renders in a transition, so that scrolling stays smooth. A jump (to the latest
+// messages after an own send, to a message) wins over an older page asked for before it: the page that lands
+// after the jump must not pull the window back to where the reader was.
+import { startTransition, useCallback, useMemo, useRef, useState } from 'react';
 import { useLatest } from './liveRefs';
 import {
   TAIL_WINDOW,
@@ -22,8 +24,13 @@ export function useRenderWindow(messages: readonly TimelineMessage[]) {
   // The window as the latest render saw it, for callbacks that outlive a render.
   const now = useLatest({ messages, keys, windowKeys, range });
 
+  const jumpCount = useRef(0);
+  /** How many jumps there have been: a page asked for under one count is not shown once the count moved on. */
+  const jumps = useCallback(() => jumpCount.current, []);
+
   const setWindow = useCallback((next: WindowKeys | null) => {
     if (!next) return false;
+    jumpCount.current += 1;
     setWindowKeys((current) => (current.start === next.start && current.end === next.end ? current : next));
     return true;
   }, []);
@@ -39,9 +46,12 @@ export function useRenderWindow(messages: readonly TimelineMessage[]) {
     return true;
   }, []);
 
-  /** A page loaded above the message that was first: the window shows a step of it. */
-  const showAbove = useCallback((firstKey: string) => {
-    setWindowKeys((window) => growAbove(window, firstKey));
+  /**
+   * A page loaded above the message that was first: the window shows a step of it, unless a jump came after
+   * `asked` (the jump count when the page was asked for).
+   */
+  const showAbove = useCallback((firstKey: string, asked = jumpCount.current) => {
+    setWindowKeys((window) => (jumpCount.current !== asked ? window : growAbove(window, firstKey)));
   }, []);
 
   /** Grows the window so that a loaded chat message shows; whether it grew. */
@@ -54,7 +64,7 @@ export function useRenderWindow(messages: readonly TimelineMessage[]) {
     [now, setWindow],
   );
 
-  return { keys, range, atTail, rendered, now, setWindow, growWindow, showAbove, reveal };
+  return { keys, range, atTail, rendered, now, jumps, setWindow, growWindow, showAbove, reveal };
 }
 
 export type RenderWindow = ReturnType<typeof useRenderWindow>;

@@ -116,3 +116,15 @@ export function setOutboxStatus(state: ChatMessagesState, clientId: string, stat
     placeholder.meta = { ...(asRecord(placeholder.meta) ?? {}), client_outbox_status: status };
   });
 }
+
+/** Writes why the send was refused on its entry and placeholder (`client_outbox_error`); undefined clears it. */
+export function setOutboxError(state: ChatMessagesState, clientId: string, error: string | undefined): void {
+  const entry = state.outboxByClientMessageId[clientId];
+  if (!entry) return;
+  if (error === undefined) delete entry.error;
+  else entry.error = error;
+  updateMessage(state, entry.messageId, (placeholder) => {
+    if (error === undefined) delete placeholder.client_outbox_error;
+    else placeholder.client_outbox_error = error;
+  });
+}

@@ -59,6 +59,10 @@ export interface OutboxEntry {
   status: 'pending' | 'acked' | 'failed';
   createdAt: number;
   serverMessageId?: number;
+  /** The send's parameters (client id included), kept so that a refused send can go out again as it was. */
+  request?: AnyRecord;
+  /** Why the backend refused it, as it said ('' when it gave no reason). */
+  error?: string;
 }
 
 export type MessageTable = KeyedTable<Message>;

@@ -2,12 +2,13 @@
 import { createAsyncThunk, type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
 import { messageSendRequest } from '../../api/chatApi';
 import { sendAnswerIdsOf, sendAnswerMessageIdOf } from '../../api/decoders/message';
+import { requestFailureText } from '../../api/client';
 import { contactGateError, eventsInResponse } from '../../api/errors';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
 import { rejectionOf } from '../rejection';
 import { wsEventReceived } from '../wsActions';
-import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxStatus } from './echo';
+import { deliverySummary, placeholderIdOf, removePlaceholderFor, setOutboxError, setOutboxStatus } from './echo';
 import type { ChatMessagesState, Message, TimelineRoot } from './model';
 import { ensureView, mergeIds, messageOf, prepareIncoming, setViewIds, upsert, viewsOfChat } from './timeline';
 
@@ -42,7 +43,8 @@ export const sendMessage = createAsyncThunk<
     } catch (error) {
       const gate = contactGateError(error);
       if (gate) return rejectWithValue(gate);
-      return rejectWithValue(rejectionOf(error, 'send failed'));
+      // The backend's own reason travels on (or our words for a failure without one): the failed message shows it.
+      return rejectWithValue({ message: rejectionOf(error, 'send failed'), err: requestFailureText(error) });
     }
     for (const event of eventsInResponse(answer)) dispatch(wsEventReceived(event as never));
     return {
@@ -53,6 +55,13 @@ export const sendMessage = createAsyncThunk<
   { getPendingMeta: ({ arg, requestId }) => ({ clientMessageId: sendClientId(arg, requestId), now: Date.now() }) },
 );
 
+/** The parameters a resend repeats: the argument without the page's own flags, with its client id. */
+function requestOf(arg: SendArg, clientId: string): AnyRecord {
+  const request: AnyRecord = {};
+  for (const [key, value] of Object.entries(arg)) if (!key.startsWith('__')) request[key] = value;
+  return { ...request, client_message_id: clientId };
+}
+
 function hasContent(arg: SendArg): boolean {
   if (typeof arg.text === 'string' && arg.text.trim()) return true;
   if (Array.isArray(arg.files) ? arg.files.length > 0 : Number(arg.files) > 0) return true;
@@ -62,7 +71,10 @@ function hasContent(arg: SendArg): boolean {
 export const outboxReducers = {
   holdOutboxPlaceholder(state: ChatMessagesState, action: PayloadAction<{ clientMessageId: string }>) {
     const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
-    if (entry && entry.status !== 'acked') setOutboxStatus(state, action.payload.clientMessageId, 'pending');
+    if (entry && entry.status !== 'acked') {
+      setOutboxStatus(state, action.payload.clientMessageId, 'pending');
+      setOutboxError(state, action.payload.clientMessageId, undefined);
+    }
   },
   discardRejectedOutboxPlaceholder(state: ChatMessagesState, action: PayloadAction<{ clientMessageId: string }>) {
     const entry = state.outboxByClientMessageId[action.payload.clientMessageId];
@@ -85,6 +97,7 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
       if (!chatId) return;
       if (state.outboxByClientMessageId[clientId]) {
         setOutboxStatus(state, clientId, 'pending');
+        setOutboxError(state, clientId, undefined);
         return;
       }
       if (!hasContent(arg)) return;
@@ -123,6 +136,7 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
         messageId: id,
         status: 'pending',
         createdAt: action.meta.now,
+        request: requestOf(arg, clientId),
       };
       upsert(state, prepareIncoming(state, placeholder));
       const view = ensureView(state, chatId, {});
@@ -150,7 +164,12 @@ export function addOutboxCases(builder: ActionReducerMapBuilder<ChatMessagesStat
       const serverId = sendAnswerMessageIdOf(action.payload);
       if (serverId !== undefined) entry.serverMessageId = serverId;
     })
-    .addCase(sendMessage.rejected, (state, action) =>
-      setOutboxStatus(state, sendClientId(action.meta.arg, action.meta.requestId), 'failed'),
-    );
+    .addCase(sendMessage.rejected, (state, action) => {
+      const clientId = sendClientId(action.meta.arg, action.meta.requestId);
+      setOutboxStatus(state, clientId, 'failed');
+      // A plain refusal carries `err`; a contact requirement its `message`.
+      const refusal = asRecord(action.payload) ?? {};
+      const reason = [refusal.err, refusal.message].find((text) => typeof text === 'string');
+      setOutboxError(state, clientId, typeof reason === 'string' ? reason : '');
+    });
 }

@@ -196,11 +196,14 @@ export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>
       const replace = Boolean(action.meta.arg.resetToHead) || (payload.replacesStaleView === true && !overlap);
       if (pageIds.length && (overlap || replace)) {
         // "Holds the first / last id" is read on the updated view: a page that reaches an end speaks for it.
-        setViewIds(view, overlap ? mergeIds(state, view.ids, pageIds) : mergeIds(state, [], pageIds));
+        // Sends still shown as placeholders (pending, refused, waiting for their echo) stay in a replaced view.
+        const kept = overlap ? view.ids : placeholderIdsOf(state, payload.chatId, view.ids);
+        setViewIds(view, mergeIds(state, kept, pageIds));
         view.cursorMode = payload.cursorMode ?? 'legacy';
         view.beforeCursor = payload.beforeCursor ?? null;
         if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
-        if (holdsId(pageIds, view.lastId)) view.hasMoreNewer = false;
+        // Placeholders sort last but are no page's: the last stored message says whether this is the head.
+        if (holdsId(pageIds, lastStoredIdOf(view.ids))) view.hasMoreNewer = false;
       } else if (payload.messages.length === 0 && !view.ids.length) {
         view.hasMore = payload.hasMore;
         view.cursorMode = payload.cursorMode ?? 'legacy';
@@ -262,4 +265,18 @@ export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>
     .addCase(loadNewer.rejected, (state, action) =>
       applyLoadRejected(state, action.meta.arg, action, TIMELINE_TEXTS.loadNewerFailed, 'idle'),
     );
+}
+
+function lastStoredIdOf(ids: readonly number[]): number | undefined {
+  for (let index = ids.length - 1; index >= 0; index -= 1) if (Number(ids[index]) >= 0) return ids[index];
+  return undefined;
+}
+
+/** The ids of the view that are outbox placeholders of the chat. */
+function placeholderIdsOf(state: ChatMessagesState, chatId: string, ids: readonly number[]): number[] {
+  const placeholders = new Set<number>();
+  for (const entry of Object.values(state.outboxByClientMessageId)) {
+    if (entry.chatId === chatId && entry.messageId < 0) placeholders.add(entry.messageId);
+  }
+  return placeholders.size ? ids.filter((id) => placeholders.has(Number(id))) : [];
 }

@@ -69,6 +69,9 @@ export function joinTexts(current: string, restored: string): string {
   return current.trim() ? `${current}\n\n${back}` : back;
 }
 
+/** A refused send whose failed message keeps its text: the draft lets go of it as after an acknowledgement. */
+export const settleRefusedSend = settleAcknowledgedSend;
+
 export function resetPendingSendsForTests(): void {
   pending.clear();
 }

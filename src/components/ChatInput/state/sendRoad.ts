@@ -1,5 +1,6 @@
 // The road of a new message: the optimistic list row, the store's send with its outbox placeholder, the reloads
-// after an acknowledged send, and the reading of a failure (contact requirement or plain error).
+// after an acknowledged send, and the reading of a failure (contact requirement or plain error; the list row
+// patched for the send is taken back).
 import { EVENTS } from '../../../platform/texts';
 import { contactGatePrompt, getApiErrorMessage, type ContactPrompt } from '../../../api/errors';
 import { asRecord, type AnyRecord } from '../../../api/records';
@@ -16,6 +17,7 @@ import type { AppDispatch, RootState } from '../../../store';
 import type { BuiltPayload } from './payload';
 
 export const LIST_PATCH_EVENT = EVENTS.chatListPatch;
+export const LIST_PATCH_REVERT_EVENT = EVENTS.chatListPatchRevert;
 export const LIST_REFRESH_EVENT = EVENTS.chatListRefresh;
 export const RELOAD_DELAYS_MS = [150, 900, 2500] as const;
 export const LIST_REFRESH_DELAYS_MS = [900, 2500] as const;
@@ -90,6 +92,8 @@ export interface SendOutcome {
   /** Set when the backend wants the customer's contact first. */
   contact?: ContactPrompt;
   error?: string;
+  /** The refusal stays on the failed message in the timeline (with its reason), so no notice repeats it. */
+  shownOnMessage?: boolean;
   resolvedSession?: string;
 }
 
@@ -100,6 +104,8 @@ export interface SendRoadDeps {
   stillCurrent: () => boolean;
   files?: unknown[];
   schedule?: (run: () => void, ms: number) => void;
+  /** False for a resend from a failed message: a contact requirement leaves it failed instead of held. */
+  holdForContact?: boolean;
 }
 
 /** Sends a built payload through the store and runs the follow-ups of an acknowledged send. */
@@ -113,13 +119,16 @@ export async function sendBuiltPayload(deps: SendRoadDeps, built: BuiltPayload):
   try {
     answer = await dispatch(sendMessage({ ...payload, __suppressErrorAlert: built.suppressFeedback })).unwrap();
   } catch (failure) {
+    // Nothing was sent: the row gets back the last message it had before the pending one.
+    emitWindowEvent(LIST_PATCH_REVERT_EVENT, { session_id: requested, client_message_id: clientMessageId });
     emitWindowEvent(LIST_REFRESH_EVENT);
     const contact = contactGatePrompt(failure);
-    if (contact) {
+    if (contact && deps.holdForContact !== false) {
       dispatch(holdOutboxPlaceholder({ clientMessageId }));
       return { ok: false, contact };
     }
-    return { ok: false, error: getApiErrorMessage(failure, SEND_TEXTS.failed) };
+    const failed = getState().chatMessages.outboxByClientMessageId[clientMessageId]?.status === 'failed';
+    return { ok: false, error: getApiErrorMessage(failure, SEND_TEXTS.failed), shownOnMessage: failed };
   }
   const resolved = resolvedSessionOf(answer) || requested;
   if (resolved && toSessionKey(resolved) !== toSessionKey(requested) && deps.stillCurrent()) {

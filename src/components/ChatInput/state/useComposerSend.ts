@@ -121,7 +121,7 @@ export function useComposerSend(snapshot: SendSnapshot, handlers: SendHandlers) 
           holdForContact(outcome.contact, overrides, built.clientMessageId);
           return 'contact';
         }
-        if (!built.suppressFeedback) toast.error(outcome.error ?? SEND_TEXTS.failed);
+        if (!built.suppressFeedback && !outcome.shownOnMessage) toast.error(outcome.error ?? SEND_TEXTS.failed);
         return 'failed';
       } finally {
         setIsSend(false);

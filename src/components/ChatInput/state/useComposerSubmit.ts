@@ -5,9 +5,17 @@ import type { AnyRecord } from '../../../api/records';
 import { removeChatDraftSummary, upsertChatDraftSummary } from '../../../store/chatDraftsSlice';
 import { discardRejectedOutboxPlaceholder } from '../../../store/chatMessagesSlice';
 import { useAppDispatch } from '../../../store/hooks';
+import type { AppStore } from '../../../store';
+import { useStore } from 'react-redux';
 import { toast } from '../../../tolvane/ui';
 import { readDraftIndex } from '../drafts/draftStore';
-import { holdDraftForSend, joinTexts, settleAcknowledgedSend, settleFailedSend } from '../drafts/pendingSends';
+import {
+  holdDraftForSend,
+  joinTexts,
+  settleAcknowledgedSend,
+  settleFailedSend,
+  settleRefusedSend,
+} from '../drafts/pendingSends';
 import { newClientMessageId, PRESERVE_DRAFT } from './payload';
 import { SEND_TEXTS } from './sendRoad';
 import { SendQueue } from './sendQueue';
@@ -46,6 +54,7 @@ const pageQueue = new SendQueue();
 
 export function useComposerSubmit(args: ComposerSubmitArgs) {
   const dispatch = useAppDispatch();
+  const store = useStore() as AppStore;
   const latest = useRef(args);
   latest.current = args;
   const [draining, setDraining] = useState(pageQueue.draining);
@@ -100,7 +109,13 @@ export function useComposerSubmit(args: ComposerSubmitArgs) {
           return;
         }
         if (result === 'contact') return;
-        // Failed: the text goes back where the user can send it again, and its failed bubble goes away.
+        if (store.getState().chatMessages.outboxByClientMessageId[clientMessageId]?.status === 'failed') {
+          // Refused: the failed message keeps the text (with "Повторить" and "Удалить"), not the draft.
+          settleRefusedSend(session, sent);
+          settleDraftSummary(session);
+          return;
+        }
+        // Not even sent: the text goes back where the user can send it again.
         dispatch(discardRejectedOutboxPlaceholder({ clientMessageId }));
         const here = latest.current.sessionId === session;
         settleFailedSend(session, sent, here);
@@ -129,7 +144,7 @@ export function useComposerSubmit(args: ComposerSubmitArgs) {
     // The send cleared the composer; what was typed meanwhile stays in the draft.
     if (ok && (after.sessionId !== session || after.text.trim() === '')) after.clearDraftForSession(session);
     await pageQueue.drain();
-  }, [dispatch, settleDraftSummary]);
+  }, [dispatch, settleDraftSummary, store]);
 
   // A submit that arrived while a send was running runs again when it ends, for the same chat with content.
   useEffect(() => {

@@ -41,6 +41,7 @@ import { activeMetaOf } from './activeMeta';
 import { foldFrames } from './frameFold';
 import { ReconnectWatch } from './reconnectWatch';
 import { dropExpiredTyping, type TypingEntry } from './typing';
+import { PendingRowPatches, rowOfPatchEvent } from './rowPatches';
 
 type Api = (body: AnyRecord, config?: AnyRecord) => Promise<AnyRecord>;
 
@@ -135,6 +136,7 @@ export class ChatListController {
   private unsubscribe: (() => void) | null = null;
   private lastActiveLastId: unknown = undefined;
   private reconnects = new ReconnectWatch(false);
+  private readonly pendingRows = new PendingRowPatches();
 
   constructor(deps: ChatListDeps, scope: ChatScope, channelType = '', channelAccountUuid = '') {
     this.deps = deps;
@@ -593,34 +595,16 @@ export class ChatListController {
 
   /** `chat:list:patch`: a session record upserted in place. */
   patchFromEvent(detail: unknown): void {
-    const session = asRecord(asRecord(detail)?.session);
-    if (!session) return;
-    const raw: AnyRecord = {};
-    const copy = (target: string, ...names: string[]) => {
-      for (const name of names) {
-        if (session[name] !== undefined) {
-          raw[target] = session[name];
-          return;
-        }
-      }
-    };
-    copy('id', 'id', 'session_id', 'session_key');
-    copy('type', 'type');
-    copy('chat_name', 'chat_name', 'chatName');
-    copy('chat_icon', 'chat_icon', 'chatIcon');
-    if (Array.isArray(session.participants)) raw.users = session.participants;
-    copy('members_hidden', 'members_hidden', 'membersHidden');
-    copy('members_count', 'members_count', 'membersCount');
-    copy('participants_count', 'participants_count', 'participantsCount');
-    copy('is_self_chat', 'is_self_chat', 'isSelfChat');
-    copy('chat_kind', 'chat_kind', 'chatKind');
-    copy('self_chat', 'self_chat', 'selfChat');
-    copy('lastMessage', 'lastMessage', 'last_message');
-    copy('last_message_at', 'last_message_at', 'lastMessageAt');
-    copy('unread', 'unread');
-    copy('read_state', 'read_state', 'readState');
-    raw.id = toSessionKey(raw.id ?? session);
-    this.set({ chatList: upsertChatRow(this.state.chatList, raw, this.context()) });
+    const raw = rowOfPatchEvent(detail);
+    if (!raw) return;
+    const apply = (rows: ChatRow[]) => upsertChatRow(rows, raw, this.context());
+    this.set({ chatList: this.pendingRows.patched(this.state.chatList, raw, apply) });
+  }
+
+  /** A refused send: its row gets back what it showed before the send's pending patch. */
+  revertPatchFromEvent(detail: unknown): void {
+    const rows = this.pendingRows.reverted(this.state.chatList, detail);
+    if (rows) this.set({ chatList: rows });
   }
 
   /** `chat:list:unread-patch`. */

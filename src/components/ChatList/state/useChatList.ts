@@ -18,6 +18,7 @@ import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTarg
 export const CHAT_LIST_EVENTS = {
   refresh: EVENTS.chatListRefresh,
   patch: EVENTS.chatListPatch,
+  patchRevert: EVENTS.chatListPatchRevert,
   unreadPatch: EVENTS.chatListUnreadPatch,
   tagsChanged: EVENTS.chatTagsChanged,
   timelineChanged: EVENTS.timelineChanged,
@@ -106,6 +107,7 @@ export function useChatList(
     const handlers: Array<[string, (event: Event) => void]> = [
       [CHAT_LIST_EVENTS.refresh, () => void controller.refreshChatList().catch(() => undefined)],
       [CHAT_LIST_EVENTS.patch, (event) => controller.patchFromEvent((event as CustomEvent).detail)],
+      [CHAT_LIST_EVENTS.patchRevert, (event) => controller.revertPatchFromEvent((event as CustomEvent).detail)],
       [CHAT_LIST_EVENTS.unreadPatch, (event) => controller.unreadPatchFromEvent((event as CustomEvent).detail)],
       [CHAT_LIST_EVENTS.tagsChanged, () => void controller.tagsChanged().catch(() => undefined)],
       [CHAT_LIST_EVENTS.timelineChanged, () => void controller.timelineChanged().catch(() => undefined)],
