@@ -1,10 +1,11 @@
-// The fake backend's read family: receipts and the read pointer, with the chat's unread record following.
+// The fake backend's read family: receipts and the read pointer, with the chat's unread record following; and
+// the side-module list of the init answer.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chatRecord, message } from '../fake-backend/messages.mjs';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 
-test('read family: messages/read checks its ids, sessionMarkRead moves the pointer forward only', async () => {
+test('read family: messages/read checks its ids, sessionMarkRead moves the pointer forward only; init modules', async () => {
   const backend = await startFakeBackend();
   const control = controlClient(backend.origin);
   const post = (method, body) =>
@@ -48,6 +49,10 @@ test('read family: messages/read checks its ids, sessionMarkRead moves the point
     const list = await post('list', { scope: 'all', page_size: 20, offset: 0 });
     assert.equal(list.data.find((chat) => chat.session_id === CHAT).unread.has_unread, false);
     assert.deepEqual(list.unread_summary, { chats_count: 0, messages_count: 0 });
+
+    const modules = [{ name: 'QzCrmHistory' }, { name: 'QzTask', title: 'Мои задачи' }, { name: 'Bogus' }];
+    await control.setState({ modules });
+    assert.deepEqual((await post('init', {})).data.modules, modules, 'the init answer carries the set module list');
   } finally {
     await backend.close();
   }

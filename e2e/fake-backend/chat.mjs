@@ -120,8 +120,9 @@ const METHODS = {
       role: user.role ?? 'operator',
       can_create_group: true,
       server_icon: { url: '', width: 0, height: 0 },
-      modules: ctx.state.modules ?? {},
-      modules_unavailable: [],
+      // The side modules the user sees, in order ({name, title?, setup?}), and those an admin could enable.
+      modules: ctx.state.modules ?? [],
+      modules_unavailable: ctx.state.modulesUnavailable ?? [],
     }),
   list: (ctx, body, user) => {
     const { state } = ctx;
