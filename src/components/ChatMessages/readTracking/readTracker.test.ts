@@ -294,6 +294,12 @@ describe('ReadTracker and the page activity', () => {
     await vi.runAllTimersAsync();
     expect(w.deps.messagesRead).not.toHaveBeenCalled();
     expect(w.deps.sessionMarkRead).not.toHaveBeenCalled();
+    // Focused again, the message still on screen is counted by a new observer.
+    active = true;
+    w.tracker.activityChanged();
+    w.see(1);
+    await vi.runAllTimersAsync();
+    expect(readBodies(w.deps)).toEqual([{ session_id: CHAT, message_ids: [1] }]);
   });
 
   it('an answer that comes after a chat change changes nothing', async () => {

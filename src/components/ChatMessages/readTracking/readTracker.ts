@@ -204,7 +204,9 @@ export class ReadTracker {
 
   /** Sends what is pending: receipts first, then the read pointer. At most one batch runs at a time. */
   async flush(): Promise<void> {
-    if (this.flushing || !this.mounted || !this.active || !this.deps.isActive() || !this.session) return;
+    // The page went inactive without its event reaching us yet: handle it as the event would.
+    if (this.active && !this.deps.isActive()) this.activityChanged();
+    if (this.flushing || !this.mounted || !this.active || !this.session) return;
     if (this.retry) clearTimeout(this.retry);
     this.retry = null;
     const batch = this.takeBatch();
