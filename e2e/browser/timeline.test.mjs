@@ -7,6 +7,7 @@ import { after, before, test } from 'node:test';
 import { chatRecord, conversation, conversationEvents, message } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
+import { controlPageActivity, setPageActivity } from '../lib/page-activity.mjs';
 import { fakeProfile } from '../lib/profiles.mjs';
 
 const SCROLLER = '[data-qzchat-scroll-container="true"]';
@@ -193,7 +194,9 @@ test('a jump to a message above the loaded pages loads around it; a jump to a mi
 test('a chat with unread messages opens on the first unread one, loading around it, under the unread separator', async () => {
   const CHAT = 'SESSION-DEMO-1';
   const readState = { first_unread_chat_message_id: 5, unread_count: 41, last_chat_message_id: 45 };
-  await withTimelinePage(page, { state: { readState: { [CHAT]: readState } } }, async ({ open, control }) => {
+  await withTimelinePage(page, { state: { readState: { [CHAT]: readState } } }, async ({ open, control, context }) => {
+    // A blurred window: the reader has not seen the first unread message yet, so its jump and the count stay.
+    await controlPageActivity(context, { visible: true, focused: false });
     const tab = await open({ chat: CHAT, realtime: '0' });
     await eventually(async () => {
       const seen = await tab.evaluate((selector) => {
@@ -232,6 +235,12 @@ test('a chat with unread messages opens on the first unread one, loading around 
     });
     assert.equal(overlaps, false);
     await jump.click();
+    await eventually(async () => assert.equal(await jump.count(), 0));
+    // Focused, the reader sees the unread messages: the jump does not come back when the separator leaves the view.
+    await setPageActivity(tab, { focused: true });
+    await tab.$eval(SCROLLER, (element) => {
+      element.scrollTop += element.clientHeight;
+    });
     await eventually(async () => assert.equal(await jump.count(), 0));
   });
 });

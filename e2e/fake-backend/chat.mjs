@@ -1,6 +1,7 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
+import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
 
 const PREFIX = '/api/Chat/';
@@ -119,8 +120,9 @@ const METHODS = {
       role: user.role ?? 'operator',
       can_create_group: true,
       server_icon: { url: '', width: 0, height: 0 },
-      modules: ctx.state.modules ?? {},
-      modules_unavailable: [],
+      // The side modules the user sees, in order ({name, title?, setup?}), and those an admin could enable.
+      modules: ctx.state.modules ?? [],
+      modules_unavailable: ctx.state.modulesUnavailable ?? [],
     }),
   list: (ctx, body, user) => {
     const { state } = ctx;
@@ -145,7 +147,7 @@ const METHODS = {
           has_more: !q && offset + size < chats.length,
           next_offset: offset + page.length,
         },
-        unread_summary: { chats_count: 0, messages_count: 0 },
+        unread_summary: unreadSummaryOf(state),
         ...(state.preloadChat ? { preload_chat: state.preloadChat } : {}),
       },
     );
@@ -243,18 +245,6 @@ const METHODS = {
       timeline_events: ctx.state.timelineEvents?.[body.session_id] ?? [],
       timeline_notices: ctx.state.timelineNotices?.[body.session_id] ?? [],
     }),
-  'messages/read': (ctx) => envelope(ctx.res, null),
-  sessionMarkRead: (ctx, body) => {
-    const chat = chatOf(ctx.state, body.session_id);
-    if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
-    const last = (ctx.state.messages[chat.session_id] ?? []).at(-1)?.chat_message_id ?? 0;
-    const readState = {
-      session_key: chat.session_id,
-      last_read_chat_message_id: Number(body.up_to_chat_message_id ?? last),
-    };
-    ctx.state.readState[chat.session_id] = readState;
-    envelope(ctx.res, null, { read_state: readState, unread: 0 });
-  },
   sessionMarkUnread: (ctx) => envelope(ctx.res, null, { unread: 1 }),
   realtimeReplay: (ctx, body) => {
     const chat = chatOf(ctx.state, body.session_id);
@@ -287,6 +277,7 @@ const METHODS = {
 };
 
 const TRANSFER_METHODS = transferMethods(chatOf);
+const READ_METHODS = readMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -297,7 +288,7 @@ export function handleChat(ctx) {
   }
   const user = chatApiUser(ctx);
   if (!user) return true;
-  const method = METHODS[name] ?? TRANSFER_METHODS[name];
+  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

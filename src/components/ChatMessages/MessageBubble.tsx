@@ -16,6 +16,7 @@ import { useBubblePointer } from './useBubblePointer';
 import type { MessageDeleteFn } from './useConfirmDelete';
 import { useMessageHighlight } from './useMessageHighlight';
 import { useMessageMenu } from './useMessageMenu';
+import { useReadRegistration } from './readTracking/readTrackerContext';
 
 export type { MessageDeleteFn } from './useConfirmDelete';
 
@@ -107,6 +108,7 @@ function MessageItemInner({
 }: MessageItemProps) {
   const context = useTimelineContext();
   const { highlighted, highlightKind, searchHit, searchActive } = useMessageHighlight(message);
+  const rowRef = useReadRegistration<HTMLDivElement>(message);
   const bubbleContext = useMemo(
     () => ({ isStaff: context.isStaff, ownBotSelfDialog: context.ownBotSelfDialog, groupChat: context.groupChat }),
     [context.isStaff, context.ownBotSelfDialog, context.groupChat],
@@ -121,6 +123,7 @@ function MessageItemInner({
     // In selection mode a click anywhere on the row toggles it; the check button is the keyboard's way.
     // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
     <div
+      ref={rowRef}
       className={cn(
         'qz-msg',
         own ? 'qz-msg--own' : 'qz-msg--other',

@@ -6,6 +6,7 @@ import { useAppSelector } from '../../store/hooks';
 import { useConfirmDialog } from '../../tolvane/ui';
 import { composerTextRequest } from '../ChatInput';
 import { useOptionalMessageTags } from '../MessageTags/MessageTagsContext';
+import { MessageReadTracker } from './readTracking/MessageReadTracker';
 import { AnchorKeeper } from './scrollAnchor';
 import { DateSeparator } from './ServiceRows';
 import { TimelineContext, type TimelineContextValue } from './timelineContext';
@@ -114,29 +115,31 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
             ) : null}
             <div ref={topSentinelRef} className="qz-timeline__sentinel" aria-hidden="true" />
             {view?.status === 'loadingMore' && range.start === 0 && view.hasMore ? <OlderPageSpinner /> : null}
-            <AnchorKeeper containerRef={containerRef} firstKey={firstKey}>
-              {layout.sections.map((section) => (
-                <section
-                  key={section.key}
-                  className="qz-timeline__section"
-                  data-qzchat-date-group={section.label || 'undated'}
-                >
-                  {section.label ? <DateSeparator label={section.label} /> : null}
-                  {section.rows.map(renderRow)}
-                </section>
-              ))}
-            </AnchorKeeper>
-            {atTail ? (
-              <TimelineTail
-                chatId={chatId}
-                isStaff={isStaff}
-                layout={layout}
-                drafts={drafts}
-                stream={stream}
-                removeMessage={removeMessage}
-                sync={sync}
-              />
-            ) : null}
+            <MessageReadTracker rootRef={containerRef} chatId={chatId}>
+              <AnchorKeeper containerRef={containerRef} firstKey={firstKey}>
+                {layout.sections.map((section) => (
+                  <section
+                    key={section.key}
+                    className="qz-timeline__section"
+                    data-qzchat-date-group={section.label || 'undated'}
+                  >
+                    {section.label ? <DateSeparator label={section.label} /> : null}
+                    {section.rows.map(renderRow)}
+                  </section>
+                ))}
+              </AnchorKeeper>
+              {atTail ? (
+                <TimelineTail
+                  chatId={chatId}
+                  isStaff={isStaff}
+                  layout={layout}
+                  drafts={drafts}
+                  stream={stream}
+                  removeMessage={removeMessage}
+                  sync={sync}
+                />
+              ) : null}
+            </MessageReadTracker>
             <div ref={bottomSentinelRef} className="qz-timeline__sentinel" aria-hidden="true" />
           </div>
         </div>
