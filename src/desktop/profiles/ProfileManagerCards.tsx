@@ -60,7 +60,7 @@ export function InsecureNotice({ prompt }: { prompt: InsecurePrompt }) {
 
 type AddServerState = Pick<
   ProfileManagerState,
-  'input' | 'setInput' | 'busy' | 'isBusy' | 'submit' | 'importFile' | 'replacing' | 'cancelAddressChange' | 'profiles'
+  'input' | 'setInput' | 'busy' | 'isBusy' | 'submit' | 'importFile' | 'replacing' | 'cancelAddressChange'
 >;
 
 export function AddServerCard(props: AddServerState) {
@@ -114,8 +114,6 @@ export function AddServerCard(props: AddServerState) {
       <details className="qz-profiles__more">
         <summary>{PROFILE_TEXTS.more}</summary>
         <p className="qz-card__hint">{PROFILE_TEXTS.addCardHint}</p>
-        {/* The empty list's hint names the configuration file: it sits here, beside the file chooser. */}
-        {props.profiles.length ? null : <p className="qz-card__hint">{PROFILE_TEXTS.emptyStateHint}</p>}
         <div className="qz-divider" role="separator">
           <span>{PROFILE_TEXTS.or}</span>
         </div>
@@ -180,6 +178,7 @@ export function ProfileListCard({
             <Server size={22} />
           </span>
           <p className="qz-empty__title">{PROFILE_TEXTS.emptyStateTitle}</p>
+          <p className="qz-empty__hint">{PROFILE_TEXTS.emptyStateHint}</p>
         </div>
       )}
     </section>

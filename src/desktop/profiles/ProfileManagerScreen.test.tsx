@@ -31,10 +31,6 @@ describe('ProfileManagerScreen', () => {
     render(<ProfileManagerScreen initialBootstrap={record({ activeRuntime: {}, needsProfile: true })} allowContinue />);
     expect(screen.queryByText(PROFILE_TEXTS.continueCurrent)).toBeNull();
     expect(screen.getByRole('heading', { name: PROFILE_TEXTS.emptyTitle })).toBeTruthy();
-    // The configuration file's name is for those who open "Дополнительно", beside the file chooser.
-    const hint = screen.getByText(PROFILE_TEXTS.emptyStateHint);
-    expect(hint.closest('details')?.querySelector('summary')?.textContent).toBe(PROFILE_TEXTS.more);
-    expect(screen.getAllByText(/qz\.cfg\.yaml|YAML/).every((text) => text.closest('details'))).toBe(true);
   });
 
   it('asks for an address when the form is submitted blank', () => {
