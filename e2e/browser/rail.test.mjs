@@ -134,7 +134,7 @@ test('only what works is offered: the views the list has, a title that follows t
       'favorites',
       'groups',
     ]);
-    assert.equal(await page.getByRole('complementary', { name: 'Навигация' }).count(), 1);
+    assert.equal(await page.getByRole('complementary', { name: 'Навигация desktop-чата' }).count(), 1);
     const title = page.getByRole('region', { name: 'Список чатов' }).getByRole('heading');
     assert.equal(await title.innerText(), 'Чаты');
     await page.getByRole('button', { name: 'Группы (Ctrl/Cmd + Alt + 2)' }).click();

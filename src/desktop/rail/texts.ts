@@ -1,7 +1,7 @@
 // User texts of the rail and the workspace, shared by the components and their tests.
 
 export const RAIL_TEXTS = {
-  rail: 'Навигация',
+  rail: 'Навигация desktop-чата',
   primaryNav: 'Основные разделы',
   bottomNav: 'Обновление, профиль и настройки',
   dialogsTitle: 'Диалоги (Ctrl/Cmd + Alt + 1)',
