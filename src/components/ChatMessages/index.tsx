@@ -1,6 +1,8 @@
 // The message timeline of one chat (loaded lazily by the chat window): the scheduled-messages bar for staff, the
 // closed-schedule note and the list of the open view.
 import './ChatMessages.css';
+import './MessageBubble.css';
+import './AIMessage.css';
 import { Clock } from 'lucide-react';
 import { useEffect, useMemo, useRef } from 'react';
 import { asRecord, type AnyRecord } from '../../api/records';
