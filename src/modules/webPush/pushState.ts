@@ -1,4 +1,5 @@
 // What this browser can do for push notifications, the state the settings show and its hint.
+import { isDesktopHost } from '../../platform/host/core';
 
 export const WORKER_PATH = '/api/Notification/serviceWorker';
 
@@ -25,10 +26,14 @@ export interface ToggleResult {
   error: string | null;
 }
 
-/** True when the page has service workers, the push manager and notifications. */
+/**
+ * True when the page has service workers, the push manager and notifications. The desktop page lives on the
+ * host's own scheme, where no service worker can be registered: there the desktop's own notifications serve.
+ */
 export function webPushSupported(): boolean {
   try {
     return (
+      !isDesktopHost() &&
       typeof navigator !== 'undefined' &&
       'serviceWorker' in navigator &&
       !!navigator.serviceWorker &&

@@ -12,7 +12,7 @@ import {
   webPushSubscribed,
 } from './index';
 import { resetWebPushForTests } from './runtime';
-import { webPushHint, webPushState } from './pushState';
+import { webPushHint, webPushState, webPushSupported } from './pushState';
 
 // A browser with push: a registration under the worker path, its subscription, and a worker that answers the
 // show message as `reply` says ('silent': never).
@@ -278,6 +278,22 @@ describe('states and hints', () => {
     install({ permission });
     expect(webPushState(subscribed)).toBe(state);
     expect(webPushHint(state)).toBe(hint);
+  });
+
+  it('the desktop page (on the host’s own scheme) is unsupported even with the interfaces present', () => {
+    install();
+    window.__DEZAVU_IPC__ = {
+      windowLabel: 'main',
+      invoke: async () => null,
+      listen: () => 1,
+      unlisten: () => undefined,
+    };
+    try {
+      expect(webPushSupported()).toBe(false);
+      expect(webPushState(true)).toBe('unsupported');
+    } finally {
+      delete window.__DEZAVU_IPC__;
+    }
   });
 
   it('without push: unsupported with its hint; an unknown state gets the asking hint', () => {
