@@ -10,8 +10,9 @@ import { idbKvGet, idbKvPut } from '../../../platform/storage/cacheDatabase';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { patchActiveChatMeta } from '../../../store/chatSlice';
+import { provideChatTitles } from '../../../store/chatTitles';
 import { ChatListController } from './chatListController';
-import type { ChatScope } from './chatRows';
+import { rowKey, type ChatScope } from './chatRows';
 import { subscribeChatListFrameEnds, subscribeChatListFrames } from './frameSource';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
@@ -84,6 +85,15 @@ export function useChatList(
     controller.start();
     return () => controller.dispose();
   }, [controller]);
+
+  useEffect(
+    () =>
+      provideChatTitles((key) => {
+        const row = controller.getState().chatList.find((entry) => rowKey(entry) === key);
+        return typeof row?.chatName === 'string' ? row.chatName : '';
+      }),
+    [controller],
+  );
 
   useEffect(() => {
     controller.setScope(scope, channelType, channelAccountUuid);
