@@ -44,7 +44,10 @@ describe('the host Notification interface', () => {
     const second = new target.Notification('Чат', { body: 'Ещё', tag: 't2' });
     const clicks: string[] = [];
     first.onclick = () => clicks.push('t1');
-    second.onclick = () => clicks.push('t2');
+    second.onclick = () => {
+      clicks.push('t2');
+      second.close();
+    };
     await tick();
     expect(host.calls).toEqual([
       ['plugin:notification|notify', { options: { title: 'Чат', body: 'Иван: Привет', tag: 't1' } }],
@@ -52,18 +55,21 @@ describe('the host Notification interface', () => {
     ]);
     expect([...host.handlers.values()].map(([event]) => event)).toEqual([NOTIFICATION_CLICK_EVENT]);
 
+    // A click handler that closes its notification withdraws it; a closed one hears no more clicks.
     host.emit(NOTIFICATION_CLICK_EVENT, { tag: 't2' });
     host.emit(NOTIFICATION_CLICK_EVENT, { tag: 't2' });
     host.emit(NOTIFICATION_CLICK_EVENT, { tag: 'unknown' });
     host.emit(NOTIFICATION_CLICK_EVENT, { tag: 7 });
     expect(clicks).toEqual(['t2']);
+    await tick();
+    expect(host.calls.slice(2)).toEqual([['plugin:notification|remove_active', { notifications: [{ tag: 't2' }] }]]);
 
     first.close();
     first.close();
     host.emit(NOTIFICATION_CLICK_EVENT, { tag: 't1' });
     await tick();
     expect(clicks).toEqual(['t2']);
-    expect(host.calls.slice(2)).toEqual([['plugin:notification|remove_active', { notifications: [{ tag: 't1' }] }]]);
+    expect(host.calls.slice(3)).toEqual([['plugin:notification|remove_active', { notifications: [{ tag: 't1' }] }]]);
   });
 
   it('a later notification with the same tag takes the click; closing the replaced one withdraws nothing', async () => {

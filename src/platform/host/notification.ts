@@ -45,10 +45,9 @@ export function installNotificationBridge(target: Window = window): void {
   const listenForClicks = () => {
     listening ??= listen<{ tag?: unknown }>(NOTIFICATION_CLICK_EVENT, (event) => {
       const tag = typeof event.payload?.tag === 'string' ? event.payload.tag : '';
+      // Still open after the click: its click handler usually closes it, which withdraws it from the desktop.
       const notification = tag ? open.get(tag) : undefined;
-      if (!notification) return;
-      open.delete(tag);
-      notification.dispatchEvent(new Event('click'));
+      notification?.dispatchEvent(new Event('click'));
     }).catch((error) => console.error('[notification] click events unavailable', error));
   };
 
