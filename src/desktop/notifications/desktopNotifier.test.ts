@@ -13,7 +13,7 @@ interface Shown {
 interface View {
   visible?: string;
   focused?: boolean;
-  titles?: Record<string, string>;
+  titles?: Record<string, string | Promise<string>>;
 }
 
 function world({ visible = '', focused = true, titles = {} }: View = {}) {
@@ -118,6 +118,20 @@ describe('what a notification says', () => {
     const { notifier, shown } = world({ titles });
     notifier.take(newMessage('A', 10, extra));
     expect(shown.map(({ title, body }) => ({ title, body }))).toEqual([{ title, body }]);
+  });
+
+  it('a title that must be asked for: the notification waits for it; a failed ask shows the sender', async () => {
+    let answer: (title: string) => void = () => undefined;
+    const asked = new Promise<string>((resolve) => (answer = resolve));
+    const { notifier, shown } = world({ titles: { A: asked, B: Promise.reject(new Error('offline')) } });
+    notifier.take(newMessage('A', 10));
+    notifier.take(newMessage('B', 11));
+    await Promise.resolve();
+    expect(shown.map((n) => n.title)).toEqual(['Иван']);
+    answer('Отдел продаж');
+    await asked;
+    await Promise.resolve();
+    expect(shown.map((n) => n.title)).toEqual(['Иван', 'Отдел продаж']);
   });
 
   it('a long text is cut to the preview length with an ellipsis', () => {

@@ -1,7 +1,7 @@
 // Desktop notifications of new messages, on the page's standard Notification interface (the host replaces it on
 // the desktop). One notification per message, none for the user's own messages or for the chat the user is
 // looking at in the focused window; a click opens the chat; reading the chat closes its notifications.
-import { newMessageNoticeOf, readPointerOf } from '../../api/decoders/notification';
+import { newMessageNoticeOf, readPointerOf, type NewMessageNotice } from '../../api/decoders/notification';
 import type { AnyRecord } from '../../lib/object';
 import { noticeContent } from './noticeText';
 
@@ -18,7 +18,8 @@ export interface NotifierDeps {
   visibleChat: () => string;
   /** The window is shown and has the focus. */
   windowFocused: () => boolean;
-  chatTitle: (sessionKey: string) => string;
+  /** The chat's title, or the promise of it when it must be asked for ('' for unknown). */
+  chatTitle: (sessionKey: string) => string | Promise<string>;
   openChat: (sessionKey: string) => void;
 }
 
@@ -61,12 +62,8 @@ export function createDesktopNotifier(deps: NotifierDeps): DesktopNotifier {
     return true;
   };
 
-  const onNewMessage = (frame: AnyRecord) => {
-    const notice = newMessageNoticeOf(frame);
-    if (!notice || notice.own || notice.quiet) return;
-    if (notice.chatKey === deps.visibleChat() && deps.windowFocused()) return;
-    if (!remember(`${notice.chatKey}\u0000${notice.messageId}`)) return;
-    const { title, body } = noticeContent(notice, deps.chatTitle(notice.chatKey));
+  const show = (notice: NewMessageNotice, chatTitle: string) => {
+    const { title, body } = noticeContent(notice, chatTitle);
     const tag = notificationTag(notice.messageId);
     let notification: NotificationHandle;
     try {
@@ -82,6 +79,25 @@ export function createDesktopNotifier(deps: NotifierDeps): DesktopNotifier {
       deps.openChat(notice.chatKey);
     };
     shown.set(notice.chatKey, [...(shown.get(notice.chatKey) ?? []), entry]);
+  };
+
+  const onNewMessage = (frame: AnyRecord) => {
+    const notice = newMessageNoticeOf(frame);
+    if (!notice || notice.own || notice.quiet) return;
+    if (notice.chatKey === deps.visibleChat() && deps.windowFocused()) return;
+    if (!remember(`${notice.chatKey}\u0000${notice.messageId}`)) return;
+    let title: string | Promise<string>;
+    try {
+      title = deps.chatTitle(notice.chatKey);
+    } catch {
+      title = '';
+    }
+    if (typeof title === 'string') show(notice, title);
+    else
+      void title.then(
+        (known) => show(notice, known),
+        () => show(notice, ''),
+      );
   };
 
   const clearRead = (sessionKey: string, lastReadId: number) => {

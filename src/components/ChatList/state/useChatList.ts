@@ -12,7 +12,8 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { patchActiveChatMeta } from '../../../store/chatSlice';
 import { provideChatTitles } from '../../../store/chatTitles';
 import { ChatListController } from './chatListController';
-import { rowKey, type ChatScope } from './chatRows';
+import type { ChatScope } from './chatRows';
+import { displayNameOf, isActiveRow } from '../view/rowFormat';
 import { subscribeChatListFrameEnds, subscribeChatListFrames } from './frameSource';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
@@ -89,8 +90,8 @@ export function useChatList(
   useEffect(
     () =>
       provideChatTitles((key) => {
-        const row = controller.getState().chatList.find((entry) => rowKey(entry) === key);
-        return typeof row?.chatName === 'string' ? row.chatName : '';
+        const row = controller.getState().chatList.find((entry) => isActiveRow(entry, key));
+        return row ? displayNameOf(row) : '';
       }),
     [controller],
   );
