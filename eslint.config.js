@@ -41,6 +41,7 @@ const LAYERS = [
       'src/desktop/shell/**',
       'src/desktop/rail/**',
       'src/desktop/updates/**',
+      'src/desktop/notifications/**',
     ],
   },
   { type: 'boot', pattern: ['src/*.tsx', 'src/boot/**', 'src/app/**'] },

@@ -12,6 +12,7 @@ export const repoRoot = path.resolve(import.meta.dirname, '../..');
 export const binary =
   process.env.DEZAVU_BIN || path.join(repoRoot, process.env.BUILD_DIR || 'build', 'native', 'dezavu');
 export const trayWatcherBinary = path.join(path.dirname(binary), 'dezavu-test-tray-watcher');
+export const notificationServerBinary = path.join(path.dirname(binary), 'dezavu-test-notification-server');
 export const ORIGIN = 'dezavu://dezavu.localhost';
 
 // Every private home goes when the test file's process ends, also after a failure.
@@ -154,6 +155,31 @@ export async function startTrayWatcher(env) {
   return {
     child,
     items: () => lines.filter((l) => l !== 'ready'),
+    stop: () => child.kill('SIGTERM'),
+  };
+}
+
+// The test notification server on the session bus: answers the calls it took ({event: 'notify', id, app, summary,
+// body, actions} or {event: 'close', id}, in order) and clicks a notification's action as a user would.
+export async function startNotificationServer(env) {
+  const child = spawn(notificationServerBinary, [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  let ready = false;
+  const calls = [];
+  let rest = '';
+  child.stdout.on('data', (d) => {
+    const lines = (rest + String(d)).split('\n');
+    rest = lines.pop();
+    for (const line of lines.filter(Boolean)) {
+      if (line === 'ready') ready = true;
+      else calls.push(JSON.parse(line));
+    }
+  });
+  await waitFor(() => ready, { what: 'the notification server' });
+  return {
+    child,
+    calls: () => [...calls],
+    notified: () => calls.filter((c) => c.event === 'notify'),
+    invoke: (id, action = 'default') => child.stdin.write(`invoke ${id} ${action}\n`),
     stop: () => child.kill('SIGTERM'),
   };
 }

@@ -89,6 +89,10 @@ export class FakeHost {
       case 'plugin:window|set_title':
       case 'plugin:window|start_dragging':
         return null;
+      // The page's desktop notifications: kept in the calls, shown nowhere.
+      case 'plugin:notification|notify':
+      case 'plugin:notification|remove_active':
+        return null;
       default:
         throw `command ${name} not found`;
     }

@@ -9,6 +9,7 @@ import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/ch
 import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
+import { installNotificationRoads } from './notificationRoads';
 
 const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
   <ChatList
@@ -37,6 +38,7 @@ const chatSlot = (context: ShellSlotContext) => (
 
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
+  installNotificationRoads();
   const { status, error, problem, refresh } = useCurrentUserCheck();
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">

@@ -140,6 +140,7 @@ GtkHost::GtkHost(Builder::Parts parts, app::AppContext context, Options options)
   app_ = gtk_application_new(context_.identifier.c_str(), flags);
   g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
+  if (facility_registered(Facility::Notifications)) install_notification_actions(*this);
 }
 
 GtkHost::~GtkHost() = default;  // windows and the application live until the process ends

@@ -152,6 +152,8 @@ using FacilityTable = std::map<std::string, FacilityFn, std::less<>>;
 void register_window_facility(FacilityTable& table);
 void register_event_facility(FacilityTable& table);
 void register_notification_facility(FacilityTable& table);
+// The application action a notification's click runs (facility_notification.cpp).
+void install_notification_actions(GtkHost& host);
 void register_websocket_facility(FacilityTable& table);
 void register_updater_facility(FacilityTable& table);
 void register_download_facility(FacilityTable& table);

@@ -15,6 +15,8 @@ inline constexpr std::string_view kTrayHide = "Скрыть окно";
 inline constexpr std::string_view kTrayQuit = "Выход";
 
 inline constexpr std::string_view kChatDownloadEvent = "qz-chat-download";
+// Emitted to the main window when the user clicks one of the page's notifications: {tag}.
+inline constexpr std::string_view kNotificationClickEvent = "qz-notification-click";
 // Emitted to the page whenever the window's inner size changes.
 inline constexpr std::string_view kResizedEvent = "dezavu://resize";
 

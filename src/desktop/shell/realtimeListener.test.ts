@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { frameBus } from '../../store/frameBus';
 import {
   connectRealtimeSource,
   installRealtimeListener,
@@ -43,23 +44,32 @@ describe('installRealtimeListener', () => {
     });
   });
 
-  it('a source not yet open adds no synthetic frame; web push sees its two frame types', () => {
-    const handleEvent = vi.fn();
-    const initialize = vi.fn();
-    registerWebPushHooks({ initialize, handleEvent });
+  it('a source not yet open adds no synthetic frame', () => {
     const dispatch = vi.fn();
     const manager = fakeManager(false);
     connectRealtimeSource(manager);
     installRealtimeListener(dispatch);
     manager.emit({ type: 'ws_open', transport: 'native' });
-    manager.emit({ type: 'chat_notification_offer' });
-    manager.emit({ type: 'chat_read_state_update' });
     manager.emit({ type: 'chat_new' });
+    expect(typesOf(dispatch)).toEqual(['ws_open', 'chat_new']);
+  });
+
+  it('web push is started once and takes its two frame types from the frame bus, each frame once, in order', () => {
+    const handleEvent = vi.fn();
+    const initialize = vi.fn();
+    registerWebPushHooks({ initialize, handleEvent });
+    connectRealtimeSource(fakeManager(false));
+    installRealtimeListener(vi.fn());
+    installRealtimeListener(vi.fn());
+    const frames = [
+      { type: 'chat_notification_offer', message: { chat_message_id: 1 } },
+      { type: 'chat_new' },
+      { type: 'chat_read_state_update', message: { session_key: 'k' } },
+      { type: 'chat_notification_offer', message: { chat_message_id: 2 } },
+    ];
+    // Two frames of one batch reach the bus before anything renders: neither is lost.
+    frameBus.together(() => frames.forEach((frame) => frameBus.publish(frame)));
     expect(initialize).toHaveBeenCalledTimes(1);
-    expect(typesOf(dispatch)).toEqual(['ws_open', 'chat_notification_offer', 'chat_read_state_update', 'chat_new']);
-    expect(handleEvent.mock.calls.map(([frame]) => (frame as { type: string }).type)).toEqual([
-      'chat_notification_offer',
-      'chat_read_state_update',
-    ]);
+    expect(handleEvent.mock.calls.map(([frame]: unknown[]) => frame)).toEqual([frames[0], frames[2], frames[3]]);
   });
 });

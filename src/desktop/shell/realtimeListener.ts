@@ -1,9 +1,11 @@
 // The page's one realtime listener: every frame of the socket manager reaches the store as `ws/eventReceived`.
 // By default the realtime module's own start wires the store (it also hands a late listener one `ws_open`);
-// a source registered with `connectRealtimeSource` (tests, another transport) is used instead.
+// a source registered with `connectRealtimeSource` (tests, another transport) is used instead. Web push reads its
+// frames from the frame bus, so it sees every frame the store took, in order, whichever source brought it.
 import { isPlainObject } from '../../lib/object';
 import { startRealtime } from '../../realtime/start';
 import type { AppDispatch } from '../../store';
+import { frameBus } from '../../store/frameBus';
 import { wsEventReceived } from '../../store/wsActions';
 
 export type RealtimeFrame = Record<string, unknown> & { type: string };
@@ -24,6 +26,7 @@ export interface WebPushHooks {
 let source: RealtimeSource | null = null;
 let webPush: WebPushHooks | null = null;
 let installed = false;
+let leaveBus: (() => void) | null = null;
 
 const WEB_PUSH_TYPES = new Set(['chat_notification_offer', 'chat_read_state_update']);
 
@@ -40,7 +43,6 @@ function attach(dispatch: AppDispatch, manager: RealtimeSource): void {
   const listener: FrameListener = (frame) => {
     if (!isPlainObject(frame) || typeof frame.type !== 'string') return;
     dispatch(wsEventReceived(frame as RealtimeFrame));
-    forwardToWebPush(frame);
   };
   manager.addListener(listener);
   // The socket opened before this listener existed: tell the store as if it had just opened.
@@ -58,12 +60,9 @@ export function installRealtimeListener(dispatch: AppDispatch): void {
       /* ignored */
     }
   }
-  if (source) {
-    attach(dispatch, source);
-    return;
-  }
-  const manager = startRealtime({ dispatch });
-  manager.addListener((frame) => forwardToWebPush(frame));
+  leaveBus = frameBus.subscribe(forwardToWebPush);
+  if (source) attach(dispatch, source);
+  else startRealtime({ dispatch });
 }
 
 /** Registers a frame source to use instead of the realtime module's socket (before the listener installs). */
@@ -79,4 +78,6 @@ export function resetRealtimeListenerForTests(): void {
   source = null;
   webPush = null;
   installed = false;
+  leaveBus?.();
+  leaveBus = null;
 }

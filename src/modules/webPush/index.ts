@@ -1,5 +1,25 @@
-// The web push runtime's entry. This is a stand-in that does nothing: the runtime itself (state, offers, the
-// worker messages) lands with its own change and replaces this file.
-
-/** Drops the shown notifications of the chat's messages up to `lastReadId`. */
-export async function clearReadWebPushNotifications(_sessionKey: string, _lastReadId: number): Promise<void> {}
+// The web push runtime's public face (the app root, the read tracking and the profile settings use it).
+export {
+  applicationServerKey,
+  WEB_PUSH_TEXTS,
+  webPushHint,
+  webPushPermission,
+  webPushState,
+  webPushSupported,
+  WORKER_PATH,
+  type ToggleResult,
+  type WebPushState,
+} from './pushState';
+export {
+  clearReadWebPushNotifications,
+  clearWebPushNotifications,
+  disableWebPush,
+  enableWebPush,
+  handleWebPushEvent,
+  initializeWebPushRuntime,
+  onReadNotificationsCleared,
+  OFFER_DELAY_MS,
+  webPushSubscribed,
+  WORKER_REPLY_MS,
+  type ReadClearListener,
+} from './runtime';

@@ -15,6 +15,7 @@ vi.hoisted(() => {
 
 import { createAppStore } from '../../../store';
 import { setInitRole } from '../../../store/chatInitSlice';
+import { chatTitleOf } from '../../../store/chatTitles';
 import { wsEventReceived } from '../../../store/wsActions';
 import { resetRouteStateForTests } from '../../../routes/chatRoutes';
 import { resetStartupTargetsForTests } from './startupTargets';
@@ -107,4 +108,13 @@ it('staff report list presence and load the conversation queue, again on every t
   });
   await waitFor(() => expect(count('crmConversationQueue')).toBe(2));
   hook.unmount();
+});
+
+it('the mounted list tells other readers its chat titles by session key, and stops when it unmounts', async () => {
+  const { hook } = mount();
+  await waitFor(() => expect(hook.result.current.chatList).toHaveLength(1));
+  expect(chatTitleOf('SESSION-a')).toBe('A');
+  expect(chatTitleOf('SESSION-unknown')).toBe('');
+  hook.unmount();
+  expect(chatTitleOf('SESSION-a')).toBe('');
 });

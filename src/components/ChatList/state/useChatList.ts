@@ -10,8 +10,10 @@ import { idbKvGet, idbKvPut } from '../../../platform/storage/cacheDatabase';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { patchActiveChatMeta } from '../../../store/chatSlice';
+import { provideChatTitles } from '../../../store/chatTitles';
 import { ChatListController } from './chatListController';
 import type { ChatScope } from './chatRows';
+import { displayNameOf, isActiveRow } from '../view/rowFormat';
 import { subscribeChatListFrameEnds, subscribeChatListFrames } from './frameSource';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
@@ -86,6 +88,15 @@ export function useChatList(
     controller.start();
     return () => controller.dispose();
   }, [controller]);
+
+  useEffect(
+    () =>
+      provideChatTitles((key) => {
+        const row = controller.getState().chatList.find((entry) => isActiveRow(entry, key));
+        return row ? displayNameOf(row) : '';
+      }),
+    [controller],
+  );
 
   useEffect(() => {
     controller.setScope(scope, channelType, channelAccountUuid);
