@@ -11,7 +11,9 @@ cd "$(dirname "$0")/../.."
 # The browser tests' fake shell runs the profile commands through the real dezavu-invoke.
 DEZAVU_INVOKE=$(realpath "${DEZAVU_INVOKE:-${BUILD_DIR:-build}/native/dezavu-invoke}")
 export DEZAVU_INVOKE
-timeout --kill-after=10 1200 node e2e/run.mjs
+# A failed browser run does not keep the whole-app tests from running; the suite fails at the end.
+browser_rc=0
+timeout --kill-after=10 1200 node e2e/run.mjs || browser_rc=$?
 
 export DEZAVU_BIN=${DEZAVU_BIN:-${BUILD_DIR:-build}/native/dezavu}
 if [ ! -x "$DEZAVU_BIN" ]; then
@@ -22,3 +24,4 @@ DEZAVU_BIN=$(realpath "$DEZAVU_BIN")
 export DEZAVU_BIN
 timeout --kill-after=10 600 xvfb-run -a dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- \
   node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs
+exit "$browser_rc"

@@ -59,7 +59,7 @@ export const LIST_VIEW_TEXTS = {
   relatedChats: 'Другие чаты клиента',
   customer: 'Клиент #',
   menu: 'Действия с чатом',
-  rowsLabel: 'Список чатов',
+  rowsLabel: 'Чаты',
   replyNotNeeded: 'Ответа не требует',
   replyNotNeededTitle: 'Снять пометку «ждёт ответа»: отвечать здесь не нужно',
   replyNotNeededDone: 'Пометка снята',
