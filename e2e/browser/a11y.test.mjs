@@ -81,6 +81,8 @@ for (const theme of THEMES) {
         await input.fill('dezavu://connect?host=http%3A%2F%2Fchat.fake.test%3A1&code=ABCD2345');
         await connect.click();
         await page.getByRole('alertdialog').waitFor();
+        // The warning waits for an answer: the screen behind it is not dimmed as working, and stays readable.
+        assert.equal(await page.locator('.qz-profiles__grid').getAttribute('aria-busy'), 'false');
         assert.deepEqual(await seriousViolations(page), []);
       },
     );

@@ -24,7 +24,7 @@ export function ProfileManagerScreen(props: ProfileManagerScreenProps) {
       cancelLabel: PROFILE_TEXTS.insecureCancel,
     });
   const state = useProfileManager({ confirmDelete, ...props });
-  const { busy, isBusy, error, insecure } = state;
+  const { busy, isBusy, working, error, insecure } = state;
   const errorBox = useRef<HTMLDivElement>(null);
 
   useEffect(markScreenVisible, []);
@@ -69,7 +69,7 @@ export function ProfileManagerScreen(props: ProfileManagerScreenProps) {
         </header>
 
         {insecure ? <InsecureNotice prompt={insecure} /> : null}
-        <div className={`qz-profiles__grid${isBusy ? ' qz-profiles__grid--busy' : ''}`} aria-busy={isBusy}>
+        <div className={`qz-profiles__grid${working ? ' qz-profiles__grid--busy' : ''}`} aria-busy={working}>
           <AddServerCard {...state} />
           <ProfileListCard {...state} />
         </div>

@@ -79,6 +79,9 @@ describe('useProfileManager', () => {
     });
     await waitFor(() => expect(result.current.insecure?.origin).toBe('http://chat.example.org'));
     expect(result.current.busy.type).toBe('url');
+    // The controls are off while the question waits, but the screen is not shown as working.
+    expect(result.current.isBusy).toBe(true);
+    expect(result.current.working).toBe(false);
     await act(async () => {
       result.current.insecure?.resolve(false);
       await submitted;

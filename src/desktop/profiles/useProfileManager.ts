@@ -101,6 +101,9 @@ export function useProfileManager({
   const { insecure, confirmInsecure } = useInsecurePrompt();
 
   const isBusy = busy.type !== 'idle';
+  // While the plain-http question waits for its answer nothing runs: the controls stay off, but the screen is not
+  // dimmed as working (it stays readable, like the page behind the question asked before a deletion).
+  const working = isBusy && insecure === null;
   const profiles = record.profiles ?? [];
 
   useEffect(() => {
@@ -210,6 +213,7 @@ export function useProfileManager({
     setInput: address.setInput,
     busy,
     isBusy,
+    working,
     error,
     insecure,
     replacing,
