@@ -1,43 +1,14 @@
 // Accessibility of the first screens in both themes: axe-core finds nothing serious or critical on the profile
-// screen and the sign-in page, and the texts, controls and focus outlines named here keep WCAG AA contrast.
+// screen and the sign-in page (the failed check: a11y-failed-check.test.mjs), and the texts, controls and focus
+// outlines named here keep WCAG AA contrast.
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
 import { test } from 'node:test';
 import { contrastOf, seriousViolations, tabTo } from '../lib/a11y.mjs';
+import { assertContrast, closedPort, openThemed, THEMES } from '../lib/a11y-worlds.mjs';
 import { withWorld } from '../lib/harness.mjs';
-import { PROFILE_MANAGER_FLAG, PROFILE_SCREEN, profileRecord, signedInHost } from '../lib/profiles.mjs';
+import { PROFILE_SCREEN, profileRecord, signedInHost } from '../lib/profiles.mjs';
 
 const FORM = '[data-qzchat-target="auth-widget"] form';
-const THEMES = ['light', 'dark'];
-
-async function openThemed(page, site, theme, flag = false) {
-  await page.goto(site.url);
-  await page.evaluate(
-    ([name, requestScreen, key]) => {
-      localStorage.setItem('theme', name);
-      if (requestScreen) localStorage.setItem(key, '1');
-    },
-    [theme, flag, PROFILE_MANAGER_FLAG],
-  );
-  await page.reload();
-}
-
-async function closedPort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.2', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return `http://127.0.0.2:${port}`;
-}
-
-function assertContrast(measured, { text, background, outline }, what) {
-  if (text) assert.ok(measured.text >= text, `${what}: text ${measured.text} < ${text}`);
-  if (background) assert.ok(measured.background >= background, `${what}: edge ${measured.background} < ${background}`);
-  if (outline) {
-    assert.ok(measured.outlineWidth >= 2, `${what}: outline ${measured.outlineWidth}px`);
-    assert.ok(measured.outline >= outline, `${what}: outline ${measured.outline} < ${outline}`);
-  }
-}
 
 for (const theme of THEMES) {
   test(`profile screen, ${theme}: no serious findings; the problem, the button and the focus keep their contrast`, async () => {
@@ -113,24 +84,6 @@ for (const theme of THEMES) {
         assertContrast(await contrastOf(signIn), { outline: 3 }, '"Войти" focused');
         assert.ok(await tabTo(page, login));
         assertContrast(await contrastOf(login), { outline: 3 }, 'login field focused');
-      },
-    );
-  });
-
-  test(`failed check, ${theme}: no serious findings on the card and its offers`, async () => {
-    const down = await closedPort();
-    await withWorld(
-      { host: { profiles: [profileRecord(down, 'p-a11y0004')], activeProfileId: 'p-a11y0004' } },
-      async ({ page, site }) => {
-        await openThemed(page, site, theme);
-        const card = page.locator('[data-server-problem="unreachable"]');
-        await card.waitFor();
-        assert.deepEqual(await seriousViolations(page), []);
-        const retry = card.getByRole('button', { name: 'Повторить проверку' });
-        assert.ok(await tabTo(page, retry));
-        assertContrast(await contrastOf(retry), { text: 4.5, outline: 3 }, '"Повторить проверку" focused');
-        const remove = card.getByRole('button', { name: 'Удалить профиль' });
-        assertContrast(await contrastOf(remove), { text: 4.5 }, '"Удалить профиль"');
       },
     );
   });
