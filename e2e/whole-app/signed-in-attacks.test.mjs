@@ -301,9 +301,14 @@ describe('a hostile backend and hostile message content in the signed-in app', {
     assert.equal(sent.length, 1);
     assert.ok(sent[0].carriers.length > 0, 'the backend itself received the session');
     assert.doesNotMatch(sent[0].headers['user-agent'], /axios/, 'the web view’s own User-Agent');
+    // Its text is not lost: the failed message holds it (the field is free for the next one).
     assert.equal(
-      await s.execute('return document.querySelector(arguments[0]).value;', [FIELD]),
-      'Проверка перенаправления',
+      await s.execute(
+        `const failed = document.querySelector('[data-qzchat-outbox-failure="true"]');
+         return failed.closest('[data-message-id]').innerText.includes(arguments[0]);`,
+        ['Проверка перенаправления'],
+      ),
+      true,
     );
 
     // Opening another chat: its first request is redirected too.
