@@ -73,11 +73,10 @@ export function RowMeta(props: RowMetaProps) {
         </span>
       ) : null}
       {related ? (
-        <button
-          type="button"
+        // A pointer shortcut hidden from assistive technology: the row carries aria-expanded, Right and Left toggle.
+        <span
           className={cn('qz-chat-row__related', related.unread && 'qz-chat-row__related--unread')}
-          aria-expanded={related.expanded}
-          tabIndex={-1}
+          aria-hidden="true"
           title={T.relatedChats}
           onClick={(event) => {
             event.stopPropagation();
@@ -86,7 +85,7 @@ export function RowMeta(props: RowMetaProps) {
         >
           +{related.count}
           <ChevronDown size={12} className={cn(related.expanded && 'qz-chat-row__chevron--open')} />
-        </button>
+        </span>
       ) : null}
       {waiting ? (
         <span
