@@ -1,5 +1,6 @@
 // The meta line of a row: channel, channel health, the staff badge, owner, blocked mark, related chats and the
 // waiting mark.
+import type { CSSProperties } from 'react';
 import { ChevronDown, Clock3, TriangleAlert } from 'lucide-react';
 import type { AnyRecord } from '../../../api/records';
 import { stringOrNumberText } from '../../../lib/values';
@@ -90,7 +91,12 @@ export function RowMeta(props: RowMetaProps) {
       {waiting ? (
         <span
           className="qz-chat-row__waiting"
-          style={{ color: waitingColourOf(row, now) }}
+          style={
+            {
+              '--qz-chat-row-waiting-light': waitingColourOf(row, now, 'light'),
+              '--qz-chat-row-waiting-dark': waitingColourOf(row, now, 'dark'),
+            } as CSSProperties
+          }
           title={`${T.waitingTitle}${waitingSince ? ` ${waitingSince}` : ''}`}
         >
           <Clock3 size={12} />
