@@ -51,7 +51,14 @@ export function RailAvatar({ profile, size = 36 }: { profile?: RailProfile | nul
       {avatar ? (
         <img src={avatar} alt={profile?.name || RAIL_TEXTS.myProfile} onError={() => setFailed(avatar)} />
       ) : profile?.initials ? (
-        <span className="qz-rail-avatar__initials">{profile.initials}</span>
+        // A picture of the person, named as its image would be: the letters are drawn by the style sheet, so a
+        // button's label holds the name and no visible text of the button is missing from it.
+        <span
+          className="qz-rail-avatar__initials"
+          role="img"
+          aria-label={profile.name || RAIL_TEXTS.myProfile}
+          data-initials={profile.initials}
+        />
       ) : (
         <UserRound size={18} aria-hidden="true" />
       )}

@@ -1,4 +1,7 @@
-// The row menu: a plain button while the row is pointed at or focused; the Radix menu mounts only once asked for.
+// The row menu: a plain "…" while the row is pointed at or focused; the Radix menu mounts only once asked for. The
+// "…" is a pointer shortcut hidden from assistive technology (the row is a button itself and may hold no control;
+// the context-menu key opens the menu from the keyboard), so a closed menu gives the focus back to the row.
+import { useRef } from 'react';
 import { MoreHorizontal } from 'lucide-react';
 import type { AnyRecord } from '../../../api/records';
 import {
@@ -32,23 +35,36 @@ export interface RowMenuProps {
 
 export function RowMenu(props: RowMenuProps) {
   const { row, rowKey: key, name, staff, waiting, pinned, open, setOpen, actions } = props;
+  const trigger = useRef<HTMLSpanElement>(null);
+  const interactedOutside = useRef(false);
   if (open)
     return (
       <DropdownMenu open={open} onOpenChange={setOpen} modal={false}>
         <DropdownMenuTrigger asChild>
-          <button
-            type="button"
+          <span
+            ref={trigger}
             className="qz-chat-row__menu-button"
-            tabIndex={-1}
-            aria-label={T.menu}
+            aria-hidden="true"
             title={T.menu}
             onClick={(event) => event.stopPropagation()}
             onKeyDown={(event) => event.stopPropagation()}
           >
             <MoreHorizontal size={16} />
-          </button>
+          </span>
         </DropdownMenuTrigger>
-        <DropdownMenuContent align="end" onClick={(event) => event.stopPropagation()}>
+        <DropdownMenuContent
+          align="end"
+          onClick={(event) => event.stopPropagation()}
+          onInteractOutside={() => {
+            interactedOutside.current = true;
+          }}
+          onCloseAutoFocus={(event) => {
+            event.preventDefault();
+            if (!interactedOutside.current)
+              trigger.current?.closest<HTMLElement>('[data-qzchat-row-key]')?.focus({ preventScroll: true });
+            interactedOutside.current = false;
+          }}
+        >
           {staff && waiting ? (
             <DropdownMenuItem title={T.replyNotNeededTitle} onSelect={() => actions.dismissWaiting(key)}>
               {T.replyNotNeeded}
@@ -91,13 +107,10 @@ export function RowMenu(props: RowMenuProps) {
     );
   if (!props.hot) return null;
   return (
-    <button
-      type="button"
+    <span
       className="qz-chat-row__menu-button"
-      tabIndex={-1}
-      aria-label={T.menu}
+      aria-hidden="true"
       title={T.menu}
-      aria-haspopup="menu"
       onClick={(event) => {
         event.stopPropagation();
         setOpen(true);
@@ -105,6 +118,6 @@ export function RowMenu(props: RowMenuProps) {
       onKeyDown={(event) => event.stopPropagation()}
     >
       <MoreHorizontal size={16} />
-    </button>
+    </span>
   );
 }

@@ -1,5 +1,6 @@
 // The meta line of a row: channel, channel health, the staff badge, owner, blocked mark, related chats and the
 // waiting mark.
+import type { CSSProperties } from 'react';
 import { ChevronDown, Clock3, TriangleAlert } from 'lucide-react';
 import type { AnyRecord } from '../../../api/records';
 import { stringOrNumberText } from '../../../lib/values';
@@ -73,11 +74,10 @@ export function RowMeta(props: RowMetaProps) {
         </span>
       ) : null}
       {related ? (
-        <button
-          type="button"
+        // A pointer shortcut hidden from assistive technology: the row carries aria-expanded, Right and Left toggle.
+        <span
           className={cn('qz-chat-row__related', related.unread && 'qz-chat-row__related--unread')}
-          aria-expanded={related.expanded}
-          tabIndex={-1}
+          aria-hidden="true"
           title={T.relatedChats}
           onClick={(event) => {
             event.stopPropagation();
@@ -86,12 +86,17 @@ export function RowMeta(props: RowMetaProps) {
         >
           +{related.count}
           <ChevronDown size={12} className={cn(related.expanded && 'qz-chat-row__chevron--open')} />
-        </button>
+        </span>
       ) : null}
       {waiting ? (
         <span
           className="qz-chat-row__waiting"
-          style={{ color: waitingColourOf(row, now) }}
+          style={
+            {
+              '--qz-chat-row-waiting-light': waitingColourOf(row, now, 'light'),
+              '--qz-chat-row-waiting-dark': waitingColourOf(row, now, 'dark'),
+            } as CSSProperties
+          }
           title={`${T.waitingTitle}${waitingSince ? ` ${waitingSince}` : ''}`}
         >
           <Clock3 size={12} />

@@ -1,4 +1,6 @@
-// The top line of a row: the group mark, the name with its colour marker, the unpin button and the date.
+// The top line of a row: the group mark, the name with its colour marker, the unpin button and the date. The unpin
+// button is a pointer shortcut hidden from assistive technology: the row is a button itself and may hold no control;
+// the row menu unpins from the keyboard.
 import { Pin, Users } from 'lucide-react';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
@@ -25,19 +27,17 @@ export function RowTop({ group, name, marker, unpinnable, date, onUnpin }: RowTo
         />
       ) : null}
       {unpinnable ? (
-        <button
-          type="button"
+        <span
           className="qz-chat-row__pin"
-          tabIndex={-1}
+          aria-hidden="true"
           title={T.unpinTitle}
-          aria-label={T.unpinTitle}
           onClick={(event) => {
             event.stopPropagation();
             onUnpin();
           }}
         >
           <Pin size={12} />
-        </button>
+        </span>
       ) : null}
       <span className="qz-chat-row__date">{date}</span>
     </span>

@@ -86,12 +86,17 @@ it('elapsed and remaining times', () => {
   expect(remainingText({ seconds_left: 7_200 }, now)).toBe('2 ч');
 });
 
-it('waiting colour runs from green through yellow to red over the span', () => {
+it('waiting colour runs from green through yellow to red over the span, dark enough or light enough to read', () => {
   const now = Date.UTC(2026, 0, 5, 12, 0, 0);
   const since = new Date(now - 30 * 60_000).toISOString();
   expect(waitingColourOf({ awaiting_since: since }, now)).toBe('#3f7d47');
-  expect(waitingColourOf({ awaiting_since: since, awaiting_sla_minutes: 60 }, now)).toBe('hsl(45, 72%, 34%)');
+  expect(waitingColourOf({ awaiting_since: since }, now, 'dark')).toBe('#6dbb77');
+  // Red keeps 34% on a light surface; yellow and green, brighter at the same lightness, go darker.
   expect(waitingColourOf({ awaiting_since: since, awaiting_sla_minutes: 10 }, now)).toBe('hsl(0, 72%, 34%)');
+  expect(waitingColourOf({ awaiting_since: since, awaiting_sla_minutes: 60 }, now)).toBe('hsl(45, 72%, 30%)');
   const due = new Date(now + 90 * 60_000).toISOString();
-  expect(waitingColourOf({ awaiting_since: since, awaiting_due_at: due }, now)).toBe('hsl(93, 72%, 34%)');
+  expect(waitingColourOf({ awaiting_since: since, awaiting_due_at: due }, now)).toBe('hsl(93, 72%, 28%)');
+  // On a dark surface every hue is lifted; red, the darkest, the most.
+  expect(waitingColourOf({ awaiting_since: since, awaiting_sla_minutes: 10 }, now, 'dark')).toBe('hsl(0, 72%, 68%)');
+  expect(waitingColourOf({ awaiting_since: since, awaiting_sla_minutes: 60 }, now, 'dark')).toBe('hsl(45, 72%, 42%)');
 });

@@ -237,11 +237,39 @@ export function remainingText(record: AnyRecord, now = Date.now()): string {
   return `${Math.floor(minutes / 60)} ${T.hours}${rest ? ` ${two(rest)}` : ''}`;
 }
 
-export const WAITING_DEFAULT_COLOUR = '#3f7d47';
+export type WaitingTone = 'light' | 'dark';
 
-export function waitingColourOf(row: AnyRecord, now = Date.now()): string {
+export const WAITING_DEFAULT_COLOUR: Readonly<Record<WaitingTone, string>> = { light: '#3f7d47', dark: '#6dbb77' };
+
+/** Relative luminance of hsl(hue, 72%, lightness%). */
+function waitingLuminance(hue: number, lightness: number): number {
+  const s = 0.72;
+  const l = lightness / 100;
+  const a = s * Math.min(l, 1 - l);
+  const channel = (n: number) => {
+    const k = (n + hue / 30) % 12;
+    const c = l - a * Math.max(-1, Math.min(k - 3, 9 - k, 1));
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  };
+  return 0.2126 * channel(0) + 0.7152 * channel(8) + 0.0722 * channel(4);
+}
+
+// Yellow and green are bright at the same lightness as red: the lightness moves, from 34%, only as far as the text
+// needs to keep 4.5:1 on the row's surfaces (at most this luminance on light ones, at least this on dark ones).
+const WAITING_LUMINANCE = { light: 0.155, dark: 0.3 };
+
+function waitingHsl(hue: number, tone: WaitingTone): string {
+  let lightness = 34;
+  if (tone === 'light')
+    while (lightness > 0 && waitingLuminance(hue, lightness) > WAITING_LUMINANCE.light) lightness -= 1;
+  else while (lightness < 100 && waitingLuminance(hue, lightness) < WAITING_LUMINANCE.dark) lightness += 1;
+  return `hsl(${hue}, 72%, ${lightness}%)`;
+}
+
+/** The waiting mark's colour, green through yellow to red as the reply's time runs out, for a light or dark theme. */
+export function waitingColourOf(row: AnyRecord, now = Date.now(), tone: WaitingTone = 'light'): string {
   const since = parseListDate(row.awaiting_since);
-  if (!since) return WAITING_DEFAULT_COLOUR;
+  if (!since) return WAITING_DEFAULT_COLOUR[tone];
   const due = parseListDate(row.awaiting_due_at);
   const sla = Number(row.awaiting_sla_minutes);
   let fraction: number | null = null;
@@ -250,10 +278,10 @@ export function waitingColourOf(row: AnyRecord, now = Date.now()): string {
   } else if (Number.isFinite(sla) && sla > 0) {
     fraction = (now - since.getTime()) / (sla * 60_000);
   }
-  if (fraction === null) return WAITING_DEFAULT_COLOUR;
+  if (fraction === null) return WAITING_DEFAULT_COLOUR[tone];
   const f = Math.min(1, Math.max(0, fraction));
   const hue = f <= 0.5 ? 140 - 95 * (f / 0.5) : 45 - 45 * ((f - 0.5) / 0.5);
-  return `hsl(${Math.round(hue)}, 72%, 34%)`;
+  return waitingHsl(Math.round(hue), tone);
 }
 
 // ---- meta line -----------------------------------------------------------------------------------------------
