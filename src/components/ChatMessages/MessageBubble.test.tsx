@@ -48,7 +48,8 @@ describe('with the menu UI mounted', () => {
   beforeEach(() => {
     unregister = registerMessageMenuHost();
   });
-  afterEach(() => unregister());
+  // The bubbles still mounted hear the menu host go.
+  afterEach(() => act(() => unregister()));
 
   test('the menu button opens the message menu; deleting asks first and brings the bubble back when it fails', async () => {
     const questions: string[] = [];
