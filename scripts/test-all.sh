@@ -44,10 +44,11 @@ run_suite() {
 
 # Native tests run in parallel. A test that fails there is run again on its own, only to show whether the failure
 # comes back: the suite fails either way, since a test that fails once is a fault to find (a race, a test server,
-# load), never a flake. Both outputs of each such test are printed.
+# load), never a flake. Both outputs of each such test are printed. The parallel run's own copy of its output is not
+# a *.log: native.log holds the same lines, and the skipped tests are read from the suites' logs once each.
 native_tests() {
   local dir=$BUILD_DIR/native
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$logs/native-parallel.log"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$logs/native-parallel.out"
   [ "${PIPESTATUS[0]}" = 0 ] && return 0
   local list="$dir/Testing/Temporary/LastTestsFailed.log" number name status
   [ -s "$list" ] || return 1
@@ -58,7 +59,7 @@ native_tests() {
     awk -v id="#$number:" '
       $0 ~ /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { on = ($3 == id) }
       $0 ~ /^ *Start +[0-9]+:/ || $0 ~ /^[0-9]+% tests passed/ { if (on) exit }
-      on' "$logs/native-parallel.log"
+      on' "$logs/native-parallel.out"
     echo "--- $name: output of the run on its own"
     ctest --test-dir "$dir" -I "$number,$number" -V 2>&1 | grep -E "^$number: |Test +#$number:"
     status=${PIPESTATUS[0]}

@@ -4,7 +4,10 @@
 #   - the threaded suites with ThreadSanitizer: the GoogleTest folders in TSAN_TESTS (a ctest label each; all
 #     run headless, host/ against a stand-in application) and the black-box scripts in TSAN_SCRIPTS, run against
 #     the TSan build of dezavu-invoke.
-# Add a suite to the TSan run by naming its test folder or its script below.
+# Add a suite to the TSan run by naming its test folder or its script below. Each build builds only what its tests
+# run: the ASan one the dezavu_tests target (every GoogleTest suite and dezavu-invoke, not the app or the whole-app
+# tests' stand-ins), the TSan one its suites and dezavu-invoke. Both compile through ccache when it is installed
+# (native/cmake/ccache.cmake).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -21,9 +24,13 @@ step() {
 # configure_and_build <dir> <sanitizers> <targets...>
 configure_and_build() {
   local dir=$1 sanitizers=$2; shift 2
+  # A new folder is configured for Ninja when it is installed, as the Makefile's; one configured before keeps its
+  # generator (CMake refuses another).
+  local generator=()
+  [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
   # -Werror as in the normal build (CMakeLists.txt turns off the two warnings GCC gets wrong in instrumented code).
-  cmake -S native -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEZAVU_SANITIZE="$sanitizers" -DDEZAVU_WERROR=ON \
-    >/dev/null &&
+  cmake -S native -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEZAVU_SANITIZE="$sanitizers" \
+    -DDEZAVU_WERROR=ON >/dev/null &&
     cmake --build "$dir" -j "$JOBS" --target "$@"
 }
 
@@ -33,7 +40,7 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitize/lsan.supp
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/sanitize/tsan.supp
 
 asan_dir=$BUILD_DIR/native-asan
-if configure_and_build "$asan_dir" address,undefined all; then
+if configure_and_build "$asan_dir" address,undefined dezavu_tests; then
   step asan+ubsan ctest --test-dir "$asan_dir" --output-on-failure -j "$JOBS"
 else
   echo "sanitize: asan+ubsan build FAILED"; status=1

@@ -12,6 +12,7 @@ vi.hoisted(() => {
 });
 
 import { getChatRuntime } from '../platform/runtime/chatRuntime';
+import { CONSOLE } from '../platform/texts';
 import { API_TEXTS, apiClient, apiFiles, chatApiPost, REDIRECT_REFUSED_CODE } from './client';
 import { DESKTOP_API_BASE_MISSING, GUARD_TEXTS, resolveDesktopApiBase } from './desktopGuard';
 import { ApiEnvelopeError } from './errors';
@@ -61,9 +62,11 @@ const CARRIERS = ['qz_session', 'sessid', 'dezavu_runtime_session'];
 
 describe('desktop guard', () => {
   it('skips loopback, .localhost and scheme-less candidates and refuses without a base, alerting even when suppressed', async () => {
+    // The runtime refuses the loopback base as it is set, and says so on the console.
+    const blocked = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     useRuntime({ apiBaseUrl: 'http://127.0.0.1:9000', locationOrigin: 'https://app.localhost/' });
+    expect(blocked).toHaveBeenCalledWith(CONSOLE.apiBaseBlocked, 'http://127.0.0.1:9000');
     window.QZ_DESKTOP_CONFIG = { raw: { backend: { host: 'chat.example.test' } } } as never;
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
     expect(resolveDesktopApiBase()).toBe('');
     const alerts = captureAlerts();
     const failure = await apiClient

@@ -1,8 +1,8 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
 import '../styles/fonts-extended.css';
+import { lazy, Suspense } from 'react';
 import { AppNotices } from '../desktop/shell/AppNotices';
-import { AuthRoot } from '../desktop/shell/AuthRoot';
 import { DesktopShell, type ShellSlotContext } from '../desktop/shell/DesktopShell';
 import { useCurrentUserCheck } from '../desktop/shell/useCurrentUserCheck';
 import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/chatRuntime';
@@ -10,6 +10,10 @@ import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
 import { installNotificationRoads } from './notificationRoads';
+
+// The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
+// loads it, and the signed-in shell's chunk stays the smaller for it.
+const AuthRoot = lazy(() => import('../desktop/shell/AuthRoot').then((code) => ({ default: code.AuthRoot })));
 
 const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
   <ChatList
@@ -46,17 +50,19 @@ export default function DesktopApp() {
         // The chat window's side panel shows no profile yet, so the rail's card does not offer one.
         <DesktopShell list={listSlot} chat={chatSlot} listViews={CHAT_LIST_VIEWS} />
       ) : (
-        <AuthRoot
-          status={status}
-          error={error}
-          problem={problem}
-          onRetry={() => void refresh()}
-          onAuthenticated={async () => {
-            await refresh();
-            await whenSessionMirrorSettled();
-            window.location.reload();
-          }}
-        />
+        <Suspense fallback={null}>
+          <AuthRoot
+            status={status}
+            error={error}
+            problem={problem}
+            onRetry={() => void refresh()}
+            onAuthenticated={async () => {
+              await refresh();
+              await whenSessionMirrorSettled();
+              window.location.reload();
+            }}
+          />
+        </Suspense>
       )}
       <AppNotices />
     </div>

@@ -1,7 +1,7 @@
-import { renderHook } from '@testing-library/react';
+// Testing Library's act marks the page as a test environment for React; react's own does not, and React warns.
+import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
-import { act } from 'react';
 import { createAppStore } from '../../store';
 import { setInitModules, setInitRole } from '../../store/chatInitSlice';
 import { useChatModules } from './useChatModules';
