@@ -1,5 +1,6 @@
-// Runs the browser end-to-end test files in parallel workers, one Node test process per file with a per-test time
-// limit. Each file gets a temporary folder of its own as TMPDIR, HOME and XDG folders (its browser profiles and
+// Runs the browser end-to-end test files in parallel workers, one Node test process per file with a time limit of
+// two minutes, which node applies to each test and to the file as a whole (the longest files take about a minute on
+// a loaded machine). Each file gets a temporary folder of its own as TMPDIR, HOME and XDG folders (its browser profiles and
 // built pages land there, and it is removed when the file ends, also after a failure); each world in a file starts
 // its own fake backend and static server on ports the system picks. A file's output is printed whole when it ends,
 // and a closing line counts the tests of every file.
@@ -50,7 +51,7 @@ function runFile(file) {
   return new Promise((done) => {
     const child = spawn(
       process.execPath,
-      ['--test', '--test-concurrency=1', '--test-timeout=60000', '--test-reporter=spec', file],
+      ['--test', '--test-concurrency=1', '--test-timeout=120000', '--test-reporter=spec', file],
       { env: isolatedEnv(root), stdio: ['ignore', 'pipe', 'pipe'] },
     );
     running.set(child, root);

@@ -1,7 +1,6 @@
 // The page's chunked upload in Chromium against the fake backend when the server misbehaves: a slice never
 // answered is given up at its time limit and sent again, and a server that claims more bytes than the file has ends
-// the upload with a failure, never as done. (A slice answered a byte a second: upload-trickle.test.mjs, each file
-// has a minute.)
+// the upload with a failure, never as done. (A slice answered a byte a second: upload-trickle.test.mjs.)
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
