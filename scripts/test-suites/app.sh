@@ -11,7 +11,7 @@ if [ ! -x "$DEZAVU_BIN" ]; then
   exit 1
 fi
 . scripts/test-home.sh
-# One test file at a time: they share the display and the session bus. The spec reporter names skipped tests the
+# One test file at a time: they share the display and the session bus. The reporter `spec` names skipped tests the
 # way the summary of scripts/test-all.sh reads them.
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- \
   node --test --test-concurrency=1 --test-reporter=spec e2e/app/*.test.mjs

@@ -3,7 +3,7 @@
 import './qzTask.css';
 import { ListTodo, Plus, RefreshCw } from 'lucide-react';
 import { IconButton } from '../../tolvane/ui';
-import type { ModulePanelProps } from '../registry/types';
+import type { ModulePanelProps } from '../contract/types';
 import { TASK_TEXTS, taskSubtitle } from './texts';
 
 const MODULE_NAME = 'QzTask';

@@ -1,6 +1,6 @@
 // The placeholder task module's entry, loaded by the side-module registry on first use.
 import { ListTodo } from 'lucide-react';
-import type { LoadedModule } from '../registry/types';
+import type { LoadedModule } from '../contract/types';
 import { QzTaskPanel } from './QzTaskPanel';
 import { TASK_TEXTS } from './texts';
 

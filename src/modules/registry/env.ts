@@ -2,7 +2,7 @@
 // trimmed.
 import { apiClient } from '../../api/client';
 import type { AnyRecord } from '../../api/records';
-import type { ModuleEnv, ModuleRole } from './types';
+import type { ModuleEnv, ModuleRole } from '../contract/types';
 
 export function moduleRoleOf(value: unknown): ModuleRole {
   return value === 'admin' || value === 'operator' ? value : 'user';

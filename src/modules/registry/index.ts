@@ -7,4 +7,4 @@ export { parseObjectRef, type ObjectRef } from './objectRef';
 export { owningModuleOf, setObjectState } from './objectRouting';
 export { moduleEnvOf, moduleRoleOf } from './env';
 export { DESK_REQUEST_TYPE, MODULE_NAMES, MODULE_TITLES, moduleTabId } from './texts';
-export type * from './types';
+export type * from '../contract/types';

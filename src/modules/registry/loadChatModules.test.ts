@@ -2,7 +2,7 @@ import { ListTodo, Ticket } from 'lucide-react';
 import { loadChatModules } from './loadChatModules';
 import { loadOnce } from './loadOnce';
 import { chatModuleRegistry, makeRegistry } from './registry';
-import type { LoadedModule, ModuleDescriptor } from './types';
+import type { LoadedModule, ModuleDescriptor } from '../contract/types';
 
 const Panel = () => null;
 const loaded = (name: string, title: string): LoadedModule => ({ name, title, Icon: ListTodo, Panel });

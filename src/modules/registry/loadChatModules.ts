@@ -1,6 +1,6 @@
 // Turns the server's module list into loaded modules with their tab titles, in the list's order.
 import { chatModuleRegistry } from './registry';
-import type { LoadedModule, ModuleRegistry, ResolvedModule, ServerModuleEntry } from './types';
+import type { LoadedModule, ModuleRegistry, ResolvedModule, ServerModuleEntry } from '../contract/types';
 
 function isEntry(value: unknown): value is ServerModuleEntry {
   return typeof value === 'object' && value !== null && typeof (value as { name?: unknown }).name === 'string';

@@ -1,6 +1,6 @@
 // A module's code is fetched at most once per page life: the first call's promise is kept and answered again,
 // whether it fulfilled or rejected.
-import type { LoadedModule } from './types';
+import type { LoadedModule } from '../contract/types';
 
 export function loadOnce(loader: () => Promise<LoadedModule>): () => Promise<LoadedModule> {
   let kept: Promise<LoadedModule> | null = null;

@@ -2,7 +2,7 @@ import { Ticket } from 'lucide-react';
 import { parseObjectRef } from './objectRef';
 import { owningModuleOf, setObjectState } from './objectRouting';
 import { chatModuleRegistry, makeRegistry } from './registry';
-import type { ModuleDescriptor } from './types';
+import type { ModuleDescriptor } from '../contract/types';
 
 describe('parseObjectRef', () => {
   it.each([

@@ -2,7 +2,7 @@
 // whose descriptor lists the type and can open a thread.
 import { parseObjectRef } from './objectRef';
 import { chatModuleRegistry } from './registry';
-import type { ModuleDescriptor, ModuleRegistry, ObjectStateOptions } from './types';
+import type { ModuleDescriptor, ModuleRegistry, ObjectStateOptions } from '../contract/types';
 
 function namesOf(serverModules: unknown): string[] {
   if (!Array.isArray(serverModules)) return [];

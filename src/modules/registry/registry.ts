@@ -3,7 +3,7 @@
 import { History, Info, ListTodo, MessagesSquare, Ticket } from 'lucide-react';
 import { loadOnce, notBuilt } from './loadOnce';
 import { DESK_REQUEST_TYPE, MODULE_NAMES, MODULE_TITLES } from './texts';
-import type { ModuleDescriptor, ModuleRegistry } from './types';
+import type { ModuleDescriptor, ModuleRegistry } from '../contract/types';
 
 // The help-desk client (deskChatApi) that opens a request's thread and changes its state is not built yet:
 // until it is, a help-desk card has no thread (null) and a state change is not applied (false). Neither sends
