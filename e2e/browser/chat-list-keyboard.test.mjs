@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
-import { fakeProfile } from '../lib/profiles.mjs';
+import { chatRecord, message } from '../fake-backend/messages.mjs';
+import { lifelikeChats } from '../lib/chat-fixtures.mjs';
+import { fakeProfile, signedInHost } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-keyboard01';
 const SESSION = 'PAIRsession000000000001';
@@ -157,5 +159,28 @@ test('the list is one tab stop with arrow keys inside, Enter opens a chat, skip 
     await page.locator('[data-qzchat-skip="list"]').focus();
     await page.keyboard.press('Enter');
     assert.equal(await focused(page), 'row:SESSION-DEMO-1', 'the list link leads to the row that holds the tab stop');
+  });
+});
+
+test('a click on a row cut by the list’s bottom edge opens its chat (the press moves the tab stop)', async () => {
+  const CUT = 'SESSION-K-CUT';
+  const host = (origin) => signedInHost(origin, 'p-keyboard02', { title: 'Тестовый сервер' });
+  await withWorld({ host, browser: { viewport: { width: 960, height: 700 } } }, async ({ page, site, control }) => {
+    // The lifelike list (pinned rows first), and below them one more chat the bottom edge cuts at this size.
+    await control.setState({
+      chats: [chatRecord(CUT, 461, { last_message: message(1, 'Добрый день') }), ...lifelikeChats()],
+    });
+    await page.goto(site.url);
+    const row = page.locator(`[data-qzchat-row-key="${CUT}"]`);
+    await row.waitFor();
+    const { top, bottom } = await page.locator(SCROLL).evaluate((scroll) => scroll.getBoundingClientRect());
+    const box = await row.boundingBox();
+    assert.ok(box.y < bottom && box.y + box.height > bottom && box.y > top, 'the row is cut by the bottom edge');
+    await row.click();
+    await page.locator(`[data-qzchat-target="chat-column"][data-session-id="${CUT}"]`).waitFor({ timeout: 10000 });
+    // The pressed row is the tab stop once the press is over.
+    await eventually(async () =>
+      assert.equal(await page.locator(`[data-qzchat-row-key="${CUT}"][tabindex="0"]`).count(), 1),
+    );
   });
 });

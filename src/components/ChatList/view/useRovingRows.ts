@@ -37,9 +37,24 @@ export function useRovingRows(rows: DisplayRow[], activeKey: string | null, body
 
   useEffect(() => {
     if (!body) return undefined;
+    // A row focused by a press becomes the tab stop only once the press is over: moving the tab stop re-renders the
+    // virtual list, and a row that moves under the pointer between press and release never gets its click.
+    let pressed = false;
+    let afterPress: string | null = null;
+    const onPointerDown = () => {
+      pressed = true;
+    };
+    const onPointerUp = () => {
+      pressed = false;
+      const key = afterPress;
+      afterPress = null;
+      if (key !== null) setTimeout(() => setFocused(key), 0);
+    };
     const onFocusIn = (event: FocusEvent) => {
       const key = slotKeyOf(event.target);
-      if (key !== null) setFocused(key);
+      if (key === null) return;
+      if (pressed) afterPress = key;
+      else setFocused(key);
     };
     const onKeyDown = (event: KeyboardEvent) => {
       const key = slotKeyOf(event.target);
@@ -52,9 +67,15 @@ export function useRovingRows(rows: DisplayRow[], activeKey: string | null, body
       pending.current = list[next];
       setFocused(list[next]);
     };
+    body.addEventListener('pointerdown', onPointerDown, true);
+    window.addEventListener('pointerup', onPointerUp, true);
+    window.addEventListener('pointercancel', onPointerUp, true);
     body.addEventListener('focusin', onFocusIn);
     body.addEventListener('keydown', onKeyDown);
     return () => {
+      body.removeEventListener('pointerdown', onPointerDown, true);
+      window.removeEventListener('pointerup', onPointerUp, true);
+      window.removeEventListener('pointercancel', onPointerUp, true);
       body.removeEventListener('focusin', onFocusIn);
       body.removeEventListener('keydown', onKeyDown);
     };
