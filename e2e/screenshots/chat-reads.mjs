@@ -42,7 +42,9 @@ for (const theme of ['light', 'dark']) {
         const name = `chat-reads-${theme}-${width}x${height}`;
         await page.screenshot({ path: artifactPath(`${name}-before.png`) });
         await page.locator(ROW).click();
-        await page.waitForSelector('[data-qzchat-target="chat-window"] [data-chat-message-id="9"]');
+        await page.waitForSelector('[data-qzchat-target="chat-window"] [data-chat-message-id="9"]', {
+          state: 'attached',
+        });
         await page.locator(`${ROW} .qz-chat-row__unread`).waitFor({ state: 'detached' });
         await page.mouse.move(width / 2, 10);
         await page.waitForTimeout(400);
