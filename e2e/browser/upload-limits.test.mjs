@@ -9,21 +9,14 @@ import {
   SIZE,
   expectedSha256,
   fileRoutes,
-  stalledSliceIsSentAgain,
+  assertStalledSliceIsSentAgain,
   uploadPage,
 } from '../lib/upload-page.mjs';
 
-const KIND = 'hang';
 const { withUploadPage, remove } = await uploadPage();
 
 test('a slice the server never answers is given up and sent again', async () => {
-  await withUploadPage(async (world) => {
-    const seen = await stalledSliceIsSentAgain(world, KIND);
-    // The second slice was given up, the status asked, and the upload went on from where the server stood.
-    assert.deepEqual(seen.slice(0, 4), ['chunkInit', `chunkPut@0`, `chunkPut@${CHUNK}`, 'chunkStatus']);
-    assert.equal(seen.at(-1), 'chunkComplete');
-    assert.ok(!seen.includes('load'), 'no fallback to one request');
-  });
+  await withUploadPage((world) => assertStalledSliceIsSentAgain(world, 'hang'));
 });
 
 test('a server claiming more bytes than the file has ends the upload as a failure, never as done', async () => {

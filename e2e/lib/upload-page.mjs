@@ -1,5 +1,6 @@
 /* global window */
 // The chunked-upload harness page in Chromium against the fake backend, for the tests of a misbehaving server.
+import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { openBrowser } from './browser.mjs';
@@ -51,12 +52,16 @@ export const fileRoutes = async (control) =>
         `${call.path.slice('/api/files/'.length)}${call.path.endsWith('chunkPut') ? call.query.replace(/.*offset=/, '@') : ''}`,
     );
 
-/** One slice stalled by the server (`hang`: never answered, `trickle`: answered a byte a second). */
-export async function stalledSliceIsSentAgain({ upload, control }, kind) {
+/**
+ * One slice stalled by the server (`hang`: never answered, `trickle`: answered a byte a second): the upload still
+ * ends whole, the stalled slice given up, the status asked and the upload gone on from where the server stood.
+ */
+export async function assertStalledSliceIsSentAgain({ upload, control }, kind) {
   await control.setState({ fileFaults: [{ route: 'chunkPut', kind, times: 1, after: 1 }] });
   const result = await upload({ size: SIZE, chunkBytes: CHUNK });
-  if (JSON.stringify(result) !== JSON.stringify({ files: [{ size: SIZE, sha256: expectedSha256(SIZE) }] })) {
-    throw new Error(`upload answered ${JSON.stringify(result)}`);
-  }
-  return fileRoutes(control);
+  assert.deepEqual(result, { files: [{ size: SIZE, sha256: expectedSha256(SIZE) }] });
+  const seen = await fileRoutes(control);
+  assert.deepEqual(seen.slice(0, 4), ['chunkInit', `chunkPut@0`, `chunkPut@${CHUNK}`, 'chunkStatus']);
+  assert.equal(seen.at(-1), 'chunkComplete');
+  assert.ok(!seen.includes('load'), 'no fallback to one request');
 }
