@@ -1,0 +1,2 @@
+export { MediaViewer, type MediaViewerProps } from './MediaViewer';
+export type { MediaSlide } from './slides';
