@@ -8,6 +8,7 @@ import type { AxiosRequestConfig } from 'axios';
 import { apiClient, chatApiBase, chatApiPost } from './client';
 import { answerParticipantsOf } from './decoders/chatWindow';
 import { readStateOf } from './decoders/messagePage';
+import { screenshotRequestOf, type ScreenshotRequestState } from './decoders/screenshotRequest';
 import { normalizeMessages, pageInfoOf, realtimeSnapshotCursorOf } from './messageAdapter';
 import { rememberChatParticipants, setMyPersonId } from './person';
 import { asRecord, type AnyRecord } from './records';
@@ -188,6 +189,23 @@ export const messageUnpin = direct('messageUnpin');
 export const messageUnpinAll = direct('messageUnpinAll');
 export const messagePinsList = direct('messagePinsList');
 
+// ---- page snapshots a customer is asked for ------------------------------------------------------------------
+
+const screenshotCall =
+  (method: string) =>
+  async (body: { session_id: string; status?: string }, config?: ChatApiConfig): Promise<ScreenshotRequestState> =>
+    screenshotRequestOf(await chatApiPost<AnyRecord>(chatApiUrl(method), body, config));
+
+export const screenshotRequest = screenshotCall('screenshotRequest');
+/** Any failure reads as "not pending". */
+export const screenshotRequestState = (body: { session_id: string }): Promise<ScreenshotRequestState> =>
+  screenshotCall('screenshotRequestState')(body, { suppressErrorAlert: true }).catch(() => ({
+    pending: false,
+    requestedBy: 0,
+    requestedAt: null,
+  }));
+export const screenshotRequestResolve = screenshotCall('screenshotRequestResolve');
+
 // ---- bots, inline mode, mini apps and assistants -------------------------------------------------------------
 
 export const inlineQuery = direct('inlineQuery');
@@ -278,6 +296,9 @@ export const chatApi = {
   messageUnpin,
   messageUnpinAll,
   messagePinsList,
+  screenshotRequest,
+  screenshotRequestState,
+  screenshotRequestResolve,
   inlineQuery,
   inlineBotsSearch,
   inlineResultChosen,
