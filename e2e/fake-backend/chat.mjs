@@ -1,6 +1,7 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
+import { botModeMethods } from './botMode.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
 
@@ -278,6 +279,7 @@ const METHODS = {
 
 const TRANSFER_METHODS = transferMethods(chatOf);
 const READ_METHODS = readMethods(chatOf);
+const BOT_MODE_METHODS = botModeMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -288,7 +290,7 @@ export function handleChat(ctx) {
   }
   const user = chatApiUser(ctx);
   if (!user) return true;
-  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name];
+  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name] ?? BOT_MODE_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

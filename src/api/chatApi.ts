@@ -120,6 +120,8 @@ export async function data(body?: ChatApiBody, config?: ChatApiConfig): Promise<
 }
 
 export const sessionCapabilities = direct('sessionCapabilities');
+export const crmConversationWorkflow = direct('crmConversationWorkflow');
+export const crmConversationWorkflowSave = direct('crmConversationWorkflowSave');
 export const settingsBotMode = ({ params }: { params?: ChatApiBody } = {}) =>
   parameterForm('settings/bot/mode')({ params });
 export const typing = direct('typing');
@@ -276,6 +278,8 @@ export const chatApi = {
   data,
   sessionCapabilities,
   'settings/bot/mode': settingsBotMode,
+  crmConversationWorkflow,
+  crmConversationWorkflowSave,
   typing,
   'messages/read': messagesRead,
   sessionMarkRead,
