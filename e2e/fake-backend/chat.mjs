@@ -2,6 +2,7 @@
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
 import { botModeMethods } from './botMode.mjs';
+import { chatActionMethods } from './chatActions.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
 
@@ -280,6 +281,7 @@ const METHODS = {
 const TRANSFER_METHODS = transferMethods(chatOf);
 const READ_METHODS = readMethods(chatOf);
 const BOT_MODE_METHODS = botModeMethods(chatOf);
+const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -290,7 +292,12 @@ export function handleChat(ctx) {
   }
   const user = chatApiUser(ctx);
   if (!user) return true;
-  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name] ?? BOT_MODE_METHODS[name];
+  const method =
+    METHODS[name] ??
+    READ_METHODS[name] ??
+    TRANSFER_METHODS[name] ??
+    BOT_MODE_METHODS[name] ??
+    CHAT_ACTION_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

@@ -1,6 +1,7 @@
 // The composer's Chat API family: session permissions with the compose gate, the gate's take action, and the
 // delivery channels of a conversation (endpoint list, precheck, route resolution, the older endpoint set).
 //
+// A chat's `acl_me` record is the user's membership record in it (`acl_role_code`).
 // State (merged through /__control/state): `compose` {session key -> compose record of sessionCapabilities},
 // `endpoints` {session key -> endpoint list}, `endpointRoutes` {endpoint id -> session key it opens},
 // `endpointPrecheck` {account -> precheck answer}, `routeCallMissing` (true: the route call is unknown).
@@ -27,6 +28,7 @@ const METHODS = {
       session: { is_group: chat.type === 'group', type: chat.type },
       compose,
       schedule: { enabled: false },
+      me: chat.acl_me ?? null,
     });
   },
   conversationTake: (ctx, body) => {

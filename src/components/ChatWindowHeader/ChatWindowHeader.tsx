@@ -1,7 +1,7 @@
 // The bar at the top of the chat window: back, the chat's identity with its status or typing line, and the chat's
 // tools (bot mode, message tags, the actions menu).
 import { ArrowLeft, Bookmark } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
 import { chatIdentityOf, groupParticipantNamesOf } from '../../api/decoders/chatIdentity';
 import { getMyPersonId } from '../../api/person';
 import type { AnyRecord } from '../../api/records';
@@ -17,10 +17,14 @@ import { useBackButton } from './useBackButton';
 import { useTypingStatus } from './useTypingStatus';
 import './ChatWindowHeader.css';
 
+const ChatHeaderActionsMenu = lazy(() => import('./actions/ChatHeaderActionsMenu'));
+
 export interface ChatWindowHeaderProps {
   data: AnyRecord | null;
   sessionId: string;
   isNarrow?: boolean;
+  /** Opens the side panel (absent for a self chat). */
+  onOpenSidebar?: () => void;
   /** The tools after the bot mode (message tags, the actions menu). */
   children?: ReactNode;
 }
@@ -36,7 +40,13 @@ function chatKeyOf(chatId: string, meta: AnyRecord | null, data: AnyRecord | nul
   return '';
 }
 
-export function ChatWindowHeader({ data, sessionId, isNarrow = false, children }: ChatWindowHeaderProps) {
+export function ChatWindowHeader({
+  data,
+  sessionId,
+  isNarrow = false,
+  onOpenSidebar,
+  children,
+}: ChatWindowHeaderProps) {
   const meta = useAppSelector((state) => state.chat.activeChatMeta) ?? null;
   const chatId = useAppSelector((state) => state.chat.chatId);
   const { isEmployee } = useChatRole();
@@ -100,6 +110,9 @@ export function ChatWindowHeader({ data, sessionId, isNarrow = false, children }
       <div className="qz-chat-header__tools">
         <BotModeControl data={data} sessionId={sessionId} isEmployee={isEmployee} />
         {children}
+        <Suspense fallback={null}>
+          <ChatHeaderActionsMenu data={data} isNarrow={isNarrow} onOpenSidebar={onOpenSidebar} />
+        </Suspense>
       </div>
     </header>
   );
