@@ -1,6 +1,6 @@
 // The bar at the top of the chat window: back, the chat's identity with its status or typing line, and the chat's
 // tools (bot mode, message tags, the actions menu).
-import { ArrowLeft, Bookmark } from 'lucide-react';
+import { ArrowLeft, Bookmark, Search } from 'lucide-react';
 import { lazy, Suspense, type ReactNode } from 'react';
 import { chatIdentityOf, groupParticipantNamesOf } from '../../api/decoders/chatIdentity';
 import { getMyPersonId } from '../../api/person';
@@ -10,6 +10,7 @@ import { asRecord } from '../../lib/object';
 import { useAppSelector } from '../../store/hooks';
 import { cn, UserAvatarWithStatus } from '../../tolvane/ui';
 import { isChatListHiddenByUrl, useChatRole } from '../ChatList/view';
+import { ChatSearchBar, SEARCH_TEXTS, useChatSearch } from '../ChatSearch';
 import { BotModeControl } from './BotModeControl';
 import { statusLineOf } from './statusLine';
 import { HEADER_TEXTS as T } from './texts';
@@ -53,8 +54,11 @@ export function ChatWindowHeader({
   const identity = chatIdentityOf(data, meta, getMyPersonId());
   const typing = useTypingStatus(chatKeyOf(chatId, meta, data), identity.isGroup);
   const back = useBackButton();
+  const searchAllowed = useAppSelector((state) => asRecord(state.chatAcl.features)?.search !== false);
+  const search = useChatSearch(sessionId, searchAllowed);
   const status = typing || statusLineOf(identity, groupParticipantNamesOf(data));
 
+  if (search.open) return <ChatSearchBar search={search} isNarrow={isNarrow} />;
   return (
     <header className={cn('qz-chat-header', isNarrow && 'qz-chat-header--narrow')} aria-label={T.header}>
       {isChatListHiddenByUrl() ? null : (
@@ -109,6 +113,17 @@ export function ChatWindowHeader({
       </div>
       <div className="qz-chat-header__tools">
         <BotModeControl data={data} sessionId={sessionId} isEmployee={isEmployee} />
+        {searchAllowed ? (
+          <button
+            type="button"
+            className="qz-chat-header__icon-button"
+            aria-label={SEARCH_TEXTS.openButton}
+            title={SEARCH_TEXTS.openButton}
+            onClick={search.openSearch}
+          >
+            <Search size={18} aria-hidden="true" />
+          </button>
+        ) : null}
         {children}
         <Suspense fallback={null}>
           <ChatHeaderActionsMenu data={data} isNarrow={isNarrow} onOpenSidebar={onOpenSidebar} />
