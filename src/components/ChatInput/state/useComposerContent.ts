@@ -13,7 +13,12 @@ export function useComposerContent(chatId: string, generations: Generations, clo
   // The list as last set, so that an upload's answer and a removal never work on a stale render.
   const filesNow = useRef<unknown[]>([]);
   const [gid, setGid] = useState(0);
-  const [lengthUploadFiles, setLengthUploadFiles] = useState(0);
+  // The running upload's file count, kept with its chat: another chat never shows it, not even for one frame.
+  const [uploads, setUploads] = useState({ chatId, count: 0 });
+  const chatNow = useRef(chatId);
+  chatNow.current = chatId;
+  const lengthUploadFiles = uploads.chatId === chatId ? uploads.count : 0;
+  const setLengthUploadFiles = useCallback((count: number) => setUploads({ chatId: chatNow.current, count }), []);
 
   const setFiles = useCallback((next: SetStateAction<unknown[]>) => {
     const value = typeof next === 'function' ? next(filesNow.current) : next;
@@ -41,7 +46,7 @@ export function useComposerContent(chatId: string, generations: Generations, clo
     setGid(0);
     setLengthUploadFiles(0);
     closeReply();
-  }, [closeReply, generations, setFiles]);
+  }, [closeReply, generations, setFiles, setLengthUploadFiles]);
 
   /** An opened edit replaces the text and drops the article and the files; a scheduled one also the uploads. */
   const loadEditText = useCallback(
@@ -52,13 +57,13 @@ export function useComposerContent(chatId: string, generations: Generations, clo
       setGid(0);
       if (dropUploads) setLengthUploadFiles(0);
     },
-    [setFiles],
+    [setFiles, setLengthUploadFiles],
   );
 
   // Uploads belong to the chat they started in.
   useEffect(() => {
     setLengthUploadFiles(0);
-  }, [chatId]);
+  }, [chatId, setLengthUploadFiles]);
 
   return {
     text,
