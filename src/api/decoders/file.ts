@@ -15,3 +15,37 @@ export function fileMimeOf(file: AnyRecord): unknown {
 export function savedFileNameOf(access: AnyRecord, file: AnyRecord): unknown {
   return access.name ?? file.name;
 }
+
+/** An uploaded file of the composer: an image with its three sizes, or a document with its icon and name. */
+export type ComposerFile =
+  | { type: 'img'; id: string; small: string; medium: string; large: string; name: string }
+  | { type: 'doc'; url: string; icon: string; name: string };
+
+const textOf = (value: unknown): string =>
+  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
+
+/** One file of an upload answer as the composer shows it; null for a record that is neither kind. */
+export function composerFileOf(value: unknown): ComposerFile | null {
+  if (!value || typeof value !== 'object' || Array.isArray(value)) return null;
+  const file = value as AnyRecord;
+  if (file.type === 'img') {
+    const medium = textOf(file.medium);
+    const small = textOf(file.small) || medium;
+    const large = textOf(file.large) || medium;
+    if (!small && !medium) return null;
+    return { type: 'img', id: textOf(file.id), small, medium, large, name: textOf(file.name) };
+  }
+  if (file.type === 'doc') {
+    const url = textOf(file.url);
+    if (!url) return null;
+    return { type: 'doc', url, icon: textOf(file.icon), name: textOf(file.name) };
+  }
+  return null;
+}
+
+/** What removing the file from its group names: the document's `url`, the image's `medium`. */
+export function composerFileKeyOf(value: unknown): string {
+  const file = composerFileOf(value);
+  if (!file) return '';
+  return file.type === 'doc' ? file.url : file.medium;
+}
