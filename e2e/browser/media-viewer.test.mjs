@@ -8,6 +8,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { openBrowser } from '../lib/browser.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { buildTestPage } from '../lib/build-page.mjs';
 import { artifactPath, eventually } from '../lib/harness.mjs';
 import { startStaticServer } from '../lib/static-server.mjs';
@@ -123,7 +124,7 @@ test('one photo: no controls and no thumbnails', async () => {
   });
 });
 
-test('the image menu: at the pointer, Up and Down go round, Escape closes the menu and then the viewer', async () => {
+test('the image menu: at the pointer, Up and Down go round, Escape closes the menu and then the viewer; axe finds nothing serious', async () => {
   for (const theme of ['light', 'dark']) {
     await withViewerPage({ slides: 3, theme }, async ({ tab }) => {
       await tab.getByRole('button', { name: 'Открыть фото 1' }).click();
@@ -131,6 +132,7 @@ test('the image menu: at the pointer, Up and Down go round, Escape closes the me
       await imagesLoaded(tab);
       await tab.waitForTimeout(300);
       await tab.screenshot({ path: artifactPath(`media-viewer-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab), []);
 
       await tab.locator('.qz-media-viewer__slide[data-qz-slide-index="0"] img').click({ button: 'right' });
       const menu = tab.getByRole('menu', { name: 'Действия с изображением' });
@@ -150,6 +152,7 @@ test('the image menu: at the pointer, Up and Down go round, Escape closes the me
       assert.equal(await focusedText(), 'Копировать изображение');
       await tab.waitForTimeout(200);
       await tab.screenshot({ path: artifactPath(`media-viewer-menu-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab), []);
 
       await tab.keyboard.press('Escape');
       await menu.waitFor({ state: 'detached' });
