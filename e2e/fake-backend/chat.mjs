@@ -3,6 +3,7 @@ import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
 import { botModeMethods } from './botMode.mjs';
 import { chatActionMethods } from './chatActions.mjs';
+import { messageFileMethods } from './message-files.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
 
@@ -282,6 +283,7 @@ const TRANSFER_METHODS = transferMethods(chatOf);
 const READ_METHODS = readMethods(chatOf);
 const BOT_MODE_METHODS = botModeMethods(chatOf);
 const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
+const FILE_METHODS = messageFileMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -297,7 +299,8 @@ export function handleChat(ctx) {
     READ_METHODS[name] ??
     TRANSFER_METHODS[name] ??
     BOT_MODE_METHODS[name] ??
-    CHAT_ACTION_METHODS[name];
+    CHAT_ACTION_METHODS[name] ??
+    FILE_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

@@ -1,6 +1,6 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, files, realtime, device presence and
-// Direct LAN transfers in transfer.mjs) around one state module.
+// one module per backend family (auth, chat, reads, files, message file bytes and fetching in message-files.mjs,
+// realtime, device presence and Direct LAN transfers in transfer.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -29,6 +29,7 @@ import { handleAuth } from './auth.mjs';
 import { handleChat } from './chat.mjs';
 import { handleComposer } from './composer.mjs';
 import { handleFiles } from './files.mjs';
+import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleTags } from './tags.mjs';
@@ -162,6 +163,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleComposer(ctx)) return;
     if (handleTags(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 

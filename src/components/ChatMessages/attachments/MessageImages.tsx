@@ -56,8 +56,10 @@ function SingleImage({ file, room, onOpen }: SingleImageProps) {
   const box = singleImageBox({
     available: availableImageWidth(room.measured, room.windowWidth, SINGLE_IMAGE_MAX_WIDTH),
     maxHeight: maxImageHeight(room.windowHeight),
-    naturalWidth: given ? file.width : (measured?.width ?? 0),
-    naturalHeight: given ? file.height : (measured?.height ?? 0),
+    givenWidth: file.width,
+    givenHeight: file.height,
+    measuredWidth: measured?.width,
+    measuredHeight: measured?.height,
   });
   const src = loadableUrl(singleImageSource(file, box.width), resolveApiUrl);
   const srcSet = imageSourceSet(file, resolveApiUrl);

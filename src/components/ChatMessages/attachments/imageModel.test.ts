@@ -40,16 +40,32 @@ describe('single image box', () => {
     expect(availableImageWidth(measured, windowWidth, cap)).toBe(width);
   });
 
-  it.each<[string, number, number, number, number, [number, number, string, boolean]]>([
-    // name, available, max height, natural width, natural height → width, height, aspect ratio, known
-    ['unknown size: 4:3 at the available width', 600, 560, 0, 0, [600, 450, '4 / 3', false]],
-    ['small picture: its natural width', 600, 560, 320, 240, [320, 240, '320 / 240', true]],
-    ['wide picture: the available width', 600, 560, 4000, 1000, [600, 150, '4000 / 1000', true]],
-    ['tall picture: the height limit', 600, 560, 1000, 4000, [140, 560, '1000 / 4000', true]],
-    ['tall picture in a short window', 600, 240, 1000, 2000, [120, 240, '1000 / 2000', true]],
-    ['a sliver is still a pixel wide', 600, 240, 1, 100_000, [1, 100_000, '1 / 100000', true]],
-  ])('%s', (_name, available, maxHeight, naturalWidth, naturalHeight, expected) => {
-    const box = singleImageBox({ available, maxHeight, naturalWidth, naturalHeight });
+  it.each<[string, Partial<Parameters<typeof singleImageBox>[0]>, [number, number, string, boolean]]>([
+    // name, input (available 600, max height 560 unless given) → width, height, aspect ratio, known
+    ['unknown size: 4:3 at the available width', {}, [600, 450, '4 / 3', false]],
+    ['small picture: its given width', { givenWidth: 320, givenHeight: 240 }, [320, 240, '320 / 240', true]],
+    ['wide picture: the available width', { givenWidth: 4000, givenHeight: 1000 }, [600, 150, '4000 / 1000', true]],
+    ['tall picture: the height limit', { givenWidth: 1000, givenHeight: 4000 }, [140, 560, '1000 / 4000', true]],
+    [
+      'tall picture, short window',
+      { maxHeight: 240, givenWidth: 1000, givenHeight: 2000 },
+      [120, 240, '1000 / 2000', true],
+    ],
+    ['a sliver is still a pixel wide', { givenWidth: 1, givenHeight: 100_000 }, [1, 100_000, '1 / 100000', true]],
+    ['measured once loaded: its ratio', { measuredWidth: 320, measuredHeight: 240 }, [600, 450, '320 / 240', true]],
+    ['measured tall picture', { measuredWidth: 800, measuredHeight: 1000 }, [448, 560, '800 / 1000', true]],
+    [
+      'the record wins over the measure',
+      { givenWidth: 200, givenHeight: 100, measuredWidth: 1, measuredHeight: 1 },
+      [200, 100, '200 / 100', true],
+    ],
+    [
+      'the available width of a narrow row',
+      { available: 280, givenWidth: 1280, givenHeight: 960 },
+      [280, 210, '1280 / 960', true],
+    ],
+  ])('%s', (_name, input, expected) => {
+    const box = singleImageBox({ available: 600, maxHeight: 560, givenWidth: 0, givenHeight: 0, ...input });
     expect([box.width, box.height, box.aspectRatio, box.known]).toEqual(expected);
   });
 });

@@ -34,9 +34,12 @@ export function availableImageWidth(measured: number | null, windowWidth: number
 export interface ImageBoxInput {
   available: number;
   maxHeight: number;
-  /** The natural size: given by the record or measured once loaded; 0 while unknown. */
-  naturalWidth: number;
-  naturalHeight: number;
+  /** The size the record gives (it also caps the width); 0 when it gives none. */
+  givenWidth: number;
+  givenHeight: number;
+  /** The size measured once loaded: only its aspect ratio counts (a source set scales what the image reports). */
+  measuredWidth?: number;
+  measuredHeight?: number;
 }
 
 export interface ImageBox {
@@ -47,12 +50,16 @@ export interface ImageBox {
   known: boolean;
 }
 
-/** The box of a single image: within the available width, the height limit and its natural width. */
-export function singleImageBox({ available, maxHeight, naturalWidth, naturalHeight }: ImageBoxInput): ImageBox {
-  if (naturalWidth > 0 && naturalHeight > 0) {
-    const ratio = naturalWidth / naturalHeight;
-    const width = Math.max(1, Math.floor(Math.min(available, maxHeight * ratio, naturalWidth)));
-    return { width, height: Math.round(width / ratio), aspectRatio: `${naturalWidth} / ${naturalHeight}`, known: true };
+/** The box of a single image: within the available width, the height limit and its given width. */
+export function singleImageBox(input: ImageBoxInput): ImageBox {
+  const { available, maxHeight, givenWidth, givenHeight, measuredWidth = 0, measuredHeight = 0 } = input;
+  const given = givenWidth > 0 && givenHeight > 0;
+  const [w, h] = given ? [givenWidth, givenHeight] : [measuredWidth, measuredHeight];
+  if (w > 0 && h > 0) {
+    const ratio = w / h;
+    const cap = given ? givenWidth : Infinity;
+    const width = Math.max(1, Math.floor(Math.min(available, maxHeight * ratio, cap)));
+    return { width, height: Math.round(width / ratio), aspectRatio: `${w} / ${h}`, known: true };
   }
   const width = Math.max(1, Math.floor(available));
   return { width, height: Math.round(width / UNKNOWN_RATIO), aspectRatio: '4 / 3', known: false };
