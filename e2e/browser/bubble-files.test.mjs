@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { attachmentConversation, chatRecord } from '../fake-backend/messages.mjs';
+import { contrastOf, seriousViolations, tabTo } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
@@ -202,3 +203,47 @@ test('a single image without a size keeps 4:3 until it loads, then its own shape
     assert.ok(after.height <= 900 * 0.7 + 1, JSON.stringify(after));
   });
 });
+
+for (const theme of ['light', 'dark']) {
+  test(`attachments, ${theme}: no serious findings; sizes, actions, badges and focus keep their contrast`, async () => {
+    await withWorld(world, async ({ page, site, control }) => {
+      await control.setState({ chats: [chatRecord(CHAT, 901)], messages: { [CHAT]: attachmentConversation() } });
+      await page.goto(site.url);
+      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
+      await page.reload();
+      await page.locator(`[data-qzchat-row-key="${CHAT}"]`).click();
+      await page.waitForSelector('[data-chat-message-id="7"] .qz-msg-images img');
+      assert.deepEqual(await seriousViolations(page), [], 'the chat with attachments');
+
+      // Message 3 is the operator's own, 4 and 5 the customer's.
+      const checks = [
+        [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__subtitle'), 'own document size'],
+        [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__badge'), 'PDF badge'],
+        [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__action'), 'download button'],
+        [docRow(page, 4, 'Гарантийный талон.pdf').locator('.qz-msg-doc__subtitle'), 'fetch action'],
+        [docRow(page, 5, 'Видео распаковки.mp4').locator('.qz-msg-doc__subtitle'), 'unavailable file'],
+        [page.locator('[data-chat-message-id="7"] .qz-msg__time'), 'time on a picture'],
+      ];
+      for (const [locator, what] of checks) {
+        const { text } = await contrastOf(locator);
+        assert.ok(text >= 4.5, `${what}: text ${text} < 4.5`);
+      }
+      await control.setState({ materializeFailures: 1 });
+      const guarantee = docRow(page, 4, 'Гарантийный талон.pdf');
+      await guarantee.locator('.qz-msg-doc__card').click();
+      const failed = guarantee.locator('.qz-msg-doc__subtitle--failed');
+      await failed.waitFor();
+      assert.ok((await contrastOf(failed)).text >= 4.5, 'the retry line');
+
+      for (const [locator, what] of [
+        [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__card'), 'document card'],
+        [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__action'), 'download button'],
+        [page.locator('[data-chat-message-id="6"] .qz-msg-image'), 'image'],
+      ]) {
+        assert.ok(await tabTo(page, locator, 80), `${what} takes the focus`);
+        const { outline, outlineWidth } = await contrastOf(locator);
+        assert.ok(outlineWidth >= 2 && outline >= 3, `${what} focused: outline ${outlineWidth}px, ${outline}`);
+      }
+    });
+  });
+}

@@ -34,12 +34,16 @@ for (const mode of ['light', 'dark']) {
       await page.mouse.move(640, 10);
       await page.waitForTimeout(900);
       await page.screenshot({ path: artifactPath(`bubble-files-${mode}.png`) });
-      await page.evaluate(() => {
-        const box = document.querySelector('[data-qzchat-scroll-container="true"]');
-        box.scrollTop = 0;
-      });
-      await page.waitForTimeout(400);
-      await page.screenshot({ path: artifactPath(`bubble-files-top-${mode}.png`) });
+      for (const [name, top] of [
+        ['top', 0],
+        ['bottom', 1e9],
+      ]) {
+        await page.evaluate((value) => {
+          document.querySelector('[data-qzchat-scroll-container="true"]').scrollTop = value;
+        }, top);
+        await page.waitForTimeout(400);
+        await page.screenshot({ path: artifactPath(`bubble-files-${name}-${mode}.png`) });
+      }
     },
   );
 }

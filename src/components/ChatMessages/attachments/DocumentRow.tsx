@@ -3,6 +3,7 @@
 import { CloudDownload, Download, FileCheck2, FileX2, LoaderCircle, RotateCw } from 'lucide-react';
 import type { MouseEvent } from 'react';
 import { runFileAction, useDownloadedFileStatus, type FileContext } from '../../../desktop/files';
+import { safeExternalUrl, WEB_LINK_SCHEMES } from '../../../lib/safeLink';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
 import { cn } from '../../../tolvane/ui';
 import {
@@ -60,7 +61,8 @@ interface RowProps {
 export function AvailableDocument({ file, context }: RowProps) {
   const { status } = useDownloadedFileStatus(file.record);
   const name = displayNameOf(file);
-  const href = loadableUrl(file.url, resolveApiUrl);
+  // The link's own address (kept for Ctrl/Cmd+click) only when the shared check lets it open.
+  const href = safeExternalUrl(loadableUrl(file.url, resolveApiUrl), { schemes: WEB_LINK_SCHEMES });
   const title =
     status === 'saved'
       ? ATTACHMENT_TEXTS.openSavedTitle
@@ -73,27 +75,38 @@ export function AvailableDocument({ file, context }: RowProps) {
       : status === 'busy'
         ? ATTACHMENT_TEXTS.downloading
         : ATTACHMENT_TEXTS.download;
-  const onOpen = (event: MouseEvent<HTMLAnchorElement>) => {
-    if (event.ctrlKey || event.metaKey) return;
+  const onOpen = (event: MouseEvent) => {
+    if (href && (event.ctrlKey || event.metaKey)) return;
     event.preventDefault();
     void openDocument(file, context);
   };
+  const body = (
+    <>
+      <FileTile name={name} type={file.type} />
+      <span className="qz-msg-doc__text">
+        <FileName name={name} />
+        <span className="qz-msg-doc__subtitle">{documentSubtitle(file)}</span>
+      </span>
+    </>
+  );
   return (
     <div className="qz-msg-doc" data-qz-doc-state={status}>
-      <a
-        className="qz-msg-doc__card"
-        href={href}
-        target="_blank"
-        rel="noreferrer noopener"
-        data-qz-file-id={file.id}
-        onClick={onOpen}
-      >
-        <FileTile name={name} type={file.type} />
-        <span className="qz-msg-doc__text">
-          <FileName name={name} />
-          <span className="qz-msg-doc__subtitle">{documentSubtitle(file)}</span>
-        </span>
-      </a>
+      {href ? (
+        <a
+          className="qz-msg-doc__card"
+          href={href}
+          target="_blank"
+          rel="noreferrer noopener"
+          data-qz-file-id={file.id}
+          onClick={onOpen}
+        >
+          {body}
+        </a>
+      ) : (
+        <button type="button" className="qz-msg-doc__card" data-qz-file-id={file.id} onClick={onOpen}>
+          {body}
+        </button>
+      )}
       <button
         type="button"
         className="qz-msg-doc__action"

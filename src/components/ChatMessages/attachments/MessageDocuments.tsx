@@ -7,7 +7,7 @@ import type { FileContext } from '../../../desktop/files';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
 import { useTimelineContext } from '../timelineContext';
 import { AvailableDocument, PendingDocument, UnavailableDocument } from './DocumentRow';
-import { attachmentsOf, documentKindOf, loadableUrl } from './fileModel';
+import { attachmentsOf, documentKindOf, hasFiles, loadableUrl } from './fileModel';
 import { ATTACHMENT_TEXTS } from './texts';
 import { useMaterializer } from './useMaterializer';
 import { useImageViewer } from './viewer';
@@ -52,4 +52,6 @@ function MessageDocumentsInner({ message }: { message: AnyRecord }) {
   );
 }
 
-export const MessageDocuments = memo(MessageDocumentsInner);
+export const MessageDocuments = memo(function MessageDocuments({ message }: { message: AnyRecord }) {
+  return hasFiles(message) ? <MessageDocumentsInner message={message} /> : null;
+});

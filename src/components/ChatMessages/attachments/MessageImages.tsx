@@ -11,7 +11,7 @@ import { useChatScroll } from '../../ChatScroll';
 import { hasContent } from '../bubbleModel';
 import { useTimelineContext } from '../timelineContext';
 import { chatMessageIdOf } from '../timelineModel';
-import { attachmentsOf, loadableUrl, type AttachmentFile } from './fileModel';
+import { attachmentsOf, hasFiles, loadableUrl, type AttachmentFile } from './fileModel';
 import {
   availableImageWidth,
   GRID_MAX_WIDTH,
@@ -180,4 +180,7 @@ function MessageImagesInner({ message }: { message: AnyRecord }) {
   );
 }
 
-export const MessageImages = memo(MessageImagesInner);
+// Most messages have no files: they mount nothing of the block.
+export const MessageImages = memo(function MessageImages({ message }: { message: AnyRecord }) {
+  return hasFiles(message) ? <MessageImagesInner message={message} /> : null;
+});

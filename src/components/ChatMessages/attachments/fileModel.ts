@@ -38,6 +38,11 @@ export function documentFilesOf(files: readonly AttachmentFile[]): AttachmentFil
   return files.filter((file) => DOCUMENT_TYPES.has(file.type) || isRemotePending(file));
 }
 
+/** Whether the message has any file record at all. */
+export function hasFiles(message: { files?: unknown }): boolean {
+  return Array.isArray(message.files) && message.files.length > 0;
+}
+
 export function attachmentsOf(rawFiles: unknown) {
   const files = messageFilesOf(rawFiles);
   return { files, images: imageFilesOf(files), documents: documentFilesOf(files) };
