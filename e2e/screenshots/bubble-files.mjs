@@ -1,6 +1,7 @@
 // Writes screenshots of message attachments (an album, a captioned picture, documents, files waiting on the
-// server, one of them failed to fetch) in the whole page signed in, light and dark, into e2e/artifacts/ (needs the
-// built page in dist-desktop/). Pictures to look at, not a test.
+// server, one of them failed to fetch, a document selected for drag-out with the selection bar) in the whole page
+// signed in, light and dark, into e2e/artifacts/ (needs the built page in dist-desktop/). Pictures to look at, not
+// a test.
 import { attachmentConversation, chatRecord } from '../fake-backend/messages.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
@@ -12,7 +13,11 @@ const world = (origin) => signedInHost(origin, PROFILE_ID, { title: 'Тесто�
 for (const mode of ['light', 'dark']) {
   await withWorld(
     { host: world, browser: { colorScheme: mode, viewport: { width: 1280, height: 900 } } },
-    async ({ page, site, control }) => {
+    async ({ page, site, control, host }) => {
+      // The shell offers drag-out, so a Ctrl+click selects a file.
+      const handle = host.handle.bind(host);
+      host.handle = (name, payload) =>
+        name === 'qz_file_drag_available' ? Promise.resolve(true) : handle(name, payload);
       await control.setState({
         chats: [chatRecord(CHAT, 901, { providerCode: 'whatsapp', providerTitle: 'WhatsApp' })],
         messages: { [CHAT]: attachmentConversation() },
@@ -28,6 +33,8 @@ for (const mode of ['light', 'dark']) {
       await eventually(async () => {
         if (!(await page.getByText('Не удалось загрузить · Повторить').count())) throw new Error('no retry line');
       });
+      await page.getByRole('link', { name: /Акт осмотра/ }).click({ modifiers: ['Control'] });
+      await page.locator('.qz-attachment-selection').waitFor();
       await page.evaluate(() =>
         Promise.all([...document.images].map((image) => image.decode().catch(() => undefined))),
       );
