@@ -235,12 +235,14 @@ for (const theme of ['light', 'dark']) {
       await failed.waitFor();
       assert.ok((await contrastOf(failed)).text >= 4.5, 'the retry line');
 
+      // Keyboard focus, forward from the first message's text (a click there starts the Tab order).
+      await page.locator('[data-chat-message-id="1"] .qz-msg-text').click();
       for (const [locator, what] of [
         [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__card'), 'document card'],
         [docRow(page, 3, 'Акт осмотра №4821.pdf').locator('.qz-msg-doc__action'), 'download button'],
         [page.locator('[data-chat-message-id="6"] .qz-msg-image'), 'image'],
       ]) {
-        assert.ok(await tabTo(page, locator, 80), `${what} takes the focus`);
+        assert.ok(await tabTo(page, locator, 30), `${what} takes the focus`);
         const { outline, outlineWidth } = await contrastOf(locator);
         assert.ok(outlineWidth >= 2 && outline >= 3, `${what} focused: outline ${outlineWidth}px, ${outline}`);
       }
