@@ -4,6 +4,7 @@ import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.
 import { botModeMethods } from './botMode.mjs';
 import { chatActionMethods } from './chatActions.mjs';
 import { searchMethods } from './search.mjs';
+import { messageFileMethods } from './message-files.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
 
@@ -307,6 +308,7 @@ const READ_METHODS = readMethods(chatOf);
 const BOT_MODE_METHODS = botModeMethods(chatOf);
 const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
 const SEARCH_METHODS = searchMethods(chatOf);
+const FILE_METHODS = messageFileMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -323,7 +325,8 @@ export function handleChat(ctx) {
     TRANSFER_METHODS[name] ??
     BOT_MODE_METHODS[name] ??
     CHAT_ACTION_METHODS[name] ??
-    SEARCH_METHODS[name];
+    SEARCH_METHODS[name] ??
+    FILE_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

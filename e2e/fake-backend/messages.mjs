@@ -1,5 +1,7 @@
-// Message fixtures for the timeline: a long chat, a conversation with links, service rows and unsafe HTML.
+// Message fixtures for the timeline: a long chat, a conversation with links, service rows and unsafe HTML, and
+// one with attachments (pictures and documents served by message-files.mjs, files waiting on the server).
 // Tests hand them to the backend through the control API (`setState`).
+import { mediaRenditions } from './message-files.mjs';
 import { OPERATOR_PERSON_ID } from './state.mjs';
 
 const CUSTOMER = { person_id: 21, name: 'Анна Клиентова', avatar: '' };
@@ -97,5 +99,78 @@ export function conversationEvents(day = Date.parse('2026-03-10T07:00:00Z')) {
       occurred_at: stamp(day + (24 * 60 + 1) * 60_000),
       sort_key: 'e502',
     },
+  ];
+}
+
+/** An image attachment served by the fake (message-files.mjs); `sized` false leaves its size out of the record. */
+export function imageFile(id, seed, { width = 1280, height = 960, sized = true, ...extra } = {}) {
+  return {
+    id,
+    type: 'img',
+    name: `photo-${id}.jpg`,
+    ...mediaRenditions(seed, width, height),
+    ...(sized ? { width, height } : {}),
+    file_size: 180_000 + id * 7_919,
+    ...extra,
+  };
+}
+
+/** A document attachment served by the fake. */
+export function documentFile(id, name, size, extra = {}) {
+  return { id, type: 'doc', name, url: `/files/${id}/${encodeURIComponent(name)}`, file_size: size, ...extra };
+}
+
+/** A file that an outside channel holds and the server has not fetched yet. */
+export function pendingFile(id, name, size, provider, extra = {}) {
+  return {
+    id,
+    type: 'doc',
+    name,
+    file_size: size,
+    storage_mode: 'remote_pending',
+    downloadable: true,
+    provider,
+    ...extra,
+  };
+}
+
+/** A conversation with attachments: an album, a captioned picture, documents and files waiting on the server. */
+export function attachmentConversation(day = Date.parse('2026-03-12T08:00:00Z')) {
+  const at = (minutes) => day + minutes * 60_000;
+  return [
+    message(1, 'Добрый день! Отправляю фото повреждённой упаковки.', { at: at(0) }),
+    message(2, '', {
+      at: at(1),
+      files: [
+        imageFile(11, 'box-front'),
+        imageFile(12, 'box-side', { width: 960, height: 1280 }),
+        imageFile(13, 'label'),
+      ],
+    }),
+    message(3, 'Спасибо! Вот акт и инструкция по возврату.', {
+      own: true,
+      at: at(6),
+      files: [
+        documentFile(21, 'Акт осмотра №4821.pdf', 248_320),
+        documentFile(22, 'Инструкция по возврату товара для покупателей.docx', 1_572_864),
+      ],
+    }),
+    message(4, 'А это чек из WhatsApp:', {
+      at: at(9),
+      files: [
+        pendingFile(31, 'Чек 12.03.jpg', 412_000, 'whatsapp:waapi', { type: 'img' }),
+        pendingFile(32, 'Гарантийный талон.pdf', 96_256, 'whatsapp:waapi'),
+      ],
+    }),
+    message(5, '', {
+      at: at(10),
+      files: [pendingFile(41, 'Видео распаковки.mp4', 24_117_248, 'vk', { type: 'video' })],
+    }),
+    message(6, 'Так выглядит место для подписи', {
+      own: true,
+      at: at(14),
+      files: [imageFile(51, 'signature', { width: 1600, height: 900 })],
+    }),
+    message(7, '', { at: at(15), files: [imageFile(61, 'unsized', { width: 800, height: 1000, sized: false })] }),
   ];
 }

@@ -1,6 +1,7 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, files, realtime, device presence and
-// Direct LAN transfers in transfer.mjs, message export jobs in exports.mjs) around one state module.
+// one module per backend family (auth, chat, reads, files, message file bytes and fetching in message-files.mjs,
+// realtime, device presence and Direct LAN transfers in transfer.mjs, message export jobs in exports.mjs) around one
+// state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -31,6 +32,7 @@ import { handleChat } from './chat.mjs';
 import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
+import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleTags } from './tags.mjs';
@@ -167,6 +169,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleTags(ctx)) return;
     if (handleExports(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 

@@ -5,6 +5,7 @@ import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import { cn, UserAvatar } from '../../tolvane/ui';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
+import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
@@ -70,7 +71,9 @@ function MessageBubbleInner({
       style={minWidth > 0 ? { minWidth: `min(${minWidth}px, calc(100cqi - 48px))` } : undefined}
       {...pointer}
     >
+      <MessageImages message={message} />
       <BubbleCaptions look={look} />
+      <MessageDocuments message={message} />
       {/* Attachments, entity cards, call cards and rich bodies render here once their parts land. */}
       <MessageText message={message} />
       <MessageTagRow messageId={look.id} />

@@ -14,6 +14,7 @@ import {
   clearFileDragSelection,
 } from './fileDrag';
 import { DRAG_TEXTS } from './texts';
+import './filedrag.css';
 
 /** Re-renders on every selection change; answers whether drag-out is available. */
 export function useFileDragSelection(): boolean {
