@@ -1,6 +1,6 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
 // one module per backend family (auth, chat, reads, files, realtime, device presence and
-// Direct LAN transfers in transfer.mjs) around one state module.
+// Direct LAN transfers in transfer.mjs, call cards and page-snapshot requests in cards.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -26,6 +26,7 @@
 import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
 import { handleComposer } from './composer.mjs';
 import { handleFiles } from './files.mjs';
@@ -161,6 +162,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (handleComposer(ctx)) return;
     if (handleTags(ctx)) return;
+    if (handleCards(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }

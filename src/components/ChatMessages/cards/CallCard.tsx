@@ -21,7 +21,7 @@ function CallCardInner({ call }: { call: CallRecord }) {
   return (
     <div
       ref={ref}
-      className={cn('qz-card qz-call-card', view.live && 'qz-call-card--live')}
+      className={cn('qz-msg-card qz-call-card', view.live && 'qz-call-card--live')}
       data-qz-call-card={String(call.id)}
       data-call-card-status={card.status}
     >
@@ -56,7 +56,7 @@ function CallCardInner({ call }: { call: CallRecord }) {
         <div className={cn('qz-call-card__recording', view.failed && 'qz-call-card__recording--failed')}>
           {view.recordingLine}
           {view.failed ? (
-            <button type="button" className="qz-card__link-button" onClick={card.retry}>
+            <button type="button" className="qz-msg-card__link-button" onClick={card.retry}>
               {CALL_TEXTS.retry}
             </button>
           ) : null}

@@ -19,13 +19,13 @@ function iconSource(icon: string): string {
 function Badge({ badge }: { badge: ChannelBadge }) {
   if (badge.text) {
     return (
-      <li className="qz-channel-badge qz-channel-badge--text" title={badge.title}>
+      <li className="qz-msg-channel qz-msg-channel--text" title={badge.title}>
         {badge.text}
       </li>
     );
   }
   return (
-    <li className="qz-channel-badge" title={badge.title}>
+    <li className="qz-msg-channel" title={badge.title}>
       <img src={badge.icon} alt={badge.title} width={14} height={14} loading="lazy" />
     </li>
   );
@@ -41,7 +41,7 @@ function ChannelBadgesInner({ message }: { message: AnyRecord }) {
   if (badges.length === 0) return null;
   return (
     <ul
-      className="qz-channel-badges"
+      className="qz-msg-channels"
       aria-label={CHANNEL_TEXTS.list}
       data-qzchat-message-channels="true"
       data-qzchat-message-channel-count={String(badges.length)}

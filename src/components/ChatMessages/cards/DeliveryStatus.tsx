@@ -19,21 +19,27 @@ export function DeliveryIcon({ status, size = 15 }: { status: Status; size?: num
 
 function RecipientCard({ card, single }: { card: DeliveryCard; single: boolean }) {
   return (
-    <li className="qz-delivery__card" data-delivery-status={card.status}>
+    <li className="qz-msg-delivery__card" data-delivery-status={card.status}>
       {single ? (
-        <span className={cn('qz-delivery__badge', `qz-delivery__badge--${card.status}`)}>
+        <span className={cn('qz-msg-delivery__badge', `qz-msg-delivery__badge--${card.status}`)}>
           <DeliveryIcon status={card.status} size={16} />
         </span>
       ) : (
-        <UserAvatar className="qz-delivery__avatar" avatar={card.avatar} userName={card.name} />
+        <UserAvatar
+          className="qz-msg-delivery__avatar"
+          avatar={card.avatar}
+          userName={card.name}
+          aria-label={undefined}
+          aria-hidden="true"
+        />
       )}
-      <div className="qz-delivery__body">
-        <div className="qz-delivery__name">{single ? card.label : card.name}</div>
-        {card.channel ? <div className="qz-delivery__channel">{DELIVERY_TEXTS.channel(card.channel)}</div> : null}
-        {card.error ? <div className="qz-delivery__error">{card.error}</div> : null}
+      <div className="qz-msg-delivery__body">
+        <div className="qz-msg-delivery__name">{single ? card.label : card.name}</div>
+        {card.channel ? <div className="qz-msg-delivery__channel">{DELIVERY_TEXTS.channel(card.channel)}</div> : null}
+        {card.error ? <div className="qz-msg-delivery__error">{card.error}</div> : null}
       </div>
       {single ? null : (
-        <span className={cn('qz-delivery__pill', `qz-delivery__pill--${card.status}`)}>{card.label}</span>
+        <span className={cn('qz-msg-delivery__pill', `qz-msg-delivery__pill--${card.status}`)}>{card.label}</span>
       )}
     </li>
   );
@@ -71,7 +77,7 @@ function DeliveryStatusInner({ message }: { message: AnyRecord }) {
       <PopoverTrigger asChild>
         <button
           type="button"
-          className={cn('qz-delivery__button', `qz-delivery__button--${view.status}`)}
+          className={cn('qz-msg-delivery__button', `qz-msg-delivery__button--${view.status}`)}
           aria-label={DELIVERY_TEXTS.button}
           title={view.label}
           data-delivery-status={view.status}
@@ -82,7 +88,7 @@ function DeliveryStatusInner({ message }: { message: AnyRecord }) {
         </button>
       </PopoverTrigger>
       <PopoverContent
-        className="qz-delivery"
+        className="qz-msg-delivery"
         side="top"
         align="end"
         aria-label={DELIVERY_TEXTS.button}
@@ -91,12 +97,12 @@ function DeliveryStatusInner({ message }: { message: AnyRecord }) {
         onOpenAutoFocus={(event) => event.preventDefault()}
       >
         {view.header ? (
-          <div className={cn('qz-delivery__header', `qz-delivery__header--${view.status}`)}>
+          <div className={cn('qz-msg-delivery__header', `qz-msg-delivery__header--${view.status}`)}>
             <DeliveryIcon status={view.status} size={16} />
             {view.header}
           </div>
         ) : null}
-        <ul className="qz-delivery__list">
+        <ul className="qz-msg-delivery__list">
           {view.cards.map((card) => (
             <RecipientCard key={card.key} card={card} single={single} />
           ))}

@@ -27,7 +27,7 @@ interface ActionProps {
 
 export function CardAction({ icon, label, onClick }: ActionProps) {
   return (
-    <button type="button" className="qz-card__action" onClick={onClick}>
+    <button type="button" className="qz-msg-card__action" onClick={onClick}>
       {icon}
       <span>{label}</span>
     </button>
@@ -44,21 +44,21 @@ function ContactCard({ payload }: { payload: AnyRecord }) {
   const title = contactTitle(contact);
   const details = [phone, contact.emails[0] ?? ''].filter((line) => line && line !== title);
   return (
-    <div className="qz-card qz-entity-card" data-qz-entity="contact">
-      <div className="qz-card__head">
-        <span className="qz-card__icon">
+    <div className="qz-msg-card qz-entity-card" data-qz-entity="contact">
+      <div className="qz-msg-card__head">
+        <span className="qz-msg-card__icon">
           <UserRound size={18} aria-hidden="true" />
         </span>
-        <div className="qz-card__main">
-          <div className="qz-card__kind">{ENTITY_TEXTS.contact}</div>
-          <div className="qz-card__title">{title}</div>
+        <div className="qz-msg-card__main">
+          <div className="qz-msg-card__kind">{ENTITY_TEXTS.contact}</div>
+          <div className="qz-msg-card__title">{title}</div>
           {details.map((line) => (
-            <div key={line} className="qz-card__detail">
+            <div key={line} className="qz-msg-card__detail">
               {line}
             </div>
           ))}
           {badge ? (
-            <span className="qz-card__badge" title={ENTITY_TEXTS.verifiedTitle}>
+            <span className="qz-msg-card__badge" title={ENTITY_TEXTS.verifiedTitle}>
               <ShieldCheck size={13} aria-hidden="true" />
               {badge}
             </span>
@@ -66,7 +66,7 @@ function ContactCard({ payload }: { payload: AnyRecord }) {
         </div>
       </div>
       {tel || mail || copy ? (
-        <div className="qz-card__actions">
+        <div className="qz-msg-card__actions">
           {tel ? (
             <CardAction
               icon={<Phone size={14} aria-hidden="true" />}
@@ -101,21 +101,21 @@ function LocationCard({ payload }: { payload: AnyRecord }) {
   const coordinates = coordinatesText(location);
   const accuracy = accuracyText(location);
   return (
-    <div className="qz-card qz-entity-card" data-qz-entity="location">
-      <div className="qz-card__head">
-        <span className="qz-card__icon">
+    <div className="qz-msg-card qz-entity-card" data-qz-entity="location">
+      <div className="qz-msg-card__head">
+        <span className="qz-msg-card__icon">
           <MapPin size={18} aria-hidden="true" />
         </span>
-        <div className="qz-card__main">
-          <div className="qz-card__title">{title}</div>
+        <div className="qz-msg-card__main">
+          <div className="qz-msg-card__title">{title}</div>
           {location.title && location.address && location.address !== title ? (
-            <div className="qz-card__detail">{location.address}</div>
+            <div className="qz-msg-card__detail">{location.address}</div>
           ) : null}
-          <div className="qz-card__detail qz-card__detail--mono">{coordinates}</div>
-          {accuracy ? <div className="qz-card__detail">{accuracy}</div> : null}
+          <div className="qz-msg-card__detail qz-msg-card__detail--mono">{coordinates}</div>
+          {accuracy ? <div className="qz-msg-card__detail">{accuracy}</div> : null}
         </div>
       </div>
-      <div className="qz-card__actions">
+      <div className="qz-msg-card__actions">
         <CardAction
           icon={<Globe size={14} aria-hidden="true" />}
           label={ENTITY_TEXTS.openMap}
@@ -134,18 +134,23 @@ function LocationCard({ payload }: { payload: AnyRecord }) {
 function PageSnapshotCard({ payload }: { payload: AnyRecord }) {
   const view = pageSnapshotView(pageSnapshotOf(payload));
   return (
-    <div className="qz-card qz-entity-card" data-qz-entity="page_snapshot">
-      <div className="qz-card__head">
-        <span className="qz-card__icon">
+    <div className="qz-msg-card qz-entity-card" data-qz-entity="page_snapshot">
+      <div className="qz-msg-card__head">
+        <span className="qz-msg-card__icon">
           <Camera size={18} aria-hidden="true" />
         </span>
-        <div className="qz-card__main">
-          <div className="qz-card__kind">{ENTITY_TEXTS.pageSnapshot}</div>
+        <div className="qz-msg-card__main">
+          <div className="qz-msg-card__kind">{ENTITY_TEXTS.pageSnapshot}</div>
           {view.href ? (
             <a
-              className="qz-card__title qz-card__link"
+              className="qz-msg-card__title qz-msg-card__link"
               href={view.href}
               onClick={(event) => {
+                event.preventDefault();
+                openCardLink(view.href);
+              }}
+              onAuxClick={(event) => {
+                if (event.button !== 1) return;
                 event.preventDefault();
                 openCardLink(view.href);
               }}
@@ -153,7 +158,7 @@ function PageSnapshotCard({ payload }: { payload: AnyRecord }) {
               {view.title}
             </a>
           ) : view.title ? (
-            <div className="qz-card__title">{view.title}</div>
+            <div className="qz-msg-card__title">{view.title}</div>
           ) : null}
         </div>
       </div>

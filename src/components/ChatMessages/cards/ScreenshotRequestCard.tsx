@@ -68,17 +68,17 @@ export function ScreenshotRequestCard({ message }: { message: AnyRecord }) {
   return (
     <div
       ref={ref}
-      className="qz-card qz-entity-card"
+      className="qz-msg-card qz-entity-card"
       data-qz-entity="screenshot_request"
       data-pending={pending ? 'true' : 'false'}
     >
-      <div className="qz-card__head">
-        <span className="qz-card__icon">
+      <div className="qz-msg-card__head">
+        <span className="qz-msg-card__icon">
           <Camera size={18} aria-hidden="true" />
         </span>
-        <div className="qz-card__main">
+        <div className="qz-msg-card__main">
           <div
-            className={error ? 'qz-card__title qz-card__title--error' : 'qz-card__title'}
+            className={error ? 'qz-msg-card__title qz-msg-card__title--error' : 'qz-msg-card__title'}
             role={error ? 'alert' : undefined}
           >
             {title}
@@ -86,10 +86,10 @@ export function ScreenshotRequestCard({ message }: { message: AnyRecord }) {
         </div>
       </div>
       {pending ? (
-        <div className="qz-card__actions">
+        <div className="qz-msg-card__actions">
           <button
             type="button"
-            className="qz-card__action"
+            className="qz-msg-card__action"
             disabled={busy}
             onClick={() => void resolve(isStaff ? 'cancelled' : 'declined')}
           >
