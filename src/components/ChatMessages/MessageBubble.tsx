@@ -9,6 +9,8 @@ import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
+import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
+import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
 import { OutboxFailure } from './OutboxFailure';
 import { useTimelineContext } from './timelineContext';
@@ -74,10 +76,11 @@ function MessageBubbleInner({
       <MessageImages message={message} />
       <BubbleCaptions look={look} />
       <MessageDocuments message={message} />
-      {/* Attachments, entity cards, call cards and rich bodies render here once their parts land. */}
-      <MessageText message={message} />
+      <BubbleEntityCards message={message} />
+      {cardsReplaceText(message) ? null : <MessageText message={message} />}
+      <BubbleCallCard message={message} />
       <MessageTagRow messageId={look.id} />
-      <BubbleMeta look={look} />
+      <BubbleMeta look={look} message={message} />
       {failedSend ? <OutboxFailure clientMessageId={failedSend} reason={look.outboxError} /> : null}
       {menu.available ? (
         <MenuButton open={menu.menuOpen} onPointerDown={menu.onMenuPointerDown} onClick={menu.onMenuClick} />
