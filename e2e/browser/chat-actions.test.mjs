@@ -68,7 +68,7 @@ test('clearing an own chat empties its timeline; an outside chat offers no clear
     await page.goto(site.url);
     await open(page, OWN);
     await page.waitForSelector('[data-chat-message-id="2"]');
-    assert.deepEqual(await menuItems(page), ['Очистить чат']);
+    assert.deepEqual(await menuItems(page), ['Экспорт истории чата', 'Очистить чат']);
     await choose(page, 'Очистить чат');
     await page.getByRole('button', { name: 'Очистить' }).click();
     await page.getByText('Чат очищен').waitFor();
@@ -80,7 +80,7 @@ test('clearing an own chat empties its timeline; an outside chat offers no clear
     );
 
     await open(page, OUTSIDE);
-    await page.getByRole('button', { name: 'Действия' }).waitFor({ state: 'detached' });
+    assert.deepEqual(await menuItems(page), ['Экспорт истории чата']);
   });
 });
 
@@ -90,7 +90,9 @@ test('a group owner is told to hand over first; a member leaves and the group go
     await page.goto(site.url);
     await page.getByRole('button', { name: 'Группы (Ctrl/Cmd + Alt + 2)' }).click();
     await open(page, GROUP);
-    await eventually(async () => assert.deepEqual(await menuItems(page), ['Выйти из группы', 'Удалить группу']));
+    await eventually(async () =>
+      assert.deepEqual(await menuItems(page), ['Экспорт истории чата', 'Выйти из группы', 'Удалить группу']),
+    );
     await choose(page, 'Выйти из группы');
     await page.getByText('Владелец не может выйти. Сначала передайте владение или удалите группу.').waitFor();
     assert.equal((await control.calls()).filter((call) => call.chatMethod === 'sessionLeave').length, 0);
@@ -100,11 +102,44 @@ test('a group owner is told to hand over first; a member leaves and the group go
     await page.goto(site.url);
     await page.getByRole('button', { name: 'Группы (Ctrl/Cmd + Alt + 2)' }).click();
     await open(page, GROUP);
-    assert.deepEqual(await menuItems(page), ['Выйти из группы']);
+    assert.deepEqual(await menuItems(page), ['Экспорт истории чата', 'Выйти из группы']);
     await choose(page, 'Выйти из группы');
     await page.getByRole('button', { name: 'Выйти', exact: true }).click();
     await page.getByText('Вы вышли из группы').waitFor();
     await page.waitForSelector('[data-qzchat-target="chat-window-empty"]');
     await page.waitForSelector(`[data-qzchat-row-key="${GROUP}"]`, { state: 'detached' });
+  });
+});
+
+test('an archive export resumes its progress after a reload and is saved when the job completes', async () => {
+  await withWorld(world, async ({ page, control, site, host }) => {
+    await seed(control);
+    await control.setState({ exportPlan: { statuses: ['running'], rows: 2 } });
+    await page.goto(site.url);
+    await open(page, OWN);
+    await choose(page, 'Экспорт истории чата');
+    await page.getByRole('button', { name: 'Выгрузить' }).click();
+    await page.getByText('Готовим архив переписки… 50% · 2 сообщ.').waitFor();
+
+    await page.reload();
+    await open(page, OWN);
+    await page.getByText('Готовим архив переписки… 50% · 2 сообщ.').waitFor();
+    await control.setState({ exportPlan: { statuses: ['completed'], rows: 2 } });
+    // In the desktop shell the archive the page holds goes to the shell's download under a cleaned name; the shell
+    // then reports the download, which this test does in its place.
+    await eventually(() => assert.equal(host.callsOf('plugin:download|start').length, 1));
+    const [start] = host.callsOf('plugin:download|start');
+    assert.match(start.payload.url, /^blob:/);
+    assert.match(start.payload.name, /\.zip$/);
+    await page.evaluate((url) => {
+      window.__fakeHostEmit('qz-chat-download', { url, phase: 'started' });
+      window.__fakeHostEmit('qz-chat-download', { url, phase: 'finished', success: true, path: '/home/u/a.zip' });
+    }, start.payload.url);
+    await page.getByText('Архив переписки готов').waitFor();
+    const creates = (await control.calls()).filter((call) => call.chatMethod === 'messagesExportJobCreate');
+    assert.deepEqual(
+      creates.map((call) => call.fields.session_id),
+      [OWN],
+    );
   });
 });

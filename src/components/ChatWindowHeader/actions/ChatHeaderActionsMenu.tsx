@@ -16,6 +16,7 @@ import {
 import { chatItemsOf, chatKindOf, chatRightsOf, externalActionsOf, type ChatItem } from './chatKind';
 import { clearChat, deleteBotMessages, deleteGroup, leaveGroup, openExternalAction } from './chatActions';
 import { ACTION_TEXTS as T } from './texts';
+import { useChatExport } from './useChatExport';
 
 export interface ChatHeaderActionsMenuProps {
   data: AnyRecord | null;
@@ -40,8 +41,8 @@ export default function ChatHeaderActionsMenu({ data, isNarrow = false, onOpenSi
   const rights = chatRightsOf(acl);
   const external = externalActionsOf(data);
   const info = isNarrow && !!onOpenSidebar;
-  // The archive export joins the list once the export client is wired in.
-  const items = chatItemsOf(kind, rights, false);
+  const archive = useChatExport(kind.sessionId);
+  const items = chatItemsOf(kind, rights, true);
   if (!info && external.length === 0 && items.length === 0) return null;
 
   const run = (action: () => Promise<void>) => {
@@ -51,7 +52,8 @@ export default function ChatHeaderActionsMenu({ data, isNarrow = false, onOpenSi
   };
   const runItem = (item: ChatItem) => {
     const session = kind.sessionId;
-    if (item === 'clear') run(() => clearChat(dispatch, session));
+    if (item === 'export') void archive.start();
+    else if (item === 'clear') run(() => clearChat(dispatch, session));
     else if (item === 'deleteBotMessages') run(() => deleteBotMessages(dispatch, session));
     else if (item === 'leave') run(() => leaveGroup(dispatch, session, rights));
     else if (item === 'deleteGroup') run(() => deleteGroup(dispatch, session));

@@ -30,3 +30,18 @@ export const ACTION_TEXTS = {
   groupDeleted: 'Группа удалена',
   deleteGroupFailed: 'Не удалось удалить группу',
 } as const;
+
+export const CHAT_EXPORT_TEXTS = {
+  question: 'Выгрузить историю чата архивом?',
+  confirm: 'Выгрузить',
+  preparing: 'Готовим архив переписки…',
+  progress: (percent: number, rows: number) =>
+    `Готовим архив переписки… ${percent}%${rows > 0 ? ` · ${rows} сообщ.` : ''}`,
+  cancel: 'Отмена',
+  cancelling: 'Отменяем…',
+  cancelFailed: 'Не удалось отменить выгрузку',
+  ready: 'Архив переписки готов',
+  download: 'Скачать',
+  downloadFailed: 'Не удалось скачать архив',
+  failed: 'Не удалось выгрузить переписку',
+} as const;
