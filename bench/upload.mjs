@@ -129,6 +129,10 @@ const control = controlClient(backend.origin);
 const { env, home } = tempEnv();
 const work = mkdtempSync(join(home, 'bench-'));
 let app = null;
+// Stopped halfway, the bench still closes the app and removes its home (the file and its slices are in it).
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.once(signal, () => void (app ? closeDriven(app) : Promise.resolve()).finally(() => process.exit(130)));
+}
 try {
   const { whole, slices, sha256 } = writeFiles(work);
   app = await launchDriven(env);
