@@ -13,6 +13,7 @@ import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
 import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
 import { OutboxFailure } from './OutboxFailure';
+import { RichMessageBody } from './rich/RichMessageBody';
 import { useTimelineContext } from './timelineContext';
 import { chatMessageIdOf, domMessageId, messageKey } from './timelineModel';
 import { useBubblePointer } from './useBubblePointer';
@@ -79,6 +80,7 @@ function MessageBubbleInner({
       <BubbleEntityCards message={message} />
       {cardsReplaceText(message) ? null : <MessageText message={message} />}
       <BubbleCallCard message={message} />
+      <RichMessageBody message={message} />
       <MessageTagRow messageId={look.id} />
       <BubbleMeta look={look} message={message} />
       {failedSend ? <OutboxFailure clientMessageId={failedSend} reason={look.outboxError} /> : null}

@@ -4,14 +4,18 @@ import { messageCallOf } from '../../../api/decoders/callCard';
 import { cardEntitiesOf } from '../../../api/decoders/entity';
 import type { AnyRecord } from '../../../api/records';
 import { saysOwnAsText } from '../../../api/decoders/message';
+import { richReplacesText } from '../rich/richKinds';
 
 export function isCallCardMessage(message: AnyRecord): boolean {
   return messageCallOf(message) !== null;
 }
 
-/** A call card, a page snapshot or a page-snapshot request says it all: the message's text is not shown. */
+/**
+ * A call card, a page snapshot, a page-snapshot request or a help-desk request card says it all: the message's
+ * text is not shown.
+ */
 export function cardsReplaceText(message: AnyRecord): boolean {
-  if (isCallCardMessage(message)) return true;
+  if (isCallCardMessage(message) || richReplacesText(message)) return true;
   return cardEntitiesOf(message).some(
     (entity) => entity.kind === 'page_snapshot' || entity.kind === 'screenshot_request',
   );
