@@ -1,7 +1,7 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
 // one module per backend family (auth, chat, reads, files, message file bytes and fetching in message-files.mjs,
 // realtime, device presence and Direct LAN transfers in transfer.mjs, message export jobs in exports.mjs, call cards
-// and page-snapshot requests in cards.mjs) around one state module.
+// and page-snapshot requests in cards.mjs, the rich action endpoint in rich.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -36,6 +36,7 @@ import { handleFiles } from './files.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
+import { handleRich } from './rich.mjs';
 import { handleTags } from './tags.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
@@ -170,6 +171,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleTags(ctx)) return;
     if (handleExports(ctx)) return;
     if (handleCards(ctx)) return;
+    if (handleRich(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
