@@ -227,6 +227,104 @@ function bundleBlocks() {
   ];
 }
 
+const MONTHS = ['янв', 'фев', 'мар', 'апр', 'май', 'июн'];
+
+function chartBlocks() {
+  return [
+    {
+      id: 'sales',
+      type: 'chart',
+      props: {
+        title: 'Продажи по городам',
+        chart_type: 'bar',
+        subtitle: 'Тысячи рублей, первое полугодие',
+        series: {
+          Москва: MONTHS.map((month, i) => ({ month, value: 120 + i * 18 + (i % 2) * 25 })),
+          Казань: MONTHS.map((month, i) => ({ month, value: 70 + i * 11 })),
+        },
+      },
+    },
+    {
+      id: 'traffic',
+      type: 'chart',
+      props: {
+        title: 'Обращения за неделю',
+        chart_type: 'area',
+        x: ['пн', 'вт', 'ср', 'чт', 'пт', 'сб', 'вс'],
+        y: [42, 58, 51, 77, 64, 23, 18],
+        series_label: 'Обращения',
+      },
+    },
+    {
+      id: 'latency',
+      type: 'chart',
+      props: {
+        title: 'Время ответа, мс',
+        chart_type: 'line',
+        series: [
+          { name: 'p50', data: [120, 132, 101, 134, 90, 230, 210].map((value, i) => ({ hour: `${9 + i}:00`, value })) },
+          {
+            name: 'p95',
+            data: [420, 380, 510, 460, 390, 720, 650].map((value, i) => ({ hour: `${9 + i}:00`, value })),
+          },
+        ],
+      },
+    },
+  ];
+}
+
+function chartBlocksRound() {
+  return [
+    {
+      id: 'channels',
+      type: 'chart',
+      props: {
+        title: 'Каналы обращений',
+        chart_type: 'donut',
+        data: [
+          { label: 'Telegram', value: 412 },
+          { label: 'WhatsApp', value: 268 },
+          { label: 'Сайт', value: 175 },
+          { label: 'Почта', value: 64 },
+          { label: 'Пусто', value: 0 },
+        ],
+      },
+    },
+    {
+      id: 'share',
+      type: 'chart',
+      props: {
+        title: 'Доля оплат',
+        chart_type: 'pie',
+        data: [
+          { name: 'Карта', v: 61 },
+          { name: 'СБП', v: 27 },
+          { name: 'Счёт', v: 12 },
+        ],
+      },
+    },
+    {
+      id: 'points',
+      type: 'chart',
+      props: {
+        title: 'Чек и время на сайте',
+        chart_type: 'scatter',
+        data: [3, 7, 4, 9, 6, 11, 8, 12, 10, 14].map((value, i) => ({ label: `${i + 1} мин`, value: value * 250 })),
+      },
+    },
+    {
+      id: 'nps',
+      type: 'chart',
+      props: { title: 'NPS', chart_type: 'metric', data: [{ label: 'за март', value: 71.5 }] },
+    },
+    {
+      id: 'big',
+      type: 'chart',
+      props: { title: 'Большой набор', chart_type: 'bar', data_ref: 'dataset://sales/2026' },
+    },
+  ];
+}
+
 const LINK_ACTIONS = [
   { id: 'site', type: 'open_url', label: 'Открыть сайт', target: 'https://example.org/orders/42' },
   { id: 'evil', type: 'open_url', label: 'Зеркало', target: 'javascript:alert(1)' },
@@ -237,7 +335,7 @@ const LINK_ACTIONS = [
 /**
  * A conversation of rich messages, from a bot to the operator: progress, steps and a log, a table with paging
  * actions and metrics, cards with approval actions, an artifact, a result bundle with text kinds and an
- * unsupported block, and link actions (one safe, two unsafe).
+ * unsupported block, charts of every kind, and link actions (one safe, two unsafe).
  */
 export function richConversation(day = Date.parse('2026-03-12T10:00:00Z')) {
   const at = (minutes) => day + minutes * 60_000;
@@ -249,9 +347,11 @@ export function richConversation(day = Date.parse('2026-03-12T10:00:00Z')) {
     bot(4, 3, 'Остатки на складе', rich(tableBlocks())),
     bot(5, 4, 'Счёт № 2026-118', rich(cardBlocks())),
     bot(6, 5, 'Выгрузка готова', rich(bundleBlocks())),
+    bot(7, 6, 'Графики продаж', rich(chartBlocks())),
+    bot(8, 7, 'Каналы и доли', rich(chartBlocksRound())),
     bot(
-      7,
-      6,
+      9,
+      8,
       'Ссылки по заказу',
       rich([{ id: 'links', type: 'text', text: 'Ссылки по заказу 42' }], { actions: LINK_ACTIONS }),
     ),

@@ -15,7 +15,7 @@ try {
       page,
       {
         state: { chats: [chatRecord(CHAT, 501)], messages: { [CHAT]: messages }, messagePageSize: 100 },
-        browser: { colorScheme: theme, viewport: { width: 1000, height: 900 } },
+        browser: { colorScheme: theme, viewport: { width: 1000, height: 2200 } },
       },
       async ({ open }) => {
         const tab = await open({ chat: CHAT, theme, role: 'operator' });

@@ -5,6 +5,7 @@ import { cn } from '../../../tolvane/ui';
 import { logTailViewOf, progressViewOf, stepsViewOf } from './progressModel';
 import { BlockHead } from './RichParts';
 import { ArtifactBlock, CardBlock, ResultBundleBlock } from './RichCards';
+import { ChartBlock } from './RichChart';
 import { RichActions } from './RichActions';
 import { metricGridOf, plainTextOf, tableViewOf, TEXT_KINDS } from './tableModel';
 import { ARTIFACT_KINDS, CARD_KINDS } from './cardModel';
@@ -168,6 +169,7 @@ function blockBody(block: RichBlock) {
   if (type === 'log_tail') return <LogTailBlock block={block} />;
   if (type === 'table') return <TableBlock block={block} />;
   if (type === 'metric_grid') return <MetricGridBlock block={block} />;
+  if (type === 'chart') return <ChartBlock block={block} />;
   if (type === 'result_bundle') return <ResultBundleBlock block={block} />;
   if (CARD_KINDS.has(type)) return <CardBlock block={block} />;
   if (ARTIFACT_KINDS.has(type)) return <ArtifactBlock block={block} />;
