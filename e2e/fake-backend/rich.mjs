@@ -325,6 +325,68 @@ function chartBlocksRound() {
   ];
 }
 
+function diffBlocks() {
+  return [
+    {
+      id: 'patch',
+      type: 'code_patch',
+      props: {
+        title: 'Исправление расчёта скидки',
+        summary: 'Скидка больше не применяется дважды к товарам из акции',
+        risk: { label: 'medium', level: 'medium', markers: ['checkout', 'prices'] },
+        repository: 'shop/web',
+        branch: 'fix/discount',
+        base_ref: 'main',
+        head_ref: 'fix/discount',
+        patch_id: 'CP-1182',
+        files: [
+          {
+            path: 'src/cart/discount.ts',
+            language: 'TypeScript',
+            hunks: [
+              {
+                header: '@@ -12,7 +12,8 @@ export function applyDiscount(cart: Cart)',
+                lines: [
+                  { type: 'context', text: '  const items = cart.items;', old_no: 12, new_no: 12 },
+                  { type: 'delete', text: '  const total = sum(items) * (1 - cart.discount);', old_no: 13 },
+                  { type: 'add', text: '  const base = sum(items.filter((item) => !item.promo));', new_no: 13 },
+                  {
+                    type: 'add',
+                    text: '  const total = base * (1 - cart.discount) + sum(promoOf(items));',
+                    new_no: 14,
+                  },
+                  { type: 'context', text: '  return round(total);', old_no: 14, new_no: 15 },
+                ],
+              },
+            ],
+          },
+          {
+            old_path: 'src/cart/promo.js',
+            new_path: 'src/cart/promo.ts',
+            status: 'renamed',
+            additions: 2,
+            deletions: 2,
+          },
+        ],
+      },
+      actions: [
+        { id: 'dry', label: 'Проверить', target: 'qzrich.code_patch.dry_run' },
+        { id: 'apply', label: 'Применить', target: 'qzrich.code_patch.apply', policy: { confirm: true } },
+        { id: 'reject', label: 'Отклонить', target: 'qzrich.code_patch.reject' },
+      ],
+    },
+    {
+      id: 'raw',
+      type: 'diff',
+      props: {
+        title: 'config.yaml',
+        unified_diff:
+          '--- a/config.yaml\n+++ b/config.yaml\n@@ -3,3 +3,3 @@\n timeout: 30\n-retries: 3\n+retries: 5\n log: info',
+      },
+    },
+  ];
+}
+
 const LINK_ACTIONS = [
   { id: 'site', type: 'open_url', label: 'Открыть сайт', target: 'https://example.org/orders/42' },
   { id: 'evil', type: 'open_url', label: 'Зеркало', target: 'javascript:alert(1)' },
@@ -349,9 +411,10 @@ export function richConversation(day = Date.parse('2026-03-12T10:00:00Z')) {
     bot(6, 5, 'Выгрузка готова', rich(bundleBlocks())),
     bot(7, 6, 'Графики продаж', rich(chartBlocks())),
     bot(8, 7, 'Каналы и доли', rich(chartBlocksRound())),
+    bot(9, 8, 'Патч CP-1182', rich(diffBlocks())),
     bot(
+      10,
       9,
-      8,
       'Ссылки по заказу',
       rich([{ id: 'links', type: 'text', text: 'Ссылки по заказу 42' }], { actions: LINK_ACTIONS }),
     ),

@@ -6,6 +6,7 @@ import { logTailViewOf, progressViewOf, stepsViewOf } from './progressModel';
 import { BlockHead } from './RichParts';
 import { ArtifactBlock, CardBlock, ResultBundleBlock } from './RichCards';
 import { ChartBlock } from './RichChart';
+import { DiffBlock } from './RichDiff';
 import { RichActions } from './RichActions';
 import { metricGridOf, plainTextOf, tableViewOf, TEXT_KINDS } from './tableModel';
 import { ARTIFACT_KINDS, CARD_KINDS } from './cardModel';
@@ -170,6 +171,7 @@ function blockBody(block: RichBlock) {
   if (type === 'table') return <TableBlock block={block} />;
   if (type === 'metric_grid') return <MetricGridBlock block={block} />;
   if (type === 'chart') return <ChartBlock block={block} />;
+  if (type === 'diff' || type === 'code_patch') return <DiffBlock block={block} />;
   if (type === 'result_bundle') return <ResultBundleBlock block={block} />;
   if (CARD_KINDS.has(type)) return <CardBlock block={block} />;
   if (ARTIFACT_KINDS.has(type)) return <ArtifactBlock block={block} />;
