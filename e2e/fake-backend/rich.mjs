@@ -387,6 +387,77 @@ function diffBlocks() {
   ];
 }
 
+/** A help-desk request card (no blocks of its own: the card is in `meta.card`). */
+export function requestCardRich() {
+  return rich([], {
+    kind: 'desk_request_card',
+    meta: {
+      object_ref: '@OBJECT:QZ_DESK_REQUEST:r-1042',
+      card: {
+        ref: 'REQ-1042',
+        subject: 'Не приходит код подтверждения',
+        id: 1042,
+        revision: 3,
+        category: 'Доступ к кабинету',
+        status: 'В работе',
+        tone: 'warning',
+        due: '14:00 13 марта',
+        resolution: '',
+        steps: [
+          { id: 'new', title: 'Заявка принята', state: 'done', note: '12 марта, 10:02' },
+          { id: 'work', title: 'Проверяем доставку СМС', state: 'current', note: 'Инженер: Вера' },
+          { id: 'done', title: 'Решение', state: 'ahead' },
+          { id: 'x', note: 'без заголовка' },
+        ],
+        next: [
+          { code: 'resolve', label: 'Решено', needsNote: true },
+          { code: 'wait', label: 'Ждём клиента' },
+        ],
+      },
+    },
+  });
+}
+
+/** A task message: a card with the task, a progress block and the steps as subtasks. */
+export function taskCardRich() {
+  return rich(
+    [
+      {
+        id: 'task_card',
+        type: 'card',
+        props: {
+          title: 'Задача',
+          task: {
+            title: 'Подготовить отчёт по возвратам за март',
+            created_at: '2026-03-10 09:15:00',
+            end_date: '2026-03-14',
+            description: 'Собрать возвраты по всем складам, сверить с бухгалтерией и приложить акты.',
+            performers: [{ user: { name: 'Вера Смирнова' } }],
+            priority: { name: 'Высокий' },
+            files_count: 3,
+            comments: [{ id: 1 }, { id: 2 }],
+            comments_count: 5,
+            tags: ['отчёт', { name: 'склад' }, 'март', 'бухгалтерия'],
+          },
+        },
+      },
+      { id: 'task_progress', type: 'progress', props: { current: 2, total: 3 } },
+      {
+        id: 'task_steps',
+        type: 'steps',
+        props: {
+          items: [
+            { label: 'Выгрузить возвраты', status: 'done' },
+            { label: 'Сверить с бухгалтерией', status: 'done' },
+            { label: 'Приложить акты', status: 'pending' },
+          ],
+        },
+      },
+    ],
+    { kind: 'task_card', fallback: { short_text: 'Отчёт по возвратам' } },
+  );
+}
+
 const LINK_ACTIONS = [
   { id: 'site', type: 'open_url', label: 'Открыть сайт', target: 'https://example.org/orders/42' },
   { id: 'evil', type: 'open_url', label: 'Зеркало', target: 'javascript:alert(1)' },
@@ -397,7 +468,8 @@ const LINK_ACTIONS = [
 /**
  * A conversation of rich messages, from a bot to the operator: progress, steps and a log, a table with paging
  * actions and metrics, cards with approval actions, an artifact, a result bundle with text kinds and an
- * unsupported block, charts of every kind, and link actions (one safe, two unsafe).
+ * unsupported block, charts of every kind, a diff and a code patch, a help-desk request card, a task card and link
+ * actions (one safe, two unsafe).
  */
 export function richConversation(day = Date.parse('2026-03-12T10:00:00Z')) {
   const at = (minutes) => day + minutes * 60_000;
@@ -412,8 +484,10 @@ export function richConversation(day = Date.parse('2026-03-12T10:00:00Z')) {
     bot(7, 6, 'Графики продаж', rich(chartBlocks())),
     bot(8, 7, 'Каналы и доли', rich(chartBlocksRound())),
     bot(9, 8, 'Патч CP-1182', rich(diffBlocks())),
+    bot(10, 8.2, 'Заявка REQ-1042', requestCardRich()),
+    bot(11, 8.4, 'Задача: отчёт по возвратам', taskCardRich()),
     bot(
-      10,
+      12,
       9,
       'Ссылки по заказу',
       rich([{ id: 'links', type: 'text', text: 'Ссылки по заказу 42' }], { actions: LINK_ACTIONS }),

@@ -1,13 +1,19 @@
 // `RichMessageRenderer`: the rich body of a message. It keeps the rich object an action answer brought back
 // until the message's own `rich` changes; a body that is not ours renders nothing (the text stays).
 import { useCallback, useMemo, useState } from 'react';
-import { isRenderableRich, richObjectOf } from '../../../api/decoders/richMessage';
+import { isRenderableRich, richObjectOf, type RichObject } from '../../../api/decoders/richMessage';
 import type { AnyRecord } from '../../../api/records';
 import { RichActions } from './RichActions';
 import { RichBlockView } from './RichBlocks';
+import { RequestCardView } from './RequestCard';
+import { requestCardOf } from './requestCardModel';
+import { TaskCard } from './TaskCard';
+import { isTaskRich, isTaskRichMessage } from './taskCardModel';
 import { actionTools } from './richLinks';
 import { MESSAGE_ACTIONS, RichActionsContext, useRichActions } from './useRichActions';
 import './rich.css';
+
+export { isTaskRichMessage };
 
 export interface RichMessageRendererProps {
   rich: unknown;
@@ -22,18 +28,30 @@ function useReplacedRich(rich: unknown): [unknown, (next: AnyRecord) => void] {
   return [replaced && replaced.source === rich ? replaced.rich : rich, replace];
 }
 
-export function RichMessageRenderer({ rich }: RichMessageRendererProps) {
+function RichBody({ rich, objectMessage }: { rich: RichObject; objectMessage?: AnyRecord | null }) {
+  const request = requestCardOf(rich);
+  if (request) return <RequestCardView card={request} />;
+  if (!isRenderableRich(rich.raw)) return null;
+  if (isTaskRich(rich)) return <TaskCard rich={rich} objectMessage={objectMessage} />;
+  return (
+    <>
+      {rich.blocks.map((block) => (
+        <RichBlockView key={block.key} block={block} />
+      ))}
+      <RichActions actions={rich.actions} listKey={MESSAGE_ACTIONS} />
+    </>
+  );
+}
+
+export function RichMessageRenderer({ rich, objectMessage }: RichMessageRendererProps) {
   const [current, replace] = useReplacedRich(rich);
   const actions = useRichActions(actionTools, replace);
-  const decoded = useMemo(() => (isRenderableRich(current) ? richObjectOf(current) : null), [current]);
-  if (!decoded) return null;
+  const decoded = useMemo(() => richObjectOf(current), [current]);
+  if (!decoded || (!isRenderableRich(current) && !requestCardOf(decoded))) return null;
   return (
     <RichActionsContext.Provider value={actions}>
       <div className="qz-rich" data-qz-chat-rich="1" data-qz-object-no-scan="1">
-        {decoded.blocks.map((block) => (
-          <RichBlockView key={block.key} block={block} />
-        ))}
-        <RichActions actions={decoded.actions} listKey={MESSAGE_ACTIONS} />
+        <RichBody rich={decoded} objectMessage={objectMessage} />
       </div>
     </RichActionsContext.Provider>
   );
