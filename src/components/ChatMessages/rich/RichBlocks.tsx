@@ -92,14 +92,16 @@ function LogTailBlock({ block }: { block: RichBlock }) {
     <div className="qz-rich-log">
       <BlockHead title={view.title} />
       {view.subtitle ? <div className="qz-rich-block__subtitle">{view.subtitle}</div> : null}
-      <ol className="qz-rich-log__lines" role="log" aria-live="polite" aria-label={view.title}>
-        {view.lines.map((line, index) => (
-          <li key={index} className={cn('qz-rich-log__line', `qz-rich-log__line--${line.level}`)}>
-            {line.meta ? <span className="qz-rich-log__meta">{line.meta}</span> : null}
-            <span className="qz-rich-log__message">{line.message}</span>
-          </li>
-        ))}
-      </ol>
+      <div role="log" aria-live="polite" aria-label={view.title}>
+        <ol className="qz-rich-log__lines">
+          {view.lines.map((line, index) => (
+            <li key={index} className={cn('qz-rich-log__line', `qz-rich-log__line--${line.level}`)}>
+              {line.meta ? <span className="qz-rich-log__meta">{line.meta}</span> : null}
+              <span className="qz-rich-log__message">{line.message}</span>
+            </li>
+          ))}
+        </ol>
+      </div>
     </div>
   );
 }
