@@ -180,12 +180,19 @@ function blockBody(block: RichBlock) {
   return null;
 }
 
+function isEmptyList(block: RichBlock): boolean {
+  if (block.type === 'steps' || block.type === 'timeline') return stepsViewOf(block) === null;
+  return block.type === 'log_tail' && logTailViewOf(block) === null;
+}
+
 export function RichBlockView({ block }: { block: RichBlock }) {
   if (TEXT_KINDS.has(block.type)) return <TextBlock block={block} />;
   const body = blockBody(block);
   if (body === null) {
     return <div className="qz-rich-block qz-rich-unsupported">{T.unsupported(block.type)}</div>;
   }
+  // Steps and log tails without entries draw nothing; an empty frame is left out unless it carries actions.
+  if (isEmptyList(block) && block.actions.length === 0) return null;
   return (
     <div className={cn('qz-rich-block', `qz-rich-block--${block.type}`)} data-rich-block={block.type}>
       {body}
