@@ -105,16 +105,19 @@ async function mainWindow() {
 
 const moveTo = (x, y) => run('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y))]);
 
-/** Where the page's point (0, 0) is on the screen: the pointer moved into the window, as the page saw it. */
+/** Where the page's point (0, 0) is on the screen, from the pointer moved into the window as the page saw it. */
 async function pageOrigin(session) {
-  await session.execute(`window.__pointer = null;
-    addEventListener('mousemove', (e) => { window.__pointer = [e.clientX, e.clientY]; }, { capture: true, once: true });`);
+  await session.execute(`window.__pageOrigin = null;
+    addEventListener('mousemove', (e) => { window.__pageOrigin = [e.screenX - e.clientX, e.screenY - e.clientY]; },
+      { capture: true, once: true });`);
   const win = await mainWindow();
   const [x, y] = [win.X + Math.floor(win.WIDTH / 2), win.Y + Math.floor(win.HEIGHT / 2)];
   await moveTo(x - 1, y);
   await moveTo(x, y);
-  const seen = await waitFor(() => session.execute('return window.__pointer;'), { what: 'the pointer in the page' });
-  return { x: x - seen[0], y: y - seen[1] };
+  const [left, top] = await waitFor(() => session.execute('return window.__pageOrigin;'), {
+    what: 'the pointer in the page',
+  });
+  return { x: left, y: top };
 }
 
 /** The centre of the page's element on the screen. */
