@@ -11,6 +11,7 @@ import {
   writeRouteHash,
   type ChatRoute,
 } from './chatRoutes';
+import { setChatRuntime } from '../platform/runtime/chatRuntime';
 
 const KEY = 'SESSION-abc';
 
@@ -163,5 +164,18 @@ describe('the address bar', () => {
     goTo('/app/index.html?x=1#/groups');
     expect(buildChatLink('@team', 42, 'mail')).toBe(`${window.location.origin}/app/index.html#/c/@team/m/42?via=mail`);
     expect(buildChatLink('  ')).toBe('');
+  });
+
+  it("buildChatLink stands on the backend's web origin, never on the page's own scheme", () => {
+    goTo('/app/index.html');
+    try {
+      setChatRuntime({ locationOrigin: 'https://chat.example.org/' });
+      expect(buildChatLink('SESSION-1', 7)).toBe('https://chat.example.org/#/c/SESSION-1/m/7');
+      // A configured origin that is no web address does not count.
+      setChatRuntime({ locationOrigin: 'dezavu://dezavu.localhost' });
+      expect(buildChatLink('SESSION-1')).toBe(`${window.location.origin}/app/index.html#/c/SESSION-1`);
+    } finally {
+      setChatRuntime();
+    }
   });
 });
