@@ -25,6 +25,8 @@ import { currentChatRoute, writeRouteHash } from '../../routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
+import { MessageSelectionProvider } from '../MessageSelection';
+import { PinnedMessagesBar } from '../PinnedMessages';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -357,7 +359,7 @@ export function ChatWindow({
     const sidebarStyle = desktop
       ? ({ '--qzchat-desktop-sidebar-width': `${sidebarWidth}px` } as CSSProperties)
       : undefined;
-    content = (
+    const conversation = (
       <MessageTagsProvider sessionId={sessionId}>
         <ChatScrollProvider>
           <div
@@ -372,7 +374,9 @@ export function ChatWindow({
                 <MessageTagsButton />
               </div>
             </div>
-            <Slot name="pins" />
+            <div className="qz-chat-window__slot" data-qzchat-slot="pins">
+              <PinnedMessagesBar sessionId={sessionId} />
+            </div>
             <Slot name="call-recording" />
             <Slot name="channel-health" />
             <Slot name="handling" />
@@ -428,6 +432,7 @@ export function ChatWindow({
         </ChatScrollProvider>
       </MessageTagsProvider>
     );
+    content = <MessageSelectionProvider sessionId={sessionId}>{conversation}</MessageSelectionProvider>;
   }
 
   return (
