@@ -1,6 +1,10 @@
 import { availableMessagesOf, forwardRequestOf, isSelectableMessage, orderedSelectionOf } from './selectionModel';
 
-const timeline = [{ id: 1, text: 'один' }, { id: 2, text: 'два' }, { id: 3, text: ' три ' }];
+const timeline = [
+  { id: 1, text: 'один' },
+  { id: 2, text: 'два' },
+  { id: 3, text: ' три ' },
+];
 
 it.each([
   [{ id: 1 }, true],

@@ -1,12 +1,24 @@
 import { forwardOutcomeOf } from './forwardOutcome';
-import { batchRequestOf, batchStartOf, dryRunVerdictOf, forwardStartOf, selectionTitleOf, NO_BATCH } from './targetModel';
+import {
+  batchRequestOf,
+  batchStartOf,
+  dryRunVerdictOf,
+  forwardStartOf,
+  selectionTitleOf,
+  NO_BATCH,
+} from './targetModel';
 import { formatScheduledAt, toLocalInputValue, toLocalIsoWithOffset } from './scheduleDates';
 
 describe('forward results', () => {
   it.each<[string, unknown, number, unknown]>([
     ['done', { success: true, data: { failed: 0 } }, 2, { kind: 'done' }],
     ['one of two targets failed: partial', { success: true, data: { failed: 1 } }, 2, { kind: 'partial', failed: 1 }],
-    ['every target failed: failed, not partial', { success: true, data: { failed: 2 } }, 2, { kind: 'failed', failed: 2 }],
+    [
+      'every target failed: failed, not partial',
+      { success: true, data: { failed: 2 } },
+      2,
+      { kind: 'failed', failed: 2 },
+    ],
     ['the body counts when there is no data', { success: true, failed: 3 }, 3, { kind: 'failed', failed: 3 }],
     ['a refusal with its text', { success: false, err: 'Нет доступа' }, 1, { kind: 'failed', text: 'Нет доступа' }],
     ['no answer', null, 1, { kind: 'failed' }],
@@ -48,7 +60,11 @@ describe('starting a selection', () => {
 
 describe('dry runs', () => {
   it.each<[string, unknown, Partial<ReturnType<typeof dryRunVerdictOf>>]>([
-    ['can_create false without a message', { success: true, data: { can_create: false } }, { refusal: 'Нет доступных целей для публикации' }],
+    [
+      'can_create false without a message',
+      { success: true, data: { can_create: false } },
+      { refusal: 'Нет доступных целей для публикации' },
+    ],
     ['warnings ask first', { data: { summary: { warnings: 1 } } }, { needsConfirmation: true, total: 2, valid: 2 }],
     ['a clean run goes on', { data: { summary: { total: 2, valid: 2 } } }, { needsConfirmation: false }],
   ])('%s', (_name, answer, expected) => {

@@ -42,7 +42,11 @@ describe('the message menu items', () => {
       facts(other),
       ['copyText', 'reply', 'select', 'forward', 'saveFavorites', 'pin', 'copyMessageLink', 'tags'],
     ],
-    ['a system message: no select, forward, save or pin', facts(system), ['copyText', 'reply', 'copyMessageLink', 'tags']],
+    [
+      'a system message: no select, forward, save or pin',
+      facts(system),
+      ['copyText', 'reply', 'copyMessageLink', 'tags'],
+    ],
     [
       'the record decides over ownership',
       facts({ ...other, can_edit: true, can_delete: true }),
