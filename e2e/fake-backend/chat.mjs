@@ -3,6 +3,7 @@ import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
+import { pinMethods } from './pins.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -272,12 +273,14 @@ const METHODS = {
     const at = list.findIndex((m) => m.id === Number(body.message_id));
     if (at < 0) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
     list.splice(at, 1);
-    envelope(ctx.res, null);
+    // The backend's short answer: the plain text "ok".
+    send(ctx.res, 200, 'ok', 'text/plain; charset=utf-8');
   },
 };
 
 const TRANSFER_METHODS = transferMethods(chatOf);
 const READ_METHODS = readMethods(chatOf);
+const PIN_METHODS = pinMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -288,7 +291,7 @@ export function handleChat(ctx) {
   }
   const user = chatApiUser(ctx);
   if (!user) return true;
-  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name];
+  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name] ?? PIN_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

@@ -2,6 +2,7 @@
 // delivery channels of a conversation (endpoint list, precheck, route resolution, the older endpoint set).
 //
 // State (merged through /__control/state): `compose` {session key -> compose record of sessionCapabilities},
+// `sessionFeatures` (merged over the feature flags every chat answers),
 // `endpoints` {session key -> endpoint list}, `endpointRoutes` {endpoint id -> session key it opens},
 // `endpointPrecheck` {account -> precheck answer}, `routeCallMissing` (true: the route call is unknown).
 import { chatApiUser, envelope, failure, send } from './http.mjs';
@@ -23,7 +24,14 @@ const METHODS = {
       session_id: chat.session_id,
       acl_ready: true,
       capabilities: { read: true, write, manageChat: false, manageMembers: false, manageRoles: false },
-      features: { reply: true, editMessages: true, deleteMessages: true, attachments: true },
+      features: {
+        reply: true,
+        editMessages: true,
+        deleteMessages: true,
+        attachments: true,
+        pinMessages: true,
+        ...(ctx.state.sessionFeatures ?? {}),
+      },
       session: { is_group: chat.type === 'group', type: chat.type },
       compose,
       schedule: { enabled: false },

@@ -1,5 +1,5 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, files, realtime, device presence and
+// one module per backend family (auth, chat, reads, pins and forwarding, files, realtime, device presence and
 // Direct LAN transfers in transfer.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
