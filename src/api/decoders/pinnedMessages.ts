@@ -44,12 +44,19 @@ function text(value: unknown): string {
   return typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
 }
 
-/** A date text of the backend ("2026-01-05 09:00:00") or an ISO text, in ms; NaN when it does not read. */
+const HAS_ZONE = /(Z|[+-]\d\d:?\d\d)$/i;
+const DATE_TIME = /^\d{4}-\d\d-\d\dT\d\d:\d\d/;
+
+/**
+ * A date text of the backend in ms; NaN when it does not read. A blank between date and time counts as "T"; a
+ * date-time without a zone is UTC, as the backend writes its times.
+ */
 export function pinTimeMs(value: unknown): number {
   if (typeof value === 'number') return Number.isFinite(value) ? value : NaN;
   const given = text(value).trim();
   if (!given) return NaN;
-  return Date.parse(given.includes('T') ? given : given.replace(' ', 'T'));
+  const iso = given.includes('T') ? given : given.replace(' ', 'T');
+  return Date.parse(DATE_TIME.test(iso) && !HAS_ZONE.test(iso) ? `${iso}Z` : iso);
 }
 
 function thumbIsImageOf(record: AnyRecord, thumbUrl: string): boolean {

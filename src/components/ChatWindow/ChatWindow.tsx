@@ -374,9 +374,7 @@ export function ChatWindow({
                 <MessageTagsButton />
               </div>
             </div>
-            <div className="qz-chat-window__slot" data-qzchat-slot="pins">
-              <PinnedMessagesBar sessionId={sessionId} />
-            </div>
+            <PinnedMessagesBar sessionId={sessionId} />
             <Slot name="call-recording" />
             <Slot name="channel-health" />
             <Slot name="handling" />

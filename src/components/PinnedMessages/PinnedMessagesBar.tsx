@@ -68,7 +68,7 @@ function ChatPinsBar({ sessionId }: { sessionId: string }) {
           ) : null}
         </div>
       </PopoverAnchor>
-      <PopoverContent className="qz-pins-popover" side="bottom" align="start" sideOffset={6}>
+      <PopoverContent className="qz-pins-popover" side="bottom" align="end" sideOffset={6}>
         <PinsList
           pins={state.items}
           shown={shown}

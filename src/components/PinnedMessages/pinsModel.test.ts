@@ -12,6 +12,7 @@ import {
   followReading,
   mergePinsAnswer,
   nearestPin,
+  pinDateText,
   pinKey,
   pinsStateFromPayload,
   railOf,
@@ -170,5 +171,17 @@ describe('pin frames', () => {
     ['not a pin frame', { type: 'chat_new_message', session_id: CHAT }, false],
   ])('%s: reloads %s', (_name, frame, reloads) => {
     expect(Boolean(pinFrameTypeOf(frame)) && concernsChat(CHAT, pinFrameSessionOf(frame))).toBe(reloads);
+  });
+});
+
+describe('pin dates', () => {
+  it('a zone-less backend time is UTC; the year shows only for another year', () => {
+    const stamp = pin(3, 3, { date: '2026-01-05 09:30:00' });
+    expect(stamp.messageTimeMs).toBe(Date.UTC(2026, 0, 5, 9, 30));
+    const local = new Date(stamp.messageTimeMs);
+    const clock = `${String(local.getHours()).padStart(2, '0')}:${String(local.getMinutes()).padStart(2, '0')}`;
+    expect(pinDateText(stamp, new Date(2026, 5, 1))).toMatch(new RegExp(`^05 янв\\.? ${clock}$`));
+    expect(pinDateText(stamp, new Date(2027, 5, 1))).toMatch(/ 2026 /);
+    expect(pinDateText(pin(4, 4, { date: '' }))).toBe('');
   });
 });

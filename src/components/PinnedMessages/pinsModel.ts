@@ -208,11 +208,12 @@ export function railOf(count: number, shownIndex: number): Rail {
 
 const two = (value: number) => String(value).padStart(2, '0');
 
-/** "05 янв. 09:30"; the year only when it is not the current one; '' for an unknown time. */
+const DAY_MONTH = new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'short' });
+
+/** "05 янв. 09:30" in local time; the year only when it is not the current one; '' for an unknown time. */
 export function pinDateText(pin: PinnedMessage, now: Date = new Date()): string {
   if (!Number.isFinite(pin.messageTimeMs)) return '';
   const date = new Date(pin.messageTimeMs);
-  const month = new Intl.DateTimeFormat('ru-RU', { month: 'short' }).format(date);
   const year = date.getFullYear() === now.getFullYear() ? '' : ` ${date.getFullYear()}`;
-  return `${two(date.getDate())} ${month}${year} ${two(date.getHours())}:${two(date.getMinutes())}`;
+  return `${DAY_MONTH.format(date)}${year} ${two(date.getHours())}:${two(date.getMinutes())}`;
 }
