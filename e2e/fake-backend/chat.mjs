@@ -1,6 +1,10 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
+import { botModeMethods } from './botMode.mjs';
+import { chatActionMethods } from './chatActions.mjs';
+import { searchMethods } from './search.mjs';
+import { messageFileMethods } from './message-files.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
 import { pinMethods } from './pins.mjs';
@@ -79,28 +83,51 @@ function messagesList(state, body) {
   return { answer: pageAnswer(state, chat, list, { hasOlder: older.length > size, hasNewer: false }) };
 }
 
-function sendMessage(ctx, body, user) {
+/** The files of an uploaded group a message carries (`files` = the group id), with the group's id. */
+function groupFiles(state, gid) {
+  const group = state.fileGroups?.[Number(gid)];
+  if (!Number(gid) || !group) return {};
+  const files = group.map((id) => state.storedFiles.find((file) => file.id === id)).filter(Boolean);
+  return { files, files_group_id: Number(gid) };
+}
+
+/** Stores an own message of the user in the chat and sends its realtime frame (unless held). */
+export function appendOwnMessage(ctx, chat, user, fields) {
   const { state, realtime } = ctx;
-  const chat = chatOf(state, body.session_id);
-  if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
-  if (state.sendFailure)
-    return failure(ctx.res, state.sendFailure.err, state.sendFailure.err_code, 200, state.sendFailure.fields);
   const id = state.nextMessageId++;
-  const clientId = body.client_message_id ?? body.meta?.client_message_id ?? null;
   const message = {
     id,
     chat_message_id: id,
-    text: String(body.text ?? ''),
+    text: '',
     date: new Date().toISOString().replace('T', ' ').slice(0, 19),
     from: { person_id: user.person_id ?? OPERATOR_PERSON_ID, name: user.name ?? '', avatar: '' },
     is_own: 1,
-    client_message_id: clientId,
-    meta: { ...(body.meta ?? {}), client_message_id: clientId },
     timeline: { version: 1, sort_key: `t${String(id).padStart(8, '0')}`, cursor: `c${id}` },
+    ...fields,
   };
   (state.messages[chat.session_id] ??= []).push(message);
   const event = recordRealtimeEvent(state, chat.session_id, { type: 'chat_new_message', message });
   if (!state.holdRealtime) realtime.broadcast(event);
+  return message;
+}
+
+function sendMessage(ctx, body, user) {
+  const { state } = ctx;
+  const chat = chatOf(state, body.session_id);
+  if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+  if (state.sendFailure)
+    return failure(ctx.res, state.sendFailure.err, state.sendFailure.err_code, 200, state.sendFailure.fields);
+  const clientId = body.client_message_id ?? body.meta?.client_message_id ?? null;
+  const extra = { ...groupFiles(state, body.files) };
+  for (const key of ['entities', 'contact', 'location', 'structured_request']) {
+    if (body[key] !== undefined) extra[key] = body[key];
+  }
+  const message = appendOwnMessage(ctx, chat, user, {
+    text: String(body.text ?? ''),
+    client_message_id: clientId,
+    meta: { ...(body.meta ?? {}), client_message_id: clientId },
+    ...extra,
+  });
   return envelope(
     ctx.res,
     { message },
@@ -280,6 +307,10 @@ const METHODS = {
 
 const TRANSFER_METHODS = transferMethods(chatOf);
 const READ_METHODS = readMethods(chatOf);
+const BOT_MODE_METHODS = botModeMethods(chatOf);
+const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
+const SEARCH_METHODS = searchMethods(chatOf);
+const FILE_METHODS = messageFileMethods(chatOf);
 const PIN_METHODS = pinMethods(chatOf);
 
 export function handleChat(ctx) {
@@ -291,7 +322,15 @@ export function handleChat(ctx) {
   }
   const user = chatApiUser(ctx);
   if (!user) return true;
-  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name] ?? PIN_METHODS[name];
+  const method =
+    METHODS[name] ??
+    READ_METHODS[name] ??
+    TRANSFER_METHODS[name] ??
+    BOT_MODE_METHODS[name] ??
+    CHAT_ACTION_METHODS[name] ??
+    SEARCH_METHODS[name] ??
+    FILE_METHODS[name] ??
+    PIN_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

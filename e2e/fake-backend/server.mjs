@@ -1,6 +1,7 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, pins and forwarding, files, realtime, device presence and
-// Direct LAN transfers in transfer.mjs) around one state module.
+// one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
+// fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
+// jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -18,6 +19,7 @@
 //                                                            answerDelayMs: {chat method: ms} slows real answers;
 //                                                            such a call is marked `released` once it goes on)
 //   GET  /__control/calls                                    recorded requests, oldest first
+//   GET  /__control/exports                                  export jobs as answered, and the cancels recorded
 //   POST /__control/reset                                    forget calls, overrides and state changes
 //
 // Each recorded call: method, path, query, headers (accept, content-type, user-agent), body (text), and for the API
@@ -26,9 +28,12 @@
 import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
 import { handleComposer } from './composer.mjs';
+import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
+import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleTags } from './tags.mjs';
@@ -71,6 +76,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     switch (path) {
       case '/__control/calls':
         return send(res, 200, calls);
+      case '/__control/exports':
+        return send(res, 200, exportsRecord(state));
       case '/__control/reset':
         calls = [];
         overrides = [];
@@ -161,7 +168,10 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (handleComposer(ctx)) return;
     if (handleTags(ctx)) return;
+    if (handleExports(ctx)) return;
+    if (handleCards(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 
@@ -192,6 +202,7 @@ export function controlClient(origin) {
     (await fetch(origin + path, { method: 'POST', body: JSON.stringify(body ?? {}) })).json();
   return {
     calls: async () => (await fetch(`${origin}/__control/calls`)).json(),
+    exports: async () => (await fetch(`${origin}/__control/exports`)).json(),
     reset: () => post('/__control/reset'),
     override: (rule) => post('/__control/override', rule),
     setState: (patch) => post('/__control/state', patch),

@@ -7,6 +7,7 @@
 import type { AxiosRequestConfig } from 'axios';
 import { apiClient, chatApiBase, chatApiPost } from './client';
 import { answerParticipantsOf } from './decoders/chatWindow';
+import { exportJobOf, exportFileOf, type ExportFile, type ExportJob } from './decoders/exportJob';
 import { readStateOf } from './decoders/messagePage';
 import { screenshotRequestOf, type ScreenshotRequestState } from './decoders/screenshotRequest';
 import { normalizeMessages, pageInfoOf, realtimeSnapshotCursorOf } from './messageAdapter';
@@ -120,6 +121,8 @@ export async function data(body?: ChatApiBody, config?: ChatApiConfig): Promise<
 }
 
 export const sessionCapabilities = direct('sessionCapabilities');
+export const crmConversationWorkflow = direct('crmConversationWorkflow');
+export const crmConversationWorkflowSave = direct('crmConversationWorkflowSave');
 export const settingsBotMode = ({ params }: { params?: ChatApiBody } = {}) =>
   parameterForm('settings/bot/mode')({ params });
 export const typing = direct('typing');
@@ -206,6 +209,33 @@ export const screenshotRequestState = (body: { session_id: string }): Promise<Sc
   }));
 export const screenshotRequestResolve = screenshotCall('screenshotRequestResolve');
 
+// ---- message export (whole chats, selections, one message's attachments) --------------------------------------
+
+export const EXPORT_FAILED_TEXT = 'Не удалось выгрузить переписку';
+
+const jobCall =
+  (method: string) =>
+  async (body: ChatApiBody, config?: ChatApiConfig): Promise<ExportJob> =>
+    exportJobOf(await chatApiPost<AnyRecord>(chatApiUrl(method), body ?? {}, { suppressErrorAlert: true, ...config }));
+
+/** Archive form: the answer is the file itself (asked for as a blob), or a JSON or text failure. */
+const archiveCall =
+  (method: string) =>
+  async (body: ChatApiBody, config?: ChatApiConfig): Promise<ExportFile> => {
+    const response = await apiClient.post<unknown>(
+      chatApiUrl(method),
+      { ...(body ?? {}) },
+      { suppressErrorAlert: true, ...config, responseType: 'blob' },
+    );
+    return exportFileOf(response, EXPORT_FAILED_TEXT);
+  };
+
+export const messagesExport = archiveCall('messagesExport');
+export const messagesExportJobCreate = jobCall('messagesExportJobCreate');
+export const messagesExportJobStatus = jobCall('messagesExportJobStatus');
+export const messagesExportJobCancel = jobCall('messagesExportJobCancel');
+export const messagesExportJobDownload = archiveCall('messagesExportJobDownload');
+
 // ---- bots, inline mode, mini apps and assistants -------------------------------------------------------------
 
 export const inlineQuery = direct('inlineQuery');
@@ -276,6 +306,8 @@ export const chatApi = {
   data,
   sessionCapabilities,
   'settings/bot/mode': settingsBotMode,
+  crmConversationWorkflow,
+  crmConversationWorkflowSave,
   typing,
   'messages/read': messagesRead,
   sessionMarkRead,
@@ -299,6 +331,11 @@ export const chatApi = {
   screenshotRequest,
   screenshotRequestState,
   screenshotRequestResolve,
+  messagesExport,
+  messagesExportJobCreate,
+  messagesExportJobStatus,
+  messagesExportJobCancel,
+  messagesExportJobDownload,
   inlineQuery,
   inlineBotsSearch,
   inlineResultChosen,

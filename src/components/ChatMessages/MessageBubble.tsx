@@ -5,9 +5,12 @@ import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import { cn, UserAvatar } from '../../tolvane/ui';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
+import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
+import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
+import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
 import { OutboxFailure } from './OutboxFailure';
 import { useTimelineContext } from './timelineContext';
@@ -70,11 +73,14 @@ function MessageBubbleInner({
       style={minWidth > 0 ? { minWidth: `min(${minWidth}px, calc(100cqi - 48px))` } : undefined}
       {...pointer}
     >
+      <MessageImages message={message} />
       <BubbleCaptions look={look} />
-      {/* Attachments, entity cards, call cards and rich bodies render here once their parts land. */}
-      <MessageText message={message} />
+      <MessageDocuments message={message} />
+      <BubbleEntityCards message={message} />
+      {cardsReplaceText(message) ? null : <MessageText message={message} />}
+      <BubbleCallCard message={message} />
       <MessageTagRow messageId={look.id} />
-      <BubbleMeta look={look} />
+      <BubbleMeta look={look} message={message} />
       {failedSend ? <OutboxFailure clientMessageId={failedSend} reason={look.outboxError} /> : null}
       {menu.available ? (
         <MenuButton open={menu.menuOpen} onPointerDown={menu.onMenuPointerDown} onClick={menu.onMenuClick} />

@@ -23,6 +23,7 @@ import { Button, cn } from '../../tolvane/ui';
 import { BotStartComposer, composerFileDrop } from '../ChatInput';
 import { currentChatRoute, writeRouteHash } from '../../routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
+import { ChatWindowHeader } from '../ChatWindowHeader';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
 import { MessageSelectionProvider } from '../MessageSelection';
@@ -370,9 +371,9 @@ export function ChatWindow({
             data-chat-loading={data.chatStatus === 'loading' ? 'true' : undefined}
           >
             <div className="qz-chat-window__slot qz-chat-window__slot--header" data-qzchat-slot="header">
-              <div className="qz-chat-window__header-tools">
+              <ChatWindowHeader data={data.chatData} sessionId={sessionId} isNarrow={narrow}>
                 <MessageTagsButton />
-              </div>
+              </ChatWindowHeader>
             </div>
             <PinnedMessagesBar sessionId={sessionId} />
             <Slot name="call-recording" />
