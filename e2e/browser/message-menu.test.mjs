@@ -3,6 +3,7 @@
 // the backend's web origin, pinning and the bar's round of pins, forwarding into chosen chats, deleting.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { attachmentConversation, chatRecord } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import {
   bubbleOf,
@@ -220,5 +221,36 @@ test('a message deleted from the menu stays deleted after a reload (the backend 
     await page.reload();
     await openMenuChat(page);
     assert.equal(await page.locator('[data-message-id="5"]').count(), 0);
+  });
+});
+
+test("a right click on a file offers the file's actions; an image opens in the viewer", async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    const chat = 'SESSION-MENU-FILES';
+    await control.setState({ chats: [chatRecord(chat, 611)], messages: { [chat]: attachmentConversation() } });
+    await page.goto(site.url);
+    await page.locator(`[data-qzchat-row-key="${chat}"]`).click();
+    await page.locator('[data-chat-message-id="6"] .qz-msg-images').waitFor();
+    // Any scroll closes the menu: the view first settles while its images load.
+    await page.waitForFunction(() => [...document.querySelectorAll('.qz-msg-images img')].every((i) => i.complete));
+    await eventually(async () => {
+      const top = () => page.evaluate(() => document.querySelector('[data-qzchat-scroll-container]').scrollTop);
+      const first = await top();
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 150)));
+      assert.equal(await top(), first);
+    });
+
+    await page.locator('[data-chat-message-id="3"] [data-qz-file-id="21"]').first().click({ button: 'right' });
+    const documentItems = await menuItems(page);
+    assert.deepEqual(documentItems.slice(0, 3), ['Открыть файл', 'Скачать файл', 'Копировать имя файла']);
+    assert.ok(documentItems.includes('Копировать текст подписи'));
+    await closeMenu(page);
+
+    await page.locator('[data-chat-message-id="6"] [data-qz-file-id="51"]').first().click({ button: 'right' });
+    const imageItems = await menuItems(page);
+    assert.deepEqual(imageItems.slice(0, 3), ['Открыть изображение', 'Копировать изображение', 'Скачать изображение']);
+    assert.ok(!imageItems.includes('Копировать имя файла'));
+    await menuOf(page).getByRole('menuitem', { name: 'Открыть изображение' }).click();
+    await page.locator('[data-qz-media-viewer]').first().waitFor();
   });
 });

@@ -20,7 +20,7 @@ import {
   Trash2,
   type LucideIcon,
 } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useMemo, useRef, type KeyboardEvent, type RefObject } from 'react';
 import { cn, Popover, PopoverAnchor, PopoverContent } from '../../../tolvane/ui';
 import { closeMessageMenu, type MessageMenuEntry } from '../messageMenu';
 import { menuItemsOf, type MenuItem, type MenuItemId } from './menuModel';
@@ -76,19 +76,23 @@ function moveFocus(menu: HTMLElement, event: KeyboardEvent<HTMLDivElement>): boo
   return true;
 }
 
-function useOutsideAndScroll(
-  entry: MessageMenuEntry,
-  menuRef: React.RefObject<HTMLDivElement | null>,
-  close: () => void,
-) {
+/**
+ * A press outside both the menu and its bubble closes it, and so does a scroll that moves the bubble (a scroll event
+ * that only reports a move made before the menu opened does not).
+ */
+function useOutsideAndScroll(entry: MessageMenuEntry, menuRef: RefObject<HTMLDivElement | null>, close: () => void) {
   useEffect(() => {
     const inside = (target: EventTarget | null) =>
       target instanceof Node && (menuRef.current?.contains(target) || entry.anchor?.contains(target));
+    const anchorTop = () => entry.anchor?.getBoundingClientRect().top ?? null;
+    const openedAt = anchorTop();
     const onPress = (event: PointerEvent) => {
       if (!inside(event.target)) close();
     };
     const onScroll = (event: Event) => {
-      if (!(event.target instanceof Node && menuRef.current?.contains(event.target))) close();
+      if (event.target instanceof Node && menuRef.current?.contains(event.target)) return;
+      const top = anchorTop();
+      if (openedAt === null || top === null || Math.abs(top - openedAt) > 1) close();
     };
     document.addEventListener('pointerdown', onPress, true);
     window.addEventListener('scroll', onScroll, { capture: true, passive: true });
