@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { attachmentConversation, chatRecord } from '../fake-backend/messages.mjs';
+import { contrastOf, seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import {
   bubbleOf,
@@ -17,6 +18,7 @@ import {
   TARGET_B,
 } from '../lib/menu-fixtures.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
+import { SELF_CHAT_KEY } from '../fake-backend/state.mjs';
 
 const world = {
   host: (origin) => signedInHost(origin, 'p-menu00001'),
@@ -43,6 +45,12 @@ async function closeMenu(page) {
 }
 
 // The bodies of one method's calls, without the session carrier the page adds.
+/** axe's findings once the overlays' opening motion is over (a half-faded menu reads as low contrast). */
+async function findings(page) {
+  await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== 'running'));
+  return seriousViolations(page);
+}
+
 const callsOf = async (control, method) =>
   (await control.calls())
     .filter((call) => call.chatMethod === method)
@@ -140,7 +148,7 @@ test('pinning shows the bar; the bar visits the pins newest to oldest; frames of
     const visited = [];
     for (let click = 0; click < 4; click += 1) {
       const shown = await bar.getAttribute('data-shown-message-id');
-      await bar.getByRole('button', { name: 'Перейти к закреплённому сообщению' }).click();
+      await bar.getByTitle('Перейти к закреплённому сообщению').click();
       await page.locator(`[data-message-id="${shown}"].qz-msg--pin-highlight`).waitFor();
       visited.push(Number(shown));
       await eventually(async () => assert.notEqual(await bar.getAttribute('data-shown-message-id'), shown));
@@ -205,6 +213,17 @@ test('forwarding posts the chosen chats; a forward that failed for every chat is
     await send.click();
     await page.getByText('Пересылка выполнена частично. Ошибок: 1').waitFor();
     await header.waitFor({ state: 'detached' });
+
+    // Saving to the saved-messages chat is a forward into it.
+    await page.keyboard.press('Escape');
+    await bubbleOf(page, 6).click({ button: 'right' });
+    await menuOf(page).getByRole('menuitem', { name: 'Сохранить в Избранное' }).click();
+    await page.getByText('Сохранено в Избранное').waitFor();
+    assert.deepEqual((await callsOf(control, 'messageForward')).at(-1), {
+      source_session_id: MENU_CHAT,
+      source_message_ids: [6],
+      target_session_ids: [SELF_CHAT_KEY],
+    });
   });
 });
 
@@ -254,3 +273,53 @@ test("a right click on a file offers the file's actions; an image opens in the v
     await page.locator('[data-qz-media-viewer]').first().waitFor();
   });
 });
+
+for (const theme of ['light', 'dark']) {
+  test(`menu, pins bar and forward picker, ${theme}: no serious findings; texts and focus keep their contrast`, async () => {
+    await withWorld(world, async (env) => {
+      const { page, site, control } = env;
+      await recordClipboard(env.context);
+      const pins = [2, 4].map((id) => ({ pin_id: 700 + id, message_id: id, chat_message_id: id, preview: `№${id}` }));
+      await control.setState({
+        chats: menuChats(),
+        messages: { [MENU_CHAT]: menuConversation() },
+        pins: { [MENU_CHAT]: pins },
+      });
+      await page.goto(site.url);
+      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
+      await page.reload();
+      await openMenuChat(page);
+      const bar = page.locator(BAR);
+      await bar.waitFor();
+      assert.deepEqual(await findings(page), [], 'the pins bar');
+      for (const part of ['.qz-pins-lines__title', '.qz-pins-lines__preview', '.qz-pins-bar__count']) {
+        assert.ok((await contrastOf(bar.locator(part))).text >= 4.5, part);
+      }
+      await bar.getByRole('button', { name: 'Показать все закреплённые сообщения' }).click();
+      await page.locator('[data-qzchat-pins-list="true"]').waitFor();
+      assert.deepEqual(await findings(page), [], 'the pins list');
+      assert.ok((await contrastOf(page.locator('.qz-pins-list__all'))).text >= 4.5, 'unpin all');
+      await page.keyboard.press('Escape');
+
+      await bubbleOf(page, 5).click({ button: 'right' });
+      await menuOf(page).waitFor();
+      assert.deepEqual(await findings(page), [], 'the open menu');
+      const remove = menuOf(page).getByRole('menuitem', { name: 'Удалить сообщение' });
+      assert.ok((await contrastOf(remove)).text >= 4.5, 'the danger item');
+      await page.keyboard.press('End');
+      const focused = await contrastOf(remove);
+      assert.ok(focused.text >= 4.5 && focused.outlineWidth >= 2 && focused.outline >= 3, JSON.stringify(focused));
+      await closeMenu(page);
+
+      await page.evaluate(() =>
+        window.dispatchEvent(
+          new CustomEvent('dezavu:forward:start', { detail: { source_message_ids: [4], preview: 'Заказ' } }),
+        ),
+      );
+      await page.locator(`[data-qzchat-row-key="${TARGET_A}"]`).click();
+      await page.getByText('Выбрано: 1').waitFor();
+      assert.deepEqual(await findings(page), [], 'the forward picker');
+      assert.ok((await contrastOf(page.locator('.qz-target-head__preview'))).text >= 4.5, 'the preview');
+    });
+  });
+}

@@ -2,7 +2,7 @@
 // A conversation for the message menu, the pins bar and forwarding: a system row, a link, messages of both sides,
 // and two more chats to forward into. Shared by the browser test and the screenshots.
 import { chatRecord, message } from '../fake-backend/messages.mjs';
-import { OPERATOR_PERSON_ID } from '../fake-backend/state.mjs';
+import { OPERATOR_PERSON_ID, SELF_CHAT_KEY } from '../fake-backend/state.mjs';
 
 export const MENU_CHAT = 'SESSION-MENU-1';
 export const TARGET_A = 'SESSION-MENU-2';
@@ -36,6 +36,10 @@ export function menuChats() {
         { person_id: OPERATOR_PERSON_ID, user_name: 'Оператор Пар', role: 'operator', active: 1 },
         { person_id: 32, user_name: 'Вера Доставкина', role: 'customer', active: 1 },
       ],
+    }),
+    chatRecord(SELF_CHAT_KEY, 607, {
+      chat_kind: 'favorites',
+      users: [{ person_id: OPERATOR_PERSON_ID, user_name: 'Оператор Пар', role: 'operator', active: 1 }],
     }),
   ];
 }

@@ -1,7 +1,7 @@
 // The pinned-messages bar under the chat header: the pin nearest to what the reader sees, a click jumps to it and
 // moves on to the next older one; with several pins a counter opens their list; users with the right unpin.
 import { ListOrdered } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import type { PinnedMessage } from '../../api/decoders/pinnedMessages';
 import { Popover, PopoverAnchor, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import { PinLines, PinRail, PinThumb, UnpinButton } from './PinParts';
@@ -30,6 +30,7 @@ function ChatPinsBar({ sessionId }: { sessionId: string }) {
   mergedRef.current = afterMerge;
   const actions = usePinActions(sessionId, merge, reload);
   const [listOpen, setListOpen] = useState(false);
+  const listTitleId = useId();
 
   if (!shown || state.count === 0 || !state.items.length) return null;
   const index = state.items.findIndex((pin) => samePin(pin, shown));
@@ -50,14 +51,19 @@ function ChatPinsBar({ sessionId }: { sessionId: string }) {
           data-shown-message-id={shown.messageId}
           data-pins-count={state.count}
         >
-          <button type="button" className="qz-pins-bar__main" title={T.goTo} aria-label={T.goTo} onClick={() => go()}>
+          <button type="button" className="qz-pins-bar__main" title={T.goTo} onClick={() => go()}>
             <PinRail count={state.items.length} shownIndex={index} />
             <PinThumb pin={shown} />
             <PinLines pin={shown} />
           </button>
           {several ? (
             <PopoverTrigger asChild>
-              <button type="button" className="qz-pins-bar__count" aria-label={T.showAll} title={T.showAll}>
+              <button
+                type="button"
+                className="qz-pins-bar__count"
+                aria-label={`${T.showAll}: ${state.count}`}
+                title={T.showAll}
+              >
                 <ListOrdered size={15} aria-hidden="true" />
                 <span>{state.count}</span>
               </button>
@@ -68,8 +74,15 @@ function ChatPinsBar({ sessionId }: { sessionId: string }) {
           ) : null}
         </div>
       </PopoverAnchor>
-      <PopoverContent className="qz-pins-popover" side="bottom" align="end" sideOffset={6}>
+      <PopoverContent
+        className="qz-pins-popover"
+        side="bottom"
+        align="end"
+        sideOffset={6}
+        aria-labelledby={listTitleId}
+      >
         <PinsList
+          titleId={listTitleId}
           pins={state.items}
           shown={shown}
           canUnpin={actions.canUnpin}

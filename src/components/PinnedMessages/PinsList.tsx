@@ -10,6 +10,8 @@ import { PINS_TEXTS as T } from './pinsTexts';
 import { ALL_PINS } from './usePinActions';
 
 export interface PinsListProps {
+  /** The heading's id, which names the list's popover. */
+  titleId?: string;
   pins: readonly PinnedMessage[];
   shown: PinnedMessage | null;
   canUnpin: boolean;
@@ -38,11 +40,13 @@ function onListKeys(event: KeyboardEvent<HTMLUListElement>) {
   next.focus();
 }
 
-export function PinsList({ pins, shown, canUnpin, busy, onGo, onUnpin, onUnpinAll }: PinsListProps) {
+export function PinsList({ titleId, pins, shown, canUnpin, busy, onGo, onUnpin, onUnpinAll }: PinsListProps) {
   return (
     <div className="qz-pins-list" data-qzchat-pins-list="true">
       <div className="qz-pins-list__head">
-        <h3 className="qz-pins-list__title">{T.listTitle}</h3>
+        <h3 id={titleId} className="qz-pins-list__title">
+          {T.listTitle}
+        </h3>
         {canUnpin && pins.length ? (
           <button
             type="button"
