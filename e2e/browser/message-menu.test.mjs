@@ -87,6 +87,13 @@ test('the menu offers what fits the message; links open only through the check; 
     const [messageLink] = await page.evaluate(() => window.copied);
     assert.equal(messageLink, `${backend.origin}/#/c/${MENU_CHAT}/m/5`);
 
+    // "Теги" opens the message's tag picker next to its bubble.
+    await bubbleOf(page, 4).click({ button: 'right' });
+    await menuOf(page).getByRole('menuitem', { name: 'Теги' }).click();
+    await page.locator('[data-message-tag-picker="4"]').waitFor();
+    await page.keyboard.press('Escape');
+    await page.locator('[data-message-tag-picker="4"]').waitFor({ state: 'detached' });
+
     // A checked link opens through the shell; one that is no web address is never offered nor opened.
     const link = bubbleOf(page, 2).locator('a.qz-chat-link');
     await link.click({ button: 'right' });
