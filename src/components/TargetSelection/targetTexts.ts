@@ -25,8 +25,6 @@ export const TARGET_TEXTS = {
   detailInvalid: 'Ошибок',
   detailWarnings: 'Предупреждений',
   noTime: 'Время не задано',
-  pick: 'Выбрать чат',
-  picked: 'Чат выбран',
 } as const;
 
 export const TARGET_EVENTS = {
