@@ -7,6 +7,7 @@ import { searchMethods } from './search.mjs';
 import { messageFileMethods } from './message-files.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
+import { pinMethods } from './pins.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -299,7 +300,8 @@ const METHODS = {
     const at = list.findIndex((m) => m.id === Number(body.message_id));
     if (at < 0) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
     list.splice(at, 1);
-    envelope(ctx.res, null);
+    // The backend's short answer: the plain text "ok".
+    send(ctx.res, 200, 'ok', 'text/plain; charset=utf-8');
   },
 };
 
@@ -309,6 +311,7 @@ const BOT_MODE_METHODS = botModeMethods(chatOf);
 const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
 const SEARCH_METHODS = searchMethods(chatOf);
 const FILE_METHODS = messageFileMethods(chatOf);
+const PIN_METHODS = pinMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -326,7 +329,8 @@ export function handleChat(ctx) {
     BOT_MODE_METHODS[name] ??
     CHAT_ACTION_METHODS[name] ??
     SEARCH_METHODS[name] ??
-    FILE_METHODS[name];
+    FILE_METHODS[name] ??
+    PIN_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

@@ -5,6 +5,7 @@
 //
 // A chat's `acl_me` record is the user's membership record in it (`acl_role_code`).
 // State (merged through /__control/state): `compose` {session key -> compose record of sessionCapabilities},
+// `sessionFeatures` (merged over the feature flags every chat answers),
 // `endpoints` {session key -> endpoint list}, `endpointRoutes` {endpoint id -> session key it opens},
 // `endpointPrecheck` {account -> precheck answer}, `routeCallMissing` (true: the route call is unknown),
 // `screenshotRequests` {session key -> request record}.
@@ -57,7 +58,14 @@ const METHODS = {
       session_id: chat.session_id,
       acl_ready: true,
       capabilities: { read: true, write, manageChat: false, manageMembers: false, manageRoles: false },
-      features: { reply: true, editMessages: true, deleteMessages: true, attachments: true },
+      features: {
+        reply: true,
+        editMessages: true,
+        deleteMessages: true,
+        attachments: true,
+        pinMessages: true,
+        ...(ctx.state.sessionFeatures ?? {}),
+      },
       session: { is_group: chat.type === 'group', type: chat.type },
       compose,
       schedule: { enabled: false },

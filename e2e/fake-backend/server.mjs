@@ -1,7 +1,7 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, files, message file bytes and fetching in message-files.mjs,
-// realtime, device presence and Direct LAN transfers in transfer.mjs, message export jobs in exports.mjs, call cards
-// and page-snapshot requests in cards.mjs) around one state module.
+// one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
+// fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
+// jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a

@@ -26,6 +26,8 @@ import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../Mes
 import { ChatWindowHeader } from '../ChatWindowHeader';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
+import { MessageSelectionProvider } from '../MessageSelection';
+import { PinnedMessagesBar } from '../PinnedMessages';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -358,7 +360,7 @@ export function ChatWindow({
     const sidebarStyle = desktop
       ? ({ '--qzchat-desktop-sidebar-width': `${sidebarWidth}px` } as CSSProperties)
       : undefined;
-    content = (
+    const conversation = (
       <MessageTagsProvider sessionId={sessionId}>
         <ChatScrollProvider>
           <div
@@ -373,7 +375,7 @@ export function ChatWindow({
                 <MessageTagsButton />
               </ChatWindowHeader>
             </div>
-            <Slot name="pins" />
+            <PinnedMessagesBar sessionId={sessionId} />
             <Slot name="call-recording" />
             <Slot name="channel-health" />
             <Slot name="handling" />
@@ -429,6 +431,7 @@ export function ChatWindow({
         </ChatScrollProvider>
       </MessageTagsProvider>
     );
+    content = <MessageSelectionProvider sessionId={sessionId}>{conversation}</MessageSelectionProvider>;
   }
 
   return (
