@@ -26,6 +26,7 @@ import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../Mes
 import { ChatWindowHeader } from '../ChatWindowHeader';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
+import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -75,6 +76,15 @@ function useRouteRecord(chatId: string) {
     if (route.kind === 'chat' && route.address === chatId) return;
     writeRouteHash({ kind: 'chat', address: chatId, messageId: null, tab: null, via: null });
   }, [chatId]);
+}
+
+/** The conversation's jump contract and its comments state, around the column and the side panel. */
+function ConversationScope({ children }: { children: ReactNode }) {
+  return (
+    <ChatScrollProvider>
+      <MessageCommentsProvider>{children}</MessageCommentsProvider>
+    </ChatScrollProvider>
+  );
 }
 
 function Slot({ name, className }: { name: string; className?: string }) {
@@ -360,7 +370,7 @@ export function ChatWindow({
       : undefined;
     content = (
       <MessageTagsProvider sessionId={sessionId}>
-        <ChatScrollProvider>
+        <ConversationScope>
           <div
             ref={setColumn}
             className="qz-chat-window__column"
@@ -393,7 +403,9 @@ export function ChatWindow({
               target={column}
               onFiles={(files) => (onFilesDropped ? onFilesDropped(files) : composerFileDrop.setValue(files))}
             />
-            <Slot name="comments" className="qz-chat-window__slot--layer" />
+            <div className="qz-chat-window__slot qz-chat-window__slot--layer" data-qzchat-slot="comments">
+              <MessageCommentsLayer />
+            </div>
             <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
           </div>
           {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
@@ -426,7 +438,7 @@ export function ChatWindow({
               )}
             </aside>
           ) : null}
-        </ChatScrollProvider>
+        </ConversationScope>
       </MessageTagsProvider>
     );
   }
