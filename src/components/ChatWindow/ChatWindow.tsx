@@ -28,6 +28,7 @@ import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
 import { MessageSelectionProvider } from '../MessageSelection';
 import { PinnedMessagesBar } from '../PinnedMessages';
+import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -77,6 +78,15 @@ function useRouteRecord(chatId: string) {
     if (route.kind === 'chat' && route.address === chatId) return;
     writeRouteHash({ kind: 'chat', address: chatId, messageId: null, tab: null, via: null });
   }, [chatId]);
+}
+
+/** The conversation's jump contract and its comments state, around the column and the side panel. */
+function ConversationScope({ children }: { children: ReactNode }) {
+  return (
+    <ChatScrollProvider>
+      <MessageCommentsProvider>{children}</MessageCommentsProvider>
+    </ChatScrollProvider>
+  );
 }
 
 function Slot({ name, className }: { name: string; className?: string }) {
@@ -362,7 +372,7 @@ export function ChatWindow({
       : undefined;
     const conversation = (
       <MessageTagsProvider sessionId={sessionId}>
-        <ChatScrollProvider>
+        <ConversationScope>
           <div
             ref={setColumn}
             className="qz-chat-window__column"
@@ -395,7 +405,9 @@ export function ChatWindow({
               target={column}
               onFiles={(files) => (onFilesDropped ? onFilesDropped(files) : composerFileDrop.setValue(files))}
             />
-            <Slot name="comments" className="qz-chat-window__slot--layer" />
+            <div className="qz-chat-window__slot qz-chat-window__slot--layer" data-qzchat-slot="comments">
+              <MessageCommentsLayer />
+            </div>
             <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
           </div>
           {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
@@ -428,7 +440,7 @@ export function ChatWindow({
               )}
             </aside>
           ) : null}
-        </ChatScrollProvider>
+        </ConversationScope>
       </MessageTagsProvider>
     );
     content = <MessageSelectionProvider sessionId={sessionId}>{conversation}</MessageSelectionProvider>;
