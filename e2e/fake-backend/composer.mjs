@@ -10,6 +10,7 @@
 // `screenshotRequests` {session key -> request record}.
 import { appendOwnMessage } from './chat.mjs';
 import { chatApiUser, envelope, failure, send } from './http.mjs';
+import { handlingOf } from './workflow.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -62,6 +63,7 @@ const METHODS = {
       compose,
       schedule: { enabled: false },
       me: chat.acl_me ?? null,
+      handling: handlingOf(ctx.state, chat.session_id),
     });
   },
   conversationTake: (ctx, body) => {
