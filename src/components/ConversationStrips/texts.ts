@@ -14,7 +14,6 @@ export const STRIP_TEXTS = {
     more: 'Другие действия с диалогом',
     running: '…',
     failed: 'Не удалось выполнить действие',
-    statusLabel: 'Статус диалога',
   },
   recording: {
     title: 'Запись разговора',
