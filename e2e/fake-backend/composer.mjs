@@ -11,6 +11,7 @@
 // `screenshotRequests` {session key -> request record}.
 import { appendOwnMessage } from './chat.mjs';
 import { chatApiUser, envelope, failure, send } from './http.mjs';
+import { handlingOf } from './workflow.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -70,6 +71,7 @@ const METHODS = {
       compose,
       schedule: { enabled: false },
       me: chat.acl_me ?? null,
+      handling: handlingOf(ctx.state, chat.session_id),
     });
   },
   conversationTake: (ctx, body) => {

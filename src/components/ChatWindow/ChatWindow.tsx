@@ -15,6 +15,7 @@ import {
 } from 'react';
 import { participantDisplayNameOf } from '../../api/decoders/chat';
 import { windowPreviewOf } from '../../api/decoders/chatWindow';
+import { channelHealthOf } from '../../api/decoders/conversationStatus';
 import type { AnyRecord } from '../../api/records';
 import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEvents';
 import { getChat, resetChat } from '../../store/chatSlice';
@@ -29,6 +30,7 @@ import { ChatScrollProvider } from '../ChatScroll';
 import { MessageSelectionProvider } from '../MessageSelection';
 import { PinnedMessagesBar } from '../PinnedMessages';
 import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
+import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -89,8 +91,12 @@ function ConversationScope({ children }: { children: ReactNode }) {
   );
 }
 
-function Slot({ name, className }: { name: string; className?: string }) {
-  return <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name} />;
+function Slot({ name, className, children }: { name: string; className?: string; children?: ReactNode }) {
+  return (
+    <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name}>
+      {children}
+    </div>
+  );
 }
 
 export function ChatWindowError({
@@ -386,9 +392,15 @@ export function ChatWindow({
               </ChatWindowHeader>
             </div>
             <PinnedMessagesBar sessionId={sessionId} />
-            <Slot name="call-recording" />
-            <Slot name="channel-health" />
-            <Slot name="handling" />
+            <Slot name="call-recording">
+              <CallRecordingStrip sessionKey={sessionId} />
+            </Slot>
+            <Slot name="channel-health">
+              <ChannelHealthNotice health={channelHealthOf(data.chatData)} />
+            </Slot>
+            <Slot name="handling">
+              <HandlingBar />
+            </Slot>
             <div className="qz-chat-window__timeline">
               <Suspense fallback={<MessagesFallback />}>
                 <ChatMessages key={sessionId} sessionId={sessionId} />
