@@ -15,6 +15,7 @@ export type MenuItemId =
   | 'reveal'
   | 'download'
   | 'copyFileName'
+  | 'downloadAll'
   | 'openLink'
   | 'copyLinkUrl'
   | 'copyText'
@@ -105,6 +106,8 @@ function attachmentItems(facts: MenuFacts): MenuItem[] {
 
 function contextItems(facts: MenuFacts): MenuItem[] {
   const items = attachmentItems(facts);
+  const fileCount = messageFilesOf(facts.message).length;
+  if (fileCount > 1) items.push({ id: 'downloadAll', label: T.downloadAll(fileCount) });
   if (facts.link) items.push({ id: 'openLink', label: T.openLink }, { id: 'copyLinkUrl', label: T.copyLinkUrl });
   if (copyTextOf(facts.message, facts.selectedText)) {
     const label = facts.selectedText.trim()

@@ -11,6 +11,7 @@ export const MENU_TEXTS = {
   downloadImage: 'Скачать изображение',
   downloadFile: 'Скачать файл',
   copyFileName: 'Копировать имя файла',
+  downloadAll: (count: number) => `Скачать все вложения ZIP (${count})`,
   openLink: 'Открыть ссылку',
   copyLinkUrl: 'Копировать ссылку',
   copySelection: 'Копировать выделенное',

@@ -4,6 +4,7 @@ import { useCallback, useState } from 'react';
 import { positiveWholeNumeric } from '../../../lib/values';
 import { runFileAction, type FileContext } from '../../../desktop/files';
 import { copyFilesToClipboard, toggleFileDragSelection } from '../../../desktop/filedrag';
+import { startAttachmentArchive } from '../../MediaViewer';
 import { useAppDispatch } from '../../../store/hooks';
 import { composerEditRequest, composerReplyRequest } from '../../ChatInput';
 import { openMessageTagPicker } from '../../MessageTags';
@@ -108,6 +109,9 @@ export function useMenuRunner({ entry, facts, pin, rereadPin, fileContext, close
           openMessageTagPicker(positiveWholeNumeric(message.id) ?? String(message.id ?? ''), entry.anchor);
           close(false);
           return;
+        case 'downloadAll':
+          void startAttachmentArchive(fileContext);
+          break;
         case 'delete':
           // The bubble closes the menu and asks first.
           entry.onDeleteMessage();
@@ -118,7 +122,7 @@ export function useMenuRunner({ entry, facts, pin, rereadPin, fileContext, close
       }
       close(true);
     },
-    [busyAction, close, entry, facts.link, facts.selectedText, facts.session, fileAction, message],
+    [busyAction, close, entry, facts.link, facts.selectedText, facts.session, fileAction, fileContext, message],
   );
 
   return { run, busy };
