@@ -111,6 +111,16 @@ export function appendOwnMessage(ctx, chat, user, fields) {
   return message;
 }
 
+// The record a message answering another carries: the answered message's preview.
+function replyPreview(state, chat, replyTo) {
+  const id = Number(replyTo);
+  if (!(id > 0)) return null;
+  const answered = (state.messages[chat.session_id] ?? []).find((m) => m.id === id);
+  if (!answered) return null;
+  const { date, from, text = '', files = [] } = answered;
+  return { id, date, from, text, files };
+}
+
 function sendMessage(ctx, body, user) {
   const { state } = ctx;
   const chat = chatOf(state, body.session_id);
@@ -122,6 +132,8 @@ function sendMessage(ctx, body, user) {
   for (const key of ['entities', 'contact', 'location', 'structured_request']) {
     if (body[key] !== undefined) extra[key] = body[key];
   }
+  const quoted = replyPreview(state, chat, body.reply_to);
+  if (quoted) extra.reply_to = quoted;
   const message = appendOwnMessage(ctx, chat, user, {
     text: String(body.text ?? ''),
     client_message_id: clientId,
