@@ -162,8 +162,7 @@ export function MessageSelectionProvider({ sessionId, children }: { sessionId: s
       return message ? [message] : [];
     });
   }, [orderedSelection]);
-  const setSubmitting = (action: SubmittingAction) =>
-    setState((current) => ({ ...current, submittingAction: action }));
+  const setSubmitting = (action: SubmittingAction) => setState((current) => ({ ...current, submittingAction: action }));
 
   const replySelected = useCallback(() => {
     const first = selectedMessages()[0];
@@ -179,7 +178,9 @@ export function MessageSelectionProvider({ sessionId, children }: { sessionId: s
     const ordered = orderedSelection();
     if (!stateRef.current.active || !ordered.length || !sessionId) return;
     window.dispatchEvent(
-      new CustomEvent(TARGET_EVENTS.forwardStart, { detail: forwardRequestOf(sessionId, ordered, availableRef.current) }),
+      new CustomEvent(TARGET_EVENTS.forwardStart, {
+        detail: forwardRequestOf(sessionId, ordered, availableRef.current),
+      }),
     );
     setState(IDLE);
   }, [sessionId, orderedSelection]);
