@@ -1,4 +1,4 @@
-// Writes screenshots of the message menu, the pinned-messages bar (with its list) and the chat list picking chats
+// Writes screenshots of the message menu, the selection header, the pinned-messages bar (with its list) and the chat list picking chats
 // to forward to, light and dark, into e2e/artifacts/. Pictures to look at, not a test.
 import { artifactPath, withWorld } from '../lib/harness.mjs';
 import {
@@ -79,6 +79,14 @@ for (const mode of ['light', 'dark']) {
       await bubbleOf(page, 5).getByRole('button', { name: 'Действия с сообщением' }).click();
       await menuOf(page).waitFor();
       await shoot(page, `message-menu-${mode}.png`);
+      await page.keyboard.press('Escape');
+
+      await bubbleOf(page, 5).click({ button: 'right' });
+      await menuOf(page).getByRole('menuitem', { name: 'Выбрать', exact: true }).click();
+      await bubbleOf(page, 3).click();
+      await page.locator('[data-qzchat-selection-header="true"]').getByText('ПЕРЕСЛАТЬ 2').waitFor();
+      await page.mouse.move(900, 500);
+      await shoot(page, `selection-bar-${mode}.png`);
       await page.keyboard.press('Escape');
 
       await page.evaluate(

@@ -83,7 +83,7 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
   const syncShown = useDelayedFlag(syncPhase === 'syncing', hasKnownHeadMismatch ? 100 : 450);
 
   const contextValue = useRowsContext({ chatId, isStaff, groupChat, ownBotSelfDialog, containerRef, confirm });
-  const selection = useRowSelection(messages, stream);
+  const selection = useRowSelection(messages, stream, removeMessage);
   const renderRow = useCallback(
     (row: TimelineRow) => renderTimelineRow(row, removeMessage, selection),
     [removeMessage, selection],

@@ -27,7 +27,7 @@ import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../Mes
 import { ChatWindowHeader } from '../ChatWindowHeader';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
-import { MessageSelectionProvider } from '../MessageSelection';
+import { MessageSelectionProvider, SelectionHeader } from '../MessageSelection';
 import { PinnedMessagesBar } from '../PinnedMessages';
 import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
 import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
@@ -410,7 +410,9 @@ export function ChatWindow({
             <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
               <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
             </div>
-            <Slot name="selection-menu" className="qz-chat-window__slot--layer" />
+            <Slot name="selection-menu" className="qz-chat-window__slot--layer">
+              <SelectionHeader />
+            </Slot>
             <MessageTagPicker />
             <ChatFileDropOverlay
               variant={desktop ? 'desktop' : 'default'}

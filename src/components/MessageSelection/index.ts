@@ -9,3 +9,5 @@ export {
   type MessageSelectionValue,
 } from './MessageSelectionProvider';
 export { isSelectableMessage, orderedSelectionOf, selectionIdOf, type SelectionIntent } from './selectionModel';
+export { SelectionHeader } from './SelectionHeader';
+export { SELECTION_TEXTS } from './texts';

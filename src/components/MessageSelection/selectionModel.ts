@@ -2,14 +2,11 @@
 // and the forward request a selection makes.
 import type { AnyRecord } from '../../api/records';
 import { flagOn, positiveWholeNumeric } from '../../lib/values';
+import { SELECTION_TEXTS } from './texts';
 
 export type SelectionIntent = 'general' | 'forward';
 
-export const SELECTION_TEXTS = {
-  message: 'Сообщение',
-  messages: (n: number) => `${n} сообщения`,
-  files: (n: number) => `${n} файл(ов)`,
-} as const;
+export { SELECTION_TEXTS };
 
 /** The id a selection keeps: the first positive of `id`, `message_id`, `messageId`, `chat_message_id`, `chatMessageId`. */
 export function selectionIdOf(message: AnyRecord | null | undefined): number {
@@ -67,4 +64,53 @@ export function forwardRequestOf(sessionId: string, ordered: readonly number[], 
     preview = text || (files ? SELECTION_TEXTS.files(files) : SELECTION_TEXTS.message);
   }
   return { source_session_id: sessionId, source_message_ids: [...ordered], preview };
+}
+
+export type SubmittingAction = 'export' | 'delete' | null;
+
+/** What the chat's access allows the selection: read from `chatAcl`. */
+export interface SelectionAccess {
+  aclStatus: string;
+  canWrite: boolean;
+  features: AnyRecord | null;
+}
+
+export interface SelectionAbilities {
+  canReplySelected: boolean;
+  canCopySelected: boolean;
+  canForwardSelected: boolean;
+  canExportSelected: boolean;
+  canDeleteSelected: boolean;
+}
+
+export function selectionAbilitiesOf(
+  active: boolean,
+  selected: readonly number[],
+  available: readonly AnyRecord[],
+  sessionId: string,
+  access: SelectionAccess,
+): SelectionAbilities {
+  const blocked = access.aclStatus === 'loading' || (access.aclStatus === 'success' && !access.canWrite);
+  const byId = new Map(available.map((message) => [selectionIdOf(message), message]));
+  const records = selected.map((id) => byId.get(id));
+  const some = active && selected.length > 0;
+  const everyAvailable = records.every((message) => message !== undefined);
+  const deletable = (message: AnyRecord | undefined) =>
+    message !== undefined && (message.can_delete ?? message.isOwn === true) === true;
+  return {
+    canReplySelected: active && selected.length === 1 && !blocked && access.features?.reply !== false,
+    canCopySelected: active && records.some((message) => message !== undefined),
+    canForwardSelected: some && Boolean(sessionId),
+    canExportSelected: some && Boolean(sessionId),
+    canDeleteSelected:
+      some && everyAvailable && !blocked && access.features?.deleteMessages !== false && records.every(deletable),
+  };
+}
+
+/** A remove handler's answer that counts as deleted: nothing, true, or `success` true or "ok". */
+export function isDeletedResult(result: unknown): boolean {
+  if (result === undefined || result === null || result === true) return true;
+  if (typeof result !== 'object') return false;
+  const success = (result as AnyRecord).success;
+  return success === true || success === 'ok';
 }
