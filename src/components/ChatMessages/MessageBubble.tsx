@@ -8,7 +8,7 @@ import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
-import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
+import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, isSelectable, type BubbleContext } from './bubbleModel';
 import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
 import { MessageCommentsButton } from './CommentsButton';
 import { cardsReplaceText } from './cards/bubbleCards';
@@ -125,6 +125,8 @@ function MessageItemInner({
   const chatId = chatMessageIdOf(message);
   const showAvatar = context.groupChat && !own;
   const { userName, avatar } = messageFieldsOf(message);
+  // Rows selection cannot hold (system, suggested, callback, comment rows) get neither a check nor a toggle.
+  const selectable = selectionMode && isSelectable(message);
 
   return (
     // In selection mode a click anywhere on the row toggles it; the check button is the keyboard's way.
@@ -152,7 +154,7 @@ function MessageItemInner({
       data-forward-selected={selected ? '1' : '0'}
       data-message-selected={selected ? '1' : '0'}
       onClick={
-        selectionMode
+        selectable
           ? (event) => {
               if ((event.target as Element).closest('.qz-msg__check')) return;
               onToggleSelect?.(message);
@@ -160,15 +162,16 @@ function MessageItemInner({
           : undefined
       }
     >
-      {selectionMode ? (
+      {selectable ? (
         <button
           type="button"
           className="qz-msg__check"
           aria-pressed={selected}
           aria-label={selected ? BUBBLE_TEXTS.unselectMessage : BUBBLE_TEXTS.selectMessage}
-          tabIndex={selectionMode ? 0 : -1}
           onClick={() => onToggleSelect?.(message)}
         />
+      ) : selectionMode ? (
+        <span className="qz-msg__check qz-msg__check--none" aria-hidden="true" />
       ) : null}
       {showAvatar ? (
         <div className="qz-msg__avatar">
