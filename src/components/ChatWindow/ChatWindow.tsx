@@ -24,6 +24,7 @@ import { BotStartComposer, composerFileDrop } from '../ChatInput';
 import { currentChatRoute, writeRouteHash } from '../../routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatWindowHeader } from '../ChatWindowHeader';
+import type { SidebarRequest } from '../UserSidebar';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
@@ -35,6 +36,7 @@ import './chatWindow.css';
 
 const loadChatMessages = () => import('../ChatMessages');
 const ChatMessages = lazy(loadChatMessages);
+const UserSidebar = lazy(() => import('../UserSidebar'));
 const PREFETCH_MS = 180;
 export const OPEN_MODULE_EVENT = EVENTS.openModule;
 
@@ -205,26 +207,60 @@ function StaleSidebarPreview({ record, meta }: { record: AnyRecord | null; meta:
   );
 }
 
+/** Whether the side panel is open, and the request that opened it (the panel takes it when it mounts). */
+interface SidebarState {
+  open: boolean;
+  request: SidebarRequest | null;
+}
+
+function moduleOf(event: Event): string {
+  const detail = (event as CustomEvent<unknown>).detail;
+  const name = typeof detail === 'object' && detail !== null ? (detail as { module?: unknown }).module : undefined;
+  return typeof name === 'string' ? name.trim() : '';
+}
+
+/** What the side panel shows until its content is there, with the panel's close. */
+function SidebarPlaceholder({ onClose, children }: { onClose: () => void; children: ReactNode }) {
+  return (
+    <>
+      <div className="qz-chat-window__sidebar-bar">
+        <button
+          type="button"
+          className="qz-chat-window__sidebar-close"
+          aria-label={T.closeSidebar}
+          title={T.closeSidebar}
+          onClick={onClose}
+        >
+          <X size={16} aria-hidden="true" />
+        </button>
+      </div>
+      {children}
+    </>
+  );
+}
+
 function useSidebarEvents(
   desktop: boolean,
   data: ChatWindowData,
   selfChat: boolean,
-  setOpen: (fn: (open: boolean) => boolean) => void,
+  setSidebar: (fn: (was: SidebarState) => SidebarState) => void,
 ) {
   const allowed = useRef(false);
   allowed.current = !!data.chatData && !selfChat;
   useEffect(() => {
     const timers: ReturnType<typeof setTimeout>[] = [];
     const toggle = () => {
-      if (allowed.current) setOpen((open) => !open);
+      if (allowed.current) setSidebar((was) => ({ open: !was.open, request: null }));
     };
     const openProfile = () => {
       if (!allowed.current) return;
-      setOpen(() => true);
+      setSidebar((was) => (was.open ? was : { open: true, request: { tab: 'profile' } }));
       timers.push(setTimeout(() => emitSidebarTab('profile'), 60));
     };
-    const openModule = () => {
-      if (allowed.current) setOpen(() => true);
+    const openModule = (event: Event) => {
+      if (!allowed.current) return;
+      const name = moduleOf(event);
+      setSidebar((was) => (was.open ? was : { open: true, request: name ? { module: name } : null }));
     };
     if (desktop) {
       window.addEventListener(DESKTOP_EVENTS.toggleChatSidebar, toggle);
@@ -237,7 +273,7 @@ function useSidebarEvents(
       window.removeEventListener(DESKTOP_EVENTS.openProfile, openProfile);
       window.removeEventListener(OPEN_MODULE_EVENT, openModule);
     };
-  }, [desktop, setOpen]);
+  }, [desktop, setSidebar]);
 }
 
 /** Collapses the chat list beside the window when the conversation lacks room, and restores it. */
@@ -304,7 +340,8 @@ export function ChatWindow({
   const data = useChatWindowData();
   const desktop = variant === 'desktop';
   const narrow = useMediaQuery(NARROW_QUERY);
-  const [isShowSideBar, setShowSideBar] = useState(false);
+  const [sidebar, setSidebar] = useState<SidebarState>({ open: false, request: null });
+  const isShowSideBar = sidebar.open;
   const [root, setRoot] = useState<HTMLDivElement | null>(null);
   const [column, setColumn] = useState<HTMLDivElement | null>(null);
   const selfChat = isSelfChatWindow(data.chatData ?? data.sidebarData, data.sidebarMeta);
@@ -313,11 +350,13 @@ export function ChatWindow({
 
   useWatchTouch(data.chatId);
   useRouteRecord(data.chatId);
-  useSidebarEvents(desktop, data, selfChat, setShowSideBar);
+  useSidebarEvents(desktop, data, selfChat, setSidebar);
+  const toggleSidebar = useCallback(() => setSidebar((was) => ({ open: !was.open, request: null })), []);
+  const closeSidebar = useCallback(() => setSidebar({ open: false, request: null }), []);
 
   useEffect(() => {
-    if (selfChat && isShowSideBar) setShowSideBar(false);
-  }, [selfChat, isShowSideBar]);
+    if (selfChat && isShowSideBar) closeSidebar();
+  }, [selfChat, isShowSideBar, closeSidebar]);
 
   // The timeline's code is fetched shortly after mount, before a chat needs it.
   useEffect(() => {
@@ -369,7 +408,14 @@ export function ChatWindow({
             data-chat-loading={data.chatStatus === 'loading' ? 'true' : undefined}
           >
             <div className="qz-chat-window__slot qz-chat-window__slot--header" data-qzchat-slot="header">
-              <ChatWindowHeader data={data.chatData} sessionId={sessionId} isNarrow={narrow}>
+              <ChatWindowHeader
+                data={data.chatData}
+                sessionId={sessionId}
+                isNarrow={narrow}
+                isDesktop={desktop}
+                isSidebarOpen={sidebarOpen}
+                onToggleSidebar={selfChat ? undefined : toggleSidebar}
+              >
                 <MessageTagsButton />
               </ChatWindowHeader>
             </div>
@@ -406,23 +452,30 @@ export function ChatWindow({
               data-qzchat-target="chat-sidebar"
               aria-label={T.sidebar}
             >
-              <div className="qz-chat-window__sidebar-bar">
-                <button
-                  type="button"
-                  className="qz-chat-window__sidebar-close"
-                  aria-label={T.closeSidebar}
-                  title={T.closeSidebar}
-                  onClick={() => setShowSideBar(false)}
-                >
-                  <X size={16} aria-hidden="true" />
-                </button>
-              </div>
               {data.showSidebarSkeleton ? (
-                <SidebarSkeleton />
+                <SidebarPlaceholder onClose={closeSidebar}>
+                  <SidebarSkeleton />
+                </SidebarPlaceholder>
               ) : data.isSidebarStale ? (
-                <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
+                <SidebarPlaceholder onClose={closeSidebar}>
+                  <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
+                </SidebarPlaceholder>
               ) : (
-                <Slot name="side-panel" className="qz-chat-window__slot--fill" />
+                <Suspense
+                  fallback={
+                    <SidebarPlaceholder onClose={closeSidebar}>
+                      <SidebarSkeleton />
+                    </SidebarPlaceholder>
+                  }
+                >
+                  <UserSidebar
+                    data={data.sidebarData}
+                    modeData={data.sidebarModeData as AnyRecord | null}
+                    isOverlay={narrow}
+                    onRequestClose={closeSidebar}
+                    request={sidebar.request}
+                  />
+                </Suspense>
               )}
             </aside>
           ) : null}
