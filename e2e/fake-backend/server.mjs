@@ -1,7 +1,8 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
 // one module per backend family (auth, chat, reads, files, message file bytes and fetching in message-files.mjs,
 // realtime, device presence and Direct LAN transfers in transfer.mjs, message export jobs in exports.mjs, call cards
-// and page-snapshot requests in cards.mjs) around one state module.
+// and page-snapshot requests in cards.mjs, groups, their members and invitations and the side panel's reads in
+// groups.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -33,6 +34,7 @@ import { handleChat } from './chat.mjs';
 import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
+import { handleGroups } from './groups.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
@@ -167,6 +169,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleComposer(ctx)) return;
+    if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;
     if (handleExports(ctx)) return;
     if (handleCards(ctx)) return;

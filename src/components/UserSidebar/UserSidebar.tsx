@@ -107,7 +107,7 @@ function TabContent({
       return modulesPending ? (
         <p className="qz-sidebar__status" role="status">
           <Loader2 className="qz-spin" size={16} aria-hidden="true" />
-          {T.moduleLoading}
+          {T.loading}
         </p>
       ) : null;
   }
@@ -162,7 +162,8 @@ export function UserSidebar({ data, modeData, isOverlay = false, onRequestClose,
           )}
         >
           <TabContent
-            tab={selected}
+            // Until the modules resolve, the first tab is only a stand-in: nothing is loaded for it.
+            tab={selection.chosen || !modulesPending ? selected : undefined}
             id={selection.selected}
             inputs={inputs}
             data={data}

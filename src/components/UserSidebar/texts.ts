@@ -8,7 +8,7 @@ export const SIDEBAR_TEXTS = {
   tabSettings: 'Настройки',
   closeOverlay: 'Закрыть панель',
   closeSidebar: 'Закрыть правую панель',
-  moduleLoading: 'Модуль загружается…',
+  loading: 'Загрузка…',
 } as const;
 
 export const FILES_TEXTS = {

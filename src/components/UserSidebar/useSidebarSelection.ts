@@ -10,6 +10,8 @@ export type SidebarRequest = { tab: string } | { module: string };
 
 export interface SidebarSelection {
   selected: string;
+  /** The user (or a request) chose the tab. */
+  chosen: boolean;
   /** -1 the content slides in from the left, 1 from the right, 0 no slide. */
   direction: -1 | 0 | 1;
   choose: (id: string) => void;
@@ -115,5 +117,5 @@ export function useSidebarSelection(
     };
   }, [openModule, selectTab]);
 
-  return { selected: state.selected, direction: state.direction, choose: selectTab };
+  return { selected: state.selected, chosen: chosen.current, direction: state.direction, choose: selectTab };
 }
