@@ -21,7 +21,7 @@ write() {  # NAME COMMAND…
   "$@" || { echo "=== screenshots: $name FAILED"; failed+=("$name"); }
 }
 
-for writer in profile-screen desktop-rail signin chat-list timeline bubble-files bubble-cards first-hour chat-reads chat-header; do
+for writer in profile-screen desktop-rail signin chat-list timeline bubble-files bubble-cards first-hour chat-reads chat-header side-panel; do
   write "$writer" node "e2e/screenshots/$writer.mjs"
 done
 write app-window xvfb-run -a -s "-screen 0 1920x1080x24" \

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chatRecord, message } from '../fake-backend/messages.mjs';
 import { OPERATOR_PERSON_ID } from '../fake-backend/state.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
@@ -43,6 +44,7 @@ function groupChat() {
     ],
     acl_me: { acl_role_code: 'owner' },
     acl_capabilities: { manageMembers: true, manageRoles: true, manageChat: true },
+    public_name: 'zakupki',
   });
 }
 
@@ -203,3 +205,24 @@ test('a time limit of 0 is refused; an invitation without expiry or limit carrie
     ]);
   });
 });
+
+for (const theme of ['light', 'dark']) {
+  test(`the group's tabs, ${theme}: no serious accessibility findings in the panel`, async () => {
+    await withWorld(world, async ({ page, control, site }) => {
+      await seed(control);
+      await page.goto(site.url);
+      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
+      await page.reload();
+      await openGroup(page);
+      await page.getByRole('button', { name: 'Открыть правую панель' }).click();
+      const tab = page.locator('[data-qzchat-target="group-tab"]');
+      await tab.getByText('Публичная ссылка', { exact: true }).click();
+      await tab.getByText('Ссылка‑приглашение', { exact: true }).click();
+      await tab.getByRole('textbox', { name: 'Имя группы (@username)' }).waitFor();
+      assert.deepEqual(await seriousViolations(page, PANEL), []);
+      await page.getByRole('tab', { name: 'Участники' }).click();
+      await page.getByRole('button', { name: 'Действия: Анна Клиентова' }).waitFor();
+      assert.deepEqual(await seriousViolations(page, PANEL), []);
+    });
+  });
+}

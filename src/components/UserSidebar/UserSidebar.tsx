@@ -1,7 +1,7 @@
 // The side panel beside an open conversation: a row of tabs (the side modules the server enables, then the
 // built-in tabs) over one content area. Only the selected tab's content is mounted.
 import { Bot, Loader2, Paperclip, UserRound, Users, UsersRound, X, type LucideIcon } from 'lucide-react';
-import { useMemo } from 'react';
+import { useLayoutEffect, useMemo, useRef } from 'react';
 import { shallowEqual } from 'react-redux';
 import { botManageableOf, isSidePanelGroup, sidePanelRoleOf, sidePanelSessionIdOf } from '../../api/decoders/sidePanel';
 import type { AnyRecord } from '../../lib/object';
@@ -45,6 +45,28 @@ function TabIcon({ tab }: { tab: SidebarTab }) {
   const Icon = tab.Icon ?? BUILTIN_ICONS[tab.id] ?? null;
   if (!Icon) return <span className="qz-sidebar__tab-blank" aria-hidden="true" />;
   return <Icon size={16} aria-hidden />;
+}
+
+/**
+ * Marks the tab row compact (only the selected tab keeps its label; the others show their icon, named by
+ * their title and hidden text) whenever the full labels do not fit.
+ */
+function useCompactTabs(listKey: string) {
+  const ref = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const list = ref.current;
+    if (!list) return undefined;
+    const measure = () => {
+      delete list.dataset.compact;
+      if (list.scrollWidth > list.clientWidth + 1) list.dataset.compact = 'true';
+    };
+    measure();
+    if (typeof ResizeObserver !== 'function') return undefined;
+    const observer = new ResizeObserver(measure);
+    observer.observe(list);
+    return () => observer.disconnect();
+  }, [listKey]);
+  return ref;
 }
 
 function useSidebarInputs(data: AnyRecord | null, modeData: AnyRecord | null) {
@@ -127,12 +149,13 @@ export function UserSidebar({ data, modeData, isOverlay = false, onRequestClose,
   const modulesPending = enabled && (host.status === 'loading' || host.status === 'idle');
   const selection = useSidebarSelection(tabs, inputs.isGroup, modulesPending, request);
   const selected = tabs.find((tab) => tab.id === selection.selected);
+  const listRef = useCompactTabs(`${tabs.map((tab) => tab.id).join('|')}#${selection.selected}`);
 
   return (
     <div className="qz-sidebar" data-qzchat-target="user-sidebar" data-selected-tab={selection.selected}>
       <Tabs value={selection.selected} onValueChange={selection.choose} className="qz-sidebar__tabs">
         <div className="qz-sidebar__bar">
-          <TabsList className="qz-sidebar__tablist" aria-label={T.tabs}>
+          <TabsList ref={listRef} className="qz-sidebar__tablist" aria-label={T.tabs}>
             {tabs.map((tab) => (
               <TabsTrigger key={tab.id} value={tab.id} className="qz-sidebar__tab" title={tab.label}>
                 <TabIcon tab={tab} />

@@ -147,12 +147,21 @@ function PublicLink({ sessionId, canManage, dispatch, onBusy }: Props) {
               {T.save}
             </Button>
           </div>
-          <label className="qz-sidebar-check">
-            <Checkbox checked={join} onChange={(event) => setJoin(event.currentTarget.checked)} disabled={disabled} />
-            {T.allowJoin}
-          </label>
+          <Checkbox
+            className="qz-sidebar-check"
+            label={T.allowJoin}
+            checked={join}
+            onChange={(event) => setJoin(event.currentTarget.checked)}
+            disabled={disabled}
+          />
+          <Input
+            readOnly
+            className="qz-sidebar-field"
+            aria-label={T.publicUrl}
+            placeholder={T.publicUrlPlaceholder}
+            value={name ? link : ''}
+          />
           <div className="qz-sidebar-inline">
-            <Input readOnly aria-label={T.publicUrl} placeholder={T.publicUrlPlaceholder} value={name ? link : ''} />
             <Button
               type="button"
               size="sm"
@@ -163,16 +172,9 @@ function PublicLink({ sessionId, canManage, dispatch, onBusy }: Props) {
               <Copy size={14} aria-hidden="true" />
               {T.copy}
             </Button>
-            <Button
-              type="button"
-              size="sm"
-              variant="ghost"
-              disabled={state.busy}
-              onClick={state.reload}
-              aria-label={T.refresh}
-              title={T.refresh}
-            >
+            <Button type="button" size="sm" variant="ghost" disabled={state.busy} onClick={state.reload}>
               <RefreshCw size={14} aria-hidden="true" />
+              {T.refresh}
             </Button>
           </div>
           <p className="qz-sidebar-card__hint">{canManage ? T.publicHint : T.publicHintNoRight}</p>
@@ -254,8 +256,14 @@ function InviteLink({ sessionId, canManage, onBusy }: Props) {
         <p className="qz-sidebar-card__hint">{T.inviteUnsupported}</p>
       ) : (
         <div className="qz-sidebar-dialog__form">
+          <Input
+            readOnly
+            className="qz-sidebar-field"
+            aria-label={T.inviteUrl}
+            placeholder={T.inviteUrlPlaceholder}
+            value={share}
+          />
           <div className="qz-sidebar-inline">
-            <Input readOnly aria-label={T.inviteUrl} placeholder={T.inviteUrlPlaceholder} value={share} />
             <Button
               type="button"
               size="sm"
@@ -266,16 +274,9 @@ function InviteLink({ sessionId, canManage, onBusy }: Props) {
               <Copy size={14} aria-hidden="true" />
               {T.copy}
             </Button>
-            <Button
-              type="button"
-              size="sm"
-              variant="ghost"
-              disabled={invite.busy}
-              onClick={invite.reload}
-              aria-label={T.refresh}
-              title={T.refresh}
-            >
+            <Button type="button" size="sm" variant="ghost" disabled={invite.busy} onClick={invite.reload}>
               <RefreshCw size={14} aria-hidden="true" />
+              {T.refresh}
             </Button>
           </div>
           {record ? (

@@ -7,7 +7,14 @@ import { sessionParticipantAdd } from '../../../api/groupApi';
 import { Button, cn, DialogShell, QzInput, qzLiteModal, toast } from '../../../tolvane/ui';
 import { failureText } from '../../ChatWindowHeader/actions/chatActions';
 import { QUIET } from '../groupRefresh';
-import { asksMixedQuestion, splitHits, type AddRole, type BotHit, type UserHit } from './participantsModel';
+import {
+  asksMixedQuestion,
+  roleLabelOf,
+  splitHits,
+  type AddRole,
+  type BotHit,
+  type UserHit,
+} from './participantsModel';
 import { MEMBERS_TEXTS as T } from './texts';
 
 const SEARCH_DELAY_MS = 250;
@@ -185,7 +192,7 @@ export function AddMemberDialog({ sessionId, members, counts, onClose, onDone, o
                 <HitButton
                   key={hit.key}
                   label={hit.name}
-                  note={hit.role}
+                  note={roleLabelOf(hit.role)}
                   icon="user"
                   onPick={() => void pickUser(hit)}
                 />

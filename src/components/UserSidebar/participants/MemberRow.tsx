@@ -89,7 +89,9 @@ export function MemberRow(props: Props) {
   const { member, menu } = props;
   const name = memberNameOf(member);
   const presence = member.is_online ? T.online : member.last_online_formatted;
-  const chatRole = chatRoleLabelOf(member.acl_role_code);
+  const roleLabel = roleLabelOf(member.role);
+  // A bot's chat role says what its role already says.
+  const chatRole = chatRoleLabelOf(member.acl_role_code) === roleLabel ? '' : chatRoleLabelOf(member.acl_role_code);
   const badges = badgesOf(member).filter((badge) => !(badge.kind === 'owner' || badge.kind === 'admin') || !chatRole);
   return (
     <li className={cn('qz-sidebar-member', member.active === 0 && 'qz-sidebar-member--inactive')}>
@@ -104,9 +106,7 @@ export function MemberRow(props: Props) {
         <span className="qz-sidebar-member__name" title={name}>
           {name}
         </span>
-        <span className="qz-sidebar-member__meta">
-          {[roleLabelOf(member.role), presence].filter(Boolean).join(' · ')}
-        </span>
+        <span className="qz-sidebar-member__meta">{[roleLabel, presence].filter(Boolean).join(' · ')}</span>
         {chatRole || badges.length ? (
           <span className="qz-sidebar-member__badges">
             {chatRole ? (

@@ -20,6 +20,7 @@ import {
   activityWordOf,
   callbackAckSummary,
   changedRuntimeOf,
+  debugMode,
   debugValue,
   modeWordOf,
   switchModeOf,
@@ -121,9 +122,9 @@ function DebugSection({ runtime, sessionId, mode }: { runtime: AnyRecord; sessio
         <Row label={T.debugGrid.botCode} value={debugValue(runtime.bot_service_code)} />
         <Row label={T.debugGrid.chatSession} value={debugValue(sessionId)} />
         <Row label={T.debugGrid.chatDbId} value={debugValue(runtime.session_db_id)} />
-        <Row label={T.debugGrid.mode} value={debugValue(mode)} />
-        <Row label={T.debugGrid.defaultMode} value={debugValue(runtime.default_mode)} />
-        <Row label={T.debugGrid.override} value={debugValue(runtime.session_mode)} />
+        <Row label={T.debugGrid.mode} value={debugMode(mode)} />
+        <Row label={T.debugGrid.defaultMode} value={debugMode(runtime.default_mode)} />
+        <Row label={T.debugGrid.override} value={debugMode(runtime.session_mode)} />
       </dl>
       <h4 className="qz-sidebar-debug__title">{T.callbackAck}</h4>
       <p className="qz-sidebar-card__hint">{T.callbackAckHint}</p>

@@ -37,6 +37,13 @@ export function debugValue(value: unknown): string {
   return shorten(String(value));
 }
 
+/** A mode code in the diagnosis section: its words with the code in brackets. */
+export function debugMode(value: unknown): string {
+  if (typeof value !== 'string' || !value) return T.empty;
+  const word = T.modeNames[value];
+  return word ? `${word} (${value})` : shorten(value);
+}
+
 function ackStateOf(record: CallbackRecord): string {
   switch (record.status) {
     case 'pending':
