@@ -120,6 +120,13 @@ test('an operator sees the module tabs first; attachments open on the backend, a
     await page.locator(PANEL).getByRole('button', { name: 'Закрыть правую панель' }).click();
     await page.locator(PANEL).waitFor({ state: 'detached' });
     await toggle.waitFor();
+
+    // On a narrow layout the actions menu opens the panel over the chat, with its own close.
+    await page.setViewportSize({ width: 900, height: 860 });
+    await page.getByRole('button', { name: 'chat-actions' }).click();
+    await page.getByRole('menuitem', { name: 'Информация' }).click();
+    await page.locator(PANEL).getByRole('button', { name: 'Закрыть панель' }).click();
+    await page.locator(PANEL).waitFor({ state: 'detached' });
   });
 });
 

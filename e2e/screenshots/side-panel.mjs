@@ -1,6 +1,6 @@
 // Writes screenshots of the chat's side panel, light and dark, into e2e/artifacts/: a private chat's module and
 // attachments tabs, a group's members with the add dialog, the group tab with its invitation, and the bot
-// settings. Needs the built page in dist-desktop/. Pictures to look at, not a test.
+// settings, and the panel over the chat on a narrow window. Needs the built page in dist-desktop/. Pictures to look at, not a test.
 import { chatRecord, conversation } from '../fake-backend/messages.mjs';
 import { mediaRenditions } from '../fake-backend/message-files.mjs';
 import { OPERATOR_PERSON_ID } from '../fake-backend/state.mjs';
@@ -173,6 +173,11 @@ for (const theme of ['light', 'dark']) {
       await page.getByRole('button', { name: /Ольга Покупатель/ }).waitFor();
       await settle(page);
       await page.screenshot({ path: artifactPath(`side-panel-add-${theme}.png`) });
+      await page.getByRole('button', { name: 'Закрыть', exact: true }).last().click();
+      await page.setViewportSize({ width: 900, height: 760 });
+      await page.getByRole('button', { name: 'Закрыть панель' }).waitFor();
+      await settle(page);
+      await page.screenshot({ path: artifactPath(`side-panel-overlay-${theme}.png`) });
     },
   );
 }

@@ -239,6 +239,53 @@ function SidebarPlaceholder({ onClose, children }: { onClose: () => void; childr
   );
 }
 
+/** The side panel's container: the skeleton, the previous chat's preview, or the panel itself. */
+function SidebarContainer({
+  data,
+  narrow,
+  style,
+  request,
+  onClose,
+}: {
+  data: ChatWindowData;
+  narrow: boolean;
+  style: CSSProperties | undefined;
+  request: SidebarRequest | null;
+  onClose: () => void;
+}) {
+  const skeleton = (
+    <SidebarPlaceholder onClose={onClose}>
+      <SidebarSkeleton />
+    </SidebarPlaceholder>
+  );
+  return (
+    <aside
+      className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
+      style={style}
+      data-qzchat-target="chat-sidebar"
+      aria-label={T.sidebar}
+    >
+      {data.showSidebarSkeleton ? (
+        skeleton
+      ) : data.isSidebarStale ? (
+        <SidebarPlaceholder onClose={onClose}>
+          <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
+        </SidebarPlaceholder>
+      ) : (
+        <Suspense fallback={skeleton}>
+          <UserSidebar
+            data={data.sidebarData}
+            modeData={data.sidebarModeData as AnyRecord | null}
+            isOverlay={narrow}
+            onRequestClose={onClose}
+            request={request}
+          />
+        </Suspense>
+      )}
+    </aside>
+  );
+}
+
 function useSidebarEvents(
   desktop: boolean,
   data: ChatWindowData,
@@ -446,38 +493,13 @@ export function ChatWindow({
             <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />
           ) : null}
           {sidebarOpen ? (
-            <aside
-              className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
+            <SidebarContainer
+              data={data}
+              narrow={narrow}
               style={sidebarStyle}
-              data-qzchat-target="chat-sidebar"
-              aria-label={T.sidebar}
-            >
-              {data.showSidebarSkeleton ? (
-                <SidebarPlaceholder onClose={closeSidebar}>
-                  <SidebarSkeleton />
-                </SidebarPlaceholder>
-              ) : data.isSidebarStale ? (
-                <SidebarPlaceholder onClose={closeSidebar}>
-                  <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
-                </SidebarPlaceholder>
-              ) : (
-                <Suspense
-                  fallback={
-                    <SidebarPlaceholder onClose={closeSidebar}>
-                      <SidebarSkeleton />
-                    </SidebarPlaceholder>
-                  }
-                >
-                  <UserSidebar
-                    data={data.sidebarData}
-                    modeData={data.sidebarModeData as AnyRecord | null}
-                    isOverlay={narrow}
-                    onRequestClose={closeSidebar}
-                    request={sidebar.request}
-                  />
-                </Suspense>
-              )}
-            </aside>
+              request={sidebar.request}
+              onClose={closeSidebar}
+            />
           ) : null}
         </ChatScrollProvider>
       </MessageTagsProvider>

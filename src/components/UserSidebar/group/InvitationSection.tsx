@@ -184,6 +184,45 @@ function PublicLink({ sessionId, canManage, dispatch, onBusy }: Props) {
   );
 }
 
+/** The expiry and use-limit choices of a new invitation. */
+function InviteOptions({
+  ttl,
+  max,
+  disabled,
+  onTtl,
+  onMax,
+}: {
+  ttl: number;
+  max: number;
+  disabled: boolean;
+  onTtl: (value: number) => void;
+  onMax: (value: number) => void;
+}) {
+  const choice = (
+    label: string,
+    value: number,
+    choices: readonly (readonly [string, number])[],
+    set: (v: number) => void,
+  ) => (
+    <label className="qz-sidebar-select">
+      <span>{label}</span>
+      <select value={value} onChange={(event) => set(Number(event.currentTarget.value))} disabled={disabled}>
+        {choices.map(([text, option]) => (
+          <option key={option} value={option}>
+            {text}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+  return (
+    <div className="qz-sidebar-inline">
+      {choice(T.expiryLabel, ttl, T.expiryChoices, onTtl)}
+      {choice(T.limitLabel, max, T.limitChoices, onMax)}
+    </div>
+  );
+}
+
 function InviteLink({ sessionId, canManage, onBusy }: Props) {
   const invite = useInviteLink(sessionId);
   const [ttl, setTtl] = useState(0);
@@ -290,28 +329,7 @@ function InviteLink({ sessionId, canManage, onBusy }: Props) {
               ) : null}
             </div>
           ) : null}
-          <div className="qz-sidebar-inline">
-            <label className="qz-sidebar-select">
-              <span>{T.expiryLabel}</span>
-              <select value={ttl} onChange={(event) => setTtl(Number(event.currentTarget.value))} disabled={disabled}>
-                {T.expiryChoices.map(([label, value]) => (
-                  <option key={value} value={value}>
-                    {label}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label className="qz-sidebar-select">
-              <span>{T.limitLabel}</span>
-              <select value={max} onChange={(event) => setMax(Number(event.currentTarget.value))} disabled={disabled}>
-                {T.limitChoices.map(([label, value]) => (
-                  <option key={value} value={value}>
-                    {label}
-                  </option>
-                ))}
-              </select>
-            </label>
-          </div>
+          <InviteOptions ttl={ttl} max={max} disabled={disabled} onTtl={setTtl} onMax={setMax} />
           <div className="qz-sidebar-inline">
             <Button
               type="button"
