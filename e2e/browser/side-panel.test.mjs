@@ -51,7 +51,12 @@ function groupChat() {
 async function seed(control) {
   await control.setState({
     modules: [{ name: 'QzClientProfile' }, { name: 'QzTask' }],
-    chats: [chatRecord(PRIVATE, 601), groupChat()],
+    chats: [
+      chatRecord(PRIVATE, 601, {
+        bot_runtime: { bot_service_code: 'support', effective_mode: 'suggested', is_active: 1, can_manage: true },
+      }),
+      groupChat(),
+    ],
     messages: { [PRIVATE]: [message(1, 'Здравствуйте')], [GROUP]: [message(1, 'Всем привет')] },
     attachments: {
       [PRIVATE]: [
@@ -96,7 +101,9 @@ test('an operator sees the module tabs first; attachments open on the backend, a
     await toggle.click();
     await page.getByRole('button', { name: 'Закрыть правую панель', pressed: true }).waitFor();
     // The customer card has no code in this build: the registry leaves it out, so the task module comes first.
-    await eventually(async () => assert.deepEqual(await tabNames(page), ['Задачи', 'Вложения', 'Профиль']));
+    await eventually(async () =>
+      assert.deepEqual(await tabNames(page), ['Задачи', 'Вложения', 'Профиль', 'Настройки']),
+    );
     assert.equal(await selectedTab(page), 'Задачи');
     await page.locator(`${PANEL} [data-qz-module="QzTask"]`).getByText(`session: ${PRIVATE} · role: user`).waitFor();
 
@@ -116,6 +123,14 @@ test('an operator sees the module tabs first; attachments open on the backend, a
     assert.equal(await grid.getByRole('button', { name: /заметка/ }).count(), 0);
     await grid.getByText('заметка.txt').waitFor();
     assert.deepEqual(await callsOf(control, 'attachments'), [{ session_id: PRIVATE }]);
+
+    // The bot may be managed here: its mode changes from the settings tab, and the state card follows.
+    await page.getByRole('tab', { name: 'Настройки' }).click();
+    await page.getByRole('radio', { name: 'Подсказка', checked: true }).waitFor();
+    await page.getByRole('radio', { name: 'Авто-ответ' }).click();
+    await page.getByRole('radio', { name: 'Авто-ответ', checked: true }).waitFor();
+    await page.locator(PANEL).getByText('авто-ответ', { exact: true }).waitFor();
+    assert.deepEqual(await callsOf(control, 'settings/bot/mode'), [{ session_id: PRIVATE, mode: 'answer' }]);
 
     await page.locator(PANEL).getByRole('button', { name: 'Закрыть правую панель' }).click();
     await page.locator(PANEL).waitFor({ state: 'detached' });
