@@ -10,6 +10,7 @@ import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
 import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
+import { MessageCommentsButton } from './CommentsButton';
 import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
 import { OutboxFailure } from './OutboxFailure';
@@ -183,6 +184,7 @@ function MessageItemInner({
           groupStart={groupStart}
           groupEnd={groupEnd}
         />
+        <MessageCommentsButton message={message} disabled={actionsDisabled || selectionMode} />
       </div>
     </div>
   );

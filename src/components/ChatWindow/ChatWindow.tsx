@@ -15,6 +15,7 @@ import {
 } from 'react';
 import { participantDisplayNameOf } from '../../api/decoders/chat';
 import { windowPreviewOf } from '../../api/decoders/chatWindow';
+import { channelHealthOf } from '../../api/decoders/conversationStatus';
 import type { AnyRecord } from '../../api/records';
 import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEvents';
 import { getChat, resetChat } from '../../store/chatSlice';
@@ -27,6 +28,10 @@ import { ChatWindowHeader } from '../ChatWindowHeader';
 import type { SidebarRequest } from '../UserSidebar';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
+import { MessageSelectionProvider } from '../MessageSelection';
+import { PinnedMessagesBar } from '../PinnedMessages';
+import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
+import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -79,8 +84,21 @@ function useRouteRecord(chatId: string) {
   }, [chatId]);
 }
 
-function Slot({ name, className }: { name: string; className?: string }) {
-  return <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name} />;
+/** The conversation's jump contract and its comments state, around the column and the side panel. */
+function ConversationScope({ children }: { children: ReactNode }) {
+  return (
+    <ChatScrollProvider>
+      <MessageCommentsProvider>{children}</MessageCommentsProvider>
+    </ChatScrollProvider>
+  );
+}
+
+function Slot({ name, className, children }: { name: string; className?: string; children?: ReactNode }) {
+  return (
+    <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name}>
+      {children}
+    </div>
+  );
 }
 
 export function ChatWindowError({
@@ -323,6 +341,18 @@ function useSidebarEvents(
   }, [desktop, setSidebar]);
 }
 
+/** Whether the side panel is open (never for a self chat, which closes it) and what opened it. */
+function useSidebarState(desktop: boolean, data: ChatWindowData, selfChat: boolean) {
+  const [sidebar, setSidebar] = useState<SidebarState>({ open: false, request: null });
+  useSidebarEvents(desktop, data, selfChat, setSidebar);
+  const toggleSidebar = useCallback(() => setSidebar((was) => ({ open: !was.open, request: null })), []);
+  const closeSidebar = useCallback(() => setSidebar({ open: false, request: null }), []);
+  useEffect(() => {
+    if (selfChat && sidebar.open) closeSidebar();
+  }, [selfChat, sidebar.open, closeSidebar]);
+  return { sidebar, sidebarOpen: sidebar.open && !selfChat, toggleSidebar, closeSidebar };
+}
+
 /** Collapses the chat list beside the window when the conversation lacks room, and restores it. */
 function useListAutoCollapse(
   element: HTMLElement | null,
@@ -387,24 +417,14 @@ export function ChatWindow({
   const data = useChatWindowData();
   const desktop = variant === 'desktop';
   const narrow = useMediaQuery(NARROW_QUERY);
-  const [sidebar, setSidebar] = useState<SidebarState>({ open: false, request: null });
-  const isShowSideBar = sidebar.open;
   const [root, setRoot] = useState<HTMLDivElement | null>(null);
   const [column, setColumn] = useState<HTMLDivElement | null>(null);
   const selfChat = isSelfChatWindow(data.chatData ?? data.sidebarData, data.sidebarMeta);
   const sidebarWidth = clampSidebarWidth(desktopSidebarWidth);
-  const sidebarOpen = isShowSideBar && !selfChat;
+  const { sidebar, sidebarOpen, toggleSidebar, closeSidebar } = useSidebarState(desktop, data, selfChat);
 
   useWatchTouch(data.chatId);
   useRouteRecord(data.chatId);
-  useSidebarEvents(desktop, data, selfChat, setSidebar);
-  const toggleSidebar = useCallback(() => setSidebar((was) => ({ open: !was.open, request: null })), []);
-  const closeSidebar = useCallback(() => setSidebar({ open: false, request: null }), []);
-
-  useEffect(() => {
-    if (selfChat && isShowSideBar) closeSidebar();
-  }, [selfChat, isShowSideBar, closeSidebar]);
-
   // The timeline's code is fetched shortly after mount, before a chat needs it.
   useEffect(() => {
     const timer = setTimeout(() => void loadChatMessages().catch(() => undefined), PREFETCH_MS);
@@ -444,9 +464,9 @@ export function ChatWindow({
     const sidebarStyle = desktop
       ? ({ '--qzchat-desktop-sidebar-width': `${sidebarWidth}px` } as CSSProperties)
       : undefined;
-    content = (
+    const conversation = (
       <MessageTagsProvider sessionId={sessionId}>
-        <ChatScrollProvider>
+        <ConversationScope>
           <div
             ref={setColumn}
             className="qz-chat-window__column"
@@ -466,10 +486,16 @@ export function ChatWindow({
                 <MessageTagsButton />
               </ChatWindowHeader>
             </div>
-            <Slot name="pins" />
-            <Slot name="call-recording" />
-            <Slot name="channel-health" />
-            <Slot name="handling" />
+            <PinnedMessagesBar sessionId={sessionId} />
+            <Slot name="call-recording">
+              <CallRecordingStrip sessionKey={sessionId} />
+            </Slot>
+            <Slot name="channel-health">
+              <ChannelHealthNotice health={channelHealthOf(data.chatData)} />
+            </Slot>
+            <Slot name="handling">
+              <HandlingBar />
+            </Slot>
             <div className="qz-chat-window__timeline">
               <Suspense fallback={<MessagesFallback />}>
                 <ChatMessages key={sessionId} sessionId={sessionId} />
@@ -486,7 +512,9 @@ export function ChatWindow({
               target={column}
               onFiles={(files) => (onFilesDropped ? onFilesDropped(files) : composerFileDrop.setValue(files))}
             />
-            <Slot name="comments" className="qz-chat-window__slot--layer" />
+            <div className="qz-chat-window__slot qz-chat-window__slot--layer" data-qzchat-slot="comments">
+              <MessageCommentsLayer />
+            </div>
             <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
           </div>
           {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
@@ -501,9 +529,10 @@ export function ChatWindow({
               onClose={closeSidebar}
             />
           ) : null}
-        </ChatScrollProvider>
+        </ConversationScope>
       </MessageTagsProvider>
     );
+    content = <MessageSelectionProvider sessionId={sessionId}>{conversation}</MessageSelectionProvider>;
   }
 
   return (

@@ -1,0 +1,31 @@
+// The timeline's side of selection mode: the rows' selection props from the chat window's selection, and the
+// messages it may hold. Without a selection provider (a timeline on its own) rows have none.
+import { useEffect, useMemo } from 'react';
+import type { AnyRecord } from '../../api/records';
+import { selectionIdOf, useOptionalMessageSelection } from '../MessageSelection';
+
+export interface RowSelection {
+  propsOf: (message: AnyRecord) => {
+    selectionMode: boolean;
+    selected: boolean;
+    onToggleSelect: (message: AnyRecord) => void;
+  };
+}
+
+export function useRowSelection(messages: readonly AnyRecord[], stream: AnyRecord | null | undefined) {
+  const selection = useOptionalMessageSelection();
+  const actions = selection?.actions ?? null;
+  const state = selection?.state ?? null;
+  useEffect(() => actions?.setAvailableMessages(messages, stream), [actions, messages, stream]);
+  return useMemo<RowSelection | null>(() => {
+    if (!actions || !state) return null;
+    const chosen = new Set(state.selectedMessageIds);
+    return {
+      propsOf: (message) => ({
+        selectionMode: state.active,
+        selected: state.active && chosen.has(selectionIdOf(message)),
+        onToggleSelect: actions.toggleMessageSelection,
+      }),
+    };
+  }, [actions, state]);
+}
