@@ -212,7 +212,6 @@ const METHODS = {
     chat.reply_debt = null;
     envelope(ctx.res, { restored: true });
   },
-  users: (ctx) => envelope(ctx.res, [], { is_last_page: true }),
   scheduleBar: (ctx) => envelope(ctx.res, { lines: [] }),
   watchTouch: (ctx) => envelope(ctx.res, null),
   typing: (ctx) => envelope(ctx.res, null),

@@ -2,7 +2,8 @@
 // one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
-// recordings in calls.mjs, conversation handling in workflow.mjs) around one state module.
+// recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
+// panel's reads in groups.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -36,6 +37,7 @@ import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
+import { handleGroups } from './groups.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
@@ -172,6 +174,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (handleComposer(ctx)) return;
     if (handleComments(ctx)) return;
+    if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;
     if (handleExports(ctx)) return;
     if (handleCards(ctx)) return;

@@ -132,6 +132,8 @@ export async function data(body?: ChatApiBody, config?: ChatApiConfig): Promise<
 }
 
 export const sessionCapabilities = direct('sessionCapabilities');
+/** The chat's attachments (`session_id`): the envelope with `data` a list of attachment records. */
+export const attachments = direct('attachments');
 export const crmConversationWorkflow = direct('crmConversationWorkflow');
 export const crmConversationWorkflowSave = direct('crmConversationWorkflowSave');
 export const settingsBotMode = ({ params }: { params?: ChatApiBody } = {}) =>
@@ -316,6 +318,7 @@ export const chatApi = {
   scheduleCloseNow,
   data,
   sessionCapabilities,
+  attachments,
   'settings/bot/mode': settingsBotMode,
   crmConversationWorkflow,
   crmConversationWorkflowSave,
