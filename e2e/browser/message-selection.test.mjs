@@ -70,6 +70,20 @@ test('three messages selected in reverse order are copied as three lines in time
     await select(page, [3]);
     await page.keyboard.press('Escape');
     await page.locator(HEADER).waitFor({ state: 'detached' });
+
+    // A right click in selection mode opens the selection's menu, not the message menu.
+    await select(page, [2, 4]);
+    await bubbleOf(page, 5).click({ button: 'right' });
+    const menu = page.locator('[data-qzchat-selection-menu="true"]');
+    assert.deepEqual(await menu.getByRole('menuitem').allTextContents(), [
+      'Копировать 2',
+      'Переслать 2',
+      'Экспорт 2',
+      'Снять выделение',
+      'Удалить 2',
+    ]);
+    await menu.getByRole('menuitem', { name: 'Снять выделение' }).click();
+    await page.locator(HEADER).waitFor({ state: 'detached' });
   });
 });
 

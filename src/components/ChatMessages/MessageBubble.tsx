@@ -98,6 +98,8 @@ export interface MessageItemProps {
   selectionMode?: boolean;
   selected?: boolean;
   onToggleSelect?: (message: AnyRecord) => void;
+  /** In selection mode a right click opens the selection's menu at the pointer. */
+  onSelectionMenu?: (x: number, y: number) => void;
   groupStart: boolean;
   groupEnd: boolean;
   actionsDisabled?: boolean;
@@ -109,6 +111,7 @@ function MessageItemInner({
   selectionMode = false,
   selected = false,
   onToggleSelect,
+  onSelectionMenu,
   groupStart,
   groupEnd,
   actionsDisabled = false,
@@ -158,6 +161,14 @@ function MessageItemInner({
           ? (event) => {
               if ((event.target as Element).closest('.qz-msg__check')) return;
               onToggleSelect?.(message);
+            }
+          : undefined
+      }
+      onContextMenu={
+        selectionMode && onSelectionMenu
+          ? (event) => {
+              event.preventDefault();
+              onSelectionMenu(event.clientX, event.clientY);
             }
           : undefined
       }

@@ -9,6 +9,7 @@ export interface RowSelection {
     selectionMode: boolean;
     selected: boolean;
     onToggleSelect: (message: AnyRecord) => void;
+    onSelectionMenu: (x: number, y: number) => void;
   };
 }
 
@@ -35,6 +36,7 @@ export function useRowSelection(
         selectionMode: state.active,
         selected: state.active && chosen.has(selectionIdOf(message)),
         onToggleSelect: actions.toggleMessageSelection,
+        onSelectionMenu: actions.openSelectionMenu,
       }),
     };
   }, [actions, state]);

@@ -28,7 +28,7 @@ import { ChatWindowHeader } from '../ChatWindowHeader';
 import type { SidebarRequest } from '../UserSidebar';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
-import { MessageSelectionProvider, SelectionHeader } from '../MessageSelection';
+import { MessageSelectionProvider, SelectionHeader, SelectionMenu } from '../MessageSelection';
 import { PinnedMessagesBar } from '../PinnedMessages';
 import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
 import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
@@ -507,6 +507,7 @@ export function ChatWindow({
             </div>
             <Slot name="selection-menu" className="qz-chat-window__slot--layer">
               <SelectionHeader />
+              <SelectionMenu />
             </Slot>
             <MessageTagPicker />
             <ChatFileDropOverlay

@@ -10,4 +10,5 @@ export {
 } from './MessageSelectionProvider';
 export { isSelectableMessage, orderedSelectionOf, selectionIdOf, type SelectionIntent } from './selectionModel';
 export { SelectionHeader } from './SelectionHeader';
+export { SelectionMenu } from './SelectionMenu';
 export { SELECTION_TEXTS } from './texts';
