@@ -52,6 +52,8 @@ function scrollThrough({ scroller, row, step, maxFrames }) {
 const backend = await startFakeBackend();
 const control = controlClient(backend.origin);
 const site = await startStaticServer(DIST);
+// BEFORE_DIST names another web build (a dist-desktop folder), run in the same rounds as "before".
+const beforeSite = process.env.BEFORE_DIST ? await startStaticServer(process.env.BEFORE_DIST) : null;
 const chats = manyChats(count);
 const listAnswer = JSON.stringify({
   success: true,
@@ -62,7 +64,7 @@ const listAnswer = JSON.stringify({
   unread_summary: { chats_count: 0, messages_count: 0 },
 });
 
-async function listRun() {
+async function listRun(from = site) {
   await control.reset();
   await control.override({
     method: 'POST',
@@ -90,7 +92,7 @@ async function listRun() {
   try {
     await attachFakeHost(browser.context, host);
     const page = await browser.context.newPage();
-    await page.goto(site.url);
+    await page.goto(from.url);
     await page.waitForSelector(`${SCROLL} ${ROW}`, { timeout: 60_000 });
     const firstRowsMs = await page.evaluate(() => performance.now());
     const result = await page.evaluate(scrollThrough, { scroller: SCROLL, row: ROW, step, maxFrames });
@@ -120,26 +122,29 @@ async function floorRun(height) {
 
 const list = [];
 const floor = [];
+const earlier = [];
 const load = loadSampler();
 console.log(`load average before: ${loadNow()}`);
 try {
   let height = count * 78;
-  for (let run = 0; run < runs; run += 1) {
-    // The order alternates, so neither page always runs on the machine the other one has just warmed.
-    if (run % 2 === 0) {
+  const steps = [
+    async () => {
       const measured = await listRun();
       height = measured.height;
       list.push(measured);
-      floor.push(await floorRun(height));
-    } else {
-      floor.push(await floorRun(height));
-      list.push(await listRun());
-    }
+    },
+    async () => floor.push(await floorRun(height)),
+    ...(beforeSite ? [async () => earlier.push(await listRun(beforeSite))] : []),
+  ];
+  for (let run = 0; run < runs; run += 1) {
+    // The order rotates, so no page always runs on the machine another one has just warmed.
+    for (let step = 0; step < steps.length; step += 1) await steps[(run + step) % steps.length]();
     process.stderr.write(`run ${run + 1}/${runs} done (load ${loadNow()})\n`);
   }
 } finally {
   load.stop();
   await site.close();
+  await beforeSite?.close();
   await backend.close();
 }
 
@@ -170,6 +175,8 @@ console.log(
 );
 console.log(`p95 frame time, list:           ${spread(p95s(list))} ms`);
 console.log(`p95 frame time, floor:          ${spread(p95s(floor))} ms`);
+const late = (results) => results.map((r) => (100 * r.frames.filter((ms) => ms > 20).length) / r.frames.length);
+console.log(`frames later than 20 ms:        list ${spread(late(list))} %, floor ${spread(late(floor))} %`);
 console.log(
   `most rows in the page (list):   ${figure(list, (r) => r.rows)} (bounded by the viewport plus 2 x 6 overscan)`,
 );
@@ -179,4 +186,17 @@ console.log(
 console.log(`row height (list):              ${figure(list, (r) => r.rowHeight)} px`);
 console.log(load.summary());
 console.log(verdict(`p95 frame at ${step} px a frame, list/floor`, listP95 / floorP95, 1.5, load.median()));
+if (earlier.length) {
+  console.log(`\nbefore (${process.env.BEFORE_DIST}), in the same runs:`);
+  console.log(
+    `time to first rows:             ${spread(
+      earlier.map((r) => r.firstRowsMs),
+      0,
+    )} ms`,
+  );
+  console.log(
+    `p95 frame time:                 ${spread(p95s(earlier))} ms, ${(median(p95s(earlier)) / floorP95).toFixed(2)}x the floor`,
+  );
+  console.log(`frames later than 20 ms:        ${spread(late(earlier))} %`);
+}
 console.log(`load average after: ${loadNow()}`);

@@ -4,10 +4,12 @@
 // Times, per round: time to first page (from the navigation's start to the first message in the DOM; for the floor,
 // to its scroller) and the frame times while one script scrolls up STEP px a frame (the interval between animation
 // frames, whose 95th percentile is the figure). After the rounds, once: every page loaded, with the heap at a few
-// sizes (HEAP=0 skips it).
+// sizes (HEAP=0 skips it). BEFORE_ROOT: another checkout's timeline in the same rounds, as "before".
 /* global window, document, requestAnimationFrame, MutationObserver */
 import { chatRecord, longChat } from '../e2e/fake-backend/messages.mjs';
-import { buildTimelinePage, withTimelinePage } from '../e2e/lib/timeline-page.mjs';
+import { join, resolve } from 'node:path';
+import { buildTimelinePage, HARNESS_SESSION, withTimelinePage } from '../e2e/lib/timeline-page.mjs';
+import { startStaticServer } from '../e2e/lib/static-server.mjs';
 import { loadNow, loadSampler, median, percentile, spread, verdict } from './bench-common.mjs';
 
 const rounds = Number(process.argv[2] ?? 15);
@@ -125,7 +127,30 @@ function printHeap({ heapFirst, loadedFirst, heapAt, dom, floorHeap }) {
   );
 }
 
+/**
+ * With BEFORE_ROOT (another checkout of this repository), that checkout's page runs in the same rounds as
+ * "before", against the same backend: a change's effect, paired round by round.
+ */
+async function beforePage() {
+  const root = process.env.BEFORE_ROOT;
+  if (!root) return null;
+  const { buildTestPage } = await import(join(resolve(root), 'e2e', 'lib', 'build-page.mjs'));
+  const built = await buildTestPage(join(resolve(root), 'e2e', 'pages', 'timeline.html'));
+  return { built, site: await startStaticServer(built.dir) };
+}
+
+function opener(context, origin, { built, site }) {
+  return async (params = {}) => {
+    const tab = await context.newPage();
+    const query = new URLSearchParams({ backend: origin, session: HARNESS_SESSION, ...params });
+    await tab.goto(`${new URL(built.path, site.url)}?${query}`);
+    await tab.waitForFunction(() => window.harnessReady === true);
+    return tab;
+  };
+}
+
 const page = await buildTimelinePage();
+const before = await beforePage();
 const load = loadSampler();
 try {
   await withTimelinePage(
@@ -134,22 +159,25 @@ try {
       state: { chats: [chatRecord(CHAT, 501)], messages: { [CHAT]: longChat(COUNT) }, messagePageSize: PAGE_SIZE },
       browser: { viewport: { width: 1200, height: 900 } },
     },
-    async ({ open }) => {
+    async ({ open, context, backend }) => {
       console.log(`load average before: ${loadNow()}`);
       const timeline = [];
       const floor = [];
+      const earlier = [];
       let height = COUNT * 48;
-      for (let round = 0; round < rounds; round += 1) {
-        // The order alternates, so neither page always runs on the machine the other one has just warmed.
-        if (round % 2 === 0) {
+      const openBefore = before ? opener(context, backend.origin, before) : null;
+      const steps = [
+        async () => {
           const t = await timelineRound(open);
           height = t.rowHeight * COUNT;
           timeline.push(t);
-          floor.push(await floorRound(open, height));
-        } else {
-          floor.push(await floorRound(open, height));
-          timeline.push(await timelineRound(open));
-        }
+        },
+        async () => floor.push(await floorRound(open, height)),
+        ...(openBefore ? [async () => earlier.push(await timelineRound(openBefore))] : []),
+      ];
+      for (let round = 0; round < rounds; round += 1) {
+        // The order rotates, so no page always runs on the machine another one has just warmed.
+        for (let step = 0; step < steps.length; step += 1) await steps[(round + step) % steps.length]();
         process.stderr.write(`round ${round + 1}/${rounds} done (load ${loadNow()})\n`);
       }
       load.stop();
@@ -172,11 +200,24 @@ try {
         `time to first page:         timeline ${spread(firsts(timeline), 0)} ms, floor ${spread(firsts(floor), 0)} ms`,
       );
       console.log(`p95 frame while scrolling:  timeline ${spread(p95s(timeline))} ms, floor ${spread(p95s(floor))} ms`);
+      const late = (list) =>
+        list.map((entry) => (100 * entry.times.filter((ms) => ms > 20).length) / entry.times.length);
+      console.log(`frames later than 20 ms:    timeline ${spread(late(timeline))} %, floor ${spread(late(floor))} %`);
       console.log(`messages loaded by the scroll: ${median(timeline.map((entry) => entry.loadedAfterScroll))}`);
       console.log(`DOM messages while scrolling: at most ${maxDom} (window cap 180)`);
       console.log(load.summary());
       console.log(verdict('p95 frame while scrolling, timeline/floor', tP95 / fP95, 1.5, load.median()));
       console.log(verdict('time to first page, timeline/floor', tFirst / fFirst, 2, load.median()));
+      if (earlier.length) {
+        console.log(`\nbefore (${process.env.BEFORE_ROOT}), in the same rounds:`);
+        console.log(
+          `time to first page:         ${spread(firsts(earlier), 0)} ms, ${(median(firsts(earlier)) / fFirst).toFixed(2)}x the floor`,
+        );
+        console.log(
+          `p95 frame while scrolling:  ${spread(p95s(earlier))} ms, ${(median(p95s(earlier)) / fP95).toFixed(2)}x the floor`,
+        );
+        console.log(`frames later than 20 ms:    ${spread(late(earlier))} %`);
+      }
       if (withHeap) printHeap(await heapRun(open));
       console.log(`load average after: ${loadNow()}`);
     },
@@ -184,4 +225,8 @@ try {
 } finally {
   load.stop();
   page.remove();
+  if (before) {
+    await before.site.close();
+    before.built.remove();
+  }
 }
