@@ -1,6 +1,6 @@
 // Message attachments in the signed-in page against the fake backend: the image grid, document rows, files that
-// wait on the server (fetched on a click, after one failure), drag-out of the file elements, and a single image
-// without a size that keeps 4:3 until it loads.
+// wait on the server (fetched on a click, after one failure), drag-out of the file elements, a picture of the grid
+// opening the media viewer, and a single image without a size that keeps 4:3 until it loads.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { attachmentConversation, chatRecord } from '../fake-backend/messages.mjs';
@@ -174,6 +174,33 @@ test('images, documents and pending files; a pending file is fetched on a click;
       resolve.payload.source.url,
       new RegExp(`^${backend.origin}/media/box-front/1280x960/orig\\.svg\\?download=1$`),
     );
+  });
+});
+
+test('a picture of three opens the media viewer at it with three thumbnails; Escape closes it', async () => {
+  await withWorld(world, async ({ page, site, control, backend }) => {
+    await openChat(page, site, control);
+    const second = bubble(page, 2).locator('.qz-msg-image').nth(1);
+    await second.click();
+    const viewer = page.locator('[data-qz-media-viewer]');
+    await viewer.waitFor();
+    const thumbs = viewer.locator('.qz-media-viewer__thumb');
+    assert.deepEqual(await thumbs.evaluateAll((all) => all.map((thumb) => thumb.getAttribute('aria-label'))), [
+      'Изображение 1 из 3',
+      'Изображение 2 из 3',
+      'Изображение 3 из 3',
+    ]);
+    assert.equal(
+      await viewer.locator('.qz-media-viewer__thumb[aria-current="true"]').getAttribute('aria-label'),
+      'Изображение 2 из 3',
+    );
+    const sources = await viewer.locator('.qz-media-viewer__slide img').evaluateAll((all) => all.map((img) => img.src));
+    assert.equal(sources.length, 3);
+    for (const src of sources) assert.ok(src.startsWith(`${backend.origin}/media/`), src);
+
+    await page.keyboard.press('Escape');
+    await viewer.waitFor({ state: 'detached' });
+    assert.equal(await second.evaluate((element) => element === document.activeElement), true, 'focus returns');
   });
 });
 

@@ -7,6 +7,7 @@ import { searchMethods } from './search.mjs';
 import { messageFileMethods } from './message-files.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
+import { pinMethods } from './pins.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -110,6 +111,16 @@ export function appendOwnMessage(ctx, chat, user, fields) {
   return message;
 }
 
+// The record a message answering another carries: the answered message's preview.
+function replyPreview(state, chat, replyTo) {
+  const id = Number(replyTo);
+  if (!(id > 0)) return null;
+  const answered = (state.messages[chat.session_id] ?? []).find((m) => m.id === id);
+  if (!answered) return null;
+  const { date, from, text = '', files = [] } = answered;
+  return { id, date, from, text, files };
+}
+
 function sendMessage(ctx, body, user) {
   const { state } = ctx;
   const chat = chatOf(state, body.session_id);
@@ -121,6 +132,8 @@ function sendMessage(ctx, body, user) {
   for (const key of ['entities', 'contact', 'location', 'structured_request']) {
     if (body[key] !== undefined) extra[key] = body[key];
   }
+  const quoted = replyPreview(state, chat, body.reply_to);
+  if (quoted) extra.reply_to = quoted;
   const message = appendOwnMessage(ctx, chat, user, {
     text: String(body.text ?? ''),
     client_message_id: clientId,
@@ -199,7 +212,6 @@ const METHODS = {
     chat.reply_debt = null;
     envelope(ctx.res, { restored: true });
   },
-  users: (ctx) => envelope(ctx.res, [], { is_last_page: true }),
   scheduleBar: (ctx) => envelope(ctx.res, { lines: [] }),
   watchTouch: (ctx) => envelope(ctx.res, null),
   typing: (ctx) => envelope(ctx.res, null),
@@ -299,7 +311,8 @@ const METHODS = {
     const at = list.findIndex((m) => m.id === Number(body.message_id));
     if (at < 0) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
     list.splice(at, 1);
-    envelope(ctx.res, null);
+    // The backend's short answer: the plain text "ok".
+    send(ctx.res, 200, 'ok', 'text/plain; charset=utf-8');
   },
 };
 
@@ -309,6 +322,7 @@ const BOT_MODE_METHODS = botModeMethods(chatOf);
 const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
 const SEARCH_METHODS = searchMethods(chatOf);
 const FILE_METHODS = messageFileMethods(chatOf);
+const PIN_METHODS = pinMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -326,7 +340,8 @@ export function handleChat(ctx) {
     BOT_MODE_METHODS[name] ??
     CHAT_ACTION_METHODS[name] ??
     SEARCH_METHODS[name] ??
-    FILE_METHODS[name];
+    FILE_METHODS[name] ??
+    PIN_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

@@ -3,13 +3,16 @@
 // page-snapshot request (`screenshotRequest`, `screenshotRequestState`, `screenshotRequestResolve`, answering
 // `request` {pending, requested_by, requested_at}) and `message/object/send` (an own message carrying the object).
 //
-// A chat's `acl_me` record is the user's membership record in it (`acl_role_code`).
+// A chat's `acl_me` record is the user's membership record in it (`acl_role_code`); its `acl_capabilities` are
+// merged into the answered capabilities and its `acl_global` is the user's global record (`is_admin`).
 // State (merged through /__control/state): `compose` {session key -> compose record of sessionCapabilities},
+// `sessionFeatures` (merged over the feature flags every chat answers),
 // `endpoints` {session key -> endpoint list}, `endpointRoutes` {endpoint id -> session key it opens},
 // `endpointPrecheck` {account -> precheck answer}, `routeCallMissing` (true: the route call is unknown),
 // `screenshotRequests` {session key -> request record}.
 import { appendOwnMessage } from './chat.mjs';
 import { chatApiUser, envelope, failure, send } from './http.mjs';
+import { handlingOf } from './workflow.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -56,12 +59,28 @@ const METHODS = {
     envelope(ctx.res, {
       session_id: chat.session_id,
       acl_ready: true,
-      capabilities: { read: true, write, manageChat: false, manageMembers: false, manageRoles: false },
-      features: { reply: true, editMessages: true, deleteMessages: true, attachments: true },
+      capabilities: {
+        read: true,
+        write,
+        manageChat: false,
+        manageMembers: false,
+        manageRoles: false,
+        ...(chat.acl_capabilities ?? {}),
+      },
+      features: {
+        reply: true,
+        editMessages: true,
+        deleteMessages: true,
+        attachments: true,
+        pinMessages: true,
+        ...(ctx.state.sessionFeatures ?? {}),
+      },
       session: { is_group: chat.type === 'group', type: chat.type },
       compose,
       schedule: { enabled: false },
       me: chat.acl_me ?? null,
+      global: chat.acl_global ?? null,
+      handling: handlingOf(ctx.state, chat.session_id),
     });
   },
   conversationTake: (ctx, body) => {

@@ -5,7 +5,8 @@
 // A job walks its plan one step per status read: by default "queued" → "running" → "completed". State (merged
 // through /__control/state): `exportPlan` {statuses?: [...] (the last one stays), size?: bytes reported when
 // completed (default the ZIP's length), rows?: rows_processed while running and after, error?: the error of a
-// "failed" status, fileName?: the archive's name, hold?: true keeps every job at its first status}. Recorded:
+// "failed" status, fileName?: the archive's name, hold?: true keeps every job at its first status, fillerBytes?: one
+// more entry of that many bytes, for a large archive}. Recorded:
 // `exportJobs` {uuid -> job with its create fields}, `exportCancels` [{job_uuid, status}] (the status it was
 // cancelled in).
 import { chatApiUser, envelope, failure, send } from './http.mjs';
@@ -72,13 +73,21 @@ export function zipOf(entries) {
   return Buffer.concat([...locals, directory, end]);
 }
 
-function archiveOf(job) {
+// Each job's archive, made once: a large one takes a while to build.
+const archives = new WeakMap();
+
+function archiveOf(state, job) {
+  if (archives.has(job)) return archives.get(job);
   const ids = Array.isArray(job.fields.message_ids) ? job.fields.message_ids : [];
   const entries = (ids.length ? ids : ['chat']).map((id) => ({
     name: `message-${id}.txt`,
     text: `Экспорт ${job.fields.attachments_only ? 'вложений' : 'переписки'}: ${job.fields.session_id ?? ''} / ${id}\n`,
   }));
-  return zipOf(entries);
+  const filler = Number(state.exportPlan?.fillerBytes) || 0;
+  if (filler > 0) entries.push({ name: 'filler.txt', text: 'filler\n'.repeat(Math.ceil(filler / 7)).slice(0, filler) });
+  const archive = zipOf(entries);
+  archives.set(job, archive);
+  return archive;
 }
 
 // ---- jobs ----------------------------------------------------------------------------------------------------
@@ -93,7 +102,7 @@ function publicJob(state, job) {
   const plan = planOf(state);
   const status = job.status;
   const done = status === 'completed';
-  const bytes = archiveOf(job).length;
+  const bytes = archiveOf(state, job).length;
   return {
     job_uuid: job.job_uuid,
     status,
@@ -121,7 +130,7 @@ function jobOf(ctx, body) {
 }
 
 function sendArchive(ctx, job, name) {
-  const bytes = archiveOf(job);
+  const bytes = archiveOf(ctx.state, job);
   const fileName = name ?? ctx.state.exportPlan?.fileName ?? 'Вложения.zip';
   const ascii = fileName.replace(/[^\x20-\x7e]/g, '_').replace(/["\\]/g, '_');
   ctx.res.setHeader(

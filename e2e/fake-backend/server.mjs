@@ -1,7 +1,9 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, files, message file bytes and fetching in message-files.mjs,
-// realtime, device presence and Direct LAN transfers in transfer.mjs, message export jobs in exports.mjs, call cards
-// and page-snapshot requests in cards.mjs, the rich action endpoint in rich.mjs) around one state module.
+// one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
+// fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
+// jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
+// recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
+// panel's reads in groups.mjs, the rich action endpoint in rich.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -28,16 +30,20 @@
 import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleCalls } from './calls.mjs';
 import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
+import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
+import { handleGroups } from './groups.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleTags } from './tags.mjs';
+import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
 export { AUTH_PREFIX };
@@ -168,9 +174,12 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleComposer(ctx)) return;
+    if (handleComments(ctx)) return;
+    if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;
     if (handleExports(ctx)) return;
     if (handleCards(ctx)) return;
+    if (handleCalls(ctx) || handleWorkflow(ctx)) return;
     if (handleRich(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     if (handleMessageFiles(ctx)) return;

@@ -31,6 +31,17 @@ export function chatApiUrl(method: string): string {
   return `${chatApiBase.replace(/\/+$/, '')}/${method}`;
 }
 
+/**
+ * A method name the backend hands over (a gate's or a handling action's endpoint) as a plain Chat API method;
+ * null for anything that could leave the Chat API base ("../x", "./x", "a//b", other characters).
+ */
+export function safeChatApiMethod(endpoint: string): string | null {
+  const path = endpoint.trim().replace(/^\/+/, '');
+  if (!path || !/^[A-Za-z0-9_\-./]+$/.test(path)) return null;
+  if (path.split('/').some((segment) => segment === '..' || segment === '.' || segment === '')) return null;
+  return path;
+}
+
 /** Direct form: the body and the request configuration. */
 function direct(method: string) {
   return (body?: ChatApiBody, config?: ChatApiConfig): Promise<AnyRecord> =>
@@ -121,6 +132,8 @@ export async function data(body?: ChatApiBody, config?: ChatApiConfig): Promise<
 }
 
 export const sessionCapabilities = direct('sessionCapabilities');
+/** The chat's attachments (`session_id`): the envelope with `data` a list of attachment records. */
+export const attachments = direct('attachments');
 export const crmConversationWorkflow = direct('crmConversationWorkflow');
 export const crmConversationWorkflowSave = direct('crmConversationWorkflowSave');
 export const settingsBotMode = ({ params }: { params?: ChatApiBody } = {}) =>
@@ -305,6 +318,7 @@ export const chatApi = {
   scheduleCloseNow,
   data,
   sessionCapabilities,
+  attachments,
   'settings/bot/mode': settingsBotMode,
   crmConversationWorkflow,
   crmConversationWorkflowSave,

@@ -9,6 +9,7 @@ import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/ch
 import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
+import { MessageMenuHost } from '../components/ChatMessages/menu/MessageMenuHost';
 import { installNotificationRoads } from './notificationRoads';
 
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
@@ -65,6 +66,7 @@ export default function DesktopApp() {
         </Suspense>
       )}
       <AppNotices />
+      <MessageMenuHost />
     </div>
   );
 }

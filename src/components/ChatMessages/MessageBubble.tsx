@@ -8,8 +8,9 @@ import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
-import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
+import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, isSelectable, type BubbleContext } from './bubbleModel';
 import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
+import { MessageCommentsButton } from './CommentsButton';
 import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
 import { OutboxFailure } from './OutboxFailure';
@@ -99,6 +100,8 @@ export interface MessageItemProps {
   selectionMode?: boolean;
   selected?: boolean;
   onToggleSelect?: (message: AnyRecord) => void;
+  /** In selection mode a right click opens the selection's menu at the pointer. */
+  onSelectionMenu?: (x: number, y: number) => void;
   groupStart: boolean;
   groupEnd: boolean;
   actionsDisabled?: boolean;
@@ -110,6 +113,7 @@ function MessageItemInner({
   selectionMode = false,
   selected = false,
   onToggleSelect,
+  onSelectionMenu,
   groupStart,
   groupEnd,
   actionsDisabled = false,
@@ -126,6 +130,8 @@ function MessageItemInner({
   const chatId = chatMessageIdOf(message);
   const showAvatar = context.groupChat && !own;
   const { userName, avatar } = messageFieldsOf(message);
+  // Rows selection cannot hold (system, suggested, callback, comment rows) get neither a check nor a toggle.
+  const selectable = selectionMode && isSelectable(message);
 
   return (
     // In selection mode a click anywhere on the row toggles it; the check button is the keyboard's way.
@@ -153,23 +159,32 @@ function MessageItemInner({
       data-forward-selected={selected ? '1' : '0'}
       data-message-selected={selected ? '1' : '0'}
       onClick={
-        selectionMode
+        selectable
           ? (event) => {
               if ((event.target as Element).closest('.qz-msg__check')) return;
               onToggleSelect?.(message);
             }
           : undefined
       }
+      onContextMenu={
+        selectionMode && onSelectionMenu
+          ? (event) => {
+              event.preventDefault();
+              onSelectionMenu(event.clientX, event.clientY);
+            }
+          : undefined
+      }
     >
-      {selectionMode ? (
+      {selectable ? (
         <button
           type="button"
           className="qz-msg__check"
           aria-pressed={selected}
           aria-label={selected ? BUBBLE_TEXTS.unselectMessage : BUBBLE_TEXTS.selectMessage}
-          tabIndex={selectionMode ? 0 : -1}
           onClick={() => onToggleSelect?.(message)}
         />
+      ) : selectionMode ? (
+        <span className="qz-msg__check qz-msg__check--none" aria-hidden="true" />
       ) : null}
       {showAvatar ? (
         <div className="qz-msg__avatar">
@@ -185,6 +200,7 @@ function MessageItemInner({
           groupStart={groupStart}
           groupEnd={groupEnd}
         />
+        <MessageCommentsButton message={message} disabled={actionsDisabled || selectionMode} />
       </div>
     </div>
   );

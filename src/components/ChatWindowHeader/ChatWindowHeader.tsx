@@ -1,6 +1,6 @@
 // The bar at the top of the chat window: back, the chat's identity with its status or typing line, and the chat's
 // tools (bot mode, message tags, the actions menu).
-import { ArrowLeft, Bookmark, Search } from 'lucide-react';
+import { ArrowLeft, Bookmark, PanelRight, Search } from 'lucide-react';
 import { lazy, Suspense, type ReactNode } from 'react';
 import { chatIdentityOf, groupParticipantNamesOf } from '../../api/decoders/chatIdentity';
 import { getMyPersonId } from '../../api/person';
@@ -24,8 +24,11 @@ export interface ChatWindowHeaderProps {
   data: AnyRecord | null;
   sessionId: string;
   isNarrow?: boolean;
-  /** Opens the side panel (absent for a self chat). */
-  onOpenSidebar?: () => void;
+  /** The desktop variant: the side panel has its toggle in the header. */
+  isDesktop?: boolean;
+  isSidebarOpen?: boolean;
+  /** Opens or closes the side panel (absent for a self chat, which has none). */
+  onToggleSidebar?: () => void;
   /** The tools after the bot mode (message tags, the actions menu). */
   children?: ReactNode;
 }
@@ -45,7 +48,9 @@ export function ChatWindowHeader({
   data,
   sessionId,
   isNarrow = false,
-  onOpenSidebar,
+  isDesktop = false,
+  isSidebarOpen = false,
+  onToggleSidebar,
   children,
 }: ChatWindowHeaderProps) {
   const meta = useAppSelector((state) => state.chat.activeChatMeta) ?? null;
@@ -57,6 +62,13 @@ export function ChatWindowHeader({
   const searchAllowed = useAppSelector((state) => asRecord(state.chatAcl.features)?.search !== false);
   const search = useChatSearch(sessionId, searchAllowed);
   const status = typing || statusLineOf(identity, groupParticipantNamesOf(data));
+
+  const onOpenSidebar = onToggleSidebar
+    ? () => {
+        if (!isSidebarOpen) onToggleSidebar();
+      }
+    : undefined;
+  const sidebarLabel = isSidebarOpen ? T.closeSidebar : T.openSidebar;
 
   if (search.open) return <ChatSearchBar search={search} isNarrow={isNarrow} />;
   return (
@@ -125,6 +137,18 @@ export function ChatWindowHeader({
           </button>
         ) : null}
         {children}
+        {isDesktop && onToggleSidebar ? (
+          <button
+            type="button"
+            className="qz-chat-header__icon-button"
+            aria-label={sidebarLabel}
+            title={sidebarLabel}
+            aria-pressed={isSidebarOpen}
+            onClick={onToggleSidebar}
+          >
+            <PanelRight size={18} aria-hidden="true" />
+          </button>
+        ) : null}
         <Suspense fallback={null}>
           <ChatHeaderActionsMenu data={data} isNarrow={isNarrow} onOpenSidebar={onOpenSidebar} />
         </Suspense>

@@ -8,6 +8,8 @@ export const HEADER_TEXTS = {
   online: 'В сети',
   offline: 'Не в сети',
   header: 'Заголовок чата',
+  openSidebar: 'Открыть правую панель',
+  closeSidebar: 'Закрыть правую панель',
   twoTyping: (a: string, b: string) => `${a} и ${b} печатают`,
   operatorsTyping: 'Несколько операторов печатают',
   participantsTyping: 'Несколько участников печатают',

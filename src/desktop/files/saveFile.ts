@@ -3,6 +3,7 @@
 import { saveDownloadedFile } from './actions';
 import { safeFileName } from './fileNames';
 import { isNativeShell } from './native';
+import { FILE_TEXTS } from './texts';
 
 export const OBJECT_URL_LIFETIME_MS = 10_000;
 
@@ -22,6 +23,20 @@ function clickDownloadLink(url: string, name: string): void {
   }
 }
 
+/**
+ * The web view hands an object URL to its network side asynchronously, and the shell's download asks that side
+ * directly, so a large blob could still be missing there. A read of the address through the page's own loads, which
+ * queue behind the hand-over, makes sure it has arrived.
+ */
+async function settleObjectUrl(url: string): Promise<void> {
+  try {
+    const response = await fetch(url);
+    await response.body?.cancel();
+  } catch {
+    throw new Error(FILE_TEXTS.startFailed);
+  }
+}
+
 /** Saves the blob under the cleaned name (the fallback when the name is unusable); answers the road it took. */
 export async function saveBlobFile(blob: Blob, name: string, fallbackName: string): Promise<SaveRoad> {
   const fileName = safeFileName(name, fallbackName);
@@ -36,6 +51,7 @@ export async function saveBlobFile(blob: Blob, name: string, fallbackName: strin
     return 'browser';
   }
   try {
+    await settleObjectUrl(url);
     await saveDownloadedFile(url, fileName);
   } finally {
     release();

@@ -1,9 +1,11 @@
 // The call card of a call message: direction, number, duration, status and start, who answered, the transcript's
-// refinement and the recording's line. The recording player mounts in the recording slot once it exists.
+// refinement, and the recording's player (its source downloaded when first played) or the recording's line.
 import { Bot, Phone, PhoneIncoming, PhoneOutgoing } from 'lucide-react';
-import { memo, useRef } from 'react';
+import { memo, useCallback, useRef } from 'react';
+import { downloadCallRecording } from '../../../api/callRecordingsApi';
 import type { CallRecord } from '../../../api/decoders/callCard';
 import { cn } from '../../../tolvane/ui';
+import { AudioPlayer } from '../../AudioPlayer';
 import { callCardViewOf } from './callCardModel';
 import { CALL_TEXTS } from './texts';
 import { useCallCard } from './useCallCard';
@@ -18,6 +20,8 @@ function CallCardInner({ call }: { call: CallRecord }) {
   const card = useCallCard(call, ref);
   const view = callCardViewOf(call, card.answer, card.status);
   const shown = card.answer?.call ?? call;
+  const callId = call.id;
+  const resolveRecording = useCallback(() => downloadCallRecording({ callId }), [callId]);
   return (
     <div
       ref={ref}
@@ -50,6 +54,15 @@ function CallCardInner({ call }: { call: CallRecord }) {
       {view.refinement ? (
         <div className="qz-call-card__refinement" role="status" title={view.refinement.title}>
           {view.refinement.label}
+        </div>
+      ) : null}
+      {view.recording ? (
+        <div className="qz-call-card__player">
+          <AudioPlayer
+            durationHint={view.recording.durationHint}
+            downloadName={view.recording.downloadName}
+            resolveSource={resolveRecording}
+          />
         </div>
       ) : null}
       {view.recordingLine ? (

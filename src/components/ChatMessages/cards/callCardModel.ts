@@ -1,6 +1,7 @@
 // The call card's texts and rules: title, status, time and duration, the refinement line, the recording line,
 // and whether a loaded card asks again in 15 s.
 import type { CallCardAnswer, CallRecord, RefinementState } from '../../../api/decoders/callCard';
+import { recordingExtension } from '../../../api/decoders/callRecording';
 import { parseMessageTime } from '../timelineModel';
 import { CALL_TEXTS, REFINEMENT_TEXTS } from './texts';
 
@@ -73,9 +74,7 @@ export interface CallCardView {
 
 /** The recording's download name: call-{id}.wav, .ogg or .mp3 by its MIME type. */
 export function recordingFileName(id: number, mimeType: string): string {
-  const type = mimeType.toLowerCase();
-  const extension = type.includes('wav') ? 'wav' : type.includes('ogg') ? 'ogg' : 'mp3';
-  return `call-${id}.${extension}`;
+  return `call-${id}.${recordingExtension(mimeType)}`;
 }
 
 function recordingLineOf(status: CallCardStatus, hasAnswer: boolean, live: boolean): string {
