@@ -12,6 +12,9 @@ import { isTaskRich, isTaskRichMessage } from './taskCardModel';
 import { actionTools } from './richLinks';
 import { MESSAGE_ACTIONS, RichActionsContext, useRichActions } from './useRichActions';
 import './rich.css';
+import './richBlocks.css';
+import './richCharts.css';
+import './richCards.css';
 
 export { isTaskRichMessage };
 
