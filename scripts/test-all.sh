@@ -89,6 +89,10 @@ if ((${#failed[@]})); then
     [ "$name" = native ] && [ -s "$logs/native-verdicts" ] && cat "$logs/native-verdicts"
     grep -a -E '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|: Failure$|^ *[0-9]+ - |✖|^not ok|FAIL |Error:|error:' "$logs/$name.log" |
       awk '!seen[$0]++' | tail -n 40
+    # Node's test reporter: the assertion and the test line it failed on, under each failed test.
+    grep -a -E -A3 '^ *(AssertionError|TimeoutError|Error) \[|^ *(AssertionError|TimeoutError)\b' "$logs/$name.log" |
+      grep -a -v -E '^--$|^ *$' | awk '!seen[$0]++' | head -n 20
+    grep -a -E -m 10 '^ +at file://.*\.test\.mjs:[0-9]+:[0-9]+' "$logs/$name.log" | awk '!seen[$0]++'
   done
   echo "failed suites: ${failed[*]}"
   exit 1

@@ -1,7 +1,7 @@
 // The jump to the first unread message: centred when rendered, else the window grows to it, else the messages
 // around it are loaded first. `firstUnreadJumping` shows while a jump (also the one on opening) loads.
 import { useCallback, useState } from 'react';
-import { loadAround } from '../../store/chatMessagesSlice';
+import { loadAroundMessage } from './aroundLoad';
 import type { Latest } from './liveRefs';
 import { frames, sleep } from './timelineWaits';
 import type { TimelineLoader } from './useTimelineLoader';
@@ -25,7 +25,6 @@ export function useFirstUnreadJump({
   const [firstUnreadJumping, setFirstUnreadJumping] = useState(false);
 
   const handleScrollFirstUnread = useCallback(async () => {
-    const { dispatch, chatId, query, afterPage } = loader;
     const target = anchorNow.current?.anchorChatMessageId ?? 0;
     if (firstUnreadJumping || !target || !hasFirstUnread) return;
     if (centre(target)) return;
@@ -36,8 +35,7 @@ export function useFirstUnreadJump({
     }
     setFirstUnreadJumping(true);
     try {
-      const action = await dispatch(loadAround({ chatId, aroundChatMessageId: target, before: 20, after: 40, query }));
-      if (loadAround.fulfilled.match(action)) afterPage(action.payload);
+      await loadAroundMessage(loader, target, () => alive.current);
       await sleep(80);
       if (!alive.current) return;
       if (reveal(target)) await frames(2);

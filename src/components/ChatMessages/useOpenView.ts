@@ -2,8 +2,9 @@
 // asked for meanwhile wins over both.
 import { useEffect, useRef, useState } from 'react';
 import type { TimelineView } from '../../store/chatMessagesSlice';
-import { loadAround, loadInitial, recoverInlineTargets } from '../../store/chatMessagesSlice';
+import { loadInitial, recoverInlineTargets } from '../../store/chatMessagesSlice';
 import type { ChatScrollValue } from '../ChatScroll';
+import { loadAroundMessage } from './aroundLoad';
 import { useLatest, type Latest } from './liveRefs';
 import { firstUnreadAnchorOf, type FirstUnreadAnchor } from './timelineModel';
 import { frames, nextFrame, sleep } from './timelineWaits';
@@ -70,11 +71,8 @@ export function useOpenView(tools: OpenViewTools) {
         if (reveal(target)) await frames(2);
         if (cancelled || centre(target, 'instant')) return;
         setFirstUnreadJumping(true);
-        const around = await dispatch(
-          loadAround({ chatId, aroundChatMessageId: target, before: 20, after: 40, query }),
-        );
+        await loadAroundMessage(loader, target, () => !cancelled);
         if (cancelled) return;
-        if (loadAround.fulfilled.match(around)) afterPage(around.payload);
         for (const wait of [80, 60, 60, 60, 60]) {
           await sleep(wait);
           if (cancelled) return;

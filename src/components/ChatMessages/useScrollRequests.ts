@@ -3,8 +3,9 @@
 // rendered is revealed, loaded around, or searched for in older pages. The request is completed either way.
 import { useEffect, useRef, type RefObject } from 'react';
 import type { TimelineView } from '../../store/chatMessagesSlice';
-import { loadAround, loadMore } from '../../store/chatMessagesSlice';
+import { loadMore } from '../../store/chatMessagesSlice';
 import type { ScrollRequest } from '../ChatScroll';
+import { loadAroundMessage } from './aroundLoad';
 import { useLatest, type Latest } from './liveRefs';
 import { frames, nextFrame, sleep } from './timelineWaits';
 import { isCentred } from './useCentring';
@@ -78,11 +79,8 @@ function serveScrollRequest(request: ScrollRequest, tools: JumpTools): () => voi
         await frames(2);
         if (cancelled || tryFind()) return;
       }
-      const action = await dispatch(
-        loadAround({ chatId, aroundChatMessageId: chatMessageId, before: 20, after: 40, query }),
-      );
+      await loadAroundMessage(loader, chatMessageId, () => !cancelled);
       if (cancelled) return;
-      if (loadAround.fulfilled.match(action)) afterPage(action.payload);
       await frames(2);
       if (cancelled) return;
       if (reveal(chatMessageId)) await frames(2);
