@@ -7,7 +7,9 @@ import { installHostOpener } from '../platform/host/opener';
 import type { DesktopBootstrapResult } from '../platform/bridge/records';
 import { loadDesktopBootstrap } from '../desktop/profiles/bootstrap';
 import { isProfileManagerRequested } from '../desktop/profiles/flag';
-import { setChatRuntime } from '../platform/runtime/chatRuntime';
+import { getChatRuntime, setChatRuntime } from '../platform/runtime/chatRuntime';
+import { getMyPersonId } from '../api/person';
+import { dropListSnapshots, loadStartSnapshot } from '../components/ChatList/state/startSnapshot';
 import { publishDesktopConfig } from '../platform/runtime/globals';
 import { ThemeProvider } from '../tolvane/ui/theme/ThemeProvider';
 import { loadPageFonts } from './pageFonts';
@@ -52,6 +54,17 @@ export function showProfileManager(record: DesktopBootstrapResult): void {
   flushSync(() => pageRoot().render(profilePage(record, openChatApplication)));
 }
 
+/** A saved session's stored list is read while the application's chunks load; a profile without one drops it. */
+function startListSnapshot(): Promise<unknown> {
+  const runtime = getChatRuntime();
+  if (runtime.sessionToken || runtime.authorizationToken) {
+    return loadStartSnapshot(runtime.storageNamespace, getMyPersonId());
+  }
+  // Queued before any read of the list's storage, which therefore finds nothing.
+  void dropListSnapshots(runtime.storageNamespace);
+  return Promise.resolve(null);
+}
+
 export async function openChatApplication(record: DesktopBootstrapResult): Promise<void> {
   if (!record.activeRuntime) {
     showProfileManager(record);
@@ -60,7 +73,11 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
   rememberServers(record);
   publishDesktopConfig(record);
   setChatRuntime({ target: 'desktop', ...record.activeRuntime });
-  const [storeModule, appModule] = await Promise.all([import('../store'), import('../app/DesktopApp')]);
+  const [storeModule, appModule] = await Promise.all([
+    import('../store'),
+    import('../app/DesktopApp'),
+    startListSnapshot(),
+  ]);
   const store = storeModule.default;
   const DesktopApp = appModule.default;
   pageRoot().render(
