@@ -23,6 +23,20 @@ function onwarn(warning, report) {
   report(warning);
 }
 
+/**
+ * The files the entry script's lazily loaded modules need (the chat application's chunks and style sheets): the
+ * list the bundler writes into the entry script for its module preloads.
+ */
+function applicationFiles(entryScript) {
+  const list = /__vite__mapDeps=\(i,m=__vite__mapDeps,d=\(m\.f\|\|\(m\.f=(\[[^\]]*\])\)\)\)/.exec(entryScript);
+  if (!list) throw new Error("prerender: the entry script's list of module dependencies is missing");
+  const files = JSON.parse(list[1]);
+  if (!files.every((file) => /^\.\/(chunks|assets)\/[\w.-]+\.(js|css)$/.test(file))) {
+    throw new Error(`prerender: unexpected module dependencies ${files.join(' ')}`);
+  }
+  return files;
+}
+
 async function renderScreen() {
   // Inside the clone, so that the bundle's imports of the web packages resolve.
   const outDir = join(ROOT, process.env.BUILD_DIR || 'build', 'prerender');
@@ -76,9 +90,10 @@ if (!screen.includes('data-qzchat-target="desktop-profile-bootstrap"')) {
 // and starts the entry script itself.
 const entryTag = /<script type="module" crossorigin src="([^"]+)"><\/script>/.exec(page);
 if (!entryTag) throw new Error(`prerender: the entry script's tag is missing from ${PAGE}`);
+const preloads = applicationFiles(readFileSync(join(DIST, entryTag[1]), 'utf8'));
 const withScript = page.replace(
   entryTag[0],
-  `<script src="./${FIRST_PAINT_FILE}" data-entry="${entryTag[1]}"></script>`,
+  `<script src="./${FIRST_PAINT_FILE}" data-entry="${entryTag[1]}" data-preload="${preloads.join(' ')}"></script>`,
 );
 writeFileSync(PAGE, withScript.replace(ROOT_ELEMENT, `<div id="DeZavuRoot">${screen}</div>`));
 console.log(`prerender: the first-run profile screen (${screen.length} characters) and ${FIRST_PAINT_FILE}`);

@@ -1,7 +1,8 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
-import '../styles/fonts-extended.css';
 import { lazy, Suspense, useEffect, useState } from 'react';
+import { Provider } from 'react-redux';
+import type { AppStore } from '../store';
 import { AppNotices } from '../desktop/shell/AppNotices';
 import { DesktopShell, type ShellSlotContext } from '../desktop/shell/DesktopShell';
 import { useCurrentUserCheck, type AuthCheckStatus } from '../desktop/shell/useCurrentUserCheck';
@@ -11,6 +12,8 @@ import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
 import { installNotificationRoads } from './notificationRoads';
+import { addExtendedFaces } from '../boot/extendedFaces';
+import { afterFirstFrame } from '../lib/screenMarks';
 
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
 // loads it, and the signed-in shell's chunk stays the smaller for it.
@@ -61,6 +64,7 @@ export default function DesktopApp() {
   installNotificationRoads();
   const { status, error, problem, refresh } = useCurrentUserCheck();
   const startList = useStartList(status);
+  useEffect(() => afterFirstFrame(() => void addExtendedFaces()), []);
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
       {status === 'authenticated' || startList ? (
@@ -83,5 +87,14 @@ export default function DesktopApp() {
       )}
       <AppNotices />
     </div>
+  );
+}
+
+/** The application with its store, as the boot renders it (the store's binding comes with this chunk). */
+export function DesktopAppWithStore({ store }: { store: AppStore }) {
+  return (
+    <Provider store={store}>
+      <DesktopApp />
+    </Provider>
   );
 }

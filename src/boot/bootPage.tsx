@@ -1,7 +1,6 @@
 // Starts the page: the shell's bootstrap record decides between the profile screen and the application.
 import { flushSync } from 'react-dom';
 import { createRoot, hydrateRoot, type Root } from 'react-dom/client';
-import { Provider } from 'react-redux';
 import { invokeNative } from '../platform/bridge/native';
 import { installHostOpener } from '../platform/host/opener';
 import type { DesktopBootstrapResult } from '../platform/bridge/records';
@@ -78,14 +77,11 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
     import('../app/DesktopApp'),
     startListSnapshot(),
   ]);
-  const store = storeModule.default;
-  const DesktopApp = appModule.default;
+  const { DesktopAppWithStore } = appModule;
   pageRoot().render(
     <ThemeProvider module="desktop">
       <TitleFrame record={record}>
-        <Provider store={store}>
-          <DesktopApp />
-        </Provider>
+        <DesktopAppWithStore store={storeModule.default} />
       </TitleFrame>
     </ThemeProvider>,
   );

@@ -6,12 +6,20 @@
 import { SCREEN_VISIBLE_MARK } from '../desktop/profiles/screenMark';
 import { applyStoredThemeMode } from '../tolvane/ui/theme/appearance';
 import { FONT, PAGE_FONTS_WAIT_MS, SAMPLE_TEXT } from './pageFonts';
-import { ENTRY_ATTRIBUTE, hasServersHint, hidePrerenderedScreen, PRERENDERED_SCREEN_SELECTOR } from './startHint';
+import {
+  ENTRY_ATTRIBUTE,
+  hasServersHint,
+  hidePrerenderedScreen,
+  PRELOAD_ATTRIBUTE,
+  PRERENDERED_SCREEN_SELECTOR,
+} from './startHint';
 
 /** A page that paints nothing for this long (hidden at start, say) starts its entry script anyway. */
 const ENTRY_WAIT_MS = 500;
 
-const entry = document.currentScript?.getAttribute(ENTRY_ATTRIBUTE) ?? null;
+const ownTag = document.currentScript;
+const entry = ownTag?.getAttribute(ENTRY_ATTRIBUTE) ?? null;
+const applicationFiles = (ownTag?.getAttribute(PRELOAD_ATTRIBUTE) ?? '').split(' ').filter(Boolean);
 let entryStarted = false;
 
 function startEntry(): void {
@@ -22,6 +30,25 @@ function startEntry(): void {
   script.crossOrigin = '';
   script.src = entry;
   document.head.append(script);
+}
+
+/**
+ * A user who has servers opens the chat application next: its chunks and style sheets are fetched while the entry
+ * script runs, instead of after it (the module loader finds them in the page's cache then).
+ */
+function preloadApplication(): void {
+  for (const file of applicationFiles) {
+    const link = document.createElement('link');
+    if (file.endsWith('.css')) {
+      link.rel = 'preload';
+      link.as = 'style';
+    } else {
+      link.rel = 'modulepreload';
+    }
+    link.crossOrigin = '';
+    link.href = file;
+    document.head.append(link);
+  }
 }
 
 function stylesheetsLoaded(): boolean {
@@ -56,8 +83,11 @@ function afterScreenPainted(then: () => void): void {
 
 applyStoredThemeMode();
 if (hasServersHint() || typeof requestAnimationFrame !== 'function' || document.visibilityState === 'hidden') {
-  if (hasServersHint()) hidePrerenderedScreen();
   startEntry();
+  if (hasServersHint()) {
+    hidePrerenderedScreen();
+    preloadApplication();
+  }
 } else {
   afterScreenPainted(() => {
     markVisible();

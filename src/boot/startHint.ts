@@ -10,6 +10,8 @@ export const PRERENDER_ATTRIBUTE = 'data-dezavu-prerender';
 export const INTERACTIVE_ATTRIBUTE = 'data-dezavu-interactive';
 /** On the first-paint script's tag: the entry script it starts (scripts/prerender.mjs writes it). */
 export const ENTRY_ATTRIBUTE = 'data-entry';
+/** On the same tag: the chat application's chunks and style sheets, for a start that opens it. */
+export const PRELOAD_ATTRIBUTE = 'data-preload';
 /** Marks the prerendered screen's outermost element (scripts/prerender.mjs checks that the build rendered it). */
 export const PRERENDERED_SCREEN_SELECTOR = '[data-qzchat-target="desktop-profile-bootstrap"]';
 
