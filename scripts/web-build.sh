@@ -17,7 +17,9 @@ inputs_digest() {
 }
 
 want=$(inputs_digest)
-if [ -f dist-desktop/index-desktop.html ] && [ "$(cat "$stamp" 2>/dev/null)" = "$want" ]; then
+# A build without the prerender step (a bare `vite build`) is not the one the inputs describe.
+if [ -f dist-desktop/index-desktop.html ] && [ "$(cat "$stamp" 2>/dev/null)" = "$want" ] &&
+  grep -q 'first-paint.js' dist-desktop/index-desktop.html; then
   echo "web: dist-desktop/ is up to date"
   exit 0
 fi
