@@ -10,7 +10,7 @@ import { snapshotKey, usableSnapshot, type ChatRow, type ChatScope, type ListSna
 const START_SCOPES: readonly ChatScope[] = ['chats', 'all'];
 const ALL_SCOPES: readonly ChatScope[] = ['chats', 'groups', 'all'];
 /** The start does not wait longer for the storage than this: without an answer by then, it goes on without rows. */
-export const START_SNAPSHOT_WAIT_MS = 300;
+export const START_SNAPSHOT_WAIT_MS = 500;
 
 let held: { namespace: string; snapshot: ListSnapshot; taken: boolean } | null = null;
 
