@@ -1,31 +1,31 @@
-// bench/realtime, the app part: the built page (fake shell, fake backend, signed in) with a chat open takes floods
-// of realtime frames over its socket, while a probe keeps asking it for input: a key pressed in the open chat's
-// composer (time until the field shows it) and a script round trip. Two cases:
-//   another chat  5,000 new-message frames for a chat that is not open, sent at once, then a card update for it
+// bench/realtime, the app part: the signed-in page with a chat open takes floods of realtime frames over its
+// socket, in the real app (the dezavu executable through WebKitWebDriver, on the display the wrapper gives it) and in
+// the same built page in Chromium (fake shell bridge), both against one fake backend. Cases:
+//   another chat  5,000 new-message frames for a chat that is not open, sent at once, then a card update for it;
+//                 ROUNDS rounds, the two programs in alternating order
 //   mixed         50,000 mixed frames over 5 s (new, edited and deleted messages in both chats, typing, read
-//                 states, unread summaries, card updates, live drafts), ending in a message in the open chat
-// Prints, per case: how long the backend took to send, when the last frame's effect became visible, the slowest
-// answers to input during the flood and the first answer after it (goal <= 1 s). Figures, no pass or fail.
-/* global document */
-import { loadavg } from 'node:os';
+//                 states, unread summaries, card updates, live drafts), ending in a message in the open chat; once
+// Timed in the page: from the backend's first send (the bench's clock) to the last frame's effect on screen, and the
+// page's longest freeze meanwhile (the longest interval between two animation frames from the send until the effect
+// shows), then a script's round trip after the flood (goal <= 1 s). Figures with the load average, no pass or fail.
+/* global document, window, requestAnimationFrame */
 import { controlClient, startFakeBackend } from '../e2e/fake-backend/server.mjs';
+import { closeDriven, launchDriven, tempEnv } from '../e2e/app/harness.mjs';
+import { signIn } from '../e2e/app/page-steps.mjs';
 import { openBrowser } from '../e2e/lib/browser.mjs';
 import { attachFakeHost, FakeHost } from '../e2e/lib/fake-host.mjs';
 import { DIST } from '../e2e/lib/harness.mjs';
 import { fakeProfile } from '../e2e/lib/profiles.mjs';
 import { startStaticServer } from '../e2e/lib/static-server.mjs';
+import { loadNow, loadSampler, median, spread } from './bench-common.mjs';
 
+const rounds = Number(process.argv[2] ?? 15);
+const withApp = process.env.APP !== '0';
 const PROFILE_ID = 'p-benchflood1';
 const OPEN = 'SESSION-DEMO-1';
 const OTHER = 'SESSION-DEMO-2';
-const FIELD = `[data-qzchat-target="chat-column"][data-session-id="${OPEN}"] textarea[data-qzchat-target="composer-field"]`;
 const BUBBLE = (id) => `[data-qzchat-message-shell="true"][data-message-id="${id}"]`;
-const PROBE_EVERY_MS = 100;
 const GIVE_UP_MS = 300_000;
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(2))
-    .join(' ');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const message = (id, session, text = `Поток ${id}`) => ({
@@ -50,11 +50,12 @@ const cardUpdate = (session, id, text) => ({
   },
 });
 
-function anotherChatFlood() {
-  const frames = Array.from({ length: 5000 }, (_, index) => newMessage(100_000 + index, OTHER));
-  const last = 'Последнее из пяти тысяч';
-  frames.push(cardUpdate(OTHER, 104_999, last));
-  return { frames, spreadMs: 0, visible: { row: OTHER, text: last } };
+function anotherChatFlood(round) {
+  const first = 1_000_000 + round * 10_000;
+  const frames = Array.from({ length: 5000 }, (_, index) => newMessage(first + index, OTHER));
+  const last = `Последнее из пяти тысяч, ${round + 1}`;
+  frames.push(cardUpdate(OTHER, first + 4999, last));
+  return { frames, spreadMs: 0, visible: { selector: `[data-qzchat-row-key="${OTHER}"]`, text: last } };
 }
 
 function mixedFlood() {
@@ -103,104 +104,215 @@ function mixedFlood() {
     else
       frames.push({ type: 'chat_read_state_update', message: { session_id: OPEN, read_state: { last_read_id: 45 } } });
   }
-  const last = 'Финал смешанного потока';
-  frames.push(newMessage(900_001, OPEN, last));
-  return { frames, spreadMs: 5000, visible: { bubble: 900_001 } };
+  frames.push(newMessage(900_001, OPEN, 'Финал смешанного потока'));
+  return { frames, spreadMs: 5000, visible: { selector: BUBBLE(900_001), text: '' } };
 }
 
-/** A key pressed in the composer: time until the field shows it. */
-async function keyAnswer(page) {
-  const before = await page.locator(FIELD).evaluate((field) => field.value.length, undefined, { timeout: GIVE_UP_MS });
-  const start = performance.now();
-  await page.keyboard.press('x');
-  await page.waitForFunction(
-    ({ selector, length }) => (document.querySelector(selector)?.value.length ?? 0) > length,
-    { selector: FIELD, length: before },
-    { polling: 5, timeout: GIVE_UP_MS },
-  );
-  return performance.now() - start;
+// ---- in the page ---------------------------------------------------------------------------------------------
+
+/** Starts counting the intervals between animation frames (the page's freezes). */
+function startHeartbeat() {
+  const beat = { last: performance.now(), longest: 0, frames: 0, on: true };
+  window.__benchBeat = beat;
+  const tick = (now) => {
+    if (!beat.on) return;
+    beat.longest = Math.max(beat.longest, now - beat.last);
+    beat.last = now;
+    beat.frames += 1;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  return true;
 }
 
-async function scriptAnswer(page) {
-  const start = performance.now();
-  await page.evaluate(() => 0);
-  return performance.now() - start;
+/**
+ * Watches for the effect at every animation frame; once seen (or given up), `window.__benchEffect` holds its epoch
+ * time, the longest interval between frames until then and the frames counted.
+ */
+function watchEffect({ selector, text, giveUpMs }) {
+  const beat = window.__benchBeat;
+  window.__benchEffect = null;
+  const seen = () => {
+    const element = document.querySelector(selector);
+    return !!element && (!text || element.innerText.includes(text));
+  };
+  const started = performance.now();
+  const check = () => {
+    if (seen() || performance.now() - started > giveUpMs) {
+      beat.on = false;
+      window.__benchEffect = {
+        at: seen() ? performance.timeOrigin + performance.now() : null,
+        longest: Math.max(beat.longest, performance.now() - beat.last),
+        frames: beat.frames,
+      };
+    } else requestAnimationFrame(check);
+  };
+  requestAnimationFrame(check);
+  return true;
 }
 
-function visibleCheck(page, visible) {
-  if (visible.bubble)
-    return () =>
-      page
-        .locator(BUBBLE(visible.bubble))
-        .count()
-        .then((count) => count > 0);
-  return () =>
-    page
-      .locator(`[data-qzchat-row-key="${visible.row}"]`)
-      .first()
-      .innerText({ timeout: GIVE_UP_MS })
-      .then((text) => text.includes(visible.text));
-}
+// ---- the two programs ----------------------------------------------------------------------------------------
 
-async function runCase(page, control, name, { frames, spreadMs, visible }) {
-  await page.locator(FIELD).click();
-  await page.locator(FIELD).fill('');
-  const keys = [];
-  const scripts = [];
-  const start = performance.now();
-  let sentMs = null;
-  const flood = control.flood(frames, { spreadMs, record: false }).then((answer) => {
-    sentMs = performance.now() - start;
-    return answer;
+async function chromiumProgram(site, origin) {
+  const host = new FakeHost({
+    profiles: [fakeProfile(origin, PROFILE_ID)],
+    activeProfileId: PROFILE_ID,
+    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
   });
-  const isVisible = visibleCheck(page, visible);
-  let visibleMs = null;
-  while (visibleMs === null && performance.now() - start < GIVE_UP_MS) {
-    scripts.push(await scriptAnswer(page));
-    keys.push(await keyAnswer(page));
-    if (sentMs !== null && (await isVisible())) visibleMs = performance.now() - start;
-    else await sleep(PROBE_EVERY_MS);
-  }
-  const answer = await flood;
-  const after = await keyAnswer(page);
-  const max = (values) => Math.max(0, ...values).toFixed(0);
-  console.log(`\n${name}: ${answer.frames} frames, ${answer.sent} sent to the page`);
-  console.log(`  backend sent them in:                 ${sentMs.toFixed(0)} ms`);
-  console.log(
-    `  last frame's effect visible after:    ${visibleMs === null ? `not within ${GIVE_UP_MS} ms` : `${visibleMs.toFixed(0)} ms`} (from the start of the flood)`,
-  );
-  console.log(`  key press answered, slowest:          ${max(keys)} ms over ${keys.length} probes`);
-  console.log(`  script round trip, slowest:           ${max(scripts)} ms`);
-  console.log(`  first key press after the flood:      ${after.toFixed(0)} ms (goal <= 1000 ms)`);
-}
-
-const backend = await startFakeBackend();
-const control = controlClient(backend.origin);
-const site = await startStaticServer(DIST);
-const host = new FakeHost({
-  profiles: [fakeProfile(backend.origin, PROFILE_ID)],
-  activeProfileId: PROFILE_ID,
-  sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-});
-const browser = await openBrowser();
-try {
   await host.start();
+  const browser = await openBrowser();
   await attachFakeHost(browser.context, host);
   const page = await browser.context.newPage();
-  console.log(`\napp part: load average before: ${load()}`);
   await page.goto(site.url);
-  await page.locator(`[data-qzchat-row-key="${OPEN}"]`).click();
-  await page.locator(BUBBLE(45)).waitFor({ timeout: 60_000 });
+  return {
+    run: (fn, arg) => page.evaluate(fn, arg),
+    close: async () => {
+      await browser.close();
+      await host.close();
+    },
+  };
+}
+
+async function appProgram(origin) {
+  const { env } = tempEnv();
+  const app = await launchDriven(env);
+  await signIn(app.session, origin);
+  return {
+    run: async (fn, arg) => {
+      const answer = await app.session.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         Promise.resolve((${fn.toString()})(arguments[0])).then(
+           (value) => done({ value }), (error) => done({ error: String(error) }));`,
+        [arg],
+      );
+      if (answer?.error) throw new Error(answer.error);
+      return answer?.value;
+    },
+    close: () => closeDriven(app),
+  };
+}
+
+function shown({ selector, giveUpMs }) {
+  return new Promise((resolve) => {
+    const started = performance.now();
+    const check = () => {
+      if (document.querySelector(selector)) resolve(true);
+      else if (performance.now() - started > giveUpMs) resolve(false);
+      else requestAnimationFrame(check);
+    };
+    check();
+  });
+}
+
+/** Opens the chat and waits for its socket (a ping reaches a page). */
+async function openChat(program, control) {
+  await program.run(shown, { selector: `[data-qzchat-row-key="${OPEN}"]`, giveUpMs: 60_000 });
+  await program.run((selector) => document.querySelector(selector).click(), `[data-qzchat-row-key="${OPEN}"]`);
+  if (!(await program.run(shown, { selector: BUBBLE(45), giveUpMs: 60_000 }))) throw new Error('the chat never opened');
   for (let tries = 0; (await control.push({ type: 'ping' })).sent === 0; tries += 1) {
     if (tries > 600) throw new Error('the page never opened its socket');
     await sleep(50);
   }
-  await runCase(page, control, 'another chat', anotherChatFlood());
-  await runCase(page, control, 'mixed, 5 s', mixedFlood());
-  console.log(`\napp part: load average after: ${load()}`);
-} finally {
-  await browser.close();
-  await host.close();
-  await site.close();
-  await backend.close();
 }
+
+async function floodCase(program, control, { frames, spreadMs, visible }) {
+  await program.run(startHeartbeat, null);
+  const started = Date.now();
+  const flood = control.flood(frames, { spreadMs, record: false });
+  await program.run(watchEffect, { ...visible, giveUpMs: GIVE_UP_MS });
+  // Polled in short calls (a driver's call has a time limit of its own); the times are the page's.
+  let effect = null;
+  while (!effect) {
+    await sleep(100);
+    effect = await program.run(() => window.__benchEffect, null);
+  }
+  const answer = await flood;
+  const roundTrip = performance.now();
+  await program.run(() => 0, null);
+  return {
+    frames: answer.frames,
+    sent: answer.sent,
+    visibleMs: effect.at === null ? null : effect.at - started,
+    longestMs: effect.longest,
+    afterMs: performance.now() - roundTrip,
+  };
+}
+
+// ---- the bench -----------------------------------------------------------------------------------------------
+
+// Each program has a backend of its own, so a flood reaches only the page it measures.
+const backends = {};
+const site = await startStaticServer(DIST);
+const load = loadSampler();
+const programs = {};
+const another = { app: [], chromium: [] };
+const mixed = {};
+console.log(`\napp part: load average before: ${loadNow()}`);
+try {
+  const start = { chromium: (origin) => chromiumProgram(site, origin), app: appProgram };
+  for (const name of withApp ? ['chromium', 'app'] : ['chromium']) {
+    const backend = await startFakeBackend();
+    backends[name] = { backend, control: controlClient(backend.origin) };
+    programs[name] = await start[name](backend.origin);
+    await openChat(programs[name], backends[name].control);
+  }
+  const names = Object.keys(programs);
+  for (let round = 0; round < rounds; round += 1) {
+    const order = round % 2 === 0 ? names : [...names].reverse();
+    for (const name of order) {
+      another[name].push(await floodCase(programs[name], backends[name].control, anotherChatFlood(round)));
+    }
+    process.stderr.write(`round ${round + 1}/${rounds} done (load ${loadNow()})\n`);
+  }
+  for (const name of names) mixed[name] = await floodCase(programs[name], backends[name].control, mixedFlood());
+} finally {
+  load.stop();
+  for (const program of Object.values(programs)) await program.close();
+  await site.close();
+  for (const { backend } of Object.values(backends)) await backend.close();
+}
+
+const PROGRAM_NAMES = { app: 'app (WebKit)', chromium: 'Chromium' };
+console.log(
+  `\nanother chat: 5,000 new-message frames for a chat that is not open, sent at once; ${rounds} rounds, medians [min-max] in ms`,
+);
+console.log(
+  'program'.padEnd(16),
+  'effect shown after'.padEnd(26),
+  'longest freeze'.padEnd(26),
+  'script answer after the flood',
+);
+for (const [name, list] of Object.entries(another)) {
+  if (!list.length) continue;
+  const visible = list.map((entry) => entry.visibleMs).filter((value) => value !== null);
+  const missing = list.length - visible.length;
+  console.log(
+    PROGRAM_NAMES[name].padEnd(16),
+    `${visible.length ? spread(visible, 0) : 'never'}${missing ? ` (${missing} not within ${GIVE_UP_MS} ms)` : ''}`.padEnd(
+      26,
+    ),
+    spread(
+      list.map((entry) => entry.longestMs),
+      0,
+    ).padEnd(26),
+    spread(
+      list.map((entry) => entry.afterMs),
+      0,
+    ),
+  );
+}
+if (another.app.length && another.chromium.length) {
+  const ratio = (read) => median(another.app.map(read)) / median(another.chromium.map(read));
+  console.log(
+    `app/Chromium: effect ${ratio((entry) => entry.visibleMs ?? GIVE_UP_MS).toFixed(2)}x, longest freeze ${ratio((entry) => entry.longestMs).toFixed(2)}x`,
+  );
+}
+console.log('\nmixed: 50,000 mixed frames over 5 s, ending in a message in the open chat (once)');
+for (const [name, entry] of Object.entries(mixed)) {
+  console.log(
+    `  ${PROGRAM_NAMES[name].padEnd(14)} ${entry.sent}/${entry.frames} sent; last effect after ${entry.visibleMs === null ? `more than ${GIVE_UP_MS}` : entry.visibleMs.toFixed(0)} ms; longest freeze ${entry.longestMs.toFixed(0)} ms; script answer after the flood ${entry.afterMs.toFixed(0)} ms (goal <= 1000 ms)`,
+  );
+}
+console.log(load.summary());
+console.log(`app part: load average after: ${loadNow()}`);
+process.exit(0);

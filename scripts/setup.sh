@@ -2,7 +2,7 @@
 # Installs what one purpose needs, only what is missing. Idempotent.
 #   scripts/setup.sh run     building and running the app (make run, make build)
 #   scripts/setup.sh test    and the test toolchain: linters, browsers, the Windows cross build and wine (make test)
-#   scripts/setup.sh bench   and what the benchmarks drive: Chromium, nginx, wrk (make bench)
+#   scripts/setup.sh bench   and what the benchmarks drive: Chromium, nginx, wrk, WebKitWebDriver (make bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 purpose=${1:-run}
@@ -20,7 +20,7 @@ TEST_PACKAGES=(
   chromium chromium-driver
   g++-mingw-w64-x86-64-posix wine wine64
 )
-BENCH_PACKAGES=(chromium nginx wrk x11-utils xdotool)
+BENCH_PACKAGES=(chromium nginx wrk x11-utils xdotool webkit2gtk-driver)
 
 case $purpose in
   run) APT_PACKAGES=("${RUN_PACKAGES[@]}") ;;

@@ -46,15 +46,16 @@ export function tempEnv(extra = {}) {
   return { home, env };
 }
 
-// Installs a stub as the desktop's default handler of the schemes (x-scheme-handler/<scheme>) in the test's own
-// XDG folders; it records each address it is asked to open. Answers a function that reads the recorded addresses.
-export function installStubOpener(env, home, schemes = ['http', 'https']) {
+// Installs a stub as the desktop's default handler of the schemes (x-scheme-handler/<scheme>) and of the files of
+// the MIME types in the test's own XDG folders; it records each address it is asked to open. Answers a function that
+// reads the recorded addresses.
+export function installStubOpener(env, home, schemes = ['http', 'https'], fileTypes = []) {
   const log = path.join(home, 'opened.log');
   const script = path.join(home, 'opener.sh');
   fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
   const apps = path.join(env.XDG_DATA_HOME, 'applications');
   fs.mkdirSync(apps, { recursive: true });
-  const types = schemes.map((scheme) => `x-scheme-handler/${scheme}`);
+  const types = [...schemes.map((scheme) => `x-scheme-handler/${scheme}`), ...fileTypes];
   fs.writeFileSync(
     path.join(apps, 'dezavu-test-opener.desktop'),
     `[Desktop Entry]\nType=Application\nName=Test opener\nExec=${script} %u\nMimeType=${types.join(';')};\n`,

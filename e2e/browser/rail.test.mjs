@@ -149,7 +149,13 @@ test('only what works is offered: the views the list has, a title that follows t
     await row.click();
     await page.waitForSelector('[data-qzchat-target="chat-window"][data-chat-status="success"]');
     await page.locator('[data-chat-message-id]').first().waitFor();
-    assert.equal(await page.getByRole('button', { name: 'Действия с сообщением' }).count(), 0);
+    // The bubble's menu button is offered because the message menu opens from it.
+    const bubble = page.locator('[data-qzchat-message-bubble]').last();
+    await bubble.hover();
+    await bubble.getByRole('button', { name: 'Действия с сообщением' }).click();
+    await page.getByRole('menu', { name: 'Действия с сообщением' }).waitFor();
+    await page.keyboard.press('Escape');
+    await page.getByRole('menu', { name: 'Действия с сообщением' }).waitFor({ state: 'detached' });
 
     await page.getByRole('button', { name: /^Профиль/ }).click();
     const card = page.getByRole('dialog', { name: 'Профиль' });

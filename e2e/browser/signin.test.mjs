@@ -123,7 +123,7 @@ test('a provider script from a foreign origin is not loaded; the page has a scri
     const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
     assert.equal(
       policy,
-      "script-src 'self' https://telegram.org/js/telegram-widget.js https://accounts.google.com/gsi/client; " +
+      "script-src 'self' 'wasm-unsafe-eval' https://telegram.org/js/telegram-widget.js https://accounts.google.com/gsi/client; " +
         "object-src 'none'; base-uri 'self'",
     );
     assert.ok(!policy.includes('evil.example'));

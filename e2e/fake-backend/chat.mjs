@@ -1,8 +1,13 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
+import { botModeMethods } from './botMode.mjs';
+import { chatActionMethods } from './chatActions.mjs';
+import { searchMethods } from './search.mjs';
+import { messageFileMethods } from './message-files.mjs';
 import { readMethods, unreadSummaryOf } from './reads.mjs';
 import { transferMethods } from './transfer.mjs';
+import { pinMethods } from './pins.mjs';
 
 const PREFIX = '/api/Chat/';
 
@@ -78,28 +83,63 @@ function messagesList(state, body) {
   return { answer: pageAnswer(state, chat, list, { hasOlder: older.length > size, hasNewer: false }) };
 }
 
-function sendMessage(ctx, body, user) {
+/** The files of an uploaded group a message carries (`files` = the group id), with the group's id. */
+function groupFiles(state, gid) {
+  const group = state.fileGroups?.[Number(gid)];
+  if (!Number(gid) || !group) return {};
+  const files = group.map((id) => state.storedFiles.find((file) => file.id === id)).filter(Boolean);
+  return { files, files_group_id: Number(gid) };
+}
+
+/** Stores an own message of the user in the chat and sends its realtime frame (unless held). */
+export function appendOwnMessage(ctx, chat, user, fields) {
   const { state, realtime } = ctx;
-  const chat = chatOf(state, body.session_id);
-  if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
-  if (state.sendFailure)
-    return failure(ctx.res, state.sendFailure.err, state.sendFailure.err_code, 200, state.sendFailure.fields);
   const id = state.nextMessageId++;
-  const clientId = body.client_message_id ?? body.meta?.client_message_id ?? null;
   const message = {
     id,
     chat_message_id: id,
-    text: String(body.text ?? ''),
+    text: '',
     date: new Date().toISOString().replace('T', ' ').slice(0, 19),
     from: { person_id: user.person_id ?? OPERATOR_PERSON_ID, name: user.name ?? '', avatar: '' },
     is_own: 1,
-    client_message_id: clientId,
-    meta: { ...(body.meta ?? {}), client_message_id: clientId },
     timeline: { version: 1, sort_key: `t${String(id).padStart(8, '0')}`, cursor: `c${id}` },
+    ...fields,
   };
   (state.messages[chat.session_id] ??= []).push(message);
   const event = recordRealtimeEvent(state, chat.session_id, { type: 'chat_new_message', message });
   if (!state.holdRealtime) realtime.broadcast(event);
+  return message;
+}
+
+// The record a message answering another carries: the answered message's preview.
+function replyPreview(state, chat, replyTo) {
+  const id = Number(replyTo);
+  if (!(id > 0)) return null;
+  const answered = (state.messages[chat.session_id] ?? []).find((m) => m.id === id);
+  if (!answered) return null;
+  const { date, from, text = '', files = [] } = answered;
+  return { id, date, from, text, files };
+}
+
+function sendMessage(ctx, body, user) {
+  const { state } = ctx;
+  const chat = chatOf(state, body.session_id);
+  if (!chat) return failure(ctx.res, 'Чат не найден', 'chat_not_found');
+  if (state.sendFailure)
+    return failure(ctx.res, state.sendFailure.err, state.sendFailure.err_code, 200, state.sendFailure.fields);
+  const clientId = body.client_message_id ?? body.meta?.client_message_id ?? null;
+  const extra = { ...groupFiles(state, body.files) };
+  for (const key of ['entities', 'contact', 'location', 'structured_request']) {
+    if (body[key] !== undefined) extra[key] = body[key];
+  }
+  const quoted = replyPreview(state, chat, body.reply_to);
+  if (quoted) extra.reply_to = quoted;
+  const message = appendOwnMessage(ctx, chat, user, {
+    text: String(body.text ?? ''),
+    client_message_id: clientId,
+    meta: { ...(body.meta ?? {}), client_message_id: clientId },
+    ...extra,
+  });
   return envelope(
     ctx.res,
     { message },
@@ -172,7 +212,6 @@ const METHODS = {
     chat.reply_debt = null;
     envelope(ctx.res, { restored: true });
   },
-  users: (ctx) => envelope(ctx.res, [], { is_last_page: true }),
   scheduleBar: (ctx) => envelope(ctx.res, { lines: [] }),
   watchTouch: (ctx) => envelope(ctx.res, null),
   typing: (ctx) => envelope(ctx.res, null),
@@ -272,12 +311,18 @@ const METHODS = {
     const at = list.findIndex((m) => m.id === Number(body.message_id));
     if (at < 0) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
     list.splice(at, 1);
-    envelope(ctx.res, null);
+    // The backend's short answer: the plain text "ok".
+    send(ctx.res, 200, 'ok', 'text/plain; charset=utf-8');
   },
 };
 
 const TRANSFER_METHODS = transferMethods(chatOf);
 const READ_METHODS = readMethods(chatOf);
+const BOT_MODE_METHODS = botModeMethods(chatOf);
+const CHAT_ACTION_METHODS = chatActionMethods(chatOf);
+const SEARCH_METHODS = searchMethods(chatOf);
+const FILE_METHODS = messageFileMethods(chatOf);
+const PIN_METHODS = pinMethods(chatOf);
 
 export function handleChat(ctx) {
   if (!ctx.path.startsWith(PREFIX)) return false;
@@ -288,7 +333,15 @@ export function handleChat(ctx) {
   }
   const user = chatApiUser(ctx);
   if (!user) return true;
-  const method = METHODS[name] ?? READ_METHODS[name] ?? TRANSFER_METHODS[name];
+  const method =
+    METHODS[name] ??
+    READ_METHODS[name] ??
+    TRANSFER_METHODS[name] ??
+    BOT_MODE_METHODS[name] ??
+    CHAT_ACTION_METHODS[name] ??
+    SEARCH_METHODS[name] ??
+    FILE_METHODS[name] ??
+    PIN_METHODS[name];
   if (!method) {
     failure(ctx.res, 'method not found', '10404');
     return true;

@@ -5,6 +5,11 @@
 // `chunkComplete` checks the SHA-256 the page announced. An init of a size and hash the server already holds
 // answers `deduplicated`; one of an unfinished upload resumes it (the same id and the bytes held).
 //
+// Stored files answer in the upload contract: images (by their type) as `type` "img" with `small`, `medium`
+// and `large` addresses, everything else as `type` "doc" with `url`, `icon` and `name`; the addresses are served
+// under GET /api/files/get/ and /api/files/icon/. The bytes of images up to 4 MiB are kept for their thumbnails
+// (other files draw a generated picture). `delete` takes the file's id, its `url` or its `medium`.
+//
 // Faults, set through the control API's state: {fileFaults: [{route, kind, times?, after?}]}, where route is a
 // method name ("chunkPut"…), `after` skips that many matching calls first and `kind` is
 //   refuse  answer success:false "Часть не принята сервером"
@@ -29,6 +34,8 @@ export function defaultFilesState() {
     nextGroupId: 900,
     nextUploadId: 1,
     fileFaults: [],
+    /** Stored file id -> the bytes kept for serving (small images only). */
+    fileBytes: {},
   };
 }
 
@@ -53,11 +60,62 @@ function groupFor(state, gid) {
   return created;
 }
 
-function storeFile(state, gid, { name, size, mime, sha256 }) {
-  const record = { id: state.nextFileId++, name, size, mime, type: mime, sha256, file_size: size, gid };
+const KEEP_IMAGE_BYTES = 4 * 1024 * 1024;
+
+function extensionOf(name) {
+  const match = /\.([a-z0-9]{1,8})$/i.exec(String(name ?? ''));
+  return match ? match[1].toLowerCase() : 'file';
+}
+
+function storeFile(state, gid, { name, size, mime, sha256, bytes }) {
+  const id = state.nextFileId++;
+  const image = /^image\//i.test(String(mime ?? ''));
+  const base = `/api/files/get/${id}`;
+  const addresses = image
+    ? { small: `${base}?size=small`, medium: `${base}?size=medium`, large: `${base}?size=large` }
+    : { url: `${base}/${encodeURIComponent(name)}`, icon: `/api/files/icon/${extensionOf(name)}.svg` };
+  const record = { id, name, size, mime, type: image ? 'img' : 'doc', ...addresses, sha256, file_size: size, gid };
+  if (image && bytes && bytes.length <= KEEP_IMAGE_BYTES) state.fileBytes[id] = bytes;
   state.storedFiles.push(record);
   state.fileGroups[gid].push(record.id);
   return record;
+}
+
+/** The file of a group a removal names: by id, by `url` or by `medium`. */
+function groupFileId(state, group, named) {
+  const value = typeof named === 'object' && named ? named.id : named;
+  if (group.includes(Number(value))) return Number(value);
+  const text = String(value ?? '');
+  const found = state.storedFiles.find(
+    (file) => group.includes(file.id) && text && (file.url === text || file.medium === text),
+  );
+  return found ? found.id : null;
+}
+
+const escapeXml = (text) => String(text).replace(/[<>&"']/g, (c) => `&#${c.charCodeAt(0)};`);
+
+function iconSvg(extension) {
+  const label = escapeXml(extension.slice(0, 4).toUpperCase());
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="40" height="48" viewBox="0 0 40 48"><path d="M4 2h22l10 10v32a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2z" fill="#e8effd" stroke="#2563eb" stroke-width="2"/><path d="M26 2v10h10" fill="none" stroke="#2563eb" stroke-width="2"/><text x="19" y="36" font-family="sans-serif" font-size="10" font-weight="700" fill="#1d4ed8" text-anchor="middle">${label}</text></svg>`;
+}
+
+function placeholderSvg(record) {
+  const hue = (record.id * 47) % 360;
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="240" height="240"><rect width="240" height="240" fill="hsl(${hue} 60% 62%)"/><circle cx="170" cy="70" r="28" fill="hsl(${hue} 70% 85%)"/><path d="M0 200 L80 110 L140 170 L180 130 L240 190 V240 H0z" fill="hsl(${hue} 45% 38%)"/></svg>`;
+}
+
+/** GET of a stored file's address or of a type icon. */
+function serveFile(ctx) {
+  const { state, res, path } = ctx;
+  const icon = /^\/api\/files\/icon\/([a-z0-9]{1,8})\.svg$/.exec(path);
+  if (icon) return send(res, 200, iconSvg(icon[1]), 'image/svg+xml');
+  const id = Number(/^\/api\/files\/get\/(\d+)/.exec(path)?.[1]);
+  const record = state.storedFiles.find((file) => file.id === id);
+  if (!record) return send(res, 404, 'not found', 'text/plain');
+  const bytes = state.fileBytes[id];
+  if (bytes) return send(res, 200, bytes, record.mime || 'application/octet-stream');
+  if (record.type === 'img') return send(res, 200, placeholderSvg(record), 'image/svg+xml');
+  return send(res, 200, `Файл ${record.name}, ${record.size} Б`, 'text/plain; charset=utf-8');
 }
 
 /** Parts of a multipart body, binary-safe: name, filename (or null), content type and bytes. */
@@ -98,7 +156,8 @@ function chunkInit(ctx, body) {
   const stored = state.storedFiles.find((file) => file.sha256 === sha256 && file.size === size);
   if (stored) {
     const gid = groupFor(state, body.gid);
-    const record = storeFile(state, gid, { ...stored, name: String(body.name ?? stored.name) });
+    const name = String(body.name ?? stored.name);
+    const record = storeFile(state, gid, { ...stored, name, bytes: state.fileBytes[stored.id] });
     return send(res, 200, { success: true, err: '', err_code: '', deduplicated: true, gid, files: [record] });
   }
   const open = Object.entries(state.uploads).find(([, upload]) => upload.sha256 === sha256 && upload.size === size);
@@ -114,6 +173,7 @@ function chunkInit(ctx, body) {
     gid: Number(body.gid) || 0,
     held: 0,
     hash: createHash('sha256'),
+    parts: /^image\//i.test(String(body.mime ?? '')) && size <= KEEP_IMAGE_BYTES ? [] : null,
   };
   return send(res, 200, { success: true, err: '', err_code: '', upload_uuid: uuid, received_bytes: 0 });
 }
@@ -144,6 +204,7 @@ function chunkPut(ctx, fault) {
   if (fault?.kind === 'reset') {
     upload.held = 0;
     upload.hash = createHash('sha256');
+    if (upload.parts) upload.parts = [];
     return failure(res, 'Смещение не совпадает', 'chunk_upload_offset_mismatch', 200, { received_bytes: 0 });
   }
   const offset = Number(url.searchParams.get('offset'));
@@ -154,6 +215,7 @@ function chunkPut(ctx, fault) {
   }
   if (upload.held + raw.length > upload.size) return failure(res, 'Часть больше файла', 'chunk_upload_too_large');
   upload.hash.update(raw);
+  upload.parts?.push(Buffer.from(raw));
   upload.held += raw.length;
   const received = fault?.kind === 'overclaim' ? upload.size + 1 : upload.held;
   const answer = { success: true, err: '', err_code: '', received_bytes: received };
@@ -171,7 +233,8 @@ function chunkComplete(ctx, body) {
     return failure(res, 'Контрольная сумма не совпала', 'chunk_upload_hash_mismatch');
   }
   const gid = groupFor(state, upload.gid);
-  const record = storeFile(state, gid, upload);
+  const bytes = upload.parts ? Buffer.concat(upload.parts) : null;
+  const record = storeFile(state, gid, { ...upload, bytes });
   return send(res, 200, { success: true, err: '', err_code: '', deduplicated: false, gid, files: [record] });
 }
 
@@ -189,6 +252,7 @@ function load(ctx) {
       size: part.bytes.length,
       mime: part.type,
       sha256: createHash('sha256').update(part.bytes).digest('hex'),
+      bytes: part.bytes,
     }),
   );
   return send(res, 200, { success: true, err: '', err_code: '', group_id: gid, gid, files: records });
@@ -197,15 +261,20 @@ function load(ctx) {
 function remove(ctx, body) {
   const { state, res } = ctx;
   const group = state.fileGroups[Number(body.gid)];
-  const fileId = Number(typeof body.file === 'object' && body.file ? body.file.id : body.file);
-  if (!group || !group.includes(fileId)) return failure(res, 'Файл не найден', 'file_not_found');
+  const fileId = group ? groupFileId(state, group, body.file) : null;
+  if (fileId === null) return failure(res, 'Файл не найден', 'file_not_found');
   group.splice(group.indexOf(fileId), 1);
   return envelope(res, { gid: Number(body.gid), file: fileId });
 }
 
 export function handleFiles(ctx) {
   const { method, path, res, fields, state } = ctx;
-  if (method !== 'POST' || !path.startsWith(PREFIX)) return false;
+  if (!path.startsWith(PREFIX)) return false;
+  if (method === 'GET' && /^\/api\/files\/(get|icon)\//.test(path)) {
+    serveFile(ctx);
+    return true;
+  }
+  if (method !== 'POST') return false;
   const route = path.slice(PREFIX.length);
   const fault = takeFault(state, route);
   if (fault?.kind === 'drop') {

@@ -56,7 +56,8 @@ export function parseFields(contentType, raw) {
     }
   }
   if (type.includes('application/x-www-form-urlencoded')) return Object.fromEntries(new URLSearchParams(text));
-  const boundary = /boundary=("?)([^";]+)\1/i.exec(type)?.[2];
+  // The boundary keeps its case: browsers mix upper and lower case letters in it.
+  const boundary = /boundary=("?)([^";]+)\1/i.exec(String(contentType ?? ''))?.[2];
   if (type.includes('multipart/form-data') && boundary) {
     const fields = {};
     for (const part of text.split(`--${boundary}`)) {

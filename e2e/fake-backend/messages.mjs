@@ -1,5 +1,7 @@
-// Message fixtures for the timeline: a long chat, a conversation with links, service rows and unsafe HTML.
+// Message fixtures for the timeline: a long chat, a conversation with links, service rows and unsafe HTML, and
+// one with attachments (pictures and documents served by message-files.mjs, files waiting on the server).
 // Tests hand them to the backend through the control API (`setState`).
+import { mediaRenditions } from './message-files.mjs';
 import { OPERATOR_PERSON_ID } from './state.mjs';
 
 const CUSTOMER = { person_id: 21, name: 'Анна Клиентова', avatar: '' };
@@ -97,5 +99,213 @@ export function conversationEvents(day = Date.parse('2026-03-10T07:00:00Z')) {
       occurred_at: stamp(day + (24 * 60 + 1) * 60_000),
       sort_key: 'e502',
     },
+  ];
+}
+
+/** An image attachment served by the fake (message-files.mjs); `sized` false leaves its size out of the record. */
+export function imageFile(id, seed, { width = 1280, height = 960, sized = true, ...extra } = {}) {
+  return {
+    id,
+    type: 'img',
+    name: `photo-${id}.jpg`,
+    ...mediaRenditions(seed, width, height),
+    ...(sized ? { width, height } : {}),
+    file_size: 180_000 + id * 7_919,
+    ...extra,
+  };
+}
+
+/** A document attachment served by the fake. */
+export function documentFile(id, name, size, extra = {}) {
+  return { id, type: 'doc', name, url: `/files/${id}/${encodeURIComponent(name)}`, file_size: size, ...extra };
+}
+
+/** A file that an outside channel holds and the server has not fetched yet. */
+export function pendingFile(id, name, size, provider, extra = {}) {
+  return {
+    id,
+    type: 'doc',
+    name,
+    file_size: size,
+    storage_mode: 'remote_pending',
+    downloadable: true,
+    provider,
+    ...extra,
+  };
+}
+
+/** A conversation with attachments: an album, a captioned picture, documents and files waiting on the server. */
+export function attachmentConversation(day = Date.parse('2026-03-12T08:00:00Z')) {
+  const at = (minutes) => day + minutes * 60_000;
+  return [
+    message(1, 'Добрый день! Отправляю фото повреждённой упаковки.', { at: at(0) }),
+    message(2, '', {
+      at: at(1),
+      files: [
+        imageFile(11, 'box-front'),
+        imageFile(12, 'box-side', { width: 960, height: 1280 }),
+        imageFile(13, 'label'),
+      ],
+    }),
+    message(3, 'Спасибо! Вот акт и инструкция по возврату.', {
+      own: true,
+      at: at(6),
+      files: [
+        documentFile(21, 'Акт осмотра №4821.pdf', 248_320),
+        documentFile(22, 'Инструкция по возврату товара для покупателей.docx', 1_572_864),
+      ],
+    }),
+    message(4, 'А это чек из WhatsApp:', {
+      at: at(9),
+      files: [
+        pendingFile(31, 'Чек 12.03.jpg', 412_000, 'whatsapp:waapi', { type: 'img' }),
+        pendingFile(32, 'Гарантийный талон.pdf', 96_256, 'whatsapp:waapi'),
+      ],
+    }),
+    message(5, '', {
+      at: at(10),
+      files: [pendingFile(41, 'Видео распаковки.mp4', 24_117_248, 'vk', { type: 'video' })],
+    }),
+    message(6, 'Так выглядит место для подписи', {
+      own: true,
+      at: at(14),
+      files: [imageFile(51, 'signature', { width: 1600, height: 900 })],
+    }),
+    message(7, '', { at: at(15), files: [imageFile(61, 'unsized', { width: 800, height: 1000, sized: false })] }),
+  ];
+}
+
+const icon = (name) => `/static/channel-icons/${name}.svg`;
+const delivery = (name, personId, channel, status, stamps, extra = {}) => ({
+  channel,
+  provider: channel === 'telegram' ? 'botapi' : 'userapi',
+  channel_account_uuid: `acc-${channel}`,
+  status,
+  user: { person_id: personId, name },
+  timestamps: { created_at: '2026-03-10 09:20:00', ...stamps },
+  ...extra,
+});
+
+/** The call cards' state for `cardConversation`: one live call (7001) and one ended call with a recording (7000). */
+export function cardCalls(now = Date.now()) {
+  return {
+    7001: {
+      call: { id: 7001, phone: '+7 999 123-45-67', direction: 'in', live: true, started_at: stamp(now - 120_000) },
+      refinement: { state: 'none' },
+    },
+    7000: {
+      call: { id: 7000, phone: '+7 495 765-43-21', direction: 'out', disposition: 'answered', durationSec: 187 },
+      recording: { durationSec: 187, mimeType: 'audio/ogg' },
+      refinement: { state: 'refined' },
+    },
+  };
+}
+
+/**
+ * A conversation of cards: a contact and a location from the customer, an answer delivered to three recipients
+ * with one failure, a delivered one, an ended and a live call with a transcript line and a spoken answer, and a
+ * page-snapshot request.
+ */
+export function cardConversation(day = Date.parse('2026-03-10T09:00:00Z'), now = Date.now()) {
+  const at = (minutes) => day + minutes * 60_000;
+  const incoming = (channel) => ({
+    channel,
+    provider: 'botapi',
+    channel_account_uuid: `acc-${channel}`,
+    channel_icon: icon(channel),
+  });
+  return [
+    message(1, 'Добрый день! Отправляю контакт для доставки и адрес офиса.', {
+      at: at(0),
+      incoming: incoming('telegram'),
+    }),
+    message(2, '', {
+      at: at(1),
+      incoming: incoming('telegram'),
+      entities: [
+        {
+          kind: 'contact',
+          payload: {
+            display_name: 'Анна Клиентова',
+            phones: [{ raw: '+7 999 123-45-67', normalized: '+79991234567' }],
+            emails: ['anna@example.org'],
+            provider: 'telegram:botapi',
+            verification: { hash_valid: true },
+          },
+        },
+      ],
+    }),
+    message(3, '', {
+      at: at(2),
+      incoming: incoming('telegram'),
+      location: {
+        latitude: 55.751244,
+        longitude: 37.618423,
+        title: 'Офис на Тверской',
+        address: 'Тверская ул., 7',
+        accuracy: 15,
+      },
+    }),
+    message(4, 'Спасибо! Отправил подтверждение всем участникам.', {
+      own: true,
+      at: at(5),
+      channels: [
+        {
+          channel: 'telegram',
+          provider: 'botapi',
+          channel_account_uuid: 'acc-telegram',
+          channel_icon: icon('telegram'),
+        },
+        {
+          channel: 'whatsapp',
+          provider: 'waapi',
+          channel_account_uuid: 'acc-whatsapp',
+          channel_icon: icon('whatsapp'),
+        },
+      ],
+      sends: [
+        delivery('Анна Клиентова', 21, 'telegram', 'read', {
+          sent_at: '2026-03-10 09:21:00',
+          read_at: '2026-03-10 09:22:00',
+        }),
+        delivery('Борис Петров', 22, 'whatsapp', 'failed', {}, { error: 'Пользователь заблокировал бота' }),
+        delivery('Вера Смирнова', 23, 'max', 'sent', { sent_at: '2026-03-10 09:21:00' }),
+      ],
+    }),
+    message(5, 'Адрес доставки записал.', {
+      own: true,
+      at: at(6),
+      sends: [delivery('Анна Клиентова', 21, 'telegram', 'delivered', { delivered_at: '2026-03-10 09:26:00' })],
+    }),
+    message(6, 'Исходящий звонок', {
+      own: true,
+      at: at(30),
+      meta: { call_card: 1, call: { id: 7000, phone: '+7 495 765-43-21', direction: 'out', durationSec: 187 } },
+    }),
+    message(7, 'Входящий звонок', {
+      at: now - 120_000,
+      meta: {
+        call_card: 1,
+        call: { id: 7001, phone: '+7 999 123-45-67', direction: 'in', started_at: stamp(now - 120_000) },
+      },
+    }),
+    message(8, 'Здравствуйте, хочу уточнить время доставки.', {
+      at: now - 90_000,
+      meta: {
+        call_id: 7001,
+        call_transcript_sequence: 1,
+        call_transcription: { stage: 'recording', original_text: 'Здравствуйте хочу уточнить время доставки' },
+      },
+    }),
+    message(9, 'Конечно, курьер приедет с 14 до 16 часов.', {
+      own: true,
+      at: now - 60_000,
+      meta: { call_id: 7001, call_voice: { spoken: true, duration_ms: 2400 } },
+    }),
+    message(10, 'Пришлите, пожалуйста, снимок страницы с ошибкой.', {
+      own: true,
+      at: now - 30_000,
+      entities: [{ kind: 'screenshot_request', payload: { requested_by: OPERATOR_PERSON_ID } }],
+    }),
   ];
 }

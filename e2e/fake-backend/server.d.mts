@@ -20,6 +20,10 @@ export interface RecordedCall {
 export function startFakeBackend(options?: { host?: string; port?: number }): Promise<FakeBackend>;
 export function controlClient(origin: string): {
   calls(): Promise<RecordedCall[]>;
+  exports(): Promise<{
+    jobs: Array<Record<string, unknown> & { job_uuid: string; status: string; fields: Record<string, unknown> }>;
+    cancels: Array<{ job_uuid: string; status: string }>;
+  }>;
   reset(): Promise<unknown>;
   override(rule: Record<string, unknown>): Promise<unknown>;
   hold(path: string): Promise<unknown>;

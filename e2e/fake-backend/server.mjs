@@ -1,6 +1,9 @@
 // Fake chat backend for browser tests: one stateful Node server (HTTP + WebSocket) with a control API,
-// one module per backend family (auth, chat, reads, files, realtime, device presence and
-// Direct LAN transfers in transfer.mjs) around one state module.
+// one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
+// fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
+// jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
+// recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
+// panel's reads in groups.mjs, the rich action endpoint in rich.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -20,6 +23,7 @@
 //   POST /__control/hold      {path}                         requests to the path wait (recorded) until released
 //   POST /__control/release   {path}                         lets the held requests to the path go on
 //   GET  /__control/calls                                    recorded requests, oldest first
+//   GET  /__control/exports                                  export jobs as answered, and the cancels recorded
 //   POST /__control/reset                                    forget calls, overrides and state changes
 //
 // Each recorded call: method, path, query, headers (accept, content-type, user-agent), body (text), and for the API
@@ -28,12 +32,20 @@
 import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleCalls } from './calls.mjs';
+import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
+import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
+import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
+import { handleGroups } from './groups.mjs';
+import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
+import { handleRich } from './rich.mjs';
 import { handleTags } from './tags.mjs';
+import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
 export { AUTH_PREFIX };
@@ -75,6 +87,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     switch (path) {
       case '/__control/calls':
         return send(res, 200, calls);
+      case '/__control/exports':
+        return send(res, 200, exportsRecord(state));
       case '/__control/reset':
         calls = [];
         overrides = [];
@@ -175,8 +189,15 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleComposer(ctx)) return;
+    if (handleComments(ctx)) return;
+    if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;
+    if (handleExports(ctx)) return;
+    if (handleCards(ctx)) return;
+    if (handleCalls(ctx) || handleWorkflow(ctx)) return;
+    if (handleRich(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
+    if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });
   }
 
@@ -209,6 +230,7 @@ export function controlClient(origin) {
     (await fetch(origin + path, { method: 'POST', body: JSON.stringify(body ?? {}) })).json();
   return {
     calls: async () => (await fetch(`${origin}/__control/calls`)).json(),
+    exports: async () => (await fetch(`${origin}/__control/exports`)).json(),
     reset: () => post('/__control/reset'),
     override: (rule) => post('/__control/override', rule),
     hold: (path) => post('/__control/hold', { path }),

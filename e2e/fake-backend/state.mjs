@@ -1,3 +1,4 @@
+import { defaultExportsState } from './exports.mjs';
 import { defaultFilesState } from './files.mjs';
 import { defaultTransferState } from './transfer.mjs';
 
@@ -134,6 +135,7 @@ export function defaultState(origin) {
     readState: {},
     ...defaultFilesState(),
     ...defaultTransferState(),
+    ...defaultExportsState(),
   };
 }
 

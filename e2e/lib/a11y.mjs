@@ -6,17 +6,21 @@ import { createRequire } from 'node:module';
 
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-/** axe's violations of impact "serious" or "critical", each as `rule: target…`, for an assertion message. */
-export async function seriousViolations(page) {
+/**
+ * axe's violations of impact "serious" or "critical", each as `rule: target…`, for an assertion message; within
+ * the element a selector names, else in the whole document.
+ */
+export async function seriousViolations(page, within = null) {
   if (!(await page.evaluate(() => Boolean(window.axe)))) await page.evaluate(AXE_SOURCE);
-  const violations = await page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+  const violations = await page.evaluate(async (selector) => {
+    const context = selector ? document.querySelector(selector) : document;
+    const result = await window.axe.run(context, { resultTypes: ['violations'] });
     return result.violations.map((violation) => ({
       id: violation.id,
       impact: violation.impact,
       targets: violation.nodes.map((node) => `${node.target.join(' ')} (${node.failureSummary})`),
     }));
-  });
+  }, within);
   return violations
     .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
     .map((violation) => `${violation.id}: ${violation.targets.join('; ')}`);

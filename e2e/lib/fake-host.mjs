@@ -84,6 +84,9 @@ export class FakeHost {
       case 'plugin:resources|close':
       case 'plugin:opener|open_url':
         return null;
+      // Downloads are taken and kept in the calls; the test reports their progress ("qz-chat-download") itself.
+      case 'plugin:download|start':
+        return null;
       case 'plugin:window|minimize':
       case 'plugin:window|close':
       case 'plugin:window|set_title':

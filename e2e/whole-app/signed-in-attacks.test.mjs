@@ -148,7 +148,7 @@ describe('a hostile backend and hostile message content in the signed-in app', {
     );
     assert.equal(
       await s.execute(`return document.querySelector('meta[http-equiv="Content-Security-Policy"]').content;`),
-      "script-src 'self' https://telegram.org/js/telegram-widget.js https://accounts.google.com/gsi/client; " +
+      "script-src 'self' 'wasm-unsafe-eval' https://telegram.org/js/telegram-widget.js https://accounts.google.com/gsi/client; " +
         "object-src 'none'; base-uri 'self'",
     );
     // Put in by hand, the same scripts are refused before any request leaves: the CDN's and the other host's.
@@ -178,6 +178,21 @@ describe('a hostile backend and hostile message content in the signed-in app', {
       violations,
     );
     assert.deepEqual(other.seen, []);
+  });
+
+  test('the policy lets WebAssembly compile (the upload hash runs in it) and still refuses code from strings', async () => {
+    // A module whose one function answers 42, compiled and run at once; then eval and Function on a string.
+    const outcome = await app.session.execute(
+      `const bytes = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 127, 3, 2, 1, 0, 7, 5, 1, 1,
+         102, 0, 0, 10, 6, 1, 4, 0, 65, 42, 11]);
+       const tryIt = (run) => { try { return String(run()); } catch (error) { return error.name; } };
+       return {
+         wasm: tryIt(() => new WebAssembly.Instance(new WebAssembly.Module(bytes)).exports.f()),
+         eval: tryIt(() => eval('1 + 1')),
+         fn: tryIt(() => new Function('return 2')()),
+       };`,
+    );
+    assert.deepEqual(outcome, { wasm: '42', eval: 'EvalError', fn: 'EvalError' });
   });
 
   test('a sign-in answered with a redirect to another host is not followed: the password stays home', async () => {

@@ -1,5 +1,6 @@
 // Test stand-in for a file manager: a small window at (X, Y) that accepts a copy of dropped files.
-// Prints "ready" once shown, then "drop " followed by the received text/uri-list (escaped as JSON).
+// Prints "ready" once shown, "over" when a drag first moves over it, then "drop " followed by the received
+// text/uri-list (escaped as JSON).
 //   dezavu-test-drop-target X Y
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,16 @@ void on_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data
   std::fflush(stdout);
 }
 
+gboolean on_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer) {
+  static bool told = false;
+  if (!told) {
+    told = true;
+    std::printf("over\n");
+    std::fflush(stdout);
+  }
+  return FALSE;
+}
+
 gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer) {
   std::printf("ready\n");
   std::fflush(stdout);
@@ -52,6 +63,7 @@ int main(int argc, char** argv) {
   static const GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
   gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, targets, 1, GDK_ACTION_COPY);
   g_signal_connect(window, "drag-data-received", G_CALLBACK(on_received), nullptr);
+  g_signal_connect(window, "drag-motion", G_CALLBACK(on_motion), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

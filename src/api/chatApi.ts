@@ -7,6 +7,7 @@
 import type { AxiosRequestConfig } from 'axios';
 import { apiClient, chatApiBase, chatApiPost } from './client';
 import { answerParticipantsOf } from './decoders/chatWindow';
+import { exportJobOf, exportFileOf, type ExportFile, type ExportJob } from './decoders/exportJob';
 import { readStateOf } from './decoders/messagePage';
 import { screenshotRequestOf, type ScreenshotRequestState } from './decoders/screenshotRequest';
 import { normalizeMessages, pageInfoOf, realtimeSnapshotCursorOf } from './messageAdapter';
@@ -28,6 +29,17 @@ export const MESSAGE_SEND_TIMEOUT_MS = 15_000;
 
 export function chatApiUrl(method: string): string {
   return `${chatApiBase.replace(/\/+$/, '')}/${method}`;
+}
+
+/**
+ * A method name the backend hands over (a gate's or a handling action's endpoint) as a plain Chat API method;
+ * null for anything that could leave the Chat API base ("../x", "./x", "a//b", other characters).
+ */
+export function safeChatApiMethod(endpoint: string): string | null {
+  const path = endpoint.trim().replace(/^\/+/, '');
+  if (!path || !/^[A-Za-z0-9_\-./]+$/.test(path)) return null;
+  if (path.split('/').some((segment) => segment === '..' || segment === '.' || segment === '')) return null;
+  return path;
 }
 
 /** Direct form: the body and the request configuration. */
@@ -120,6 +132,10 @@ export async function data(body?: ChatApiBody, config?: ChatApiConfig): Promise<
 }
 
 export const sessionCapabilities = direct('sessionCapabilities');
+/** The chat's attachments (`session_id`): the envelope with `data` a list of attachment records. */
+export const attachments = direct('attachments');
+export const crmConversationWorkflow = direct('crmConversationWorkflow');
+export const crmConversationWorkflowSave = direct('crmConversationWorkflowSave');
 export const settingsBotMode = ({ params }: { params?: ChatApiBody } = {}) =>
   parameterForm('settings/bot/mode')({ params });
 export const typing = direct('typing');
@@ -206,6 +222,33 @@ export const screenshotRequestState = (body: { session_id: string }): Promise<Sc
   }));
 export const screenshotRequestResolve = screenshotCall('screenshotRequestResolve');
 
+// ---- message export (whole chats, selections, one message's attachments) --------------------------------------
+
+export const EXPORT_FAILED_TEXT = 'Не удалось выгрузить переписку';
+
+const jobCall =
+  (method: string) =>
+  async (body: ChatApiBody, config?: ChatApiConfig): Promise<ExportJob> =>
+    exportJobOf(await chatApiPost<AnyRecord>(chatApiUrl(method), body ?? {}, { suppressErrorAlert: true, ...config }));
+
+/** Archive form: the answer is the file itself (asked for as a blob), or a JSON or text failure. */
+const archiveCall =
+  (method: string) =>
+  async (body: ChatApiBody, config?: ChatApiConfig): Promise<ExportFile> => {
+    const response = await apiClient.post<unknown>(
+      chatApiUrl(method),
+      { ...(body ?? {}) },
+      { suppressErrorAlert: true, ...config, responseType: 'blob' },
+    );
+    return exportFileOf(response, EXPORT_FAILED_TEXT);
+  };
+
+export const messagesExport = archiveCall('messagesExport');
+export const messagesExportJobCreate = jobCall('messagesExportJobCreate');
+export const messagesExportJobStatus = jobCall('messagesExportJobStatus');
+export const messagesExportJobCancel = jobCall('messagesExportJobCancel');
+export const messagesExportJobDownload = archiveCall('messagesExportJobDownload');
+
 // ---- bots, inline mode, mini apps and assistants -------------------------------------------------------------
 
 export const inlineQuery = direct('inlineQuery');
@@ -275,7 +318,10 @@ export const chatApi = {
   scheduleCloseNow,
   data,
   sessionCapabilities,
+  attachments,
   'settings/bot/mode': settingsBotMode,
+  crmConversationWorkflow,
+  crmConversationWorkflowSave,
   typing,
   'messages/read': messagesRead,
   sessionMarkRead,
@@ -299,6 +345,11 @@ export const chatApi = {
   screenshotRequest,
   screenshotRequestState,
   screenshotRequestResolve,
+  messagesExport,
+  messagesExportJobCreate,
+  messagesExportJobStatus,
+  messagesExportJobCancel,
+  messagesExportJobDownload,
   inlineQuery,
   inlineBotsSearch,
   inlineResultChosen,

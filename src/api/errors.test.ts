@@ -6,6 +6,8 @@ import {
   eventsInResponse,
   getApiErrorCode,
   getApiErrorMessage,
+  backendErrorText,
+  ApiEnvelopeError,
 } from './errors';
 
 const failure = (code: string, errDesc?: unknown, err = '') => ({
@@ -31,6 +33,15 @@ describe('error readers', () => {
   ])('getApiErrorMessage(%j) = %j', (error, text) => {
     expect(getApiErrorMessage(error)).toBe(text);
   });
+});
+
+it.each([
+  [new ApiEnvelopeError('Ошибка запроса', '', { success: false, err: '' }), 'запасной'],
+  [new ApiEnvelopeError('Нет прав', 'denied', { success: false, err: 'Нет прав' }), 'Нет прав'],
+  [{ message: 'Network Error' }, 'запасной'],
+  [{ response: { status: 500, data: { message: 'Сервер занят' } }, message: 'Request failed' }, 'Сервер занят'],
+])('backendErrorText(%j) shows only the backend text', (error, text) => {
+  expect(backendErrorText(error, 'запасной')).toBe(text);
 });
 
 describe('contact gate', () => {

@@ -31,6 +31,16 @@ export function getApiErrorMessage(error: unknown, fallback = 'unknown_error'): 
   return found ?? fallback;
 }
 
+/**
+ * The backend's own text of a failure, for a user: the envelope's `err` or `message` (in the failure's payload or
+ * its response body), else the fallback. Transport texts ("Network Error") are never shown.
+ */
+export function backendErrorText(error: unknown, fallback: string): string {
+  const { payload, body } = partsOf(error);
+  const found = [payload.err, payload.message, body.err, body.message].map(nonBlankString).find(Boolean);
+  return found ?? fallback;
+}
+
 export function getApiErrorCode(error: unknown): string {
   const { self, payload, body } = partsOf(error);
   return [self.err_code, payload.err_code, body.err_code, body.code].map(nonBlankString).find(Boolean) ?? '';

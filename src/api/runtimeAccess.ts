@@ -6,6 +6,7 @@ export {
   getChatRuntime,
   getServerAccessHeaders,
   hasAuthorization,
+  resolveApiUrl,
 } from '../platform/runtime/chatRuntime';
 export { normalizeSessionToken } from '../platform/runtime/tokens';
 import { getChatRuntime } from '../platform/runtime/chatRuntime';

@@ -1,3 +1,4 @@
+import vm from 'node:vm';
 import { AUTH_TOKEN, SESSION_TOKEN, useRuntime } from '../test/apiWorld';
 import {
   attachSessionToRequest,
@@ -31,6 +32,10 @@ describe('attachSessionToRequest, session-token mode', () => {
   it('leaves raw bytes alone and replaces a GET query value', () => {
     const bytes = new Uint8Array([1, 2]);
     expect(attachSessionToRequest({ method: 'put', data: bytes }).data).toBe(bytes);
+    // A buffer of another realm (here Node's, as a file read gives it) is raw bytes too.
+    const buffer = new (vm.runInNewContext('ArrayBuffer') as ArrayBufferConstructor)(8);
+    expect(buffer instanceof ArrayBuffer).toBe(false);
+    expect(attachSessionToRequest({ method: 'post', data: buffer }).data).toBe(buffer);
     const get: SessionRequestConfig = attachSessionToRequest({ params: { qz_session: 'old', x: 1 } });
     expect(get.params).toEqual({ qz_session: SESSION_TOKEN, x: 1 });
     expect(get.headers).toBeUndefined();

@@ -74,7 +74,8 @@ type BodyKind = 'none' | 'form' | 'params' | 'raw' | 'json-text' | 'urlencoded-t
 function isRawBody(body: unknown): boolean {
   return (
     (typeof Blob !== 'undefined' && body instanceof Blob) ||
-    body instanceof ArrayBuffer ||
+    // By its tag: a buffer made in another realm (a worker's, a frame's) is no instance of this one's ArrayBuffer.
+    Object.prototype.toString.call(body) === '[object ArrayBuffer]' ||
     ArrayBuffer.isView(body) ||
     (typeof ReadableStream !== 'undefined' && body instanceof ReadableStream)
   );

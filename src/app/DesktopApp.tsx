@@ -11,6 +11,7 @@ import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/ch
 import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
+import { MessageMenuHost } from '../components/ChatMessages/menu/MessageMenuHost';
 import { installNotificationRoads } from './notificationRoads';
 import { addExtendedFaces } from '../boot/extendedFaces';
 import { afterFirstFrame } from '../lib/screenMarks';
@@ -86,6 +87,7 @@ export default function DesktopApp() {
         </Suspense>
       )}
       <AppNotices />
+      <MessageMenuHost />
     </div>
   );
 }

@@ -11,8 +11,24 @@ import {
   writeRouteHash,
   type ChatRoute,
 } from './chatRoutes';
+import { setChatRuntime } from '../platform/runtime/chatRuntime';
 
 const KEY = 'SESSION-abc';
+
+/** Runs `body` with only the given runtime configured (other test files may have left one behind). */
+function withRuntime(runtime: Record<string, unknown>, body: () => void): void {
+  const saved = { config: window.QZ_CHAT_CONFIG, runtime: window.QZ_CHAT_RUNTIME };
+  window.QZ_CHAT_CONFIG = undefined;
+  window.QZ_CHAT_RUNTIME = runtime;
+  try {
+    setChatRuntime();
+    body();
+  } finally {
+    window.QZ_CHAT_CONFIG = saved.config;
+    window.QZ_CHAT_RUNTIME = saved.runtime;
+    setChatRuntime();
+  }
+}
 
 function goTo(url: string): void {
   window.history.replaceState(null, '', url);
@@ -159,9 +175,24 @@ describe('the address bar', () => {
     expect(window.location.hash).toBe('');
   });
 
-  it('buildChatLink is the page origin and path with the chat hash', () => {
+  it('buildChatLink is the page origin and path with the chat hash when no web origin is configured', () => {
     goTo('/app/index.html?x=1#/groups');
-    expect(buildChatLink('@team', 42, 'mail')).toBe(`${window.location.origin}/app/index.html#/c/@team/m/42?via=mail`);
-    expect(buildChatLink('  ')).toBe('');
+    withRuntime({}, () => {
+      expect(buildChatLink('@team', 42, 'mail')).toBe(
+        `${window.location.origin}/app/index.html#/c/@team/m/42?via=mail`,
+      );
+      expect(buildChatLink('  ')).toBe('');
+    });
+  });
+
+  it("buildChatLink stands on the backend's web origin, never on the page's own scheme", () => {
+    goTo('/app/index.html');
+    withRuntime({ locationOrigin: 'https://chat.example.org/' }, () =>
+      expect(buildChatLink('SESSION-1', 7)).toBe('https://chat.example.org/#/c/SESSION-1/m/7'),
+    );
+    // A configured origin that is no web address does not count.
+    withRuntime({ locationOrigin: 'dezavu://dezavu.localhost' }, () =>
+      expect(buildChatLink('SESSION-1')).toBe(`${window.location.origin}/app/index.html#/c/SESSION-1`),
+    );
   });
 });

@@ -1,6 +1,7 @@
 // Hash routes of the page (chat, join and section routes), the start route with the legacy URL parameters
 // older links carry, the address bar writes and shareable chat links. Every hash is built by `buildRouteHash`.
 import { nonBlankString } from '../lib/values';
+import { getLocationOrigin } from '../platform/runtime/chatRuntime';
 import { parseChatAddress } from './chatAddress';
 
 export const SECTIONS = ['chats', 'groups', 'bots', 'unread'] as const;
@@ -328,7 +329,25 @@ export function canonicalizeRouteAddress(address: string): void {
 
 // ---- links ---------------------------------------------------------------------------------------------------
 
-/** The absolute shareable link of a chat (and message); only the hash when the page has no address. */
+const WEB_PROTOCOLS = ['http:', 'https:'];
+
+/** Where shareable links point: the runtime's web origin, else the page itself when it is a web page. */
+function shareableBase(): string | null {
+  try {
+    const origin = new URL(getLocationOrigin());
+    if (WEB_PROTOCOLS.includes(origin.protocol)) return `${origin.origin}/`;
+  } catch {
+    /* no web origin configured */
+  }
+  const location = pageLocation();
+  if (location && WEB_PROTOCOLS.includes(location.protocol)) return `${location.origin}${location.pathname}`;
+  return null;
+}
+
+/**
+ * The absolute shareable link of a chat (and message) on the backend's web origin. The desktop page's own address
+ * (its private scheme) opens nowhere else, so without a web origin there is no link (an empty text).
+ */
 export function buildChatLink(address: unknown, messageId?: unknown, via?: unknown, dialog?: unknown): string {
   const text = typeof address === 'string' ? address.trim() : '';
   if (!text) return '';
@@ -341,12 +360,6 @@ export function buildChatLink(address: unknown, messageId?: unknown, via?: unkno
     via: typeof via === 'string' && via ? via : null,
   };
   if (typeof dialog === 'string' && dialog) route.dialog = dialog;
-  const hash = buildRouteHash(route);
-  try {
-    const location = pageLocation();
-    if (!location) return hash;
-    return `${location.origin}${location.pathname}${hash}`;
-  } catch {
-    return hash;
-  }
+  const base = shareableBase();
+  return base ? `${base}${buildRouteHash(route)}` : '';
 }

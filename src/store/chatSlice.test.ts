@@ -10,7 +10,7 @@ vi.hoisted(() => {
   };
 });
 
-import { getChat, resetChat, resetChatOpensForTests, setChatId } from './chatSlice';
+import { getChat, removeMessage, resetChat, resetChatOpensForTests, setChatId } from './chatSlice';
 import { setInitCanCreateGroup, setInitModules } from './chatInitSlice';
 import { createAppStore } from './index';
 
@@ -47,6 +47,14 @@ const server = setupServer(
     capabilityCalls.push(String(body.session_id));
     const answer = capabilitiesAnswer(body);
     return answer ? HttpResponse.json(answer) : HttpResponse.json({}, { status: 500 });
+  }),
+  // The delete answer is chosen by the message id: 1 plain "ok", 2 the envelope, 3 a refusal, 4 an empty text.
+  http.post(`${API_ORIGIN}/api/Chat/messageDelete`, async ({ request }) => {
+    const id = Number(((await request.json()) as Body).message_id);
+    if (id === 1) return HttpResponse.text('ok');
+    if (id === 2) return HttpResponse.json({ success: true, err: '', data: null });
+    if (id === 3) return HttpResponse.json({ success: false, err: 'Нельзя удалить' });
+    return HttpResponse.text('');
   }),
 );
 
@@ -85,6 +93,17 @@ it('the store has its 14 keys in order', () => {
     'contacts',
     'wsEvents',
   ]);
+});
+
+it.each([
+  [1, true],
+  [2, true],
+  [3, false],
+  [4, false],
+])('removeMessage of message %i answers deleted: %s', async (id, deleted) => {
+  const store = createAppStore();
+  const result = await store.dispatch(removeMessage({ session_id: 'SESSION-A', message_id: id }));
+  expect(result.payload ?? false).toBe(deleted);
 });
 
 it('chatInit keeps only lists and an exact true', () => {

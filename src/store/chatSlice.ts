@@ -4,6 +4,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { data as chatData, messageDelete, messageEdit, settingsBotMode } from '../api/chatApi';
 import { answerNamedKey, botRuntimeSessionOf, chatMetaOf, chatParticipantOf } from '../api/decoders/chatWindow';
+import { isAcceptedAnswer } from '../api/decoders/envelope';
 import { botModeEventOf } from '../api/decoders/frame';
 import { asRecord, type AnyRecord } from '../api/records';
 import { learnSessionKey, preferredChatNameOf, rememberPreferredChatName, toSessionKey } from '../api/sessionKeys';
@@ -125,7 +126,10 @@ export const getChat = createAsyncThunk<
 );
 
 export const editMessage = createAsyncThunk('chat/editMessage', async (params: AnyRecord) => messageEdit(params));
-export const removeMessage = createAsyncThunk('chat/removeMessage', async (params: AnyRecord) => messageDelete(params));
+/** Deletes a message; answers whether the backend says it did (a plain "ok" answer counts). */
+export const removeMessage = createAsyncThunk('chat/removeMessage', async (params: AnyRecord) =>
+  isAcceptedAnswer(await messageDelete(params, { suppressErrorAlert: true })),
+);
 export const toggleSwitchBotMode = createAsyncThunk(
   'chat/toggleSwitchBotMode',
   async (arg: { mode: unknown; session_id: unknown }) =>

@@ -10,7 +10,26 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kMaxExtensionBytes = 16;
 
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// 8-4-4-4-12 hexadecimal digits.
+bool is_uuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i == 8 || i == 13 || i == 18 || i == 23 ? text[i] != '-' : !is_hex(text[i])) return false;
+  return true;
+}
+
 }  // namespace
+
+bool is_page_download_address(std::string_view url, std::string_view page_origin) {
+  if (util::istarts_with_ascii(url, "https://") || util::istarts_with_ascii(url, "http://")) return true;
+  constexpr std::string_view kBlob = "blob:";
+  if (page_origin.empty() || !util::istarts_with_ascii(url, kBlob)) return false;
+  const std::string_view rest = url.substr(kBlob.size());
+  return rest.size() > page_origin.size() && rest.starts_with(page_origin) && rest[page_origin.size()] == '/' &&
+         is_uuid(rest.substr(page_origin.size() + 1));
+}
 
 std::string download_file_name(std::string_view suggested) {
   std::string name = util::replace_bidi_controls(util::lossy_utf8(suggested), '_');

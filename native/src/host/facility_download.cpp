@@ -1,8 +1,9 @@
-// The page's downloads. download|start({url, name}) saves a web address into the downloads folder under the page's
-// name (the server's or "download" when that is unusable; " (n)" beside a taken one), and the window's download hook
-// reports the start and the end. The web view saves nothing else: GtkHost::download_started cancels every download
-// this facility did not start (a frame's attachment, the context menu's), and the main frame's attachments are
-// refused with its other responses (gtk_window.cpp).
+// The page's downloads. download|start({url, name}) saves a web address, or a blob address of our own origin (a file
+// the page holds), into the downloads folder under the page's name (the server's or "download" when that is
+// unusable; " (n)" beside a taken one), and the window's download hook reports the start and the end. The web view
+// saves nothing else: GtkHost::download_started cancels every download this facility did not start (a frame's
+// attachment, the context menu's, a link to a blob), and the main frame's attachments are refused with its other
+// responses (gtk_window.cpp).
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -76,7 +77,8 @@ void start_call(FacilityCall& c) {
   if (!c.args.is_object()) return c.reply(std::unexpected("plugin:download|start: arguments must be an object"));
   const std::string url = text_of(c.args, "url");
   const std::string name = text_of(c.args, "name");
-  if (!is_web_address(url)) return c.reply(std::unexpected(util::fill("Invalid download URL: {}", {url})));
+  if (!app::is_page_download_address(url, kOrigin))
+    return c.reply(std::unexpected(util::fill("Invalid download URL: {}", {url})));
   if (!c.window.reports_downloads()) return c.reply(std::unexpected("this window does not take downloads"));
   starting_name = &name;
   WebKitDownload* download = webkit_web_view_download_uri(c.window.web_view(), url.c_str());

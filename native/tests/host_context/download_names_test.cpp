@@ -1,11 +1,52 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "host/download_names.hpp"
 
 namespace dezavu::app {
 namespace {
+
+TEST(DownloadAddresses, WebAddressesAndBlobsOfThePageOnly) {
+  constexpr std::string_view kPage = "dezavu://dezavu.localhost";
+  constexpr std::string_view kUuid = "5aefedd0-6335-4468-b881-873c1556c875";
+  const std::string own = "blob:dezavu://dezavu.localhost/" + std::string(kUuid);
+  struct Case {
+    std::string url;
+    bool accepted;
+  } cases[] = {
+      {"https://chat.example.org/files/1?download=1", true},
+      {"HTTP://127.0.0.2:8080/files/2", true},
+      {own, true},
+      {"BLOB:dezavu://dezavu.localhost/" + std::string(kUuid), true},
+      {"blob:dezavu://dezavu.localhost/5AEFEDD0-6335-4468-B881-873C1556C875", true},
+      // Another origin's blob, one that only looks like ours, and our origin in another case.
+      {"blob:https://chat.example.org/" + std::string(kUuid), false},
+      {"blob:dezavu://dezavu.localhost.evil.org/" + std::string(kUuid), false},
+      {"blob:dezavu://dezavu.localhost:80/" + std::string(kUuid), false},
+      {"blob:dezavu://user@dezavu.localhost/" + std::string(kUuid), false},
+      {"blob:DEZAVU://DEZAVU.LOCALHOST/" + std::string(kUuid), false},
+      {"blob:dezavu://dezavu.localhost" + std::string(kUuid), false},
+      // Only the engine's own form: a UUID and nothing after it.
+      {"blob:dezavu://dezavu.localhost/x", false},
+      {"blob:dezavu://dezavu.localhost/", false},
+      {own + "#page", false},
+      {own + "/../../etc/passwd", false},
+      {"blob:dezavu://dezavu.localhost/5aefedd0-6335-4468-b881-873c1556c87g", false},
+      {"blob:dezavu://dezavu.localhost/5aefedd06335-4468-b881-873c1556c875-", false},
+      // Nothing else.
+      {"blob:" + std::string(kUuid), false},
+      {"dezavu://dezavu.localhost/index-desktop.html", false},
+      {"file:///etc/passwd", false},
+      {"data:text/plain,x", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.org/x", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_page_download_address(c.url, kPage), c.accepted) << c.url;
+  EXPECT_FALSE(is_page_download_address(own, ""));
+}
 
 TEST(DownloadNames, APlainNameOfWhatIsSuggested) {
   const std::string long_stem(300, 'a');

@@ -138,7 +138,9 @@ describe('normalizeChat', () => {
 it('isSelfChat reads flags, kinds, sources and root keys', () => {
   expect(isSelfChat({ session_meta: { is_self_chat: 'yes' } })).toBe(true);
   expect(isSelfChat({ session: { root_context_key: 'favorites:7' } })).toBe(true);
-  expect(isSelfChat({ self_chat: { title: 'Избранное' } })).toBe(true);
+  expect(isSelfChat({ self_chat: { chat_kind: 'favorites' } })).toBe(true);
+  // Every row's open meta carries this default record; it does not make a chat the saved messages.
+  expect(isSelfChat({ self_chat: { title: 'Избранное', subtitle: 'Сохранённые сообщения' } })).toBe(false);
   expect(isSelfChat({ chat_name: 'Избранное' })).toBe(false);
 });
 

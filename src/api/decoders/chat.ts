@@ -93,14 +93,8 @@ export function isSelfChat(raw: unknown): boolean {
   const rootKey = looseText(
     firstPresent(...places.flatMap((place) => [place.root_context_key, place.rootContextKey])),
   ).toLowerCase();
-  if (rootKey.startsWith('self_chat:') || rootKey.startsWith('favorites:')) return true;
-  if (Object.keys(self).length) {
-    const name = looseText(
-      firstPresent(self.title, ...[record, meta, session].flatMap((place) => [place.chat_name, place.chatName])),
-    ).toLowerCase();
-    if (name === 'избранное') return true;
-  }
-  return false;
+  // A "self_chat" record alone says nothing: every row's open meta carries the default one.
+  return rootKey.startsWith('self_chat:') || rootKey.startsWith('favorites:');
 }
 
 export function isExternalSelfChat(raw: unknown): boolean {

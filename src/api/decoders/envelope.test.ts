@@ -56,6 +56,10 @@ describe('the answer envelope', () => {
     [{ success: false, status: 'ok' }, true],
     [{ success: 1 }, false],
     [{ success: false, status: 'error' }, false],
+    ['ok', true],
+    [' OK\n', true],
+    ['okay', false],
+    ['', false],
     [null, false],
   ])('delete answer %j is accepted: %s', (answer, accepted) => {
     expect(isAcceptedAnswer(answer)).toBe(accepted);

@@ -23,8 +23,9 @@ export function answerErrorTextAsGivenOf(answer: AnyRecord): string | undefined 
   return firstNonBlankString(answer.err, answer.error, answer.message);
 }
 
-/** Whether a delete answer says it was done: `success` true or "ok", or `status` "ok". */
+/** Whether a delete answer says it was done: the plain text "ok", `success` true or "ok", or `status` "ok". */
 export function isAcceptedAnswer(answer: unknown): boolean {
+  if (typeof answer === 'string') return answer.trim().toLowerCase() === 'ok';
   const record = asRecord(answer);
   return record?.success === true || record?.success === 'ok' || record?.status === 'ok';
 }

@@ -152,6 +152,8 @@ export interface TypingFrame {
   state: string;
   /** The rest are '' when not given. */
   actorType: string;
+  actorId: string;
+  correlationId: string;
   actorName: string;
   action: string;
   expiresAt: string;
@@ -192,24 +194,34 @@ export function typingFrameOf(frameInput: unknown): TypingFrame | null {
     meta.sessionKey,
     meta.chatSessionKey,
     payload.chat_session_id,
+    payload.chatSessionId,
+    meta.chat_session_id,
+    meta.chatSessionId,
     payloadRoot.session_id,
+    frame.session_id,
     message.session_id,
   );
   const event = scalarText(payload.event);
   return {
     session: toSessionKey(sessionText ?? ''),
-    state: event.startsWith('typing.') ? event.slice('typing.'.length) : scalarText(payload.state) || 'started',
-    actorType: firstText(payload.actor_type, payload.actorType) ?? '',
+    state: (event.startsWith('typing.') ? event.slice('typing.'.length) : scalarText(payload.state) || 'started')
+      .trim()
+      .toLowerCase(),
+    actorType: (firstText(payload.actor_type, payload.actorType) ?? '').trim().toLowerCase(),
+    actorId: (firstText(payload.actor_id, payload.actorId) ?? '').trim().toLowerCase(),
+    correlationId: (firstText(payload.correlation_id, payload.correlationId) ?? '').trim(),
     actorName:
       firstText(
         payload.actor_name,
         payload.actorName,
         payload.send_as_bot_name,
         payload.sendAsBotName,
+        meta.actor_name,
+        meta.actorName,
         meta.send_as_bot_name,
         meta.sendAsBotName,
       ) ?? '',
-    action: scalarText(payload.action),
+    action: scalarText(payload.action).trim().toLowerCase(),
     expiresAt: scalarText(payload.expires_at),
     ttlSeconds: payload.ttl_seconds,
   };

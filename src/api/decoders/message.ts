@@ -180,7 +180,11 @@ export function normalizeMessage(input: unknown): MessageRecord {
   if (threadRoot !== undefined) out.thread_root_id = threadRoot;
   const thread = threadOf(raw.thread);
   if (thread) out.thread = thread;
-  if (out.isOwn || direction === 'out') out.delivery = deliveryOf(raw);
+  if (out.isOwn || direction === 'out') {
+    out.delivery = deliveryOf(raw);
+    const summary = asRecord(raw.delivery_summary);
+    if (summary) out.delivery_summary = { ...summary };
+  }
   if (isPresent(raw.edited)) {
     const at = isoLike(objectOrEmpty(raw.edited).at);
     out.isEdited = at !== '';

@@ -163,8 +163,24 @@ export function isOwnMessage(raw: AnyRecord): boolean {
   return me !== null && operatorId > 0 && operatorId === me;
 }
 
+// A send that names its recipient (`user` with a name) is shown with that name; otherwise the chat's first
+// participant stands for every recipient.
+function sendRecipientOf(send: AnyRecord): AnyRecord | null {
+  const user = asRecord(send.user);
+  const name = nonBlankText(user?.name) ?? nonBlankText(user?.userName) ?? nonBlankText(user?.user_name);
+  if (!user || !name) return null;
+  return { userName: name, avatar: user.avatar || defaultUserAvatarUrl(), person_id: user.person_id };
+}
+
+/**
+ * The delivery list: one entry per raw `sends` entry; a record without sends keeps a `delivery` list of its own
+ * (records only).
+ */
 export function deliveryOf(raw: AnyRecord): AnyRecord[] {
   const sends = Array.isArray(raw.sends) ? raw.sends : [];
+  if (sends.length === 0 && Array.isArray(raw.delivery)) {
+    return raw.delivery.map((entry: unknown) => asRecord(entry)).filter((entry): entry is AnyRecord => !!entry);
+  }
   const participant = firstChatParticipant();
   return sends.map((entry, index) => {
     const send = objectOrEmpty(entry);
@@ -175,7 +191,9 @@ export function deliveryOf(raw: AnyRecord): AnyRecord[] {
       provider: send.provider,
       channel_account_uuid: typeof send.channel_account_uuid === 'string' ? send.channel_account_uuid : '',
     };
-    if (participant) {
+    const recipient = sendRecipientOf(send);
+    if (recipient) out.to = recipient;
+    else if (participant) {
       out.to = {
         identityId: participantIdentityOf(participant),
         userName: rawParticipantNameOf(participant),

@@ -12,6 +12,7 @@ import { chunkBytes, chunkRoutes, type FileCapabilities, type UploadFile } from 
 import { uploadServices } from './services';
 import { sha256OfFile } from './sha256Stream';
 import { postSliceWithinLimit, postStatusWithinLimit } from './timeLimit';
+import { UploadSlices } from './uploadSlices';
 
 export interface ChunkUploadResult {
   gid: number;
@@ -40,16 +41,21 @@ function groupOf(answer: Answer): number {
 
 type SliceOutcome = { next: number } | { failure: unknown; next?: number };
 
-async function sendSlice(url: string, bytes: Blob, offset: number, size: number): Promise<SliceOutcome> {
+async function sendSlice(
+  url: string,
+  bytes: Promise<ArrayBuffer>,
+  [offset, end]: [number, number],
+  size: number,
+): Promise<SliceOutcome> {
   let answer: Answer;
   try {
-    answer = await answerOf(postSliceWithinLimit(url, bytes));
+    answer = await answerOf(postSliceWithinLimit(url, bytes, end - offset));
   } catch (error) {
     return { failure: error };
   }
   const refused = () => new Error(trimmedString(answer.err) || 'Часть файла не принята');
   if (answer.success === true) {
-    const next = offsetWithin(answer.received_bytes, size) ?? offset + bytes.size;
+    const next = offsetWithin(answer.received_bytes, size) ?? end;
     return next > offset ? { next } : { failure: refused() };
   }
   if (String(answer.err_code ?? '').includes(OFFSET_MISMATCH)) {
@@ -69,6 +75,7 @@ export async function uploadFileInChunks(
   const step = chunkBytes(capabilities);
   const size = file.size;
   const sha256 = await sha256OfFile(file);
+  const slices = new UploadSlices(file, step);
 
   const init = await answerOf(
     services.postJson(routes.init, {
@@ -98,7 +105,7 @@ export async function uploadFileInChunks(
   while (offset < size) {
     const end = Math.min(offset + step, size);
     const url = `${routes.put}?upload_uuid=${encodeURIComponent(uploadUuid)}&offset=${offset}`;
-    const outcome = await sendSlice(url, file.slice(offset, end), offset, size);
+    const outcome = await sendSlice(url, slices.take(offset, end), [offset, end], size);
     if (!('failure' in outcome)) {
       moveTo(outcome.next);
       continue;

@@ -26,7 +26,7 @@ export interface UploadServices {
   /** POST raw bytes (`application/octet-stream`) with `apiClient` and `suppressErrorAlert`; answers the body.
    * `signal` aborts the request; `onProgress` hears how many of the bytes have gone up so far, where the
    * transport can tell (the default one, on fetch, cannot). */
-  postBytes(url: string, bytes: Blob, options?: BytesRequestOptions): Promise<unknown>;
+  postBytes(url: string, bytes: ArrayBuffer, options?: BytesRequestOptions): Promise<unknown>;
   /** POST a multipart form with `apiFiles`; answers the body. */
   postForm(url: string, form: FormData): Promise<unknown>;
   fileCapabilitiesWithin(limitMs: number): Promise<FileCapabilities | null>;

@@ -14,7 +14,7 @@ const KiB = 1024;
 /** A transport driven by a script: at each [ms, bytes sent] it reports progress; at `answerAt` it answers. */
 function scriptedTransport(steps: [number, number][], answerAt: number | null) {
   const seen: { signal?: AbortSignal } = {};
-  const postBytes = (_url: string, _bytes: Blob, options?: BytesRequestOptions) => {
+  const postBytes = (_url: string, _bytes: ArrayBuffer, options?: BytesRequestOptions) => {
     seen.signal = options?.signal;
     for (const [at, sent] of steps) setTimeout(() => options?.onProgress?.(sent), at);
     return new Promise<unknown>((resolve) => {
@@ -35,7 +35,7 @@ afterEach(() => {
 async function runFor(size: number, transport: ReturnType<typeof scriptedTransport>, ms: number) {
   restore = setUploadServices({ postBytes: transport.postBytes });
   let outcome = 'running';
-  postSliceWithinLimit('/api/files/chunkPut', new Blob([new Uint8Array(size)])).then(
+  postSliceWithinLimit('/api/files/chunkPut', new ArrayBuffer(size), size).then(
     () => (outcome = 'answered'),
     (error: Error) => (outcome = error.message),
   );

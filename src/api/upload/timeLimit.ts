@@ -48,9 +48,13 @@ function withinLimit(send: (options: BytesRequestOptions) => Promise<unknown>, s
   return Promise.race([send({ signal: controller.signal, onProgress }), stalled]).finally(() => clearTimeout(timer));
 }
 
-/** POSTs a slice of the file under the limit. */
-export function postSliceWithinLimit(url: string, bytes: Blob): Promise<unknown> {
-  return withinLimit((options) => uploadServices().postBytes(url, bytes, options), bytes.size);
+/** POSTs a slice of the file (`size` bytes, still being read) under the limit; the read counts within it. */
+export function postSliceWithinLimit(
+  url: string,
+  bytes: ArrayBuffer | Promise<ArrayBuffer>,
+  size: number,
+): Promise<unknown> {
+  return withinLimit(async (options) => uploadServices().postBytes(url, await bytes, options), size);
 }
 
 /** POSTs a status question under the limit. */

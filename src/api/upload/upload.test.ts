@@ -83,8 +83,8 @@ function fakeBackend({
       const query = new URL(url, 'http://x').searchParams;
       const offset = Number(query.get('offset'));
       const upload = uploads.get(query.get('upload_uuid') ?? '')!;
-      calls.push({ route: 'chunkPut', offset, bytes: bytes.size });
-      const ruled = putRule?.({ offset, bytes: bytes.size, index: puts++, held: upload.held });
+      calls.push({ route: 'chunkPut', offset, bytes: bytes.byteLength });
+      const ruled = putRule?.({ offset, bytes: bytes.byteLength, index: puts++, held: upload.held });
       if (ruled === 'fail') return Promise.reject(Object.assign(new Error('Network Error'), { code: 'ERR_NETWORK' }));
       if (ruled === 'hang') return new Promise(() => undefined);
       // A rule's mismatch tells where the server now stands.
@@ -93,7 +93,7 @@ function fakeBackend({
       if (offset !== upload.held) {
         return envelope({ success: false, err_code: 'chunk_upload_offset_mismatch', received_bytes: upload.held });
       }
-      upload.held += bytes.size;
+      upload.held += bytes.byteLength;
       return envelope({ success: true, received_bytes: upload.held });
     },
     postForm: async (_url, form) => {
@@ -163,6 +163,25 @@ describe('chunked upload', () => {
     ]);
   });
 
+  test('a slice the file no longer gives counts as a failed attempt: the third fails the file', async () => {
+    const server = use({});
+    const whole = fakeFile('a.bin', 10 * MiB);
+    let reads = 0;
+    // The hash reads the second slice once; from then on the disk refuses it.
+    const file = {
+      name: whole.name,
+      size: whole.size,
+      type: whole.type,
+      slice: (start: number, end: number) =>
+        start === 4 * MiB && ++reads > 1
+          ? { arrayBuffer: () => Promise.reject(new Error('disk gone')) }
+          : whole.slice(start, end),
+    } as unknown as UploadFile;
+    await expect(uploadFileInChunks(file, 0, chunking())).rejects.toThrow('disk gone');
+    expect(server.waits).toEqual([400, 800]);
+    expect(server.routes()).toEqual(['chunkInit', 'chunkPut', 'chunkStatus', 'chunkStatus']);
+  });
+
   test('a transient failure is retried from the status the server answers', async () => {
     const server = use({ putRule: ({ index }) => (index === 1 ? 'fail' : undefined) });
     const result = await uploadFileInChunks(fakeFile('a.bin', 10 * MiB), 7, chunking());
@@ -194,6 +213,8 @@ describe('time limits and impossible offsets', () => {
     const server = use({ putRule: ({ offset }) => (offset === 4 * MiB ? 'hang' : undefined) });
     const upload = uploadFileInChunks(fakeFile('a.bin', 10 * MiB), 0, chunking());
     const failed = expect(upload).rejects.toThrow(stalledText(firstLimitMs(4 * MiB)));
+    // The hash comes first and is not timed by the fake clock (WebAssembly sets up on the real one).
+    await vi.waitFor(() => expect(server.routes()).toContain('chunkInit'));
     await vi.advanceTimersByTimeAsync(3 * firstLimitMs(4 * MiB));
     await failed;
     expect(server.routes()).toEqual([

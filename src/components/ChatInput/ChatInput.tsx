@@ -10,12 +10,15 @@ import { useComposerState } from './state/useComposerState';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
 import { composerSlots } from './slots';
+import { useAttachmentBinding } from './useAttachmentBinding';
 import { useDraftBinding, useSubmitBinding } from './useComposerBindings';
+import { AttachmentMenu } from './surface/AttachmentMenu';
 import { CommandMenu } from './surface/CommandMenu';
 import { ComposeGate } from './surface/ComposeGate';
 import { ComposerContext } from './surface/ComposerContext';
 import { ComposerField } from './surface/ComposerField';
 import { EditBar } from './surface/EditBar';
+import { FilePreviews } from './surface/FilePreviews';
 import { ReplyPreview } from './surface/ReplyPreview';
 import { SendAsSelector } from './surface/SendAsSelector';
 import { SendButton } from './surface/SendButton';
@@ -88,6 +91,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const gateShown = !permission.allowed && permission.longText !== '';
   // The field stays free during sends: the fast path queues what is typed next.
   const controlsDisabled = writeBlocked || accessLoading;
+  const attachments = useAttachmentBinding({ sessionId, staff, composer, submit, controlsDisabled, closeMenus });
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
   const scheduleOpen = composerSlots.scheduleSheet;
@@ -130,6 +134,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
           {composer.replyMessage ? (
             <ReplyPreview message={composer.replyMessage} onClose={composer.onCloseReplyMessage} />
           ) : null}
+          <FilePreviews {...composer.previewFiles} />
           <div className="qz-composer-body">
             {botCommands.length && !composer.article ? (
               <CommandMenu
@@ -140,7 +145,9 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
                 onRun={runCommand}
               />
             ) : null}
-            <div className="qz-composer-slot" data-qzchat-slot="attachments" />
+            <div className="qz-composer-slot" data-qzchat-slot="attachments">
+              <AttachmentMenu {...attachments.menu} />
+            </div>
             <ComposerField
               fieldRef={input.fieldRef}
               placeholder={placeholderOf(acl, selfChat)}
@@ -153,6 +160,8 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               }}
               onBlur={typing.stopComposerTyping}
               onKeyDown={input.handleStopWrapLocal}
+              onPaste={attachments.onPaste}
+              onDrop={attachments.onDrop}
             />
             <div className="qz-composer-tools" data-qzchat-slot="tools" />
             <SendButton

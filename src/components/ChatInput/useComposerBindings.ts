@@ -90,5 +90,6 @@ export function useSubmitBinding(args: SubmitBindingArgs) {
     setDraftKeyboard: args.setDraftKeyboard,
     openKeyboardEditor: () => undefined,
     stopTyping: args.stopTyping,
+    contentGeneration: composer.contentGeneration,
   });
 }

@@ -2,10 +2,12 @@
 // the quoted reply), the edit mark and time below it, and the menu button.
 import type { CSSProperties } from 'react';
 import { replyQuoteOf } from '../../api/decoders/message';
+import type { AnyRecord } from '../../api/records';
 import { avatarColorPair, UserAvatar } from '../../tolvane/ui';
 import { useChatScroll } from '../ChatScroll';
 import { BUBBLE_TEXTS } from './bubbleModel';
 import type { BubbleLook } from './bubbleFields';
+import { BubbleCallMarks, BubbleChannelBadges, BubbleDelivery } from './cards/BubbleCards';
 import { timeLabel } from './timelineModel';
 
 function nameColour(name: string): CSSProperties {
@@ -50,21 +52,24 @@ function ReplyQuoteButton({ quote }: { quote: ReturnType<typeof replyQuoteOf> })
   );
 }
 
-export function BubbleMeta({ look }: { look: BubbleLook }) {
+export function BubbleMeta({ look, message }: { look: BubbleLook; message: AnyRecord }) {
   const { edit, date } = look;
   const time = timeLabel(date);
   return (
     <div className="qz-msg__meta">
+      <BubbleChannelBadges message={message} />
       {edit ? (
         <span className="qz-msg__edited" title={edit.title} aria-label={BUBBLE_TEXTS.editedAria}>
           {edit.label}
         </span>
       ) : null}
+      <BubbleCallMarks message={message} />
       {time ? (
         <time className="qz-msg__time" dateTime={String(date ?? '')}>
           {time}
         </time>
       ) : null}
+      <BubbleDelivery message={message} own={look.own} />
     </div>
   );
 }

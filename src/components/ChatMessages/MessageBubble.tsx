@@ -5,11 +5,16 @@ import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import { cn, UserAvatar } from '../../tolvane/ui';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
+import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
-import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, type BubbleContext } from './bubbleModel';
+import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, isSelectable, type BubbleContext } from './bubbleModel';
+import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
+import { MessageCommentsButton } from './CommentsButton';
+import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
 import { OutboxFailure } from './OutboxFailure';
+import { RichMessageBody } from './rich/RichMessageBody';
 import { useTimelineContext } from './timelineContext';
 import { chatMessageIdOf, domMessageId, messageKey } from './timelineModel';
 import { useBubblePointer } from './useBubblePointer';
@@ -70,11 +75,15 @@ function MessageBubbleInner({
       style={minWidth > 0 ? { minWidth: `min(${minWidth}px, calc(100cqi - 48px))` } : undefined}
       {...pointer}
     >
+      <MessageImages message={message} />
       <BubbleCaptions look={look} />
-      {/* Attachments, entity cards, call cards and rich bodies render here once their parts land. */}
-      <MessageText message={message} />
+      <MessageDocuments message={message} />
+      <BubbleEntityCards message={message} />
+      {cardsReplaceText(message) ? null : <MessageText message={message} />}
+      <BubbleCallCard message={message} />
+      <RichMessageBody message={message} />
       <MessageTagRow messageId={look.id} />
-      <BubbleMeta look={look} />
+      <BubbleMeta look={look} message={message} />
       {failedSend ? <OutboxFailure clientMessageId={failedSend} reason={look.outboxError} /> : null}
       {menu.available ? (
         <MenuButton open={menu.menuOpen} onPointerDown={menu.onMenuPointerDown} onClick={menu.onMenuClick} />
@@ -91,6 +100,8 @@ export interface MessageItemProps {
   selectionMode?: boolean;
   selected?: boolean;
   onToggleSelect?: (message: AnyRecord) => void;
+  /** In selection mode a right click opens the selection's menu at the pointer. */
+  onSelectionMenu?: (x: number, y: number) => void;
   groupStart: boolean;
   groupEnd: boolean;
   actionsDisabled?: boolean;
@@ -102,6 +113,7 @@ function MessageItemInner({
   selectionMode = false,
   selected = false,
   onToggleSelect,
+  onSelectionMenu,
   groupStart,
   groupEnd,
   actionsDisabled = false,
@@ -118,6 +130,8 @@ function MessageItemInner({
   const chatId = chatMessageIdOf(message);
   const showAvatar = context.groupChat && !own;
   const { userName, avatar } = messageFieldsOf(message);
+  // Rows selection cannot hold (system, suggested, callback, comment rows) get neither a check nor a toggle.
+  const selectable = selectionMode && isSelectable(message);
 
   return (
     // In selection mode a click anywhere on the row toggles it; the check button is the keyboard's way.
@@ -145,23 +159,32 @@ function MessageItemInner({
       data-forward-selected={selected ? '1' : '0'}
       data-message-selected={selected ? '1' : '0'}
       onClick={
-        selectionMode
+        selectable
           ? (event) => {
               if ((event.target as Element).closest('.qz-msg__check')) return;
               onToggleSelect?.(message);
             }
           : undefined
       }
+      onContextMenu={
+        selectionMode && onSelectionMenu
+          ? (event) => {
+              event.preventDefault();
+              onSelectionMenu(event.clientX, event.clientY);
+            }
+          : undefined
+      }
     >
-      {selectionMode ? (
+      {selectable ? (
         <button
           type="button"
           className="qz-msg__check"
           aria-pressed={selected}
           aria-label={selected ? BUBBLE_TEXTS.unselectMessage : BUBBLE_TEXTS.selectMessage}
-          tabIndex={selectionMode ? 0 : -1}
           onClick={() => onToggleSelect?.(message)}
         />
+      ) : selectionMode ? (
+        <span className="qz-msg__check qz-msg__check--none" aria-hidden="true" />
       ) : null}
       {showAvatar ? (
         <div className="qz-msg__avatar">
@@ -177,6 +200,7 @@ function MessageItemInner({
           groupStart={groupStart}
           groupEnd={groupEnd}
         />
+        <MessageCommentsButton message={message} disabled={actionsDisabled || selectionMode} />
       </div>
     </div>
   );

@@ -18,6 +18,7 @@ import { TimelineTail } from './TimelineTail';
 import { useDelayedFlag } from './useDelayedFlag';
 import { useDividerInView } from './useDividerInView';
 import { useMessageTimeline } from './useMessageTimeline';
+import { useRowSelection } from './useRowSelection';
 import { useTimelineLayout } from './useTimelineLayout';
 
 import { LIST_TEXTS } from './timelineTexts';
@@ -82,7 +83,11 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
   const syncShown = useDelayedFlag(syncPhase === 'syncing', hasKnownHeadMismatch ? 100 : 450);
 
   const contextValue = useRowsContext({ chatId, isStaff, groupChat, ownBotSelfDialog, containerRef, confirm });
-  const renderRow = useCallback((row: TimelineRow) => renderTimelineRow(row, removeMessage), [removeMessage]);
+  const selection = useRowSelection(messages, stream, removeMessage);
+  const renderRow = useCallback(
+    (row: TimelineRow) => renderTimelineRow(row, removeMessage, selection),
+    [removeMessage, selection],
+  );
 
   const dividerInView = useDividerInView(containerRef, timeline.hasFirstUnread, layout);
   const firstKey = keys[range.start] ?? '';
@@ -136,6 +141,7 @@ export function MessageTimelineList({ chatId, query, groupChat, ownBotSelfDialog
                   drafts={drafts}
                   stream={stream}
                   removeMessage={removeMessage}
+                  selection={selection}
                   sync={sync}
                 />
               ) : null}

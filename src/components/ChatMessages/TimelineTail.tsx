@@ -6,6 +6,7 @@ import { AIMessage } from './AIMessage';
 import { MessageItem, type MessageDeleteFn } from './MessageBubble';
 import { MessageDraftBubble, TimelineEventRow, TimelineNoticeRow } from './ServiceRows';
 import type { TimelineLayout } from './timelineModel';
+import type { RowSelection } from './useRowSelection';
 import { LIST_TEXTS } from './timelineTexts';
 import type { SyncPhase } from './useSilentRefresh';
 
@@ -16,10 +17,12 @@ interface TimelineTailProps {
   drafts: readonly AnyRecord[];
   stream: AnyRecord | undefined;
   removeMessage: MessageDeleteFn;
+  selection?: RowSelection | null;
   sync: SyncLineProps;
 }
 
-export function TimelineTail({ chatId, isStaff, layout, drafts, stream, removeMessage, sync }: TimelineTailProps) {
+export function TimelineTail(props: TimelineTailProps) {
+  const { chatId, isStaff, layout, drafts, stream, removeMessage, selection, sync } = props;
   return (
     <div className="qz-timeline__tail">
       {layout.restNotices.map((notice) => (
@@ -44,7 +47,13 @@ export function TimelineTail({ chatId, isStaff, layout, drafts, stream, removeMe
         stream.type === 'suggested' ? (
           <AIMessage message={stream} chatId={chatId} source="stream" isStaff={isStaff} />
         ) : (
-          <MessageItem message={stream} groupStart groupEnd messageDelete={removeMessage} />
+          <MessageItem
+            message={stream}
+            groupStart
+            groupEnd
+            messageDelete={removeMessage}
+            {...selection?.propsOf(stream)}
+          />
         )
       ) : null}
       <SyncLine {...sync} />

@@ -15,6 +15,7 @@ import {
   operatorSignature,
   type BubbleContext,
 } from './bubbleModel';
+import { isCallCardMessage } from './cards/bubbleCards';
 
 export function bubbleLookOf(message: AnyRecord, context: BubbleContext, groupStart: boolean) {
   const fields = messageFieldsOf(message);
@@ -43,7 +44,9 @@ export function bubbleLookOf(message: AnyRecord, context: BubbleContext, groupSt
     !meta.call_voice &&
     !emojiOnly;
   const mediaMode = media ? (content ? 'caption' : 'media-only') : undefined;
-  const minWidth = rich ? 0 : minimumBubbleWidth({ commentsWidth: 0, keyboard: fields.keyboard, callCard: false });
+  const minWidth = rich
+    ? 0
+    : minimumBubbleWidth({ commentsWidth: 0, keyboard: fields.keyboard, callCard: isCallCardMessage(message) });
   return {
     ...fields,
     own,

@@ -3,8 +3,9 @@
 import { MessageItem, type MessageDeleteFn } from './MessageBubble';
 import { ServiceNoticeRow, SiteSeparator, TimelineEventRow, TimelineNoticeRow, UnreadSeparator } from './ServiceRows';
 import type { TimelineRow } from './timelineModel';
+import type { RowSelection } from './useRowSelection';
 
-export function renderTimelineRow(row: TimelineRow, removeMessage: MessageDeleteFn) {
+export function renderTimelineRow(row: TimelineRow, removeMessage: MessageDeleteFn, selection?: RowSelection | null) {
   switch (row.kind) {
     case 'notice':
       return <TimelineNoticeRow key={row.key} notice={row.notice} />;
@@ -24,6 +25,7 @@ export function renderTimelineRow(row: TimelineRow, removeMessage: MessageDelete
           messageDelete={removeMessage}
           groupStart={row.groupStart}
           groupEnd={row.groupEnd}
+          {...selection?.propsOf(row.message)}
         />
       );
     default:

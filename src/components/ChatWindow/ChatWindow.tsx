@@ -15,6 +15,7 @@ import {
 } from 'react';
 import { participantDisplayNameOf } from '../../api/decoders/chat';
 import { windowPreviewOf } from '../../api/decoders/chatWindow';
+import { channelHealthOf } from '../../api/decoders/conversationStatus';
 import type { AnyRecord } from '../../api/records';
 import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEvents';
 import { getChat, resetChat } from '../../store/chatSlice';
@@ -23,8 +24,14 @@ import { Button, cn } from '../../tolvane/ui';
 import { BotStartComposer, composerFileDrop } from '../ChatInput';
 import { currentChatRoute, writeRouteHash } from '../../routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
+import { ChatWindowHeader } from '../ChatWindowHeader';
+import type { SidebarRequest } from '../UserSidebar';
 import { ChatFileDropOverlay } from './ChatFileDropOverlay';
 import { ChatScrollProvider } from '../ChatScroll';
+import { MessageSelectionProvider, SelectionHeader, SelectionMenu } from '../MessageSelection';
+import { PinnedMessagesBar } from '../PinnedMessages';
+import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
+import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
 import { SidebarResizeHandle } from './SidebarResizeHandle';
@@ -34,6 +41,7 @@ import './chatWindow.css';
 
 const loadChatMessages = () => import('../ChatMessages');
 const ChatMessages = lazy(loadChatMessages);
+const UserSidebar = lazy(() => import('../UserSidebar'));
 const PREFETCH_MS = 180;
 export const OPEN_MODULE_EVENT = EVENTS.openModule;
 
@@ -76,8 +84,21 @@ function useRouteRecord(chatId: string) {
   }, [chatId]);
 }
 
-function Slot({ name, className }: { name: string; className?: string }) {
-  return <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name} />;
+/** The conversation's jump contract and its comments state, around the column and the side panel. */
+function ConversationScope({ children }: { children: ReactNode }) {
+  return (
+    <ChatScrollProvider>
+      <MessageCommentsProvider>{children}</MessageCommentsProvider>
+    </ChatScrollProvider>
+  );
+}
+
+function Slot({ name, className, children }: { name: string; className?: string; children?: ReactNode }) {
+  return (
+    <div className={cn('qz-chat-window__slot', className)} data-qzchat-slot={name}>
+      {children}
+    </div>
+  );
 }
 
 export function ChatWindowError({
@@ -204,26 +225,107 @@ function StaleSidebarPreview({ record, meta }: { record: AnyRecord | null; meta:
   );
 }
 
+/** Whether the side panel is open, and the request that opened it (the panel takes it when it mounts). */
+interface SidebarState {
+  open: boolean;
+  request: SidebarRequest | null;
+}
+
+function moduleOf(event: Event): string {
+  const detail = (event as CustomEvent<unknown>).detail;
+  const name = typeof detail === 'object' && detail !== null ? (detail as { module?: unknown }).module : undefined;
+  return typeof name === 'string' ? name.trim() : '';
+}
+
+/** What the side panel shows until its content is there, with the panel's close. */
+function SidebarPlaceholder({ onClose, children }: { onClose: () => void; children: ReactNode }) {
+  return (
+    <>
+      <div className="qz-chat-window__sidebar-bar">
+        <button
+          type="button"
+          className="qz-chat-window__sidebar-close"
+          aria-label={T.closeSidebar}
+          title={T.closeSidebar}
+          onClick={onClose}
+        >
+          <X size={16} aria-hidden="true" />
+        </button>
+      </div>
+      {children}
+    </>
+  );
+}
+
+/** The side panel's container: the skeleton, the previous chat's preview, or the panel itself. */
+function SidebarContainer({
+  data,
+  narrow,
+  style,
+  request,
+  onClose,
+}: {
+  data: ChatWindowData;
+  narrow: boolean;
+  style: CSSProperties | undefined;
+  request: SidebarRequest | null;
+  onClose: () => void;
+}) {
+  const skeleton = (
+    <SidebarPlaceholder onClose={onClose}>
+      <SidebarSkeleton />
+    </SidebarPlaceholder>
+  );
+  return (
+    <aside
+      className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
+      style={style}
+      data-qzchat-target="chat-sidebar"
+      aria-label={T.sidebar}
+    >
+      {data.showSidebarSkeleton ? (
+        skeleton
+      ) : data.isSidebarStale ? (
+        <SidebarPlaceholder onClose={onClose}>
+          <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
+        </SidebarPlaceholder>
+      ) : (
+        <Suspense fallback={skeleton}>
+          <UserSidebar
+            data={data.sidebarData}
+            modeData={data.sidebarModeData as AnyRecord | null}
+            isOverlay={narrow}
+            onRequestClose={onClose}
+            request={request}
+          />
+        </Suspense>
+      )}
+    </aside>
+  );
+}
+
 function useSidebarEvents(
   desktop: boolean,
   data: ChatWindowData,
   selfChat: boolean,
-  setOpen: (fn: (open: boolean) => boolean) => void,
+  setSidebar: (fn: (was: SidebarState) => SidebarState) => void,
 ) {
   const allowed = useRef(false);
   allowed.current = !!data.chatData && !selfChat;
   useEffect(() => {
     const timers: ReturnType<typeof setTimeout>[] = [];
     const toggle = () => {
-      if (allowed.current) setOpen((open) => !open);
+      if (allowed.current) setSidebar((was) => ({ open: !was.open, request: null }));
     };
     const openProfile = () => {
       if (!allowed.current) return;
-      setOpen(() => true);
+      setSidebar((was) => (was.open ? was : { open: true, request: { tab: 'profile' } }));
       timers.push(setTimeout(() => emitSidebarTab('profile'), 60));
     };
-    const openModule = () => {
-      if (allowed.current) setOpen(() => true);
+    const openModule = (event: Event) => {
+      if (!allowed.current) return;
+      const name = moduleOf(event);
+      setSidebar((was) => (was.open ? was : { open: true, request: name ? { module: name } : null }));
     };
     if (desktop) {
       window.addEventListener(DESKTOP_EVENTS.toggleChatSidebar, toggle);
@@ -236,7 +338,19 @@ function useSidebarEvents(
       window.removeEventListener(DESKTOP_EVENTS.openProfile, openProfile);
       window.removeEventListener(OPEN_MODULE_EVENT, openModule);
     };
-  }, [desktop, setOpen]);
+  }, [desktop, setSidebar]);
+}
+
+/** Whether the side panel is open (never for a self chat, which closes it) and what opened it. */
+function useSidebarState(desktop: boolean, data: ChatWindowData, selfChat: boolean) {
+  const [sidebar, setSidebar] = useState<SidebarState>({ open: false, request: null });
+  useSidebarEvents(desktop, data, selfChat, setSidebar);
+  const toggleSidebar = useCallback(() => setSidebar((was) => ({ open: !was.open, request: null })), []);
+  const closeSidebar = useCallback(() => setSidebar({ open: false, request: null }), []);
+  useEffect(() => {
+    if (selfChat && sidebar.open) closeSidebar();
+  }, [selfChat, sidebar.open, closeSidebar]);
+  return { sidebar, sidebarOpen: sidebar.open && !selfChat, toggleSidebar, closeSidebar };
 }
 
 /** Collapses the chat list beside the window when the conversation lacks room, and restores it. */
@@ -303,21 +417,14 @@ export function ChatWindow({
   const data = useChatWindowData();
   const desktop = variant === 'desktop';
   const narrow = useMediaQuery(NARROW_QUERY);
-  const [isShowSideBar, setShowSideBar] = useState(false);
   const [root, setRoot] = useState<HTMLDivElement | null>(null);
   const [column, setColumn] = useState<HTMLDivElement | null>(null);
   const selfChat = isSelfChatWindow(data.chatData ?? data.sidebarData, data.sidebarMeta);
   const sidebarWidth = clampSidebarWidth(desktopSidebarWidth);
-  const sidebarOpen = isShowSideBar && !selfChat;
+  const { sidebar, sidebarOpen, toggleSidebar, closeSidebar } = useSidebarState(desktop, data, selfChat);
 
   useWatchTouch(data.chatId);
   useRouteRecord(data.chatId);
-  useSidebarEvents(desktop, data, selfChat, setShowSideBar);
-
-  useEffect(() => {
-    if (selfChat && isShowSideBar) setShowSideBar(false);
-  }, [selfChat, isShowSideBar]);
-
   // The timeline's code is fetched shortly after mount, before a chat needs it.
   useEffect(() => {
     const timer = setTimeout(() => void loadChatMessages().catch(() => undefined), PREFETCH_MS);
@@ -357,9 +464,9 @@ export function ChatWindow({
     const sidebarStyle = desktop
       ? ({ '--qzchat-desktop-sidebar-width': `${sidebarWidth}px` } as CSSProperties)
       : undefined;
-    content = (
+    const conversation = (
       <MessageTagsProvider sessionId={sessionId}>
-        <ChatScrollProvider>
+        <ConversationScope>
           <div
             ref={setColumn}
             className="qz-chat-window__column"
@@ -368,14 +475,27 @@ export function ChatWindow({
             data-chat-loading={data.chatStatus === 'loading' ? 'true' : undefined}
           >
             <div className="qz-chat-window__slot qz-chat-window__slot--header" data-qzchat-slot="header">
-              <div className="qz-chat-window__header-tools">
+              <ChatWindowHeader
+                data={data.chatData}
+                sessionId={sessionId}
+                isNarrow={narrow}
+                isDesktop={desktop}
+                isSidebarOpen={sidebarOpen}
+                onToggleSidebar={selfChat ? undefined : toggleSidebar}
+              >
                 <MessageTagsButton />
-              </div>
+              </ChatWindowHeader>
             </div>
-            <Slot name="pins" />
-            <Slot name="call-recording" />
-            <Slot name="channel-health" />
-            <Slot name="handling" />
+            <PinnedMessagesBar sessionId={sessionId} />
+            <Slot name="call-recording">
+              <CallRecordingStrip sessionKey={sessionId} />
+            </Slot>
+            <Slot name="channel-health">
+              <ChannelHealthNotice health={channelHealthOf(data.chatData)} />
+            </Slot>
+            <Slot name="handling">
+              <HandlingBar />
+            </Slot>
             <div className="qz-chat-window__timeline">
               <Suspense fallback={<MessagesFallback />}>
                 <ChatMessages key={sessionId} sessionId={sessionId} />
@@ -385,49 +505,37 @@ export function ChatWindow({
             <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
               <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
             </div>
-            <Slot name="selection-menu" className="qz-chat-window__slot--layer" />
+            <Slot name="selection-menu" className="qz-chat-window__slot--layer">
+              <SelectionHeader />
+              <SelectionMenu />
+            </Slot>
             <MessageTagPicker />
             <ChatFileDropOverlay
               variant={desktop ? 'desktop' : 'default'}
               target={column}
               onFiles={(files) => (onFilesDropped ? onFilesDropped(files) : composerFileDrop.setValue(files))}
             />
-            <Slot name="comments" className="qz-chat-window__slot--layer" />
+            <div className="qz-chat-window__slot qz-chat-window__slot--layer" data-qzchat-slot="comments">
+              <MessageCommentsLayer />
+            </div>
             <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
           </div>
           {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
             <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />
           ) : null}
           {sidebarOpen ? (
-            <aside
-              className={cn('qz-chat-window__sidebar', narrow && 'qz-chat-window__sidebar--overlay')}
+            <SidebarContainer
+              data={data}
+              narrow={narrow}
               style={sidebarStyle}
-              data-qzchat-target="chat-sidebar"
-              aria-label={T.sidebar}
-            >
-              <div className="qz-chat-window__sidebar-bar">
-                <button
-                  type="button"
-                  className="qz-chat-window__sidebar-close"
-                  aria-label={T.closeSidebar}
-                  title={T.closeSidebar}
-                  onClick={() => setShowSideBar(false)}
-                >
-                  <X size={16} aria-hidden="true" />
-                </button>
-              </div>
-              {data.showSidebarSkeleton ? (
-                <SidebarSkeleton />
-              ) : data.isSidebarStale ? (
-                <StaleSidebarPreview record={data.sidebarData} meta={data.sidebarMeta} />
-              ) : (
-                <Slot name="side-panel" className="qz-chat-window__slot--fill" />
-              )}
-            </aside>
+              request={sidebar.request}
+              onClose={closeSidebar}
+            />
           ) : null}
-        </ChatScrollProvider>
+        </ConversationScope>
       </MessageTagsProvider>
     );
+    content = <MessageSelectionProvider sessionId={sessionId}>{conversation}</MessageSelectionProvider>;
   }
 
   return (

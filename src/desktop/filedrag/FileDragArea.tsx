@@ -14,6 +14,7 @@ import {
   clearFileDragSelection,
 } from './fileDrag';
 import { DRAG_TEXTS } from './texts';
+import './filedrag.css';
 
 /** Re-renders on every selection change; answers whether drag-out is available. */
 export function useFileDragSelection(): boolean {
@@ -22,6 +23,14 @@ export function useFileDragSelection(): boolean {
     void initFileDrag();
   }, []);
   return isFileDragAvailable();
+}
+
+/** Whether an ancestor stands for the same file (then only the outer element is dragged). */
+function insideSameFile(element: Element, id: string): boolean {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    if (node.getAttribute('data-qz-file-id') === id) return true;
+  }
+  return false;
 }
 
 export interface FileDragAreaProps {
@@ -54,7 +63,7 @@ export function FileDragArea({ files, context, children }: FileDragAreaProps) {
     const selected = new Set(selectedText ? selectedText.split(' ') : []);
     root.querySelectorAll<HTMLElement>('[data-qz-file-id]').forEach((element) => {
       const id = element.getAttribute('data-qz-file-id') ?? '';
-      const nested = element.parentElement?.closest(`[data-qz-file-id="${CSS.escape(id)}"]`);
+      const nested = insideSameFile(element, id);
       const disabled = element.getAttribute('aria-disabled') === 'true' || element.hasAttribute('disabled');
       element.draggable = available && !nested && !disabled;
       if (available && !nested && selected.has(id)) element.setAttribute('data-qz-drag-selected', '');

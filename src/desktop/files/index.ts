@@ -5,3 +5,5 @@ export * from './downloadedFiles';
 export * from './native';
 export * from './staging';
 export { FILE_TEXTS } from './texts';
+export * from './fileNames';
+export * from './saveFile';

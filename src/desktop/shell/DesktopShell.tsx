@@ -1,6 +1,7 @@
 // The signed-in page: starts the page-wide background work and lays out the workspace (rail, list, chat). Its
 // toasts and API alerts are shown by the app root's notices (`AppNotices`), which serve the sign-in page as well.
 import { useCallback, useState, type ReactNode } from 'react';
+import { FileDragSelectionBar } from '../filedrag';
 import { useAppSelector } from '../../store/hooks';
 import { requestProfileManager } from '../profiles/flag';
 import { DesktopWorkspace, useDesktopLayout, useDesktopShortcuts, useRailProfile, type DesktopViewMode } from '../rail';
@@ -138,6 +139,7 @@ export function DesktopShell({
         list={listNode ?? <div className="qz-desktop-shell__list" />}
         chat={chatNode ?? <ShellPlaceholder />}
       />
+      <FileDragSelectionBar />
     </div>
   );
 }

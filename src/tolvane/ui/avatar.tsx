@@ -64,6 +64,8 @@ export const UserAvatar = forwardRef<ElementRef<typeof AvatarPrimitive.Root>, Us
       ref={ref}
       className={cn('qz-ui-avatar qz-ui-user-avatar', className)}
       style={style}
+      // A named span needs a role for its name to count; as an image its initials and picture are one thing.
+      role={userName ? 'img' : undefined}
       aria-label={userName ?? undefined}
       {...props}
     >

@@ -14,7 +14,7 @@ export * from './avatar';
 export * from './avatarColors';
 export * from './icons';
 export * from './apiAlert';
-export { toast, Toaster } from './toast';
+export { busyToastAction, toast, Toaster } from './toast';
 export { useSwitchAnimation } from './switchAnimation';
 export { qzLiteModal } from './liteModal/qzLiteModal';
 export { liteModalQueue, LiteModalQueue } from './liteModal/queue';

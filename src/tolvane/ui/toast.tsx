@@ -6,6 +6,19 @@ import { UI_TEXTS } from './texts';
 
 export { toast };
 
+/**
+ * The action slot of a notice while its action is under way ("Отменяем…"): the action's place, shown disabled, so
+ * the notice keeps its layout and a second press does nothing. A notice's own action keeps it open when its
+ * handler calls `event.preventDefault()`.
+ */
+export function busyToastAction(label: string) {
+  return (
+    <button type="button" data-button="" data-action="" disabled aria-disabled="true" className="qz-ui-toast-busy">
+      {label}
+    </button>
+  );
+}
+
 export function Toaster({ toastOptions, ...props }: ToasterProps) {
   const mode = useThemeContext()?.mode ?? 'light';
   return (

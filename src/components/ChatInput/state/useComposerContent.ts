@@ -1,5 +1,5 @@
 // What the composer holds: the text, the article, the files and their upload group, the running uploads.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type SetStateAction } from 'react';
 import type { AnyRecord } from '../../../api/records';
 import { articlePlainText } from '../drafts/draftStore';
 import { newClientMessageId } from './payload';
@@ -9,9 +9,23 @@ export function useComposerContent(chatId: string, generations: Generations, clo
   const [text, setText] = useState('');
   const [article, setArticleState] = useState<AnyRecord | null>(null);
   const [articleSendId, setArticleSendId] = useState<string | null>(null);
-  const [files, setFiles] = useState<unknown[]>([]);
+  const [files, setFilesState] = useState<unknown[]>([]);
+  // The list as last set, so that an upload's answer and a removal never work on a stale render.
+  const filesNow = useRef<unknown[]>([]);
   const [gid, setGid] = useState(0);
-  const [lengthUploadFiles, setLengthUploadFiles] = useState(0);
+  // The running upload's file count, kept with its chat: another chat never shows it, not even for one frame.
+  const [uploads, setUploads] = useState({ chatId, count: 0 });
+  const chatNow = useRef(chatId);
+  chatNow.current = chatId;
+  const lengthUploadFiles = uploads.chatId === chatId ? uploads.count : 0;
+  const setLengthUploadFiles = useCallback((count: number) => setUploads({ chatId: chatNow.current, count }), []);
+
+  const setFiles = useCallback((next: SetStateAction<unknown[]>) => {
+    const value = typeof next === 'function' ? next(filesNow.current) : next;
+    filesNow.current = value;
+    setFilesState(value);
+  }, []);
+  const currentFiles = useCallback(() => filesNow.current, []);
 
   const setArticle = useCallback((next: AnyRecord | null) => {
     setArticleState(next);
@@ -32,21 +46,24 @@ export function useComposerContent(chatId: string, generations: Generations, clo
     setGid(0);
     setLengthUploadFiles(0);
     closeReply();
-  }, [closeReply, generations]);
+  }, [closeReply, generations, setFiles, setLengthUploadFiles]);
 
   /** An opened edit replaces the text and drops the article and the files; a scheduled one also the uploads. */
-  const loadEditText = useCallback((next: string, dropUploads: boolean) => {
-    setText(next);
-    setArticleState(null);
-    setFiles([]);
-    setGid(0);
-    if (dropUploads) setLengthUploadFiles(0);
-  }, []);
+  const loadEditText = useCallback(
+    (next: string, dropUploads: boolean) => {
+      setText(next);
+      setArticleState(null);
+      setFiles([]);
+      setGid(0);
+      if (dropUploads) setLengthUploadFiles(0);
+    },
+    [setFiles, setLengthUploadFiles],
+  );
 
   // Uploads belong to the chat they started in.
   useEffect(() => {
     setLengthUploadFiles(0);
-  }, [chatId]);
+  }, [chatId, setLengthUploadFiles]);
 
   return {
     text,
@@ -59,7 +76,9 @@ export function useComposerContent(chatId: string, generations: Generations, clo
     setFiles,
     gid,
     setGid,
+    currentFiles,
     lengthUploadFiles,
+    setLengthUploadFiles,
     clearState,
     loadEditText,
   };

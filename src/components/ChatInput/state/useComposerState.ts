@@ -4,6 +4,7 @@ import { useMemo } from 'react';
 import { useAppSelector } from '../../../store/hooks';
 import { SUPPRESS_FEEDBACK } from './payload';
 import { useComposerContent } from './useComposerContent';
+import { useComposerFiles, usePreviewFiles } from './useComposerFiles';
 import { useComposerGenerations, useGenerationBumps } from './useComposerGenerations';
 import { useComposerRequests } from './useComposerRequests';
 import { useComposerSend } from './useComposerSend';
@@ -31,6 +32,8 @@ export function useComposerState() {
   useGenerationBumps(generations, snapshot);
   useComposerRequests({ chatId, content, reply, edits });
   const send = useComposerSend(snapshot, { generations, ...content, ...edits, ...contact });
+  const { sendFiles, handleFileRemove } = useComposerFiles({ chatId, generations, ...content });
+  const previewFiles = usePreviewFiles(content.files, handleFileRemove, content.lengthUploadFiles);
   const submitContactAsk = useContactAskSubmit(contact.currentContactAsk, send.handleSendMessage);
   const aclBlocked = aclStatus === 'success' && !canWrite;
 
@@ -69,6 +72,9 @@ export function useComposerState() {
       sendNewMessage: runSend,
       contentGeneration: () => contentGen.current,
       lengthUploadFiles,
+      sendFiles,
+      previewFiles,
+      handleFileRemove,
       contactAsk,
       submitContactAsk,
       cancelContactAsk,
@@ -101,6 +107,9 @@ export function useComposerState() {
       handleSendMessage,
       runSend,
       lengthUploadFiles,
+      sendFiles,
+      previewFiles,
+      handleFileRemove,
       contactAsk,
       submitContactAsk,
       cancelContactAsk,

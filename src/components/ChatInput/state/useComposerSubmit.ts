@@ -19,6 +19,7 @@ import {
 import { newClientMessageId, PRESERVE_DRAFT } from './payload';
 import { SEND_TEXTS } from './sendRoad';
 import { SendQueue } from './sendQueue';
+import { useAttachmentSends } from './useAttachmentSends';
 import type { SendResult } from './useComposerState';
 
 export const SUBMIT_TEXTS = {
@@ -47,6 +48,7 @@ export interface ComposerSubmitArgs {
   setDraftKeyboard: (keyboard: AnyRecord | null) => void;
   openKeyboardEditor: () => void;
   stopTyping: () => void;
+  contentGeneration: () => number;
 }
 
 /** One queue per page: messages typed in quick succession go out in order even across chat switches. */
@@ -60,6 +62,7 @@ export function useComposerSubmit(args: ComposerSubmitArgs) {
   const [draining, setDraining] = useState(pageQueue.draining);
   useEffect(() => pageQueue.onChange(setDraining), []);
   const pendingSubmit = useRef<string | null>(null);
+  const attachmentSends = useAttachmentSends(args);
 
   const settleDraftSummary = useCallback(
     (sessionId: string) => {
@@ -155,5 +158,5 @@ export function useComposerSubmit(args: ComposerSubmitArgs) {
     if (current.sessionId === session && (current.text.trim() || current.hasKeyboardButtons)) void handleSubmit();
   }, [args.isSend, draining, handleSubmit]);
 
-  return useMemo(() => ({ handleSubmit, draining }), [handleSubmit, draining]);
+  return useMemo(() => ({ handleSubmit, draining, ...attachmentSends }), [handleSubmit, draining, attachmentSends]);
 }

@@ -3,7 +3,7 @@ import { EVENTS } from '../../../platform/texts';
 import { useState } from 'react';
 import { Lock } from 'lucide-react';
 import { chatApiPost } from '../../../api/client';
-import { chatApiUrl } from '../../../api/chatApi';
+import { chatApiUrl, safeChatApiMethod } from '../../../api/chatApi';
 import { getApiErrorMessage } from '../../../api/errors';
 import { asRecord } from '../../../api/records';
 import { fetchSessionCapabilities } from '../../../store/chatAclSlice';
@@ -15,12 +15,7 @@ export const GATE_ACTION_FAILED = 'Не удалось выполнить дей
 export const TIMELINE_CHANGED_EVENT = EVENTS.timelineChanged;
 
 /** A gate action names a Chat API method; anything that could leave the Chat API base is refused. */
-export function safeGateEndpoint(endpoint: string): string | null {
-  const path = endpoint.trim().replace(/^\/+/, '');
-  if (!path || !/^[A-Za-z0-9_\-./]+$/.test(path)) return null;
-  if (path.split('/').some((segment) => segment === '..' || segment === '.' || segment === '')) return null;
-  return path;
-}
+export const safeGateEndpoint = safeChatApiMethod;
 
 export interface ComposeGateProps {
   sessionId: string;

@@ -1,6 +1,8 @@
-// The text field: grows with its text up to twelve lines; the chat's placeholder is its label.
-import type { KeyboardEvent, Ref } from 'react';
+// The text field: grows with its text up to twelve lines; the chat's placeholder is its label. It takes pasted
+// images and business objects dropped on it.
+import type { ClipboardEvent, DragEvent, KeyboardEvent, Ref } from 'react';
 import TextareaAutosize from 'react-textarea-autosize';
+import { OBJECT_DROP_ATTRIBUTES } from '../state/objectDrop';
 
 export interface ComposerFieldProps {
   fieldRef: Ref<HTMLTextAreaElement>;
@@ -11,6 +13,9 @@ export interface ComposerFieldProps {
   onText: (value: string) => void;
   onBlur: () => void;
   onKeyDown: (event: KeyboardEvent<HTMLTextAreaElement>) => void;
+  onPaste?: (event: ClipboardEvent<HTMLTextAreaElement>) => void;
+  /** A business object dropped on the field. */
+  onDrop?: (event: DragEvent<HTMLTextAreaElement>) => void;
 }
 
 export function ComposerField({
@@ -22,12 +27,14 @@ export function ComposerField({
   onText,
   onBlur,
   onKeyDown,
+  onPaste,
+  onDrop,
 }: ComposerFieldProps) {
   return (
     <TextareaAutosize
       ref={fieldRef}
       className="qz-composer-field"
-      data-qz-object-drop="true"
+      {...OBJECT_DROP_ATTRIBUTES}
       data-qzchat-target="composer-field"
       aria-label={placeholder}
       placeholder={placeholder}
@@ -39,6 +46,8 @@ export function ComposerField({
       onChange={(event) => onText(event.target.value)}
       onBlur={onBlur}
       onKeyDown={onKeyDown}
+      onPaste={onPaste}
+      onDrop={onDrop}
     />
   );
 }

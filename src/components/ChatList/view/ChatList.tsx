@@ -2,8 +2,9 @@
 // application starts. All list data comes from `useChatList`.
 import { useEffect, useMemo, useState } from 'react';
 import { useAppSelector } from '../../../store/hooks';
-import { cn } from '../../../tolvane/ui';
+import { cn, useConfirmDialog } from '../../../tolvane/ui';
 import { useDraftIndexMirror } from '../../ChatInput';
+import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
 import { ChatListScroll } from './ChatListScroll';
@@ -78,6 +79,7 @@ function ChatListColumn({
   variant = 'default',
   runtimeSurface,
   viewMode: controlledView,
+  onViewModeChange,
   compact: compactProp = false,
   isUser = false,
 }: ChatListProps) {
@@ -91,8 +93,6 @@ function ChatListColumn({
   const { isEmployee } = chatRoleOf(role);
   const staff = !isUser && (role === null && initLoading ? startSnapshotScope() === 'chats' : isEmployee);
   const desktop = variant === 'desktop';
-  const selectionMode = false;
-  const compact = desktop && compactProp && !selectionMode;
 
   const [uncontrolledView, setUncontrolledView] = useState<ChatListViewMode>('chats');
   const requestedView = controlledView ?? uncontrolledView;
@@ -107,6 +107,26 @@ function ChatListColumn({
   const list = useChatList(initLoading, scope, staff && view === 'chats' ? channelType : '', channelAccountUuid, {
     view,
   });
+  const { confirm, dialog } = useConfirmDialog();
+  const targets = useTargetSelection({
+    activeChatId: list.activeChatId,
+    setQ: list.setQ,
+    // The bots view has no targets: picking starts in the chats.
+    setViewMode: () => {
+      if (view !== 'bots') return;
+      if (onViewModeChange) onViewModeChange('chats');
+      else setUncontrolledView('chats');
+    },
+    refreshChatList: list.refreshChatList,
+    confirm,
+  });
+  const selectionMode = targets.selectionModeActive;
+  const flow = activeFlowOf(targets);
+  const rowTargets = useMemo(
+    () => (selectionMode ? { selected: flow.selected, toggle: flow.toggle } : null),
+    [selectionMode, flow.selected, flow.toggle],
+  );
+  const compact = desktop && compactProp && !selectionMode;
   const blocked = useBlockedRecipients(staff);
   useSelfChat(desktop, initLoading, list.chatList);
 
@@ -139,6 +159,7 @@ function ChatListColumn({
     tagFilter: list.appliedTagIds.length ? list.appliedTagIds : EMPTY_IDS,
     dropKey,
     actions,
+    targets: rowTargets,
   });
   const refresh = useListRefresh(list);
   const shown = list.chatList.length > 0;
@@ -170,7 +191,11 @@ function ChatListColumn({
       data-qz-head-collapse="false"
     >
       <div className="qz-chat-list__header" data-qzchat-slot="list-header">
-        {compact ? null : <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>}
+        {selectionMode ? (
+          <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
+        ) : compact ? null : (
+          <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
+        )}
         {updating ? <UpdatingNotice compact={compact} /> : null}
         <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
       </div>
@@ -192,6 +217,8 @@ function ChatListColumn({
         onRetry={() => void list.refreshChatList().catch(() => undefined)}
         onLoadMore={() => void list.loadMoreChatList().catch(() => undefined)}
       />
+      <TargetSelectionBar selection={targets} />
+      {dialog}
       {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
         <SocketNotice compact={compact} onRefresh={refresh} />
       ) : null}

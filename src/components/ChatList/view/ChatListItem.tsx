@@ -1,4 +1,5 @@
 // One chat list row: avatar, name, date, preview, badges, the meta line and the row menu.
+import { Check } from 'lucide-react';
 import { memo, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
 import { isSelfChat } from '../../../api/chatRecord';
 import {
@@ -49,11 +50,14 @@ function ChatListItemView(props: ChatListItemProps) {
     ? ({ '--qz-chat-row-tint': `color-mix(in srgb, ${marker.color} 3.5%, transparent)` } as CSSProperties)
     : undefined;
 
+  // In selection mode a row is chosen as a target instead of being opened.
+  const picking = selectionMode && props.onToggleTarget !== undefined;
+  const activate = () => (picking ? props.onToggleTarget?.(key) : actions.open(key, row, name));
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.target !== event.currentTarget) return;
     if (event.key === 'Enter' || event.key === ' ') {
       event.preventDefault();
-      actions.open(key, row, name);
+      activate();
     }
     // The related-chats toggle is out of the tab order (the list is one tab stop): Right opens it, Left closes it.
     const related = props.related;
@@ -104,14 +108,17 @@ function ChatListItemView(props: ChatListItemProps) {
         props.dropTarget && 'qz-chat-row--drop-target',
         unread && 'qz-chat-row--unread',
         menuAllowed && (hot || menuOpen) && 'qz-chat-row--menu',
+        picking && 'qz-chat-row--picking',
+        picking && props.targetSelected && 'qz-chat-row--picked',
       )}
-      role="button"
+      role={picking ? 'checkbox' : 'button'}
+      aria-checked={picking ? props.targetSelected === true : undefined}
       tabIndex={props.tabStop === false ? -1 : 0}
       aria-current={active ? 'true' : undefined}
       aria-expanded={props.related ? props.related.expanded : undefined}
       data-qzchat-row-key={key}
       style={style}
-      onClick={() => actions.open(key, row, name)}
+      onClick={activate}
       onKeyDown={onKeyDown}
       onContextMenu={onContextMenu}
       onPointerEnter={() => setHot(true)}
@@ -122,6 +129,11 @@ function ChatListItemView(props: ChatListItemProps) {
       }}
       {...dragProps}
     >
+      {picking ? (
+        <span className="qz-chat-row__pick" aria-hidden="true">
+          {props.targetSelected ? <Check size={14} strokeWidth={3} /> : null}
+        </span>
+      ) : null}
       <span className="qz-chat-row__avatar-wrap">{avatar}</span>
       <span className="qz-chat-row__body">
         <RowTop

@@ -44,4 +44,7 @@ export interface ChatListItemProps {
   related?: RelatedChats;
   dropTarget: boolean;
   actions: RowActions;
+  /** In selection mode: whether the row is chosen as a target (undefined outside selection mode). */
+  targetSelected?: boolean;
+  onToggleTarget?: (key: string) => void;
 }

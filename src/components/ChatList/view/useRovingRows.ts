@@ -1,6 +1,6 @@
 // Roving focus over the list's rows: the tab-stop row, the arrow keys, and focus that follows a move once the row
 // is rendered (in a virtual list the tab-stop row is always rendered, see `withKeptIndex`).
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { DisplayRow } from './displayRows';
 import { movedIndex, tabStopKey } from './rovingFocus';
 
@@ -15,7 +15,8 @@ function slotKeyOf(target: EventTarget | null): string | null {
 export function useRovingRows(rows: DisplayRow[], activeKey: string | null, body: HTMLElement | null) {
   const [focused, setFocused] = useState<string | null>(null);
   const pending = useRef<string | null>(null);
-  const keys = rows.map((entry) => entry.key);
+  // A virtual list renders on every scrolled frame: the keys are listed once per row list, not per render.
+  const keys = useMemo(() => rows.map((entry) => entry.key), [rows]);
   const keysRef = useRef(keys);
   keysRef.current = keys;
   const tabKey = tabStopKey(keys, focused, activeKey);

@@ -17,10 +17,13 @@ export interface RowRendererArgs {
   tagFilter: readonly number[];
   dropKey: string | null;
   actions: RowActions;
+  /** While the list picks targets: the chosen row keys and the toggle. */
+  targets?: { selected: ReadonlySet<string>; toggle: (key: string) => void } | null;
 }
 
 export function useRowRenderer(args: RowRendererArgs) {
   const { typingBySession, compact, searching, staff, selectionMode, blocked, tagFilter, dropKey, actions } = args;
+  const targets = args.targets ?? null;
   const activeChatId = useAppSelector((state) => state.chat.chatId);
   const drafts = useAppSelector((state) => state.chatDrafts.summaries);
   const queue = useAppSelector((state) => state.conversationQueue.bySessionKey);
@@ -49,6 +52,8 @@ export function useRowRenderer(args: RowRendererArgs) {
           related={entry.related}
           dropTarget={dropKey === key}
           actions={actions}
+          targetSelected={targets ? targets.selected.has(key) : undefined}
+          onToggleTarget={targets?.toggle}
         />
       );
     },
@@ -65,6 +70,7 @@ export function useRowRenderer(args: RowRendererArgs) {
       tagFilter,
       dropKey,
       actions,
+      targets,
     ],
   );
 }

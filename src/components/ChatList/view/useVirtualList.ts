@@ -1,10 +1,10 @@
-// Virtual rows of varying height, measured once rendered.
+// Virtual rows of varying height, measured by their resize observer and cached by row key.
 import {
   defaultRangeExtractor,
   elementScroll,
-  measureElement,
   observeElementOffset,
   observeElementRect,
+  type Virtualizer,
 } from '@tanstack/virtual-core';
 import { useCallback } from 'react';
 import { withKeptIndex } from './rovingFocus';
@@ -20,6 +20,22 @@ export interface VirtualListOptions {
   getItemKey: (index: number) => string;
   /** A row rendered even out of view (the list's tab stop), -1 for none. */
   keepIndex: number;
+}
+
+/**
+ * A row's height: its resize observer's box once it has one, else the height cached for its key, else the
+ * estimate. A row mounted while the list scrolls is never measured on the spot, so no layout is forced in the
+ * scroll path; the observer's first report (after the browser's own layout) corrects a wrong estimate.
+ */
+export function measureRow(
+  element: Element,
+  entry: ResizeObserverEntry | undefined,
+  instance: Virtualizer<HTMLElement, Element>,
+): number {
+  const box = entry?.borderBoxSize?.[0];
+  if (box) return Math.round(box.blockSize);
+  const index = instance.indexFromElement(element);
+  return instance.itemSizeCache.get(instance.options.getItemKey(index)) ?? instance.options.estimateSize(index);
 }
 
 export function useVirtualList({
@@ -45,7 +61,7 @@ export function useVirtualList({
     getItemKey,
     estimateSize: () => estimate,
     scrollToFn: elementScroll,
-    measureElement,
+    measureElement: measureRow,
     observeElementRect,
     observeElementOffset,
   });

@@ -1,0 +1,3 @@
+export { AudioPlayer, type AudioPlayerProps } from './AudioPlayer';
+export type { ResolvedSource, SourceResolver } from './useAudioSource';
+export { AUDIO_PLAY_EVENT, AUDIO_TEXTS } from './texts';

@@ -1,0 +1,160 @@
+// Which items the message menu shows, in order, from what is known about the message, the chat and the click:
+// the clicked attachment's and link's actions and the copy of the text first, then the message's own actions.
+import type { AnyRecord } from '../../../api/records';
+import type { MessageFile } from '../../../desktop/files';
+import { asRecord } from '../../../lib/object';
+import { positiveWholeNumeric } from '../../../lib/values';
+import { isSelectable } from '../bubbleModel';
+import { MENU_TEXTS as T } from './menuTexts';
+
+export type MenuItemId =
+  | 'copyFile'
+  | 'selectFile'
+  | 'openAttachment'
+  | 'copyImage'
+  | 'reveal'
+  | 'download'
+  | 'copyFileName'
+  | 'downloadAll'
+  | 'openLink'
+  | 'copyLinkUrl'
+  | 'copyText'
+  | 'reply'
+  | 'select'
+  | 'forward'
+  | 'saveFavorites'
+  | 'pin'
+  | 'copyMessageLink'
+  | 'tags'
+  | 'edit'
+  | 'delete';
+
+export interface MenuItem {
+  id: MenuItemId;
+  label: string;
+  danger?: boolean;
+  /** A separator goes before this item. */
+  separated?: boolean;
+}
+
+export interface MenuFacts {
+  message: AnyRecord;
+  /** The chat, normalised. */
+  session: string;
+  /** `chatAcl.status`: loading, success… */
+  aclStatus: string;
+  /** `chatAcl.capabilities.write`. */
+  canWrite: boolean;
+  features: AnyRecord;
+  selfChat: boolean;
+  chatHasAddress: boolean;
+  pinned: boolean;
+  attachment: MessageFile | null;
+  attachmentSaved: boolean;
+  /** The drag-out service's copy label when it is available, else null. */
+  dragOutCopyLabel: string | null;
+  /** The clicked link, already checked; null when none or unsafe. */
+  link: string | null;
+  selectedText: string;
+}
+
+export function isWriteBlocked(aclStatus: string, canWrite: boolean): boolean {
+  return aclStatus === 'loading' || (aclStatus === 'success' && !canWrite);
+}
+
+export function isImageFile(file: MessageFile | null): boolean {
+  return file?.type === 'img';
+}
+
+export function isGifFile(file: MessageFile | null): boolean {
+  return /\.gif$/i.test(String(file?.name ?? ''));
+}
+
+export function messageFilesOf(message: AnyRecord): MessageFile[] {
+  return (Array.isArray(message.files) ? message.files : []).filter((file): file is MessageFile => !!asRecord(file));
+}
+
+/** The file of the message the click was on. */
+export function clickedAttachmentOf(message: AnyRecord, attachmentId: string | undefined): MessageFile | null {
+  if (!attachmentId) return null;
+  return messageFilesOf(message).find((file) => String(file.id ?? '') === attachmentId) ?? null;
+}
+
+/** The text the copy item copies: the selection, else the message text trimmed. */
+export function copyTextOf(message: AnyRecord, selectedText: string): string {
+  const selected = selectedText.trim();
+  if (selected) return selected;
+  return typeof message.text === 'string' ? message.text.trim() : '';
+}
+
+function attachmentItems(facts: MenuFacts): MenuItem[] {
+  const file = facts.attachment;
+  if (!file) return [];
+  const image = isImageFile(file);
+  const items: MenuItem[] = [];
+  if (facts.dragOutCopyLabel) {
+    items.push({ id: 'copyFile', label: facts.dragOutCopyLabel }, { id: 'selectFile', label: T.selectFiles });
+  }
+  items.push({ id: 'openAttachment', label: image ? T.openImage : T.openFile });
+  if (image) items.push({ id: 'copyImage', label: isGifFile(file) ? T.copyFrame : T.copyImage });
+  if (facts.attachmentSaved) items.push({ id: 'reveal', label: T.reveal });
+  const download = facts.attachmentSaved ? T.redownload : image ? T.downloadImage : T.downloadFile;
+  items.push({ id: 'download', label: download });
+  if (!image) items.push({ id: 'copyFileName', label: T.copyFileName });
+  return items;
+}
+
+function contextItems(facts: MenuFacts): MenuItem[] {
+  const items = attachmentItems(facts);
+  const fileCount = messageFilesOf(facts.message).length;
+  if (fileCount > 1) items.push({ id: 'downloadAll', label: T.downloadAll(fileCount) });
+  if (facts.link) items.push({ id: 'openLink', label: T.openLink }, { id: 'copyLinkUrl', label: T.copyLinkUrl });
+  if (copyTextOf(facts.message, facts.selectedText)) {
+    const label = facts.selectedText.trim()
+      ? T.copySelection
+      : messageFilesOf(facts.message).length
+        ? T.copyCaption
+        : T.copyText;
+    items.push({ id: 'copyText', label });
+  }
+  return items;
+}
+
+function messageItems(facts: MenuFacts): MenuItem[] {
+  const { message, features } = facts;
+  const blocked = isWriteBlocked(facts.aclStatus, facts.canWrite);
+  const notSystem = message.type !== 'system';
+  const id = positiveWholeNumeric(message.id) ?? 0;
+  const chatMessageId = positiveWholeNumeric(message.chat_message_id) ?? 0;
+  const own = message.isOwn === true;
+  const items: MenuItem[] = [];
+  if (!blocked && features.reply !== false) items.push({ id: 'reply', label: T.reply });
+  // Selection takes only messages it can hold (a positive id; no system, suggested, callback or comment rows).
+  if (notSystem && isSelectable(message)) {
+    items.push({ id: 'select', label: T.select }, { id: 'forward', label: T.forward });
+  }
+  if (!facts.selfChat && notSystem && facts.session && id > 0) {
+    items.push({ id: 'saveFavorites', label: T.saveFavorites });
+  }
+  const canPin = facts.aclStatus === 'success' && features.pinMessages === true;
+  if (notSystem && facts.session && id > 0 && canPin) {
+    items.push({ id: 'pin', label: facts.pinned ? T.unpin : T.pin });
+  }
+  if (chatMessageId > 0 && facts.chatHasAddress) items.push({ id: 'copyMessageLink', label: T.copyMessageLink });
+  items.push({ id: 'tags', label: T.tags });
+  if (!blocked && features.editMessages !== false && (message.can_edit ?? own) === true) {
+    items.push({ id: 'edit', label: T.edit });
+  }
+  if (!blocked && features.deleteMessages !== false && (message.can_delete ?? own) === true) {
+    items.push({ id: 'delete', label: T.delete, danger: true });
+  }
+  return items;
+}
+
+/** The menu's items in display order; a separator parts the click's items from the message's. */
+export function menuItemsOf(facts: MenuFacts): MenuItem[] {
+  const context = contextItems(facts);
+  const own = messageItems(facts);
+  if (context.length && own.length) own[0] = { ...own[0], separated: true };
+  return [...context, ...own];
+}

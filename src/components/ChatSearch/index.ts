@@ -1,0 +1,3 @@
+export { ChatSearchBar } from './ChatSearchBar';
+export { useChatSearch, type ChatSearchState } from './useChatSearch';
+export { SEARCH_TEXTS } from './texts';

@@ -1,0 +1,1 @@
+export { ChatWindowHeader, type ChatWindowHeaderProps } from './ChatWindowHeader';
