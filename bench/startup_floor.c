@@ -1,7 +1,7 @@
 /* The floor for bench/startup: the least a WebKitGTK program does to show a page in a window.
    With no argument it shows a blank page and prints "dezavu-bench first-frame" on standard error after the first
    frame painted once the page loaded. With a URL (our built page as a file) it shows that page and, like dezavu
-   under DEZAVU_BENCH_FIRST_FRAME, reports the page's screen-visible mark on standard output.
+   under DEZAVU_BENCH_FIRST_FRAME, reports the page's dezavu-…-visible marks on standard output.
    It chooses the compositing policy by the same rule as dezavu: never composite when the display's GL driver is
    Mesa's software rasteriser. */
 #include <stdio.h>
@@ -41,8 +41,8 @@ static void load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer wi
 }
 
 static const char report[] =
-    "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (e.name === "
-    "'dezavu-screen-visible') { console.log('dezavu-bench screen-visible'); "
+    "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (/^dezavu-.+-visible$/.test(e.name)) "
+    "{ console.log('dezavu-bench ' + e.name.slice(7)); "
     "console.log('dezavu-bench timings ' + JSON.stringify({ origin: performance.timeOrigin, entries: "
     "performance.getEntries().map((x) => [x.entryType, x.name, x.startTime, x.responseEnd || 0, "
     "x.domContentLoadedEventEnd || 0, x.loadEventEnd || 0]) })); } }).observe({ entryTypes: ['mark'] });";

@@ -6,6 +6,9 @@ import { PROFILE_SCREEN as SCREEN } from '../lib/profiles.mjs';
 
 export const SIGN_IN_FORM = '[data-qzchat-target="auth-widget"] form';
 export const SHELL = '[data-qzchat-target="desktop-shell"]';
+// The shell once the sign-in check has confirmed the session: before it, a returning user's shell shows the stored
+// list while the check, the chat init and the realtime connection are still to come.
+export const CONFIRMED_SHELL = `${SHELL}:not([data-chat-init-status="idle"])`;
 
 export async function waitForSelector(session, selector, what, timeout = 60000) {
   await waitFor(() => session.execute('return !!document.querySelector(arguments[0])', [selector]), {
@@ -38,7 +41,7 @@ export async function submitSignIn(session, login = 'operator@example.org', pass
   await session.execute(`document.querySelector('${SIGN_IN_FORM} button[type="submit"]').click();`);
 }
 
-/** Adds the server, signs in and waits for the page that stays after the post-sign-in reload. */
+/** Adds the server, signs in and waits for the page that stays after the post-sign-in reload, its session confirmed. */
 export async function signIn(session, origin) {
   await enterServer(session, origin);
   await session.execute('window.__beforeSignIn = true;');
@@ -47,7 +50,7 @@ export async function signIn(session, origin) {
     () =>
       session.execute(
         'return window.__beforeSignIn !== true && !!(window.QZ_CHAT_RUNTIME || {}).authorizationToken && !!document.querySelector(arguments[0]);',
-        [SHELL],
+        [CONFIRMED_SHELL],
       ),
     { timeout: 60000, what: 'the shell of the signed-in page' },
   );

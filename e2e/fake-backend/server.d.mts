@@ -26,6 +26,8 @@ export function controlClient(origin: string): {
   }>;
   reset(): Promise<unknown>;
   override(rule: Record<string, unknown>): Promise<unknown>;
+  hold(path: string): Promise<unknown>;
+  release(path: string): Promise<{ released: number }>;
   setState(patch: Record<string, unknown>): Promise<unknown>;
   push(
     frame: unknown,

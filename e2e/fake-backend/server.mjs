@@ -20,6 +20,8 @@
 //   POST /__control/state     {...}                          merge into the server state (users, chats, messages…;
 //                                                            answerDelayMs: {chat method: ms} slows real answers;
 //                                                            such a call is marked `released` once it goes on)
+//   POST /__control/hold      {path}                         requests to the path wait (recorded) until released
+//   POST /__control/release   {path}                         lets the held requests to the path go on
 //   GET  /__control/calls                                    recorded requests, oldest first
 //   GET  /__control/exports                                  export jobs as answered, and the cancels recorded
 //   POST /__control/reset                                    forget calls, overrides and state changes
@@ -53,6 +55,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
   let state;
   let calls = [];
   let overrides = [];
+  // Held paths: the waiting requests' continuations.
+  const holds = new Map();
 
   const server = createServer((req, res) => void handle(req, res));
   const realtime = createRealtime({ origin: () => origin, calls: () => calls, state: () => state });
@@ -90,6 +94,15 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
         overrides = [];
         state = defaultState(origin);
         return send(res, 200, { ok: true });
+      case '/__control/hold':
+        if (!holds.has(body.path)) holds.set(body.path, []);
+        return send(res, 200, { ok: true });
+      case '/__control/release': {
+        const waiting = holds.get(body.path) ?? [];
+        holds.delete(body.path);
+        for (const go of waiting) go();
+        return send(res, 200, { released: waiting.length });
+      }
       case '/__control/override':
         overrides.push(body);
         return send(res, 200, { ok: true });
@@ -141,6 +154,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (path.startsWith('/api/Chat/')) call.chatMethod = path.slice('/api/Chat/'.length);
     calls.push(call);
+
+    if (holds.has(path)) await new Promise((resolve) => holds.get(path).push(resolve));
 
     const override = takeOverride(req.method, path + url.search) ?? takeOverride(req.method, path);
     if (override) {
@@ -200,6 +215,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     port: server.address().port,
     close: () =>
       new Promise((resolve) => {
+        for (const waiting of holds.values()) waiting.forEach((go) => go());
+        holds.clear();
         realtime.close();
         server.closeAllConnections?.();
         server.close(() => resolve());
@@ -216,6 +233,8 @@ export function controlClient(origin) {
     exports: async () => (await fetch(`${origin}/__control/exports`)).json(),
     reset: () => post('/__control/reset'),
     override: (rule) => post('/__control/override', rule),
+    hold: (path) => post('/__control/hold', { path }),
+    release: (path) => post('/__control/release', { path }),
     setState: (patch) => post('/__control/state', patch),
     push: (frame, socket, options = {}) => post('/__control/push', { frame, socket, ...options }),
     flood: (frames, options = {}) => post('/__control/flood', { frames, ...options }),

@@ -1,5 +1,7 @@
 // The profile screen's selector, the flag that asks for it, and a stored profile record for fixtures.
-export const PROFILE_SCREEN = '[data-qzchat-target="desktop-profile-bootstrap"]';
+// The page carries the first-run screen prerendered; the selector finds the screen once the page's script has taken
+// it over (hydrated or rendered its own), so a test's input reaches the screen's state.
+export const PROFILE_SCREEN = 'html[data-dezavu-interactive] [data-qzchat-target="desktop-profile-bootstrap"]';
 export const PROFILE_MANAGER_FLAG = 'dezavu.desktop.profileManagerRequested.v1';
 
 /** A stored profile made from a link alone: the shell titles it with the link's host. */

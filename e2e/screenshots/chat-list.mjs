@@ -1,5 +1,6 @@
-// Writes screenshots of the chat list and an open chat, light and dark, into e2e/artifacts/: the built page in
-// Debian's Chromium with the fake shell and backend, signed in as the operator. Pictures to look at, not a test.
+// Writes screenshots of the chat list (also shown from its snapshot at the next start, updating) and an open chat,
+// light and dark, into e2e/artifacts/: the built page in Debian's Chromium with the fake shell and backend, signed in
+// as the operator. Pictures to look at, not a test.
 import { backendDate, lifelikeChats } from '../lib/chat-fixtures.mjs';
 import { artifactPath, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
@@ -37,6 +38,28 @@ const conversation = LINES.map(([own, text], index) => ({
   timeline: { version: 1, sort_key: `t${String(49 + index).padStart(8, '0')}`, cursor: `c${49 + index}` },
 }));
 
+// Resolves true once the list has stored its snapshot (the operator's dialogs) under the profile's namespace; it
+// neither creates the database nor keeps it open.
+const storedList = async () => {
+  const name = `dezavu.cache.${window.QZ_CHAT_RUNTIME.storageNamespace}`;
+  if (!(await indexedDB.databases()).some((database) => database.name === name)) return false;
+  return new Promise((resolve) => {
+    const open = indexedDB.open(name);
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      const db = open.result;
+      const done = (value) => {
+        db.close();
+        resolve(value);
+      };
+      if (!db.objectStoreNames.contains('kv')) return done(false);
+      const get = db.transaction('kv').objectStore('kv').get('chatList.chats');
+      get.onsuccess = () => done(Boolean(get.result));
+      get.onerror = () => done(false);
+    };
+  });
+};
+
 const written = [];
 const shoot = async (page, name) => {
   await settled(page);
@@ -56,6 +79,20 @@ for (const mode of ['light', 'dark']) {
       await page.waitForSelector(`${LIST} [data-qzchat-row-key="SESSION-LIFE-01"]`);
       await page.mouse.move(900, 400);
       await shoot(page, `chat-list-${mode}.png`);
+
+      // The next start shows the stored list, updating, while the sign-in check waits.
+      for (let tries = 0; !(await page.evaluate(storedList)); tries += 1) {
+        if (tries > 100) throw new Error('the list stored no snapshot');
+        await page.waitForTimeout(200);
+      }
+      await control.hold('/api/User/me');
+      await page.reload({ waitUntil: 'commit' });
+      await page.getByRole('status').filter({ hasText: 'Обновляем список…' }).waitFor();
+      await page.mouse.move(900, 400);
+      await shoot(page, `chat-list-updating-${mode}.png`);
+      await control.release('/api/User/me');
+      await page.waitForSelector(`${LIST} [data-qzchat-row-key="SESSION-LIFE-01"]`);
+      await page.getByRole('status').filter({ hasText: 'Обновляем список…' }).waitFor({ state: 'detached' });
 
       await page.locator('[data-qzchat-row-key="SESSION-LIFE-01"]').click();
       await page.waitForSelector('[data-qzchat-target="chat-window"][data-chat-status="success"]');

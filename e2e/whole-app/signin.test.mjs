@@ -4,7 +4,14 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, launchDriven, tempEnv } from '../app/harness.mjs';
-import { SIGN_IN_FORM as FORM, SHELL, enterServer, submitSignIn, waitForSelector } from '../app/page-steps.mjs';
+import {
+  CONFIRMED_SHELL,
+  SIGN_IN_FORM as FORM,
+  SHELL,
+  enterServer,
+  submitSignIn,
+  waitForSelector,
+} from '../app/page-steps.mjs';
 import { waitFor } from '../app/webdriver.mjs';
 
 test('sign in through the form, stay signed in after a restart, sign out back to the form', async () => {
@@ -28,7 +35,8 @@ test('sign in through the form, stay signed in after a restart, sign out back to
 
     app = await launchDriven(env);
     try {
-      await waitForSelector(app.session, SHELL, 'the shell after a restart');
+      // The saved session shows the shell at once; the check then confirms it.
+      await waitForSelector(app.session, CONFIRMED_SHELL, 'the shell after a restart');
       // The rail's profile card holds the sign-out.
       await app.session.execute(
         `[...document.querySelectorAll('button')].find((button) => (button.getAttribute('aria-label') || '').startsWith('Профиль')).click();`,

@@ -1,16 +1,20 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
-import '../styles/fonts-extended.css';
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
+import { Provider } from 'react-redux';
+import type { AppStore } from '../store';
 import { AppNotices } from '../desktop/shell/AppNotices';
 import { DesktopShell, type ShellSlotContext } from '../desktop/shell/DesktopShell';
-import { useCurrentUserCheck } from '../desktop/shell/useCurrentUserCheck';
+import { useCurrentUserCheck, type AuthCheckStatus } from '../desktop/shell/useCurrentUserCheck';
+import { dropListSnapshots, forgetStartSnapshot, hasStartSnapshot } from '../components/ChatList/state/startSnapshot';
 import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/chatRuntime';
 import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
 import { MessageMenuHost } from '../components/ChatMessages/menu/MessageMenuHost';
 import { installNotificationRoads } from './notificationRoads';
+import { addExtendedFaces } from '../boot/extendedFaces';
+import { afterFirstFrame } from '../lib/screenMarks';
 
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
 // loads it, and the signed-in shell's chunk stays the smaller for it.
@@ -41,15 +45,32 @@ const chatSlot = (context: ShellSlotContext) => (
   />
 );
 
+/**
+ * A returning user's stored list shows while the first check runs; an invalid session drops it (the sign-in
+ * shows), a failed check stops offering it.
+ */
+function useStartList(status: AuthCheckStatus): boolean {
+  const [offered, setOffered] = useState(hasStartSnapshot);
+  useEffect(() => {
+    if (status === 'checking' || status === 'authenticated' || !offered) return;
+    setOffered(false);
+    if (status === 'anonymous') void dropListSnapshots(getChatRuntime().storageNamespace);
+    else forgetStartSnapshot();
+  }, [status, offered]);
+  return offered && status === 'checking';
+}
+
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
   installNotificationRoads();
   const { status, error, problem, refresh } = useCurrentUserCheck();
+  const startList = useStartList(status);
+  useEffect(() => afterFirstFrame(() => void addExtendedFaces()), []);
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
-      {status === 'authenticated' ? (
+      {status === 'authenticated' || startList ? (
         // The chat window's side panel shows no profile yet, so the rail's card does not offer one.
-        <DesktopShell list={listSlot} chat={chatSlot} listViews={CHAT_LIST_VIEWS} />
+        <DesktopShell list={listSlot} chat={chatSlot} listViews={CHAT_LIST_VIEWS} provisional={startList} />
       ) : (
         <Suspense fallback={null}>
           <AuthRoot
@@ -68,5 +89,14 @@ export default function DesktopApp() {
       <AppNotices />
       <MessageMenuHost />
     </div>
+  );
+}
+
+/** The application with its store, as the boot renders it (the store's binding comes with this chunk). */
+export function DesktopAppWithStore({ store }: { store: AppStore }) {
+  return (
+    <Provider store={store}>
+      <DesktopApp />
+    </Provider>
   );
 }

@@ -1,63 +1,67 @@
 // Starts the page: the shell's bootstrap record decides between the profile screen and the application.
-import { useState } from 'react';
 import { flushSync } from 'react-dom';
-import { createRoot, type Root } from 'react-dom/client';
-import { Provider } from 'react-redux';
+import { createRoot, hydrateRoot, type Root } from 'react-dom/client';
 import { invokeNative } from '../platform/bridge/native';
 import { installHostOpener } from '../platform/host/opener';
-import { activeProfileOf, type DesktopBootstrapResult, type ProfileRecord } from '../platform/bridge/records';
+import type { DesktopBootstrapResult } from '../platform/bridge/records';
 import { loadDesktopBootstrap } from '../desktop/profiles/bootstrap';
 import { isProfileManagerRequested } from '../desktop/profiles/flag';
-import { ProfileManagerScreen } from '../desktop/profiles/ProfileManagerScreen';
-import { setChatRuntime } from '../platform/runtime/chatRuntime';
+import { getChatRuntime, setChatRuntime } from '../platform/runtime/chatRuntime';
+import { getMyPersonId } from '../api/person';
+import { dropListSnapshots, loadStartSnapshot } from '../components/ChatList/state/startSnapshot';
 import { publishDesktopConfig } from '../platform/runtime/globals';
-import { TitleBarFrame } from '../desktop/titlebar/TitleBarFrame';
 import { ThemeProvider } from '../tolvane/ui/theme/ThemeProvider';
 import { loadPageFonts } from './pageFonts';
+import { profilePage, rendersAsFirstRun, TitleFrame } from './profilePage';
+import { PRERENDERED_SCREEN_SELECTOR, rememberServers, revealRoot } from './startHint';
 
 export const ROOT_ELEMENT_ID = 'DeZavuRoot';
 
 let root: Root | null = null;
 
+function rootElement(): HTMLElement {
+  const element = document.getElementById(ROOT_ELEMENT_ID);
+  if (!element) throw new Error(`#${ROOT_ELEMENT_ID} is missing`);
+  return element;
+}
+
+/** The root for a screen of its own: the prerendered one goes first. */
 function pageRoot(): Root {
   if (!root) {
-    const element = document.getElementById(ROOT_ELEMENT_ID);
-    if (!element) throw new Error(`#${ROOT_ELEMENT_ID} is missing`);
+    const element = rootElement();
+    element.replaceChildren();
+    revealRoot();
     root = createRoot(element);
   }
   return root;
 }
 
-function frameProps(record: ProfileRecord) {
-  const active = activeProfileOf(record);
-  return { origin: active?.origin ?? null, fallbackTitle: active?.title ?? null };
-}
-
-/** The profile screen in its frame; the title bar follows the screen's record (a deleted server leaves it). */
-function ProfileScreenPage({ record }: { record: DesktopBootstrapResult }) {
-  const [current, setCurrent] = useState<ProfileRecord>(record);
-  return (
-    <TitleBarFrame {...frameProps(current)}>
-      <ProfileManagerScreen
-        initialBootstrap={record}
-        allowContinue={Boolean(record.activeRuntime) && !record.needsProfile}
-        onProfileReady={openChatApplication}
-        onRecordChange={setCurrent}
-      />
-    </TitleBarFrame>
-  );
+/** Takes over the prerendered first-run screen where it is the screen this record shows; false otherwise. */
+function hydratePrerendered(record: DesktopBootstrapResult): boolean {
+  const element = rootElement();
+  if (root || !rendersAsFirstRun(record) || !element.querySelector(PRERENDERED_SCREEN_SELECTOR)) return false;
+  root = hydrateRoot(element, profilePage(record, openChatApplication));
+  revealRoot();
+  return true;
 }
 
 export function showProfileManager(record: DesktopBootstrapResult): void {
+  rememberServers(record);
+  if (hydratePrerendered(record)) return;
   // Rendered and committed in this task, its effects included: the screen goes out with the next frame instead of
   // waiting for the scheduler's own tasks.
-  flushSync(() =>
-    pageRoot().render(
-      <ThemeProvider module="desktop">
-        <ProfileScreenPage record={record} />
-      </ThemeProvider>,
-    ),
-  );
+  flushSync(() => pageRoot().render(profilePage(record, openChatApplication)));
+}
+
+/** A saved session's stored list is read while the application's chunks load; a profile without one drops it. */
+function startListSnapshot(): Promise<unknown> {
+  const runtime = getChatRuntime();
+  if (runtime.sessionToken || runtime.authorizationToken) {
+    return loadStartSnapshot(runtime.storageNamespace, getMyPersonId());
+  }
+  // Queued before any read of the list's storage, which therefore finds nothing.
+  void dropListSnapshots(runtime.storageNamespace);
+  return Promise.resolve(null);
 }
 
 export async function openChatApplication(record: DesktopBootstrapResult): Promise<void> {
@@ -65,25 +69,26 @@ export async function openChatApplication(record: DesktopBootstrapResult): Promi
     showProfileManager(record);
     return;
   }
+  rememberServers(record);
   publishDesktopConfig(record);
   setChatRuntime({ target: 'desktop', ...record.activeRuntime });
-  const [storeModule, appModule] = await Promise.all([import('../store'), import('../app/DesktopApp')]);
-  const store = storeModule.default;
-  const DesktopApp = appModule.default;
+  const [storeModule, appModule] = await Promise.all([
+    import('../store'),
+    import('../app/DesktopApp'),
+    startListSnapshot(),
+  ]);
+  const { DesktopAppWithStore } = appModule;
   pageRoot().render(
     <ThemeProvider module="desktop">
-      <TitleBarFrame {...frameProps(record)}>
-        <Provider store={store}>
-          <DesktopApp />
-        </Provider>
-      </TitleBarFrame>
+      <TitleFrame record={record}>
+        <DesktopAppWithStore store={storeModule.default} />
+      </TitleFrame>
     </ThemeProvider>,
   );
 }
 
 export async function bootPage(): Promise<void> {
   installHostOpener();
-  pageRoot();
   const fonts = loadPageFonts();
   const requested = isProfileManagerRequested();
   if (!requested) {

@@ -1,8 +1,8 @@
 // The page's typeface is fetched while the boot waits for the shell, so that the first screen is laid out and painted
 // with it at once: no second layout when it arrives, and no search through the system's fonts for the fallback
 // families of the font tokens.
-const SAMPLE_TEXT = 'Aa Яя';
-const FONT = '1em Inter';
+export const SAMPLE_TEXT = 'Aa Яя';
+export const FONT = '1em Inter';
 export const PAGE_FONTS_WAIT_MS = 300;
 
 /** Resolves once the upright Latin and Cyrillic faces are loaded, failed, or the wait is over; never rejects. */

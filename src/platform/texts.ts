@@ -17,6 +17,8 @@ export const STORAGE_KEYS = {
   /** The profile whose address the user asked to change from the application (read once by the profile screen). */
   profileAddressChange: 'dezavu.desktop.profileAddressChange.v1',
   brandingPrefix: 'dezavu.desktop.branding.v1:',
+  /** "1" once the shell's record listed a server: the next start does not show the prerendered first-run screen. */
+  hasServers: 'dezavu.desktop.hasServers.v1',
   /** Per profile id: a marker (a short hash, not the code) of the configuration pairing code already redeemed. */
   redeemedPairCodePrefix: 'dezavu.desktop.pairCodeRedeemed.v1:',
   webSessionCarriers: ['qz_session', 'qz-session'] as const,

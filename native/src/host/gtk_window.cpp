@@ -113,13 +113,14 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
   return TRUE;
 }
 
-// bench/startup: the page marks the moment its first screen is on screen; this reports the mark on standard
-// output, where the web view writes console messages in this mode.
+// bench/startup: the page marks the moments its screens are first on screen (`dezavu-…-visible`: the profile
+// screen, the chat list's stored and fresh rows); this reports each mark on standard output, where the web view
+// writes console messages in this mode.
 void add_bench_screen_report(WebKitSettings* settings, WebKitUserContentManager* content) {
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   static constexpr const char* kReport =
-      "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (e.name === "
-      "'dezavu-screen-visible') { console.log('dezavu-bench screen-visible'); "
+      "new PerformanceObserver((list) => { for (const e of list.getEntries()) if (/^dezavu-.+-visible$/.test(e.name)) "
+      "{ console.log('dezavu-bench ' + e.name.slice(7)); "
       "console.log('dezavu-bench timings ' + JSON.stringify({ origin: performance.timeOrigin, entries: "
       "performance.getEntries().map((x) => [x.entryType, x.name, x.startTime, x.responseEnd || 0, "
       "x.domContentLoadedEventEnd || 0, x.loadEventEnd || 0]) })); } }).observe({ entryTypes: ['mark'] });";

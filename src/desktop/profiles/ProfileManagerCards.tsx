@@ -71,6 +71,12 @@ export function AddServerCard(props: AddServerState) {
   useEffect(() => {
     if (replacing) addressInput.current?.focus();
   }, [replacing]);
+  // The page can show this card prerendered, before its script runs: what was typed there by then is kept.
+  useEffect(() => {
+    const typed = addressInput.current?.value ?? '';
+    if (typed && !input) setInput(typed);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- once, when the card takes over its markup
+  }, []);
   const onSubmit = (event: FormEvent) => {
     event.preventDefault();
     void submit();

@@ -36,6 +36,11 @@ export interface ShellSlots {
   listViews?: readonly DesktopViewMode[];
   /** Whether the chat's side panel can show the profile: only then the profile card offers to open it. */
   profilePanel?: boolean;
+  /**
+   * The shell shows a stored list while the sign-in check is running: the chat init, the realtime connection and
+   * the LAN presence wait until the session is known to be valid.
+   */
+  provisional?: boolean;
 }
 
 const ONLY_DIALOGS: readonly DesktopViewMode[] = ['chats'];
@@ -52,9 +57,15 @@ export async function signOutAndReload(reload: () => void = () => window.locatio
 
 const STAFF_ROLES = new Set(['admin', 'operator']);
 
-export function DesktopShell({ list, chat, listViews = ONLY_DIALOGS, profilePanel = false }: ShellSlots = {}) {
-  useChatInit();
-  useLanPresenceCycle();
+export function DesktopShell({
+  list,
+  chat,
+  listViews = ONLY_DIALOGS,
+  profilePanel = false,
+  provisional = false,
+}: ShellSlots = {}) {
+  useChatInit(!provisional);
+  useLanPresenceCycle(!provisional);
   const layout = useDesktopLayout();
   const profile = useRailProfile();
   const role = useAppSelector((state) => state.chatInit.role);

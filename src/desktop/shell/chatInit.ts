@@ -154,13 +154,15 @@ export function resetChatInitForTests(): void {
   prefetched = false;
 }
 
-export function useChatInit(): void {
+/** `enabled` false: not yet (the shell shows a stored list before the session is known to be valid). */
+export function useChatInit(enabled = true): void {
   const dispatch = useAppDispatch();
   useEffect(() => {
+    if (!enabled) return;
     if (!prefetched) {
       prefetched = true;
       installRealtimeListener(dispatch);
     }
     runChatInit(dispatch);
-  }, [dispatch]);
+  }, [dispatch, enabled]);
 }

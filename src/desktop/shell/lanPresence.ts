@@ -3,6 +3,7 @@
 import { useEffect } from 'react';
 import { startLanPresence } from '../lan/presence';
 
-export function useLanPresenceCycle(): void {
-  useEffect(() => startLanPresence(), []);
+/** `enabled` false: not yet (the session is not known to be valid). */
+export function useLanPresenceCycle(enabled = true): void {
+  useEffect(() => (enabled ? startLanPresence() : undefined), [enabled]);
 }

@@ -121,6 +121,22 @@ export function idbKvPut(namespace: StorageNamespace, key: string, value: unknow
   return idbPut(namespace, KV_STORE, { key, value });
 }
 
+export async function idbKvDelete(namespace: StorageNamespace, key: string): Promise<boolean> {
+  const db = await openCacheDatabase(namespace);
+  if (!db) return false;
+  return new Promise<boolean>((resolve) => {
+    try {
+      const tx = db.transaction(KV_STORE, 'readwrite');
+      tx.objectStore(KV_STORE).delete(key);
+      tx.oncomplete = () => resolve(true);
+      tx.onerror = () => resolve(false);
+      tx.onabort = () => resolve(false);
+    } catch {
+      resolve(false);
+    }
+  });
+}
+
 /** Keeps at most `max` records, deleting the oldest by the index first. */
 export async function idbPrune(
   namespace: StorageNamespace,

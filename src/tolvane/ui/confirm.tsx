@@ -1,78 +1,12 @@
-// The confirmation dialog and a hook that turns it into a promise.
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { cn } from './cn';
-import { Modal } from './dialog';
-import { UI_TEXTS } from './texts';
-// Its buttons are the kit's toned buttons, whose styles come with them (the profile screen loads no other kit button).
-import './buttons.css';
+// A hook that turns the confirmation dialog into a promise. The dialog itself (the modal and its animations) is
+// loaded with the first question: a screen that only may ask one, such as the profile screen, does not carry it
+// from its start.
+import { lazy, Suspense, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import type { ConfirmOptions } from './confirmDialog';
 
-export type ConfirmTone = 'default' | 'warning' | 'danger';
+export type { ConfirmOptions } from './confirmDialog';
 
-export interface ConfirmDetail {
-  label: ReactNode;
-  value: ReactNode;
-  tone?: ConfirmTone | 'success' | 'muted';
-}
-
-export interface ConfirmOptions {
-  title: ReactNode;
-  description?: ReactNode;
-  details?: ConfirmDetail[];
-  tone?: ConfirmTone;
-  confirmLabel?: ReactNode;
-  cancelLabel?: ReactNode;
-}
-
-export const CONFIRM_TITLE_ID = 'scheduled-confirm-title';
-
-export interface ConfirmDialogProps {
-  options: ConfirmOptions | null;
-  onCancel: () => void;
-  onConfirm: () => void;
-}
-
-export function ConfirmDialog({ options, onCancel, onConfirm }: ConfirmDialogProps) {
-  const confirmRef = useRef<HTMLButtonElement>(null);
-  const tone = options?.tone ?? 'default';
-  return (
-    <Modal isOpen={options !== null} onOverlayClick={onCancel} onEscape={onCancel} initialFocusRef={confirmRef}>
-      <div
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby={CONFIRM_TITLE_ID}
-        className={cn('qz-ui-confirm', `qz-ui-confirm--${tone}`)}
-      >
-        <h2 id={CONFIRM_TITLE_ID} className="qz-ui-confirm__title">
-          {options?.title}
-        </h2>
-        {options?.description ? <p className="qz-ui-confirm__description">{options.description}</p> : null}
-        {options?.details?.length ? (
-          <dl className="qz-ui-confirm__details">
-            {options.details.map((row, index) => (
-              <div key={index} className={cn('qz-ui-confirm__row', row.tone && `qz-ui-confirm__row--${row.tone}`)}>
-                <dt>{row.label}</dt>
-                <dd>{row.value}</dd>
-              </div>
-            ))}
-          </dl>
-        ) : null}
-        <div className="qz-ui-confirm__actions">
-          <button type="button" className="qz-ui-tone qz-ui-tone--secondary qz-ui-tone--md" onClick={onCancel}>
-            {options?.cancelLabel ?? UI_TEXTS.cancel}
-          </button>
-          <button
-            ref={confirmRef}
-            type="button"
-            className={cn('qz-ui-tone qz-ui-tone--md', `qz-ui-confirm__confirm--${tone}`)}
-            onClick={onConfirm}
-          >
-            {options?.confirmLabel ?? UI_TEXTS.proceed}
-          </button>
-        </div>
-      </div>
-    </Modal>
-  );
-}
+const ConfirmDialog = lazy(() => import('./confirmDialog').then((code) => ({ default: code.ConfirmDialog })));
 
 interface Pending {
   options: ConfirmOptions;
@@ -87,6 +21,8 @@ export interface ConfirmDialogHook {
 export function useConfirmDialog(): ConfirmDialogHook {
   const [pending, setPending] = useState<Pending | null>(null);
   const pendingRef = useRef<Pending | null>(null);
+  // Once asked, the dialog stays mounted, so that it animates its closing.
+  const [asked, setAsked] = useState(false);
 
   const settle = useCallback((answer: boolean) => {
     const current = pendingRef.current;
@@ -101,6 +37,7 @@ export function useConfirmDialog(): ConfirmDialogHook {
     return new Promise<boolean>((resolve) => {
       const next = { options: typeof options === 'string' ? { title: options } : options, resolve };
       pendingRef.current = next;
+      setAsked(true);
       setPending(next);
     });
   }, []);
@@ -108,8 +45,10 @@ export function useConfirmDialog(): ConfirmDialogHook {
   // A dialog that goes away with its owner answers "no", so no caller waits forever.
   useEffect(() => () => pendingRef.current?.resolve(false), []);
 
-  const dialog = (
-    <ConfirmDialog options={pending?.options ?? null} onCancel={() => settle(false)} onConfirm={() => settle(true)} />
-  );
+  const dialog = asked ? (
+    <Suspense fallback={null}>
+      <ConfirmDialog options={pending?.options ?? null} onCancel={() => settle(false)} onConfirm={() => settle(true)} />
+    </Suspense>
+  ) : null;
   return { confirm, dialog };
 }

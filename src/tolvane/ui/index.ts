@@ -7,6 +7,7 @@ export * from './fields';
 export * from './toggles';
 export * from './dialog';
 export * from './confirm';
+export * from './confirmDialog';
 export * from './modalStack';
 export * from './overlays';
 export * from './avatar';

@@ -1,4 +1,5 @@
 import type { AnyRecord } from '../../../api/records';
+import { normalizeChat } from '../../../api/chatRecord';
 import { ChatListController, type ChatListDeps } from './chatListController';
 
 interface Pending {
@@ -252,5 +253,47 @@ describe('a socket that opens again after a drop', () => {
     w.lists[1].resolve({ success: true, data: [chat('SESSION-a', { last_message: { id: 2, text: 'старый ответ' } })] });
     await vi.advanceTimersByTimeAsync(0);
     expect(controller.getState().chatList).toEqual([]);
+  });
+});
+
+describe('rows from the start snapshot', () => {
+  // Newest first, a minute apart; the snapshot holds them as the list keeps rows.
+  const raw = (count: number) =>
+    Array.from({ length: count }, (_, n) =>
+      chat(`SESSION-${String(n).padStart(2, '0')}`, {
+        last_message: { id: 100 - n, chat_message_id: 100 - n, text: 'x', date: `2025-03-01 10:${String(59 - n)}:00` },
+      }),
+    );
+  const rows = (count: number) => raw(count).map((row) => normalizeChat(row, 1));
+
+  it.each([
+    [25, 25],
+    [5, 20],
+  ])(
+    '%i snapshot rows show from the start; the first load asks for %i and its rows replace them',
+    async (count, asked) => {
+      const w = world();
+      controller = new ChatListController(w.deps, 'all', '', '', rows(count));
+      expect(controller.getState()).toMatchObject({ listFromCache: true });
+      expect(ids(controller)).toHaveLength(count);
+      controller.start();
+      controller.setInitialising(false);
+      expect(w.lists[0].body.page_size).toBe(asked);
+      // The fresh page: one chat gone, one new, the others unchanged keep their order.
+      const fresh = [
+        ...raw(count).slice(1),
+        chat('SESSION-zz', { last_message: { id: 1, chat_message_id: 1, text: 'x', date: '2025-03-01 09:00:00' } }),
+      ];
+      w.lists[0].resolve({ success: true, data: fresh });
+      await flush();
+      expect(controller.getState().listFromCache).toBe(false);
+      expect(ids(controller)).toEqual(fresh.map((row) => row.id));
+    },
+  );
+
+  it('without start rows the list starts empty and loads its usual first page', async () => {
+    const w = await started();
+    expect(controller.getState().listFromCache).toBe(false);
+    expect(w.lists[0].body.page_size).toBe(20);
   });
 });

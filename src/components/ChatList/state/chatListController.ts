@@ -138,14 +138,21 @@ export class ChatListController {
   private reconnects = new ReconnectWatch(false);
   private readonly pendingRows = new PendingRowPatches();
 
-  constructor(deps: ChatListDeps, scope: ChatScope, channelType = '', channelAccountUuid = '') {
+  /** `startRows`: a stored snapshot's rows shown from the first render on, until the first page replaces them. */
+  constructor(
+    deps: ChatListDeps,
+    scope: ChatScope,
+    channelType = '',
+    channelAccountUuid = '',
+    startRows: ChatRow[] | null = null,
+  ) {
     this.deps = deps;
     this.scope = scope;
     this.channelType = channelType;
     this.channelAccountUuid = channelAccountUuid;
     this.current = {
-      chatList: [],
-      listFromCache: false,
+      chatList: startRows ?? [],
+      listFromCache: Boolean(startRows?.length),
       paging: null,
       unreadSummary: null,
       channelFacets: null,
@@ -274,7 +281,11 @@ export class ChatListController {
     this.initialising = initialising;
     if (wasInitialising && !initialising) {
       this.showMemoryList();
-      void this.loadPage({ allowAutoOpen: true }).finally(() => this.set({ bootstrapListReady: true }));
+      // Rows from a snapshot are replaced by as many fresh ones: rows that did not change keep their places.
+      const shown = this.state.listFromCache ? Math.min(SNAPSHOT_MAX_ITEMS, this.state.chatList.length) : 0;
+      void this.loadPage({ allowAutoOpen: true, pageSize: shown > 20 ? shown : undefined }).finally(() =>
+        this.set({ bootstrapListReady: true }),
+      );
     }
   }
 

@@ -1,6 +1,6 @@
 // The chat list's rows as plain data: scope membership, order, merging an incoming record into a row, upserts
 // from frames and events, unread patches, list preferences and the list query. No React, no requests.
-import { normalizeChat, type ChatRecord } from '../../../api/chatRecord';
+import { normalizeChat } from '../../../api/chatRecord';
 import {
   lastMessageTimeOf,
   participantNameOf,
@@ -16,8 +16,9 @@ import { asRecord, type AnyRecord } from '../../../api/records';
 import { learnSessionKey, toSessionKey } from '../../../api/sessionKeys';
 import { isPresent, positiveNumber } from '../../../lib/values';
 
-export type ChatScope = 'chats' | 'groups' | 'all';
-export type ChatRow = ChatRecord;
+import type { ChatRow, ChatScope } from './listSnapshot';
+
+export type { ChatRow, ChatScope } from './listSnapshot';
 
 export const LIST_TEXTS = {
   loadFailed: 'Не удалось загрузить диалоги',
@@ -472,31 +473,13 @@ export function localSearch(rows: readonly ChatRow[], text: string, scope: ChatS
   );
 }
 
-export const SNAPSHOT_MAX_AGE_MS = 1_209_600_000;
-export const SNAPSHOT_MAX_ITEMS = 200;
-
-export interface ListSnapshot {
-  version: 1;
-  savedAt: number;
-  personId: number | null;
-  scope: ChatScope;
-  items: ChatRow[];
-}
-
-export function snapshotKey(scope: ChatScope): string {
-  return `chatList.${scope}`;
-}
-
-export function usableSnapshot(value: unknown, personId: number | null, now: number): ListSnapshot | null {
-  const snapshot = asRecord(value);
-  if (!snapshot || snapshot.version !== 1) return null;
-  if (!Array.isArray(snapshot.items) || snapshot.items.length === 0) return null;
-  const savedAt = Number(snapshot.savedAt);
-  if (!Number.isFinite(savedAt) || savedAt > now || now - savedAt >= SNAPSHOT_MAX_AGE_MS) return null;
-  const owner = snapshot.personId;
-  if (isPresent(owner) && personId !== null && Number(owner) !== personId) return null;
-  return snapshot as unknown as ListSnapshot;
-}
+export {
+  SNAPSHOT_MAX_AGE_MS,
+  SNAPSHOT_MAX_ITEMS,
+  snapshotKey,
+  usableSnapshot,
+  type ListSnapshot,
+} from './listSnapshot';
 
 export function unreadCountOf(summary: unknown): number {
   const record = asRecord(summary);

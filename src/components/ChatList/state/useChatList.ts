@@ -15,6 +15,7 @@ import { ChatListController } from './chatListController';
 import type { ChatScope } from './chatRows';
 import { displayNameOf, isActiveRow } from '../view/rowFormat';
 import { subscribeChatListFrameEnds, subscribeChatListFrames } from './frameSource';
+import { takeStartRows } from './startSnapshot';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
 export const CHAT_LIST_EVENTS = {
@@ -81,6 +82,7 @@ export function useChatList(
         scope,
         channelType,
         channelAccountUuid,
+        takeStartRows(scope),
       ),
   );
 

@@ -13,6 +13,9 @@ import { buildDisplayRows, emptyTextOf, visibleRows } from './displayRows';
 import { isActiveRow } from './rowFormat';
 import { SocketNotice, useListRefresh } from './SocketNotice';
 import { LIST_VIEW_TEXTS as T } from './texts';
+import { UpdatingNotice } from './ScrollNotices';
+import { markShownOnce } from '../../../lib/screenMarks';
+import { startSnapshotScope } from '../state/startSnapshot';
 import { useBlockedRecipients } from './blockedRecipients';
 import { chatRoleOf } from './useChatRole';
 import { useRowActions } from './useRowActions';
@@ -54,6 +57,12 @@ export function isChatListHiddenByUrl(search: string = typeof window === 'undefi
 
 const EMPTY_IDS: readonly number[] = [];
 
+/** Performance marks of the list's first rows on screen (bench/startup): from the start snapshot, or fresh. */
+export const LIST_MARKS = {
+  snapshot: 'dezavu-chat-list-snapshot-visible',
+  fresh: 'dezavu-chat-list-fresh-visible',
+} as const;
+
 /** The column's title names the view the rail selected: the groups, the bots, else the chats. */
 export function listTitleOf(view: ChatListViewMode): string {
   if (view === 'groups') return T.groupsTitle;
@@ -79,9 +88,10 @@ function ChatListColumn({
   const connected = useAppSelector((state) => state.wsEvents.connected);
   // The composer's stored drafts feed the rows' draft markers, also before any chat is opened.
   useDraftIndexMirror();
-  const { isEmployee } = chatRoleOf(role);
-  const staff = !isUser && isEmployee;
   const initLoading = initStatus === 'idle' || initStatus === 'loading';
+  // Until the role is known, a list shown from the start snapshot keeps the snapshot's scope (the staff's dialogs).
+  const { isEmployee } = chatRoleOf(role);
+  const staff = !isUser && (role === null && initLoading ? startSnapshotScope() === 'chats' : isEmployee);
   const desktop = variant === 'desktop';
 
   const [uncontrolledView, setUncontrolledView] = useState<ChatListViewMode>('chats');
@@ -152,6 +162,12 @@ function ChatListColumn({
     targets: rowTargets,
   });
   const refresh = useListRefresh(list);
+  const shown = list.chatList.length > 0;
+  useEffect(() => {
+    if (shown) markShownOnce(list.listFromCache ? LIST_MARKS.snapshot : LIST_MARKS.fresh);
+  }, [shown, list.listFromCache]);
+  // Rows from the snapshot stay as they are while the page makes sure of the session and loads the fresh ones.
+  const updating = list.listFromCache && (initLoading || list.listLoading);
 
   if (initLoading && !list.listFromCache && list.chatList.length === 0) return <ChatListSkeleton compact={compact} />;
 
@@ -180,6 +196,7 @@ function ChatListColumn({
         ) : compact ? null : (
           <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
         )}
+        {updating ? <UpdatingNotice compact={compact} /> : null}
         <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
       </div>
       <ChatListScroll

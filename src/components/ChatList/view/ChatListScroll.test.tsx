@@ -112,9 +112,15 @@ it('a failed load without rows shows the error with "Повторить"; loadin
   expect(screen.getByText('Диалогов нет')).toBeTruthy();
 });
 
-it('a list from the snapshot shows the sync notice while it loads and the failure with retry after', () => {
-  const view = render(<ChatListScroll {...props({ fromCache: true, loading: true })} />);
-  expect(screen.getByText('Обновляем список…')).toBeTruthy();
-  view.rerender(<ChatListScroll {...props({ fromCache: true, loadFailed: true })} />);
+it('a list from the snapshot keeps its rows in place while it loads (the header says so) and shows a failure', () => {
+  const onRetry = vi.fn();
+  const view = render(<ChatListScroll {...props({ fromCache: true, loading: true, onRetry })} />);
+  const body = view.container.querySelector('.qz-chat-list__scroll');
+  // Nothing above the first row that would push it down when the rows are replaced.
+  expect(body?.textContent?.startsWith('regular|session:S-0|0')).toBe(true);
+  expect(screen.queryByRole('status')).toBeNull();
+  view.rerender(<ChatListScroll {...props({ fromCache: true, loadFailed: true, onRetry })} />);
   expect(screen.getByText('Не удалось обновить список')).toBeTruthy();
+  fireEvent.click(screen.getByRole('button', { name: 'Повторить' }));
+  expect(onRetry).toHaveBeenCalled();
 });

@@ -73,8 +73,8 @@ export function ChatListScroll(props: ChatListScrollProps) {
   } else {
     content = (
       <>
-        {props.fromCache && (loading || props.loadFailed) ? (
-          <SyncNotice compact={compact} loading={loading} onRetry={props.onRetry} />
+        {props.fromCache && props.loadFailed && !loading ? (
+          <SyncNotice compact={compact} onRetry={props.onRetry} />
         ) : null}
         <RowSlots
           rows={rows}

@@ -1,4 +1,5 @@
-// The scroll body's notices: a failed first load with its retry, and the sync notice over rows from the snapshot.
+// The list's notices: a failed first load with its retry, the updating state beside the title and the failed
+// refresh over rows from the snapshot.
 import { Loader2, RotateCw } from 'lucide-react';
 import { Button } from '../../../tolvane/ui';
 import { LIST_VIEW_TEXTS as T } from './texts';
@@ -20,16 +21,22 @@ export function LoadFailure({ compact, error, onRetry }: { compact: boolean; err
   );
 }
 
-/** Over rows shown from the snapshot: the list is being loaded, or its load failed (with a retry). */
-export function SyncNotice({ compact, loading, onRetry }: { compact: boolean; loading: boolean; onRetry: () => void }) {
+/** Beside the title while rows from the snapshot are shown and fresh ones load: laid over the header, so that its
+ * coming and going moves no row. */
+export function UpdatingNotice({ compact }: { compact: boolean }) {
+  return (
+    <div className={`qz-chat-list__updating${compact ? ' qz-chat-list__updating--compact' : ''}`} role="status">
+      <Loader2 className="qz-chat-list__spin" size={14} aria-hidden="true" />
+      <span className={compact ? 'qz-ui-visually-hidden' : undefined}>{T.syncing}</span>
+    </div>
+  );
+}
+
+/** Over rows shown from the snapshot whose refresh failed: the failure with a retry. */
+export function SyncNotice({ compact, onRetry }: { compact: boolean; onRetry: () => void }) {
   return (
     <div className="qz-chat-list__sync" role="status">
-      {loading ? (
-        <>
-          <Loader2 className="qz-chat-list__spin" size={14} aria-label={T.syncing} />
-          {compact ? null : <span>{T.syncing}</span>}
-        </>
-      ) : compact ? (
+      {compact ? (
         <button type="button" className="qz-chat-list__sync-retry" title={T.syncFailed} onClick={onRetry}>
           <RotateCw size={14} />
         </button>
