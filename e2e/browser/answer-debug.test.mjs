@@ -36,6 +36,7 @@ test('an agent answer opens its trace by message id; tabs show backend text as t
 
     // The customer's message offers no debug item.
     await debugBubble(page, 810).click({ button: 'right' });
+    await menuOf(page).getByRole('menuitem', { name: 'Теги' }).waitFor();
     assert.ok(!(await menuOf(page).getByRole('menuitem').allInnerTexts()).includes('Отладка ответа'));
     await page.keyboard.press('Escape');
     await menuOf(page).waitFor({ state: 'detached' });
