@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { ANSWER_ID, debugBubble, debugDrawer, debugState, openDebugChat } from '../lib/answer-debug-fixtures.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { menuOf, recordClipboard } from '../lib/menu-fixtures.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
@@ -49,6 +50,8 @@ test('an agent answer opens its trace by message id; tabs show backend text as t
     // The trace with events is chosen over the empty one before it.
     await drawer.getByText('Агент ответил по справочнику доставки').waitFor();
     assert.equal(await drawer.getByRole('tab').count(), 6);
+    await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+    assert.deepEqual(await seriousViolations(page, '.qz-debug'), []);
 
     // A step's source group opens the reference tab at that group, filter cleared.
     await drawer.getByRole('searchbox').fill('поиск');
@@ -74,6 +77,7 @@ test('an agent answer opens its trace by message id; tabs show backend text as t
     await buttons.nth(0).click();
     await drawer.getByText('Нет прав на полный sensitive artifact.').waitFor();
     assert.equal(await drawer.locator('b, img').count(), 0);
+    assert.deepEqual(await seriousViolations(page, '.qz-debug'), []);
 
     await page.keyboard.press('Escape');
     await drawer.waitFor({ state: 'detached' });

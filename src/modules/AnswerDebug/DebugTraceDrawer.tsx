@@ -23,6 +23,7 @@ import {
   text,
   traceViewOf,
   visibleTabs,
+  type FilteredView,
   type SourceGroup,
   type TabId,
   type TraceView,
@@ -131,6 +132,80 @@ function DrawerHeader({ props, view, copyId, copier }: HeaderProps) {
   );
 }
 
+interface TabBodyProps {
+  tab: TabId;
+  view: TraceView;
+  filtered: FilteredView;
+  filter: string;
+  requestedId: number;
+  rawResponse: unknown;
+  artifacts: ReturnType<typeof useArtifactStates>;
+  report: ReturnType<typeof useDebugReport>;
+  canBuild: boolean;
+  onBuild: () => void;
+  onGroup: (group: SourceGroup) => void;
+}
+
+function TabBody({ tab, view, filtered, filter, artifacts, report, ...rest }: TabBodyProps) {
+  switch (tab) {
+    case 'rag':
+      return <SourcesTab groups={filtered.groups} filter={filter} />;
+    case 'tools':
+      return <ToolsTab tools={filtered.tools} filter={filter} />;
+    case 'delivery':
+      return <DeliveryTab items={filtered.delivery} filter={filter} />;
+    case 'llm':
+      return (
+        <GenerationTab
+          generation={view.generation}
+          filtered={filtered}
+          filter={filter}
+          artifacts={artifacts.states}
+          onLoadArtifact={(artifact) => void artifacts.load(artifact)}
+        />
+      );
+    case 'raw':
+      return (
+        <TechTab
+          rawResponse={rest.rawResponse}
+          trace={view.trace}
+          state={report}
+          canBuild={rest.canBuild}
+          onBuild={rest.onBuild}
+        />
+      );
+    default:
+      return (
+        <ExplanationTab
+          view={view}
+          filtered={filtered}
+          filter={filter}
+          requestedId={rest.requestedId}
+          onGroup={rest.onGroup}
+        />
+      );
+  }
+}
+
+function DrawerBody({
+  loading,
+  error,
+  hasTrace,
+  ...props
+}: TabBodyProps & { loading: boolean; error: string; hasTrace: boolean }) {
+  if (loading) {
+    return (
+      <div className="qz-debug__empty" role="status">
+        <Loader2 size={20} className="qz-debug__spin" aria-hidden="true" />
+        <p className="qz-debug__empty-text">{T.loading}</p>
+      </div>
+    );
+  }
+  if (error) return <EmptyState title={T.loadErrorTitle}>{error}</EmptyState>;
+  if (!hasTrace) return <EmptyState title={T.noTraceTitle}>{T.noTraceText}</EmptyState>;
+  return <TabBody {...props} />;
+}
+
 export default function DebugTraceDrawer(props: DebugTraceDrawerProps) {
   const { isOpen, traces, rawResponse, requestedId, loading, error } = props;
   const selected = useMemo(() => selectTrace(traces), [traces]);
@@ -186,57 +261,6 @@ export default function DebugTraceDrawer(props: DebugTraceDrawerProps) {
   });
   const canBuild = !!selected || (rawResponse !== null && rawResponse !== undefined) || !!props.message;
 
-  const body = () => {
-    if (loading) {
-      return (
-        <div className="qz-debug__empty" role="status">
-          <Loader2 size={20} className="qz-debug__spin" aria-hidden="true" />
-          <p className="qz-debug__empty-text">{T.loading}</p>
-        </div>
-      );
-    }
-    if (error) return <EmptyState title={T.loadErrorTitle}>{error}</EmptyState>;
-    if (!selected) return <EmptyState title={T.noTraceTitle}>{T.noTraceText}</EmptyState>;
-    switch (tab) {
-      case 'rag':
-        return <SourcesTab groups={filtered.groups} filter={filter} />;
-      case 'tools':
-        return <ToolsTab tools={filtered.tools} filter={filter} />;
-      case 'delivery':
-        return <DeliveryTab items={filtered.delivery} filter={filter} />;
-      case 'llm':
-        return (
-          <GenerationTab
-            generation={view.generation}
-            filtered={filtered}
-            filter={filter}
-            artifacts={artifacts.states}
-            onLoadArtifact={(artifact) => void artifacts.load(artifact)}
-          />
-        );
-      case 'raw':
-        return (
-          <TechTab
-            rawResponse={rawResponse}
-            trace={selected}
-            state={reportState}
-            canBuild={canBuild}
-            onBuild={() => void reportState.build(reportInput())}
-          />
-        );
-      default:
-        return (
-          <ExplanationTab
-            view={view}
-            filtered={filtered}
-            filter={filter}
-            requestedId={requestedId}
-            onGroup={openGroup}
-          />
-        );
-    }
-  };
-
   return (
     <Modal isOpen={isOpen} onOverlayClick={props.onClose} onEscape={props.onClose} overlayClassName="qz-debug__overlay">
       <aside className="qz-debug" role="dialog" aria-modal="true" aria-label={T.dialogLabel} data-debug-trace="">
@@ -267,7 +291,22 @@ export default function DebugTraceDrawer(props: DebugTraceDrawerProps) {
             </div>
           ) : null}
           <TabsContent value={tab} className="qz-debug__body">
-            {body()}
+            <DrawerBody
+              loading={loading}
+              error={error}
+              hasTrace={!!selected}
+              tab={tab}
+              view={view}
+              filtered={filtered}
+              filter={filter}
+              requestedId={requestedId}
+              rawResponse={rawResponse}
+              artifacts={artifacts}
+              report={reportState}
+              canBuild={canBuild}
+              onBuild={() => void reportState.build(reportInput())}
+              onGroup={openGroup}
+            />
           </TabsContent>
         </Tabs>
       </aside>
