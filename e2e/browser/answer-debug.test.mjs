@@ -129,3 +129,20 @@ test('the report redacts secrets and storage values, names their paths, and down
     assert.equal(await page.evaluate(() => document.querySelectorAll('.qz-debug img').length), 0);
   });
 });
+
+test('the drawer passes the accessibility check in the dark theme too', async () => {
+  await withWorld({ ...world, browser: { ...world.browser, colorScheme: 'dark' } }, async ({ page, site, control }) => {
+    await control.setState(debugState());
+    await page.goto(site.url);
+    await page.evaluate(() => localStorage.setItem('theme', 'dark'));
+    await page.reload();
+    await openDebugChat(page);
+    await openTrace(page);
+    const drawer = debugDrawer(page);
+    for (const tab of ['Объяснение', 'Справочники', 'Функции', 'Генерация', 'Отправка', 'Тех. данные']) {
+      await drawer.getByRole('tab', { name: tab }).click();
+      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+      assert.deepEqual(await seriousViolations(page, '.qz-debug'), [], tab);
+    }
+  });
+});

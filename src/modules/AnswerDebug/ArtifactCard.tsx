@@ -102,7 +102,12 @@ export function ArtifactCard({ artifact, state, onLoad }: ArtifactCardProps) {
       ) : null}
       {state?.denied ? <p className="qz-debug__error">{T.artifactDenied}</p> : null}
       {loaded ? <JsonBlock label="content_json" value={content.content_json} open /> : null}
-      {body ? <pre className="qz-debug__raw">{body}</pre> : null}
+      {body ? (
+        // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a long text scrolls by keyboard too
+        <pre className="qz-debug__raw" tabIndex={0}>
+          {body}
+        </pre>
+      ) : null}
     </li>
   );
 }

@@ -37,7 +37,10 @@ export function JsonBlock({ label, value, open = false }: { label: string; value
   return (
     <details className="qz-debug__json" open={open}>
       <summary>{label}</summary>
-      <pre>{typeof value === 'string' ? value : prettyJson(value)}</pre>
+      {/* eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a long block scrolls by keyboard too */}
+      <pre tabIndex={0} aria-label={label}>
+        {typeof value === 'string' ? value : prettyJson(value)}
+      </pre>
     </details>
   );
 }
