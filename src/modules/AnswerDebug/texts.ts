@@ -95,6 +95,7 @@ export const DEBUG_TEXTS = {
   downloadJson: 'Скачать JSON',
   downloadMd: 'Скачать MD',
   reportFailed: 'Не удалось собрать отчет',
+  saveFailed: 'Не удалось сохранить отчет',
 } as const;
 
 export const DEBUG_TRACE_OPEN_EVENT = 'dezavu:debug-trace:open';

@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { copyTextToClipboard, saveBlobFile } from '../../../desktop/files';
 import type { AnyRecord } from '../../../lib/object';
+import { toast } from '../../../tolvane/ui';
 import { DEBUG_TEXTS as T } from '../texts';
 import { buildDebugReport, type DebugReport, type ReportInput } from './buildReport';
 
@@ -73,7 +74,11 @@ async function download(report: DebugReport, kind: 'json' | 'md') {
     kind === 'json'
       ? new Blob([report.json], { type: 'application/json;charset=utf-8' })
       : new Blob([markdownFile(report)], { type: 'text/markdown;charset=utf-8' });
-  await saveBlobFile(blob, `${base}.${kind}`, `qz-agent-answer-debug-report.${kind}`).catch(() => undefined);
+  try {
+    await saveBlobFile(blob, `${base}.${kind}`, `qz-agent-answer-debug-report.${kind}`);
+  } catch (error) {
+    toast.error(error instanceof Error && error.message ? error.message : T.saveFailed);
+  }
 }
 
 export interface ReportPanelProps {
