@@ -142,7 +142,7 @@ async function gather(input: ReportInput, runIds: number[], fetchers: TraceFetch
   return { status, runResults, expanded, bundles, allEvents, allArtifacts, rawFetches };
 }
 
-function sections(input: ReportInput, got: Gathered, runIds: number[]): AnyRecord {
+function sections(input: ReportInput, got: Gathered, runIds: number[], environment: AnyRecord): AnyRecord {
   const { view, filtered } = input;
   const classes = classifyEvents(got.allEvents);
   const bot = botRelatedEvents(got.allEvents);
@@ -168,7 +168,7 @@ function sections(input: ReportInput, got: Gathered, runIds: number[]): AnyRecor
     purpose: PURPOSE,
     prompt_for_debugger: PROMPT_FOR_DEBUGGER,
     identity: identityOf(input, runIds),
-    environment: environmentOf([]),
+    environment,
     answer_message: input.message,
     raw_api_response: input.rawResponse,
     trace_fetches: {
@@ -273,8 +273,7 @@ export async function buildDebugReport(
   const runIds = runIdsOf(input);
   const got = await gather(input, runIds, fetchers);
   const storageRedactions: Redaction[] = [];
-  const body = sections(input, got, runIds);
-  body.environment = environmentOf(storageRedactions);
+  const body = sections(input, got, runIds, environmentOf(storageRedactions));
   const plainText = prettyJson(body);
   const findings = findingsOf({
     reportText: plainText,
