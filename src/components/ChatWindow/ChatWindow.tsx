@@ -31,6 +31,7 @@ import { ChatScrollProvider } from '../ChatScroll';
 import { MessageSelectionProvider, SelectionHeader, SelectionMenu } from '../MessageSelection';
 import { PinnedMessagesBar } from '../PinnedMessages';
 import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
+import { DebugTraceHost } from '../../modules/AnswerDebug';
 import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
@@ -518,7 +519,9 @@ export function ChatWindow({
             <div className="qz-chat-window__slot qz-chat-window__slot--layer" data-qzchat-slot="comments">
               <MessageCommentsLayer />
             </div>
-            <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
+            <Slot name="debug-trace" className="qz-chat-window__slot--layer">
+              <DebugTraceHost />
+            </Slot>
           </div>
           {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
             <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />
