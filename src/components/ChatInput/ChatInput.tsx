@@ -3,6 +3,8 @@ import { useCallback, useMemo, useRef, useState } from 'react';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
+import { EmojiButton } from '../EmojiPicker';
+import { InlineResultsSlot } from '../InlineBots';
 import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
 import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, placeholderOf } from './state/chatModel';
@@ -95,6 +97,12 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
   const scheduleOpen = composerSlots.scheduleSheet;
+  const inlineResultsDisabled = writeBlocked || composer.isEditing || composer.files.length > 0 || hasKeyboardButtons;
+  const onInlineResultInserted = () => {
+    drafts.clearDraftForSession(sessionId);
+    composer.clearState();
+    setDraftKeyboard(null);
+  };
 
   return (
     <div
@@ -135,6 +143,14 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
             <ReplyPreview message={composer.replyMessage} onClose={composer.onCloseReplyMessage} />
           ) : null}
           <FilePreviews {...composer.previewFiles} />
+          <InlineResultsSlot
+            sessionId={sessionId}
+            text={composer.text}
+            disabled={inlineResultsDisabled}
+            sendOverrides={sendAs.sendOverrides}
+            onTextChange={composer.setText}
+            onResultInserted={onInlineResultInserted}
+          />
           <div className="qz-composer-body">
             {botCommands.length && !composer.article ? (
               <CommandMenu
@@ -163,7 +179,9 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onPaste={attachments.onPaste}
               onDrop={attachments.onDrop}
             />
-            <div className="qz-composer-tools" data-qzchat-slot="tools" />
+            <div className="qz-composer-tools" data-qzchat-slot="tools">
+              <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
+            </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
