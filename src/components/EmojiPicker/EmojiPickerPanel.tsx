@@ -3,6 +3,7 @@
 import data from '@emoji-mart/data';
 import ru from '@emoji-mart/data/i18n/ru.json';
 import Picker from '@emoji-mart/react';
+import { useEffect, useState } from 'react';
 import { useThemeContext } from '../../tolvane/ui/theme/ThemeProvider';
 
 export interface EmojiSelection {
@@ -18,9 +19,22 @@ function documentDark(): boolean {
   return root.getAttribute('data-theme') === 'dark' || root.classList.contains('dark');
 }
 
+/** The document's theme, followed while the picker is open (outside a theme provider). */
+function useDocumentDark(): boolean {
+  const [dark, setDark] = useState(documentDark);
+  useEffect(() => {
+    if (typeof MutationObserver === 'undefined') return undefined;
+    const observer = new MutationObserver(() => setDark(documentDark()));
+    observer.observe(document.documentElement, { attributes: true, attributeFilter: ['class', 'data-theme'] });
+    return () => observer.disconnect();
+  }, []);
+  return dark;
+}
+
 export default function EmojiPickerPanel({ onEmojiSelect }: EmojiPickerPanelProps) {
   const context = useThemeContext();
-  const dark = context ? context.mode === 'dark' : documentDark();
+  const documentIsDark = useDocumentDark();
+  const dark = context ? context.mode === 'dark' : documentIsDark;
   return (
     <Picker
       data={data}
