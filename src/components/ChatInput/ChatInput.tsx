@@ -2,6 +2,13 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
+import {
+  AssistantDialogs,
+  AssistantMenu,
+  AssistantPanel,
+  chatBotNameOf,
+  useAssistantPanel,
+} from '../ComposerAssistant';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
 import { EmojiButton } from '../EmojiPicker';
 import { InlineResultsSlot } from '../InlineBots';
@@ -98,6 +105,14 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
   const scheduleOpen = composerSlots.scheduleSheet;
   const inlineResultsDisabled = writeBlocked || composer.isEditing || composer.files.length > 0 || hasKeyboardButtons;
+  const assistant = useAssistantPanel({
+    sessionId,
+    staff,
+    text: composer.text,
+    setText: composer.setText,
+    insert: input.insertTextAtCursor,
+    replyMessage: composer.replyMessage,
+  });
   const onInlineResultInserted = () => {
     drafts.clearDraftForSession(sessionId);
     composer.clearState();
@@ -111,11 +126,13 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
       data-session-id={sessionId}
       data-write-blocked={writeBlocked ? 'true' : 'false'}
     >
-      {!selfChat ? (
+      {!selfChat || assistant.shown ? (
         <div className="qz-composer-overlay">
-          <DeliveryChannelsBar chatData={chatData} sessionId={sessionId} />
+          {!selfChat ? <DeliveryChannelsBar chatData={chatData} sessionId={sessionId} /> : null}
+          <AssistantPanel panel={assistant} />
         </div>
       ) : null}
+      <AssistantDialogs panel={assistant} botName={chatBotNameOf(chatData)} />
       {gateShown ? (
         <ComposeGate sessionId={sessionId} permission={permission} />
       ) : (
@@ -181,6 +198,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
             />
             <div className="qz-composer-tools" data-qzchat-slot="tools">
               <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
+              {staff ? <AssistantMenu panel={assistant} disabled={controlsDisabled} /> : null}
             </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
