@@ -10,6 +10,8 @@ before(buildComposerHarness);
 const RESULTS = '[data-qz-inline-results="true"]';
 const BOTS = '[data-qz-inline-bots="true"]';
 
+const focusedTarget = (page) => page.evaluate(() => document.activeElement?.getAttribute('data-qzchat-target'));
+
 async function shoot(page, name) {
   await page.screenshot({ path: artifactPath(`${name}-light.png`) });
   await page.evaluate(() => window.__composerHarness.theme('dark'));
@@ -66,12 +68,18 @@ test('"@shop_bot milk" searches bots, queries the bot, lists its results and pos
   });
 });
 
-test('results page on with "Показать ещё"; Escape ends the query and empties the field', async () => {
+test('a bot picked from the list is queried; results page on; Escape ends the query and empties the field', async () => {
   await withWorld(world(), async ({ page, site, control }) => {
     await control.setState({ inlinePageSize: 2 });
     await openComposer(page, site);
     await page.locator(FIELD).click();
-    await page.keyboard.type('@shop_bot ');
+    await page.keyboard.type('@shop');
+    await page
+      .locator(BOTS)
+      .getByRole('menuitem', { name: /@shop_bot/ })
+      .click();
+    assert.equal(await page.locator(FIELD).inputValue(), '@shop_bot ');
+    await eventually(async () => assert.equal(await focusedTarget(page), 'composer-field'));
     const results = page.locator(RESULTS);
     await results.getByText('Молоко безлактозное').waitFor();
     assert.equal(await results.getByText('Кефир 1%').count(), 0);
@@ -102,6 +110,7 @@ test('the emoji picker inserts at the caret and asks nothing of the network', as
     await emoji.click();
     await eventually(async () => assert.equal(await page.locator(FIELD).inputValue(), 'Привет😀 мир'));
     assert.equal(await page.locator('em-emoji-picker').count(), 0);
+    await eventually(async () => assert.equal(await focusedTarget(page), 'composer-field'));
     const own = [new URL(site.url).origin, backend.origin];
     const foreign = requests.filter((url) => !own.includes(new URL(url).origin));
     assert.deepEqual(foreign, []);

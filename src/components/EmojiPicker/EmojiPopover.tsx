@@ -1,5 +1,5 @@
 // The emoji popover around a composer button: opening it loads the picker; a chosen emoji goes to the caret.
-import { lazy, Suspense, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useRef, useState, type ReactNode } from 'react';
 import { Popover, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import type { EmojiSelection } from './EmojiPickerPanel';
 import { EMOJI_TEXTS as T } from './texts';
@@ -23,12 +23,14 @@ export function emojiTextOf(emoji: EmojiSelection | null | undefined): string {
 
 export function EmojiPopover({ children, setState, onInsert, onSelect, onOpenChange }: EmojiPopoverProps) {
   const [open, setOpen] = useState(false);
+  const inserted = useRef(false);
   const change = (next: boolean) => {
     setOpen(next);
     onOpenChange?.(next);
   };
   const select = (emoji: EmojiSelection) => {
     const text = emojiTextOf(emoji);
+    inserted.current = text !== '' && Boolean(onInsert);
     if (text) {
       if (onInsert) onInsert(text);
       else setState?.((current) => current + text);
@@ -47,6 +49,11 @@ export function EmojiPopover({ children, setState, onInsert, onSelect, onOpenCha
         data-qzchat-composer-floating="true"
         // The field keeps the caret: the picker does not take the focus away on open.
         onOpenAutoFocus={(event) => event.preventDefault()}
+        // After an insertion the caret stays in the field rather than going back to the button.
+        onCloseAutoFocus={(event) => {
+          if (inserted.current) event.preventDefault();
+          inserted.current = false;
+        }}
       >
         {open ? (
           <Suspense fallback={<div className="qz-emoji-placeholder" role="status" aria-label={T.loading} />}>

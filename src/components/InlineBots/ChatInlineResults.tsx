@@ -1,6 +1,6 @@
 // The inline panel of the composer: the bots matching a mention, then the chosen bot's results. Loaded on demand.
 import { Bot, X } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import type { InlineBotItem, InlineResultItem } from '../../api/decoders/inlineBots';
 import { backendImage } from './backendImage';
 import { INLINE_TEXTS as T } from './texts';
@@ -98,8 +98,33 @@ function ResultRow(props: {
   );
 }
 
+/** The composer field around the panel: it takes the focus back once a row it was on goes away. */
+function useFieldFocus() {
+  const root = useRef<HTMLDivElement | null>(null);
+  const focusField = useCallback(() => {
+    const composer = root.current?.closest('[data-qzchat-target="chat-input"]');
+    requestAnimationFrame(() =>
+      composer
+        ?.querySelector<HTMLTextAreaElement>('[data-qzchat-target="composer-field"]')
+        ?.focus({ preventScroll: true }),
+    );
+  }, []);
+  return { root, focusField };
+}
+
 export default function ChatInlineResults(props: ChatInlineResultsProps) {
-  const panels = useInlinePanels(props);
+  const { root, focusField } = useFieldFocus();
+  const panels = useInlinePanels({
+    ...props,
+    onResultInserted: () => {
+      props.onResultInserted?.();
+      focusField();
+    },
+  });
+  const pickBot = (code: string) => {
+    panels.pickBot(code);
+    focusField();
+  };
   const onListKey = useRovingList();
   const { stopAll } = panels;
   const visible = panels.showBots || panels.showResults;
@@ -121,7 +146,7 @@ export default function ChatInlineResults(props: ChatInlineResultsProps) {
   if (panels.showBots) {
     const { botsStatus, bots } = panels;
     return (
-      <div className="qz-inline-panel" data-qz-inline-bots="true">
+      <div className="qz-inline-panel" data-qz-inline-bots="true" ref={root}>
         <PanelHead label={T.botsLabel} onClose={stopAll} />
         {botsStatus === 'failed' ? <Status tone="error" text={shownError(panels.botsError, T.botsFailed)} /> : null}
         {botsStatus === 'ready' && bots.length === 0 ? <Status text={T.botsEmpty} /> : null}
@@ -129,7 +154,7 @@ export default function ChatInlineResults(props: ChatInlineResultsProps) {
         {bots.length ? (
           <ul role="menu" className="qz-inline-panel__list" aria-label={T.botsLabel} onKeyDown={onListKey}>
             {bots.map((bot, index) => (
-              <BotRow key={bot.code} bot={bot} first={index === 0} onPick={panels.pickBot} />
+              <BotRow key={bot.code} bot={bot} first={index === 0} onPick={pickBot} />
             ))}
           </ul>
         ) : null}
@@ -141,7 +166,7 @@ export default function ChatInlineResults(props: ChatInlineResultsProps) {
   const sending = busyResultId !== '';
   const loading = resultsStatus === 'loading' || resultsStatus === 'idle';
   return (
-    <div className="qz-inline-panel" data-qz-inline-results="true">
+    <div className="qz-inline-panel" data-qz-inline-results="true" ref={root}>
       <PanelHead label={T.resultsLabel} onClose={stopAll} />
       {loading && results.length === 0 ? <Status text={T.loading} /> : null}
       {resultsStatus === 'failed' ? (
