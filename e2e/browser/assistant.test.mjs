@@ -2,6 +2,7 @@
 // ask dialog; the autopilot starts for a chosen time and stops; the choices are kept under the profile.
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { buildComposerHarness, CHAT, FIELD, fieldsOf, openComposer, world } from '../lib/composer-page.mjs';
 
@@ -16,10 +17,13 @@ const ASSISTANTS = {
 };
 const PANEL = '[data-qzchat-target="assistant-panel"]';
 
-async function shoot(page, name) {
+/** Screenshots in both themes; what `scope` names has no serious accessibility fault (contrast included) in either. */
+async function shoot(page, name, scope = '[data-qzchat-target="chat-input"]') {
   await page.screenshot({ path: artifactPath(`${name}-light.png`) });
+  assert.deepEqual(await seriousViolations(page, scope), [], `${name}, light`);
   await page.evaluate(() => window.__composerHarness.theme('dark'));
   await page.screenshot({ path: artifactPath(`${name}-dark.png`) });
+  assert.deepEqual(await seriousViolations(page, scope), [], `${name}, dark`);
   await page.evaluate(() => window.__composerHarness.theme('light'));
 }
 
@@ -60,7 +64,7 @@ test('an assistant chosen from the list asks at once; a typed question goes thro
     const dialog = page.getByRole('dialog', { name: 'Спросить Продажник' });
     await dialog.waitFor();
     assert.equal(await dialog.getByRole('textbox', { name: 'Вопрос' }).inputValue(), 'Есть ли доставка?');
-    await shoot(page, 'assistant-ask');
+    await shoot(page, 'assistant-ask', '[role="dialog"]');
     await dialog.getByText('Учитывать переписку').click();
     await dialog.getByRole('button', { name: 'Спросить' }).click();
     await dialog.waitFor({ state: 'detached' });
@@ -99,7 +103,7 @@ test('a failed ask puts the question back; the autopilot runs for the chosen tim
     assert.equal(await dialog.getByRole('button', { name: '30 мин' }).getAttribute('aria-pressed'), 'true');
     await dialog.getByText('Штатный бот разговора на это время замолчит.', { exact: false }).waitFor();
     await dialog.getByRole('button', { name: '1 ч' }).click();
-    await shoot(page, 'assistant-autopilot');
+    await shoot(page, 'assistant-autopilot', '[role="dialog"]');
     await dialog.getByRole('button', { name: 'Запустить' }).click();
     await dialog.waitFor({ state: 'detached' });
     assert.deepEqual(await callsOf(control, 'assistantAutoReply'), [

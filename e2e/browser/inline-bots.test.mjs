@@ -2,6 +2,7 @@
 // frame lists the results, choosing one posts it; the emoji picker works from the page's own data.
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { buildComposerHarness, FIELD, fieldsOf, openComposer, world } from '../lib/composer-page.mjs';
 
@@ -12,10 +13,13 @@ const BOTS = '[data-qz-inline-bots="true"]';
 
 const focusedTarget = (page) => page.evaluate(() => document.activeElement?.getAttribute('data-qzchat-target'));
 
-async function shoot(page, name) {
+/** Screenshots in both themes; what `scope` names has no serious accessibility fault (contrast included) in either. */
+async function shoot(page, name, scope = '[data-qzchat-target="chat-input"]') {
   await page.screenshot({ path: artifactPath(`${name}-light.png`) });
+  assert.deepEqual(await seriousViolations(page, scope), [], `${name}, light`);
   await page.evaluate(() => window.__composerHarness.theme('dark'));
   await page.screenshot({ path: artifactPath(`${name}-dark.png`) });
+  assert.deepEqual(await seriousViolations(page, scope), [], `${name}, dark`);
   await page.evaluate(() => window.__composerHarness.theme('light'));
 }
 

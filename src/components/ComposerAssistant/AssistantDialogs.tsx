@@ -60,10 +60,13 @@ function AskDialog({ panel }: { panel: AssistantPanelState }) {
             <p className="qz-assistant-dialog__reply">{panel.replyText}</p>
           </div>
         ) : null}
-        <label className="qz-assistant-dialog__check">
-          <Checkbox checked={include} disabled={busy} onChange={(event) => setInclude(event.target.checked)} />
-          <span>{panel.hasReply ? T.includeBefore : T.include}</span>
-        </label>
+        <Checkbox
+          className="qz-assistant-dialog__check"
+          checked={include}
+          disabled={busy}
+          label={panel.hasReply ? T.includeBefore : T.include}
+          onChange={(event) => setInclude(event.target.checked)}
+        />
       </form>
     </DialogShell>
   );
