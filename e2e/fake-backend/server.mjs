@@ -42,6 +42,7 @@ import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
+import { handleInlineBots } from './inline-bots.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
@@ -191,6 +192,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleComposer(ctx)) return;
+    if (handleInlineBots(ctx)) return;
     if (handleComments(ctx)) return;
     if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;

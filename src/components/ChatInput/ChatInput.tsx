@@ -2,7 +2,16 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
+import {
+  AssistantDialogs,
+  AssistantMenu,
+  AssistantPanel,
+  chatBotNameOf,
+  useAssistantPanel,
+} from '../ComposerAssistant';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
+import { EmojiButton } from '../EmojiPicker';
+import { InlineResultsSlot } from '../InlineBots';
 import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
 import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, placeholderOf } from './state/chatModel';
@@ -95,6 +104,20 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
   const scheduleOpen = composerSlots.scheduleSheet;
+  const inlineResultsDisabled = writeBlocked || composer.isEditing || composer.files.length > 0 || hasKeyboardButtons;
+  const assistant = useAssistantPanel({
+    sessionId,
+    staff,
+    text: composer.text,
+    setText: composer.setText,
+    insert: input.insertTextAtCursor,
+    replyMessage: composer.replyMessage,
+  });
+  const onInlineResultInserted = () => {
+    drafts.clearDraftForSession(sessionId);
+    composer.clearState();
+    setDraftKeyboard(null);
+  };
 
   return (
     <div
@@ -103,11 +126,13 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
       data-session-id={sessionId}
       data-write-blocked={writeBlocked ? 'true' : 'false'}
     >
-      {!selfChat ? (
+      {!selfChat || assistant.shown ? (
         <div className="qz-composer-overlay">
-          <DeliveryChannelsBar chatData={chatData} sessionId={sessionId} />
+          {!selfChat ? <DeliveryChannelsBar chatData={chatData} sessionId={sessionId} /> : null}
+          <AssistantPanel panel={assistant} />
         </div>
       ) : null}
+      <AssistantDialogs panel={assistant} botName={chatBotNameOf(chatData)} />
       {gateShown ? (
         <ComposeGate sessionId={sessionId} permission={permission} />
       ) : (
@@ -135,6 +160,14 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
             <ReplyPreview message={composer.replyMessage} onClose={composer.onCloseReplyMessage} />
           ) : null}
           <FilePreviews {...composer.previewFiles} />
+          <InlineResultsSlot
+            sessionId={sessionId}
+            text={composer.text}
+            disabled={inlineResultsDisabled}
+            sendOverrides={sendAs.sendOverrides}
+            onTextChange={composer.setText}
+            onResultInserted={onInlineResultInserted}
+          />
           <div className="qz-composer-body">
             {botCommands.length && !composer.article ? (
               <CommandMenu
@@ -163,7 +196,10 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onPaste={attachments.onPaste}
               onDrop={attachments.onDrop}
             />
-            <div className="qz-composer-tools" data-qzchat-slot="tools" />
+            <div className="qz-composer-tools" data-qzchat-slot="tools">
+              <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
+              {staff ? <AssistantMenu panel={assistant} disabled={controlsDisabled} /> : null}
+            </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
