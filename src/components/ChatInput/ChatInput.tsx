@@ -2,6 +2,12 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
+import {
+  ChatReplyKeyboard,
+  InlineKeyboardDraftPreview,
+  ReplyKeyboardToggle,
+  useComposerKeyboards,
+} from '../BotKeyboards';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
 import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
@@ -49,6 +55,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const accessLoading = !selfChat && acl.status === 'loading';
   const sendAs = useSendAsOptions(chatData, staff, permission.signatureAuto);
   const [draftKeyboard, setDraftKeyboard] = useState<AnyRecord | null>(null);
+  const [keyboardEditorOpen, setKeyboardEditorOpen] = useState(false);
   const menus = useComposerMenus();
   const { commandMenuOpen, sendAsMenuOpen, closeMenus } = menus;
   const menuContainer = useRef<HTMLDivElement | null>(null);
@@ -75,6 +82,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     ...keyboard,
     clearDraftForSession: drafts.clearDraftForSession,
     stopTyping: typing.stopComposerTyping,
+    openKeyboardEditor: () => setKeyboardEditorOpen(true),
   });
 
   const onEscape = useFieldEscape(menus, composer);
@@ -87,6 +95,20 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   });
   const runCommand = useComposerCommands({ writeBlocked, composer, input, submit, setDraftKeyboard, closeMenus });
   useMenusDismiss(menus, menuContainer);
+  const keyboards = useComposerKeyboards({
+    chatData,
+    sessionId,
+    staff,
+    writeBlocked,
+    isEditing: composer.isEditing,
+    cancelEdit: composer.cancelEdit,
+    ...keyboard,
+    editorOpen: keyboardEditorOpen,
+    setEditorOpen: setKeyboardEditorOpen,
+    closeMenus,
+    runCommand,
+  });
+  const { replyKeyboard, isReplyKeyboardCollapsed, toggleReplyKeyboard } = keyboards.reply;
 
   const gateShown = !permission.allowed && permission.longText !== '';
   // The field stays free during sends: the fast path queues what is typed next.
@@ -134,6 +156,17 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
           {composer.replyMessage ? (
             <ReplyPreview message={composer.replyMessage} onClose={composer.onCloseReplyMessage} />
           ) : null}
+          {staff ? (
+            <InlineKeyboardDraftPreview
+              keyboard={draftKeyboard}
+              onChange={setDraftKeyboard}
+              open={keyboardEditorOpen}
+              onOpenChange={setKeyboardEditorOpen}
+              disabled={controlsDisabled || composer.isEditing}
+              deliveryMode={keyboards.deliveryMode}
+              messageText={composer.text}
+            />
+          ) : null}
           <FilePreviews {...composer.previewFiles} />
           <div className="qz-composer-body">
             {botCommands.length && !composer.article ? (
@@ -146,7 +179,12 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               />
             ) : null}
             <div className="qz-composer-slot" data-qzchat-slot="attachments">
-              <AttachmentMenu {...attachments.menu} />
+              <AttachmentMenu
+                {...attachments.menu}
+                openRequest={keyboards.panelRequest}
+                onKeyboardButton={staff ? keyboards.openEditor : undefined}
+                keyboardDisabled={composer.isEditing}
+              />
             </div>
             <ComposerField
               fieldRef={input.fieldRef}
@@ -163,7 +201,11 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onPaste={attachments.onPaste}
               onDrop={attachments.onDrop}
             />
-            <div className="qz-composer-tools" data-qzchat-slot="tools" />
+            <div className="qz-composer-tools" data-qzchat-slot="tools">
+              {replyKeyboard ? (
+                <ReplyKeyboardToggle collapsed={isReplyKeyboardCollapsed} onToggle={toggleReplyKeyboard} />
+              ) : null}
+            </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
@@ -172,6 +214,16 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onSubmit={() => void submit.handleSubmit()}
             />
           </div>
+          {replyKeyboard ? (
+            <ChatReplyKeyboard
+              keyboard={replyKeyboard.keyboard}
+              collapsed={isReplyKeyboardCollapsed}
+              onToggleCollapsed={toggleReplyKeyboard}
+              onClick={keyboards.onReplyButton}
+              originMessageId={replyKeyboard.messageId}
+              sessionId={sessionId}
+            />
+          ) : null}
         </div>
       )}
     </div>
