@@ -217,3 +217,44 @@ test('the reply keyboard sends its command; a later "remove" keyboard hides it',
     assert.equal(await toggle.count(), 0);
   });
 });
+
+test('staff attach an inline keyboard through "Кнопка": a bare host gets https://, the message carries it', async () => {
+  await withWorld(world, async ({ page, control, site }) => {
+    await openChat(page, control, site);
+    await page.getByRole('button', { name: 'Вложения' }).click();
+    await page.getByRole('menuitem', { name: 'Кнопка' }).click();
+    assert.equal(
+      await page.locator('[data-qzchat-target="reply-keyboard"]').count(),
+      0,
+      'the reply keyboard steps aside',
+    );
+    await page.getByRole('button', { name: '+ Добавить кнопку' }).click();
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'Открыть каталог');
+    await page.getByLabel('Текст').fill('Каталог');
+    await page.getByLabel('Ссылка').fill('ftp://shop.example.ru');
+    await page.getByRole('button', { name: 'Готово' }).click();
+    await page.getByText('Ссылка должна начинаться с http:// или https://').waitFor();
+    await page.getByLabel('Ссылка').fill('shop.example.ru/catalog');
+    await page.getByLabel('Красная').check();
+    await page.getByRole('button', { name: 'Готово' }).click();
+
+    await page.locator('[data-qzchat-target="composer-field"]').fill('Наш каталог');
+    await page.keyboard.press('Enter');
+    await eventually(async () => assert.equal((await sends(control)).length, 1));
+    const [sent] = await sends(control);
+    assert.equal(sent.text, 'Наш каталог');
+    assert.deepEqual(sent.keyboard, {
+      type: 'inline',
+      rows: [
+        [
+          {
+            text: 'Каталог',
+            url: 'https://shop.example.ru/catalog',
+            action: { type: 'open_url', url: 'https://shop.example.ru/catalog' },
+            style: 'danger',
+          },
+        ],
+      ],
+    });
+  });
+});
