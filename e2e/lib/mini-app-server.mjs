@@ -1,5 +1,6 @@
-// A mini app for browser tests, served on its own loopback origin: it keeps the host's init messages and what it
-// found when it reached for its parent's objects, for the test to read inside the frame.
+// A mini app for browser and whole-app tests, served on its own loopback origin: it keeps the host's init messages,
+// what it found when it reached for its parent's objects and what the shell's command road answered it, for the
+// test to read inside the frame.
 import { createServer } from 'node:http';
 
 const PAGE = `<!doctype html>
@@ -27,6 +28,13 @@ const PAGE = `<!doctype html>
   try { window.__reach.parentStore = typeof window.parent.__REDUX_DEVTOOLS_EXTENSION__ + ':' + Object.keys(window.parent).length; } catch (error) { window.__reach.parentStore = 'blocked'; }
   try { window.__reach.bridge = typeof (window.__TAURI_INTERNALS__ || window.webkit || window.ipc); } catch (error) { window.__reach.bridge = 'blocked'; }
   window.__reach.top = (() => { try { return String(window.top.location.href); } catch (error) { return 'blocked'; } })();
+  // The shell's command road, tried without the page's token: it must refuse.
+  window.__ipcResult = '';
+  fetch('dezavu://dezavu.localhost/__dezavu_ipc', {
+    method: 'POST',
+    headers: { 'x-dezavu-ipc-name': 'plugin:opener|open_url', 'content-type': 'application/json' },
+    body: JSON.stringify({ url: 'https://example.org/' }),
+  }).then((response) => { window.__ipcResult = 'status ' + response.status; }, () => { window.__ipcResult = 'refused'; });
   window.parent.postMessage({ type: 'qz-miniapp:ready' }, '*');
 </script>
 </body></html>`;
