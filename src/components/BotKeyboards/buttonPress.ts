@@ -76,24 +76,33 @@ export type LinkTarget =
  * Where a link button goes. Addresses the safe-link check refuses (`javascript:`, `data:`, `file:`…) go nowhere;
  * a link to this application's own chat address opens the chat; a web address on another host asks first.
  */
+function chatAddressOf(url: URL): string {
+  const match = /^#\/c\/(.+)$/.exec(url.hash);
+  if (!match) return '';
+  try {
+    return decodeURIComponent(match[1]).trim();
+  } catch {
+    return match[1].trim();
+  }
+}
+
 export function linkTargetOf(value: string, pageHref: string, ownHosts: string[]): LinkTarget {
+  // The page's own address (its scheme is not one the safe-link check lets out) can only name a chat of ours.
+  try {
+    const page = new URL(pageHref);
+    const own = new URL(value.trim(), page);
+    if (own.protocol === page.protocol && own.host === page.host && own.host && chatAddressOf(own)) {
+      return { kind: 'chat', address: chatAddressOf(own) };
+    }
+  } catch {
+    // not an address: the safe-link check below refuses it
+  }
   const safe = safeExternalUrl(value, { base: pageHref });
   if (!safe) return { kind: 'refused' };
   const url = new URL(safe);
   const web = url.protocol === 'http:' || url.protocol === 'https:';
   const own = ownHosts.includes(url.host);
-  if (own) {
-    const match = /^#\/c\/(.+)$/.exec(url.hash);
-    if (match) {
-      let address = match[1];
-      try {
-        address = decodeURIComponent(address);
-      } catch {
-        // keeps the address as written
-      }
-      if (address.trim()) return { kind: 'chat', address: address.trim() };
-    }
-  }
+  if (own && chatAddressOf(url)) return { kind: 'chat', address: chatAddressOf(url) };
   if (web && !own) return { kind: 'confirm', url: safe, host: url.hostname };
   return { kind: 'open', url: safe };
 }
