@@ -3,8 +3,8 @@
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
 // recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
-// panel's reads in groups.mjs, the rich action endpoint in rich.mjs, the answer debug trace in answer-debug.mjs)
-// around one state module.
+// panel's reads in groups.mjs, the rich action endpoint in rich.mjs, the answer debug trace in answer-debug.mjs,
+// bot keyboard callbacks and mini apps in keyboards.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -43,6 +43,7 @@ import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
 import { handleInlineBots } from './inline-bots.mjs';
+import { handleKeyboards } from './keyboards.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
@@ -191,6 +192,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleKeyboards(ctx)) return;
     if (handleComposer(ctx)) return;
     if (handleInlineBots(ctx)) return;
     if (handleComments(ctx)) return;

@@ -9,6 +9,12 @@ import {
   chatBotNameOf,
   useAssistantPanel,
 } from '../ComposerAssistant';
+import {
+  ChatReplyKeyboard,
+  InlineKeyboardDraftPreview,
+  ReplyKeyboardToggle,
+  useComposerKeyboards,
+} from '../BotKeyboards';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
 import { EmojiButton } from '../EmojiPicker';
 import { InlineResultsSlot } from '../InlineBots';
@@ -58,6 +64,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const accessLoading = !selfChat && acl.status === 'loading';
   const sendAs = useSendAsOptions(chatData, staff, permission.signatureAuto);
   const [draftKeyboard, setDraftKeyboard] = useState<AnyRecord | null>(null);
+  const [keyboardEditorOpen, setKeyboardEditorOpen] = useState(false);
   const menus = useComposerMenus();
   const { commandMenuOpen, sendAsMenuOpen, closeMenus } = menus;
   const menuContainer = useRef<HTMLDivElement | null>(null);
@@ -84,6 +91,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     ...keyboard,
     clearDraftForSession: drafts.clearDraftForSession,
     stopTyping: typing.stopComposerTyping,
+    openKeyboardEditor: () => setKeyboardEditorOpen(true),
   });
 
   const onEscape = useFieldEscape(menus, composer);
@@ -96,6 +104,20 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   });
   const runCommand = useComposerCommands({ writeBlocked, composer, input, submit, setDraftKeyboard, closeMenus });
   useMenusDismiss(menus, menuContainer);
+  const keyboards = useComposerKeyboards({
+    chatData,
+    sessionId,
+    staff,
+    writeBlocked,
+    isEditing: composer.isEditing,
+    cancelEdit: composer.cancelEdit,
+    ...keyboard,
+    editorOpen: keyboardEditorOpen,
+    setEditorOpen: setKeyboardEditorOpen,
+    closeMenus,
+    runCommand,
+  });
+  const { replyKeyboard, isReplyKeyboardCollapsed, toggleReplyKeyboard } = keyboards.reply;
 
   const gateShown = !permission.allowed && permission.longText !== '';
   // The field stays free during sends: the fast path queues what is typed next.
@@ -159,6 +181,17 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
           {composer.replyMessage ? (
             <ReplyPreview message={composer.replyMessage} onClose={composer.onCloseReplyMessage} />
           ) : null}
+          {staff ? (
+            <InlineKeyboardDraftPreview
+              keyboard={draftKeyboard}
+              onChange={setDraftKeyboard}
+              open={keyboardEditorOpen}
+              onOpenChange={setKeyboardEditorOpen}
+              disabled={controlsDisabled || composer.isEditing}
+              deliveryMode={keyboards.deliveryMode}
+              messageText={composer.text}
+            />
+          ) : null}
           <FilePreviews {...composer.previewFiles} />
           <InlineResultsSlot
             sessionId={sessionId}
@@ -179,7 +212,12 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               />
             ) : null}
             <div className="qz-composer-slot" data-qzchat-slot="attachments">
-              <AttachmentMenu {...attachments.menu} />
+              <AttachmentMenu
+                {...attachments.menu}
+                openRequest={keyboards.panelRequest}
+                onKeyboardButton={staff ? keyboards.openEditor : undefined}
+                keyboardDisabled={composer.isEditing}
+              />
             </div>
             <ComposerField
               fieldRef={input.fieldRef}
@@ -199,6 +237,9 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
             <div className="qz-composer-tools" data-qzchat-slot="tools">
               <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
               {staff ? <AssistantMenu panel={assistant} disabled={controlsDisabled} /> : null}
+              {replyKeyboard ? (
+                <ReplyKeyboardToggle collapsed={isReplyKeyboardCollapsed} onToggle={toggleReplyKeyboard} />
+              ) : null}
             </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
@@ -208,6 +249,16 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onSubmit={() => void submit.handleSubmit()}
             />
           </div>
+          {replyKeyboard ? (
+            <ChatReplyKeyboard
+              keyboard={replyKeyboard.keyboard}
+              collapsed={isReplyKeyboardCollapsed}
+              onToggleCollapsed={toggleReplyKeyboard}
+              onClick={keyboards.onReplyButton}
+              originMessageId={replyKeyboard.messageId}
+              sessionId={sessionId}
+            />
+          ) : null}
         </div>
       )}
     </div>

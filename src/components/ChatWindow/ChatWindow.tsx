@@ -21,7 +21,9 @@ import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEve
 import { getChat, resetChat } from '../../store/chatSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Button, cn } from '../../tolvane/ui';
+import { CallbackFeedbackLayer } from '../BotKeyboards';
 import { BotStartComposer, composerFileDrop } from '../ChatInput';
+import { MiniAppLayer } from '../MiniApp';
 import { currentChatRoute, writeRouteHash } from '../../routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatWindowHeader } from '../ChatWindowHeader';
@@ -450,14 +452,18 @@ export function ChatWindow({
     content = (
       <>
         <ChatWindowError message={data.error?.message ?? ''} onClose={close} onRetry={retry} />
-        <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+        <Slot name="callback-feedback" className="qz-chat-window__slot--layer">
+          <CallbackFeedbackLayer />
+        </Slot>
       </>
     );
   } else if (!data.chatData) {
     content = (
       <>
         <ChatWindowEmptyState variant={variant} listCollapsed={desktopListCollapsed} onShowList={onDesktopShowList} />
-        <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+        <Slot name="callback-feedback" className="qz-chat-window__slot--layer">
+          <CallbackFeedbackLayer />
+        </Slot>
       </>
     );
   } else {
@@ -502,7 +508,10 @@ export function ChatWindow({
                 <ChatMessages key={sessionId} sessionId={sessionId} />
               </Suspense>
             </div>
-            <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+            <Slot name="callback-feedback" className="qz-chat-window__slot--layer">
+              <CallbackFeedbackLayer />
+              <MiniAppLayer sessionId={sessionId} />
+            </Slot>
             <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
               <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
             </div>
