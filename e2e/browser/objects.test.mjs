@@ -39,6 +39,15 @@ after(async () => {
   await new Promise((resolve) => trap?.close(resolve));
 });
 
+// Windows the page opens are recorded instead of opened: nothing leaves this machine.
+function recordWindowOpens() {
+  window.__opened = [];
+  window.open = (url) => {
+    window.__opened.push(String(url));
+    return null;
+  };
+}
+
 const resolveCalls = async (control) =>
   (await control.calls()).filter((call) => call.path === OBJECT_RESOLVE_PATH).map((call) => call.fields.uuids);
 
@@ -52,7 +61,8 @@ function state() {
 }
 
 test('references resolve in one request, a missing one shows "Объект не найден" once, foreign templates never load', async () => {
-  await withTimelinePage(page, { state: state() }, async ({ open, control, errors }) => {
+  await withTimelinePage(page, { state: state() }, async ({ open, control, errors, context, backend }) => {
+    await context.addInitScript(recordWindowOpens);
     const tab = await open({ chat: CHAT, role: 'operator', objects: '1' });
     const first = tab.locator(`${row(1)} [data-qz-object-inline="1"]`);
     await eventually(async () => assert.equal(await first.locator('.qz-object-card, .qz-object-error').count(), 2));
@@ -69,7 +79,10 @@ test('references resolve in one request, a missing one shows "Объект не 
     );
     assert.equal(await live.getAttribute('data-qz-object-ref'), CLIENT_REF);
     assert.equal(await live.locator('.qz-object-card__price').textContent(), '12500 ₽');
-    assert.equal(await tab.getByRole('button', { name: 'Открыть ссылку объекта' }).count(), 0);
+    assert.equal(await live.getByRole('button', { name: 'Открыть ссылку объекта' }).count(), 0);
+    // The task's backend path opens through the host's opener, on the backend.
+    await first.nth(0).getByRole('button', { name: 'Открыть ссылку объекта' }).click();
+    assert.deepEqual(await tab.evaluate(() => window.__opened), [`${backend.origin}/tasks/T-101`]);
     assert.equal(await tab.locator(`${row(3)} [data-qz-object-card="large"]`).count(), 1);
 
     // The template's script is on another host: not requested, and the failure is shown in its place.

@@ -97,6 +97,7 @@ export function objectRecords(trapOrigin = 'http://127.0.0.3:9') {
         description: 'Срок — пятница',
         status: 'В работе',
         owner: 'Ирина',
+        url: '/tasks/T-101',
       },
       view: { type: 'card', fields: ['status', 'owner'] },
       type: { title: 'Задача', code: 'QZ_TASK' },

@@ -28,8 +28,36 @@ export function errorChip(reason: string): HTMLElement {
   return chip;
 }
 
+const SVG = 'http://www.w3.org/2000/svg';
+const ICONS = {
+  copy: ['M9 9h10v10H9z', 'M5 15V5h10'],
+  copied: ['M5 12l5 5 9-10'],
+  open: ['M14 5h5v5', 'M19 5l-8 8', 'M17 14v5H5V7h5'],
+} as const;
+
+/** A small stroked icon (our own shapes, no markup from strings). */
+function icon(name: keyof typeof ICONS): SVGSVGElement {
+  const svg = document.createElementNS(SVG, 'svg');
+  svg.setAttribute('viewBox', '0 0 24 24');
+  svg.setAttribute('width', '14');
+  svg.setAttribute('height', '14');
+  svg.setAttribute('aria-hidden', 'true');
+  svg.setAttribute('fill', 'none');
+  svg.setAttribute('stroke', 'currentColor');
+  svg.setAttribute('stroke-width', '2');
+  svg.setAttribute('stroke-linecap', 'round');
+  svg.setAttribute('stroke-linejoin', 'round');
+  for (const d of ICONS[name]) {
+    const path = document.createElementNS(SVG, 'path');
+    path.setAttribute('d', d);
+    svg.append(path);
+  }
+  return svg;
+}
+
 function copyButton(reference: string): HTMLButtonElement {
-  const button = node('button', 'qz-object-card__copy', '⧉');
+  const button = node('button', 'qz-object-card__copy');
+  button.append(icon('copy'));
   button.type = 'button';
   button.title = T.copyUuid;
   button.setAttribute('aria-label', T.copyUuid);
@@ -38,12 +66,12 @@ function copyButton(reference: string): HTMLButtonElement {
     event.preventDefault();
     void copyObjectText(reference).then((done) => {
       if (!done) return;
-      button.textContent = '✓';
+      button.replaceChildren(icon('copied'));
       button.title = T.copied;
       button.setAttribute('aria-label', T.copied);
       button.disabled = true;
       window.setTimeout(() => {
-        button.textContent = '⧉';
+        button.replaceChildren(icon('copy'));
         button.title = T.copyUuid;
         button.setAttribute('aria-label', T.copyUuid);
         button.disabled = false;
@@ -55,7 +83,8 @@ function copyButton(reference: string): HTMLButtonElement {
 
 function linkButton(url: string): HTMLButtonElement | null {
   if (!objectLinkOf(url)) return null;
-  const button = node('button', 'qz-object-card__link', '↗');
+  const button = node('button', 'qz-object-card__link');
+  button.append(icon('open'));
   button.type = 'button';
   button.title = T.openLink;
   button.setAttribute('aria-label', T.openLink);
