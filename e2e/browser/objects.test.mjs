@@ -2,7 +2,8 @@
 // the application root installs it: two references in one message cost one resolve request; a reference the
 // backend does not return shows "Объект не найден" and is not asked for again; an object message shows the live
 // card; an object's javascript: address gets no link; a view template whose script is on a foreign host is never
-// requested (a trap server on another loopback address sees nothing).
+// requested (a trap server on another loopback address sees nothing); the application installs the service only
+// once the user is signed in.
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
@@ -17,7 +18,8 @@ import {
   objectRecords,
 } from '../fake-backend/objects.mjs';
 import { seriousViolations } from '../lib/a11y.mjs';
-import { eventually } from '../lib/harness.mjs';
+import { eventually, withWorld } from '../lib/harness.mjs';
+import { fakeProfile } from '../lib/profiles.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
 
 const CHAT = 'SESSION-OBJECTS-1';
@@ -114,5 +116,23 @@ test('references resolve in one request, a missing one shows "Объект не 
     );
     assert.deepEqual(await seriousViolations(tab), []);
     assert.deepEqual(errors, []);
+  });
+});
+
+test('the signed-in application installs the object service on its root; the sign-in page does not', async () => {
+  const world = (sessions) => ({
+    host: (origin) => ({ profiles: [fakeProfile(origin, 'p-objects01')], activeProfileId: 'p-objects01', sessions }),
+  });
+  const runtime = (tab) => tab.evaluate(() => window.DeZavuObjectRuntime ?? null);
+  await withWorld(world({ 'p-objects01': { sessionToken: 'PAIRsession000000000001' } }), async ({ page, site }) => {
+    await page.goto(site.url);
+    await page.waitForSelector('[data-qzchat-list-root="true"]');
+    await eventually(async () => assert.equal((await runtime(page))?.mode, 'local'));
+    assert.equal((await runtime(page)).rootSelector, '#DeZavuRoot');
+  });
+  await withWorld(world({}), async ({ page, site }) => {
+    await page.goto(site.url);
+    await page.locator('input[type="password"]').first().waitFor();
+    assert.equal(await runtime(page), null);
   });
 });
