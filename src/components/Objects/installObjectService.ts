@@ -39,7 +39,7 @@ export function installObjectService(rootElement?: Element | null, options: Inst
   const scan = options.scanOnMount !== false;
   const page = window as ObjectWindow;
   installTemplateRegistry();
-  page.QzInteractionRegistry ??= { register: registerHandler, call: callHandler };
+  page.QzInteractionRegistry ??= { registerHandler, callHandler };
   const outside = outsideObjectRuntime();
   if (outside) {
     takeOver(outside, root, rootSelector, scan);
