@@ -5,6 +5,7 @@ import { NOT_FOUND_CODE, type ResolvedObject } from '../../api/decoders/objects'
 import { normalizeObjectViewMode } from '../../api/decoders/objectReference';
 import { requestFailureText } from '../../api/client';
 import { objectCard } from './objectCards';
+import { observeObjectWidth } from './objectLinks';
 import { bindDomObjectDraggable } from './objectRender';
 import { objectRuntime } from './objectService';
 import { renderObjectTemplate } from './objectTemplates';
@@ -65,6 +66,14 @@ function ObjectHost({ record }: { record: ResolvedObject }) {
       });
     } else element.replaceChildren(objectCard(record, normalizeObjectViewMode(record.view_mode)));
   }, [record]);
+  // The larger card adapts to its own width: only the title below 180 px, no fields and type below 280 px.
+  useEffect(() => {
+    const element = host.current;
+    if (!element) return undefined;
+    return observeObjectWidth(element, (width) => {
+      element.dataset.qzObjectWidth = width < 180 ? 'minimal' : width < 280 ? 'simple' : 'full';
+    });
+  }, []);
   return <div ref={host} className="qz-object-live__host" data-qz-object-uuid={record.uuid} />;
 }
 
