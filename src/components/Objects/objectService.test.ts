@@ -119,6 +119,33 @@ describe('drop zones', () => {
     endObjectDrag();
     expect(zone.hasAttribute('data-qz-object-highlight')).toBe(false);
   });
+  it('a composer zone only receives the drop; a plain zone renders the object into its slot', async () => {
+    const composer = document.createElement('textarea');
+    for (const [key, value] of Object.entries({
+      'data-qz-object-drop': 'true',
+      'data-qz-object-chat-composer': 'true',
+    }))
+      composer.setAttribute(key, value);
+    const zone = document.createElement('div');
+    zone.setAttribute('data-qz-object-drop', '');
+    zone.setAttribute('data-qz-object-view', 'medium');
+    const slot = document.createElement('div');
+    slot.setAttribute('data-qz-object-slot', '');
+    zone.append(slot);
+    document.body.append(composer, zone);
+    bindDropZone(composer);
+    bindDropZone(zone);
+    const received: unknown[] = [];
+    composer.addEventListener('qz-object-drop', (event) => received.push((event as CustomEvent).detail));
+    startObjectDrag({ type_code: 'QZ_TASK', uuid: A, token: 'T-1', view_mode: 'compact' }, null);
+    composer.dispatchEvent(new Event('drop', { cancelable: true }));
+    zone.dispatchEvent(new Event('drop', { cancelable: true }));
+    await vi.waitFor(() => expect(slot.querySelector('[data-qz-object-card="large"]')).not.toBeNull());
+    const payload = { type_code: 'QZ_TASK', uuid: A, token: 'T-1', view_mode: 'compact' };
+    expect(received).toEqual([{ payload, uuid: A, object_ref: A, viewMode: 'compact', reason: 'drop' }]);
+    expect(composer.childNodes.length).toBe(0);
+    expect(slot.getAttribute('data-qz-object')).toBe(A);
+  });
 });
 
 describe('view templates', () => {
