@@ -4,7 +4,7 @@
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
 // recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
 // panel's reads in groups.mjs, the rich action endpoint in rich.mjs, the answer debug trace in answer-debug.mjs,
-// bot keyboard callbacks and mini apps in keyboards.mjs) around one state module.
+// bot keyboard callbacks and mini apps in keyboards.mjs, the object API in objects.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -45,6 +45,7 @@ import { handleGroups } from './groups.mjs';
 import { handleInlineBots } from './inline-bots.mjs';
 import { handleKeyboards } from './keyboards.mjs';
 import { handleMessageFiles } from './message-files.mjs';
+import { handleObjects } from './objects.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
@@ -201,7 +202,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleExports(ctx)) return;
     if (handleCards(ctx)) return;
     if (handleCalls(ctx) || handleWorkflow(ctx)) return;
-    if (handleRich(ctx)) return;
+    if (handleRich(ctx) || handleObjects(ctx)) return;
     if (handleAnswerDebug(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     if (handleMessageFiles(ctx)) return;
