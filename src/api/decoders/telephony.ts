@@ -353,3 +353,13 @@ export function voicePeerOf(body: unknown, personId: number): VoicePeer {
 export function callMobileStartedOf(body: unknown): boolean {
   return callsAnswerOf(body).started === true;
 }
+
+/** The colleague of a private chat: the only participant besides the user with a positive `person_id`. */
+export function callPeerPersonIdOf(participants: unknown[], myPersonId: number | null): number | null {
+  const others = new Set<number>();
+  for (const item of participants) {
+    const id = positiveId(asRecord(item)?.person_id);
+    if (id !== null && id !== myPersonId) others.add(id);
+  }
+  return others.size === 1 ? [...others][0] : null;
+}
