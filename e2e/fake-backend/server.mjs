@@ -2,7 +2,7 @@
 // one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
-// recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
+// recordings in calls.mjs, telephony services and the PBX configuration in telephony.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
 // panel's reads in groups.mjs, the rich action endpoint in rich.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
@@ -45,6 +45,7 @@ import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mj
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleTags } from './tags.mjs';
+import { handleTelephony } from './telephony.mjs';
 import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
@@ -196,6 +197,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleCards(ctx)) return;
     if (handleCalls(ctx) || handleWorkflow(ctx)) return;
     if (handleRich(ctx)) return;
+    if (handleTelephony(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });

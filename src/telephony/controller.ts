@@ -5,7 +5,7 @@ import { DISABLED_TELEPHONY, normalizeTelephonyConfig, type TelephonyConfig } fr
 import { requestCallConversation } from './channels';
 import type { SoftphoneClient } from './client/SoftphoneClient';
 import type { CallEvent, LogLevel, SipLibrary, SoftphoneConfig } from './client/types';
-import { fetchPbxSoftphoneConfig } from './pbxConfig';
+import { fetchPbxSoftphoneConfig, isSecureEndpoint } from './pbxConfig';
 import { clampMicrophoneLevel, formatRemoteIdentity, isDialable, normalizeDialString } from './phone';
 import { RemoteAudioPlayer } from './remoteAudio';
 import { getTelephonyState, patchTelephonyState, type LogEntry, type TelephonyState } from './state';
@@ -199,6 +199,10 @@ export async function connectAssignedNumber(): Promise<boolean> {
   if (!initialized || !getTelephonyState().enabled) return false;
   const identity = await getVoiceIdentity();
   if (!identity) return false;
+  if (!isSecureEndpoint(identity.config.wss_url, 'wss:')) {
+    set({ serverManaged: true, registration: 'failed', registrationMessage: CONTROLLER_TEXTS.pbxInsecure });
+    return false;
+  }
   set({ busy: true, registration: 'connecting', registrationMessage: CONTROLLER_TEXTS.connectingAssigned });
   void tones.unlock();
   askNotificationPermission();

@@ -12,6 +12,7 @@ import type {
   CallStatus,
   RegistrationStatus,
   SipLibrary,
+  SipRequest,
   SipSession,
   SipUA,
   SoftphoneConfig,
@@ -168,9 +169,9 @@ export class SoftphoneClient {
         this.onRegistrationFailed(event);
       },
     );
-    ua.on('newRTCSession', (event: { session: SipSession; originator?: string }) => {
+    ua.on('newRTCSession', (event: { session: SipSession; originator?: string; request?: SipRequest }) => {
       if (!live()) return;
-      this.bindSession(event.session, event.originator === 'remote' ? 'incoming' : 'outgoing');
+      this.bindSession(event.session, event.originator === 'remote' ? 'incoming' : 'outgoing', event.request);
     });
   }
 
@@ -435,7 +436,11 @@ export class SoftphoneClient {
     return media;
   }
 
-  private bindSession(session: SipSession | null | undefined, direction: CallDirection): void {
+  private bindSession(
+    session: SipSession | null | undefined,
+    direction: CallDirection,
+    request?: SipRequest | null,
+  ): void {
     if (!session || session === this.activeSession) return;
     if (this.activeSession && !this.activeSession.isEnded()) {
       this.log('warn', 'A second call arrived during a call: answered 486');
@@ -456,7 +461,7 @@ export class SoftphoneClient {
     this.wirePeerConnection(session);
     this.bindSessionEvents(session);
     if (direction === 'incoming') {
-      const header = session.request?.getHeader?.(HANDOVER_HEADER);
+      const header = (request ?? session.request)?.getHeader?.(HANDOVER_HEADER);
       const handover = typeof header === 'string' && header.trim() !== '';
       this.handoverSessions.set(session, handover);
       this.emit({ status: 'incoming', direction, remoteIdentity: remoteIdentityOf(session), handover });

@@ -52,11 +52,15 @@ export interface SipEmitter {
   on(event: string, listener: Listener): unknown;
 }
 
+export interface SipRequest {
+  getHeader?(name: string): string | undefined;
+}
+
 export interface SipSession extends SipEmitter {
   direction: 'incoming' | 'outgoing';
   connection?: RTCPeerConnection | null;
   remote_identity?: { display_name?: string; uri?: { toString(): string } } | null;
-  request?: { getHeader?(name: string): string | undefined } | null;
+  request?: SipRequest | null;
   answer(options: unknown): void;
   terminate(options?: { status_code?: number; reason_phrase?: string }): void;
   mute(options?: { audio?: boolean }): void;
