@@ -164,11 +164,18 @@ async function openCalls(page, site, context) {
 }
 
 async function shoot(page, name) {
+  const paint = (mode) =>
+    page.evaluate((value) => {
+      const root = document.documentElement;
+      for (const name of ['data-qz-theme', 'data-theme', 'data-theme-mode']) root.setAttribute(name, value);
+      root.classList.toggle('dark', value === 'dark');
+      root.style.colorScheme = value;
+    }, mode);
   for (const theme of ['light', 'dark']) {
-    await page.evaluate((mode) => document.documentElement.setAttribute('data-qz-theme', mode), theme);
+    await paint(theme);
     await page.screenshot({ path: artifactPath(`softphone-${name}-${theme}.png`) });
   }
-  await page.evaluate(() => document.documentElement.setAttribute('data-qz-theme', 'light'));
+  await paint('light');
 }
 
 const sent = (method, from) => sip.messages.filter((m) => m.method === method && (!from || m.from.includes(from)));
