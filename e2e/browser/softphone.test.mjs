@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { test, before, after } from 'node:test';
 import { build } from 'vite';
 import { startFakeSip } from '../fake-backend/sip.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { FAKE_MEDIA_ARGS } from '../lib/browser.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
@@ -171,6 +172,7 @@ async function shoot(page, name) {
       root.classList.toggle('dark', value === 'dark');
       root.style.colorScheme = value;
     }, mode);
+  await page.mouse.move(900, 780);
   for (const theme of ['light', 'dark']) {
     await paint(theme);
     await page.screenshot({ path: artifactPath(`softphone-${name}-${theme}.png`) });
@@ -188,6 +190,7 @@ test('the assigned number registers, calls the peer, talks both ways, holds, sen
     await eventually(async () => assert.match(await panel.locator('.qz-tel-status__label').textContent(), /В сети/));
     assert.equal(await panel.locator('.qz-tel-status__label').textContent(), 'Номер 101 · В сети');
     assert.ok(sip.registered().includes('101'));
+    assert.deepEqual(await seriousViolations(page), []);
     await shoot(page, 'panel');
 
     const peer = await openPeer(context, '202');
@@ -202,6 +205,7 @@ test('the assigned number registers, calls the peer, talks both ways, holds, sen
       assert.ok((await inboundBytes(page)) > 0, 'the app receives audio');
       assert.ok((await inboundBytes(peer)) > 0, 'the peer receives audio');
     });
+    assert.deepEqual(await seriousViolations(page), []);
     await shoot(page, 'in-call');
 
     await screen.getByRole('button', { name: 'Удержание' }).click();
