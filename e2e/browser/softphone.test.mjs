@@ -4,7 +4,7 @@
 // re-INVITEs, tones go in band (RTP, no SIP INFO), hang-up sends BYE; a ringing call shows the call screen and the
 // incoming card, a taken-over call with the handover header is answered by itself; typed credentials the PBX
 // answers 401 show its error and nothing of the password is stored. Screenshots of the panel and the call screens
-// in both themes go to e2e/artifacts.
+// in both themes go to e2e/artifacts. The chat header's call button dials a colleague's extension.
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -184,12 +184,31 @@ const sent = (method, from) => sip.messages.filter((m) => m.method === method &&
 
 test('the assigned number registers, calls the peer, talks both ways, holds, sends tones and hangs up', async () => {
   await withWorld(world, async ({ page, control, site, backend, context }) => {
-    await seed(control, backend.origin);
+    await seed(control, backend.origin, {
+      directory: [{ person_id: 21, extension: '202' }],
+      peers: { 21: { online: true } },
+      recent: [
+        {
+          id: 71,
+          phone: '+79991234567',
+          direction: 'in',
+          disposition: 'answered',
+          durationSec: 75,
+          hasRecording: true,
+        },
+        { id: 72, phone: '202', direction: 'out', disposition: 'no_answer', durationSec: 0 },
+        { id: 73, phone: '+79990000000', direction: 'in', live: true, durationSec: 5 },
+      ].map((call) => ({ startedAt: new Date().toISOString(), transcriptSegmentCount: 0, ...call })),
+    });
     await openCalls(page, site, context);
     const panel = page.locator(PANEL);
     await eventually(async () => assert.match(await panel.locator('.qz-tel-status__label').textContent(), /В сети/));
     assert.equal(await panel.locator('.qz-tel-status__label').textContent(), 'Номер 101 · В сети');
     assert.ok(sip.registered().includes('101'));
+    // The recent calls: live ones left out, a missed one marked.
+    const recent = panel.getByRole('region', { name: 'Последние' });
+    await eventually(async () => assert.equal(await recent.getByRole('listitem').count(), 2));
+    assert.match(await recent.getByRole('listitem').nth(1).textContent(), /без ответа/);
     assert.deepEqual(await seriousViolations(page), []);
     await shoot(page, 'panel');
 
@@ -236,6 +255,15 @@ test('the assigned number registers, calls the peer, talks both ways, holds, sen
     await eventually(async () => assert.ok(await peer.evaluate(() => window.peer.ended)));
     assert.equal(sent('BYE', '101').length, 1);
     await eventually(async () => assert.equal(await page.locator('.qz-tel-bar').count(), 0));
+
+    // The chat header's call button dials the colleague's extension.
+    await page.locator('.qz-rail [data-rail-key="dialogs"]').click();
+    await page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]').click();
+    await page.getByRole('button', { name: 'Позвонить на 202' }).click();
+    await eventually(async () => assert.match(await screen.locator('[role="status"]').textContent(), /^Разговор/));
+    assert.match(sent('INVITE', '101').at(-1).uri, /^sip:202@fake\.test/);
+    await screen.getByRole('button', { name: 'Завершить' }).click();
+    await eventually(async () => assert.ok(await peer.evaluate(() => window.peer.ended)));
   });
 });
 
