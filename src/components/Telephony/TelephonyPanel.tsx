@@ -20,6 +20,7 @@ import { StatusBlock } from './StatusBlock';
 import { TEL_TEXTS } from './texts';
 import { useCallClock } from './useCallClock';
 import './telephony.css';
+import './panel.css';
 
 const P = TEL_TEXTS.panel;
 
