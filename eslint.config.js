@@ -29,6 +29,7 @@ const LAYERS = [
       'src/desktop/files/**',
       'src/desktop/lan/**',
       'src/desktop/filedrag/**',
+      'src/telephony/**',
     ],
   },
   {

@@ -13,6 +13,8 @@ RUN_PACKAGES=(
   nlohmann-json3-dev libyaml-dev libssl-dev libbrotli-dev libcurl4-openssl-dev libsodium-dev libsecret-1-dev libpng-dev
   libgtk-3-dev libegl-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libdbusmenu-glib-dev libicu-dev
   xvfb xauth dbus dbus-x11 at-spi2-core fonts-dejavu-core fonts-noto-color-emoji
+  # WebKitGTK's WebRTC (the softphone): webrtcbin, the ICE agent and the Opus/RTP elements.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
 )
 TEST_PACKAGES=(
   clang-format clang-tidy-19 clang libclang-rt-14-dev

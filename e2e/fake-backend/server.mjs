@@ -2,9 +2,10 @@
 // one module per backend family (auth, chat, reads, pins and forwarding in pins.mjs, files, message file bytes and
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
-// recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
-// panel's reads in groups.mjs, the rich action endpoint in rich.mjs, the answer debug trace in answer-debug.mjs,
-// bot keyboard callbacks and mini apps in keyboards.mjs, the object API in objects.mjs) around one state module.
+// recordings in calls.mjs, telephony services and the PBX configuration in telephony.mjs, conversation handling in
+// workflow.mjs, groups, their members and invitations and the side panel's reads in groups.mjs, the rich action
+// endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
+// keyboards.mjs, the object API in objects.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -50,6 +51,7 @@ import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mj
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleTags } from './tags.mjs';
+import { handleTelephony } from './telephony.mjs';
 import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
@@ -204,6 +206,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleCalls(ctx) || handleWorkflow(ctx)) return;
     if (handleRich(ctx) || handleObjects(ctx)) return;
     if (handleAnswerDebug(ctx)) return;
+    if (handleTelephony(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });

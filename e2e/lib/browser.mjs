@@ -17,12 +17,21 @@ export const CHROMIUM_ARGS = [
   '--host-resolver-rules=MAP chat.fake.test 127.0.0.2',
 ];
 
-export async function openBrowser({ colorScheme = 'light', viewport = { width: 1440, height: 900 } } = {}) {
+/** Fake microphone and camera, granted without asking, and WebRTC over loopback (for softphone tests). */
+export const FAKE_MEDIA_ARGS = [
+  '--use-fake-device-for-media-stream',
+  '--use-fake-ui-for-media-stream',
+  '--allow-loopback-in-peer-connection',
+  '--disable-features=WebRtcHideLocalIpsWithMdns',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+export async function openBrowser({ colorScheme = 'light', viewport = { width: 1440, height: 900 }, args = [] } = {}) {
   const userDataDir = mkdtempSync(join(tmpdir(), 'dezavu-e2e-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...args],
     viewport,
     colorScheme,
     locale: 'ru-RU',

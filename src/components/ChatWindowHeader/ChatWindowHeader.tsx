@@ -12,6 +12,7 @@ import { cn, UserAvatarWithStatus } from '../../tolvane/ui';
 import { isChatListHiddenByUrl, useChatRole } from '../ChatList/view';
 import { ChatSearchBar, SEARCH_TEXTS, useChatSearch } from '../ChatSearch';
 import { BotModeControl } from './BotModeControl';
+import { ChatCallButton } from './ChatCallButton';
 import { statusLineOf } from './statusLine';
 import { HEADER_TEXTS as T } from './texts';
 import { useBackButton } from './useBackButton';
@@ -125,6 +126,7 @@ export function ChatWindowHeader({
       </div>
       <div className="qz-chat-header__tools">
         <BotModeControl data={data} sessionId={sessionId} isEmployee={isEmployee} />
+        {!identity.isGroup && !identity.isSelfChat ? <ChatCallButton data={data} /> : null}
         {searchAllowed ? (
           <button
             type="button"

@@ -6,7 +6,9 @@ import { useAppSelector } from '../../store/hooks';
 import { requestProfileManager } from '../profiles/flag';
 import { DesktopWorkspace, useDesktopLayout, useDesktopShortcuts, useRailProfile, type DesktopViewMode } from '../rail';
 import { emitFocusChatListSearch, emitOpenProfile, emitToggleChatSidebar } from '../../platform/events/desktopEvents';
+import { TelephonyFrame, TelephonyPanel } from '../../components/Telephony';
 import { useChatInit } from './chatInit';
+import { useCallsSection } from './useCallsSection';
 import { ShellPlaceholder } from './ShellPlaceholder';
 import { SkipLinks } from './SkipLinks';
 import { useLanPresenceCycle } from './lanPresence';
@@ -76,16 +78,23 @@ export function DesktopShell({
 
   const { setListCollapsed, toggleListCollapsed } = layout;
   const showList = useCallback(() => setListCollapsed(false), [setListCollapsed]);
+  const calls = useCallsSection(showList, toggleListCollapsed);
+  const hideCalls = calls.hide;
+  const callsShown = calls.shown;
   const selectView = useCallback(
     (view: DesktopViewMode) => {
       if (!listViews.includes(view) || ((view === 'groups' || view === 'bots') && !staff)) return;
-      if (view === viewMode) toggleListCollapsed();
+      if (callsShown) {
+        hideCalls();
+        setViewMode(view);
+        showList();
+      } else if (view === viewMode) toggleListCollapsed();
       else {
         setViewMode(view);
         showList();
       }
     },
-    [listViews, staff, viewMode, toggleListCollapsed, showList],
+    [listViews, staff, viewMode, toggleListCollapsed, showList, callsShown, hideCalls],
   );
   const focusSearch = useCallback(() => {
     showList();
@@ -115,8 +124,12 @@ export function DesktopShell({
     onListAutoRestore: layout.autoRestoreList,
   };
   const render = (slot: ShellSlot | undefined) => (typeof slot === 'function' ? slot(slotContext) : slot);
-  const listNode = render(list);
-  const chatNode = render(chat);
+  const listNode = calls.shown ? (
+    <TelephonyPanel compact={layout.listCollapsedEffective} onExpand={showList} onLeave={() => selectView('chats')} />
+  ) : (
+    render(list)
+  );
+  const chatNode = <TelephonyFrame>{render(chat) ?? <ShellPlaceholder />}</TelephonyFrame>;
 
   return (
     <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
@@ -136,8 +149,9 @@ export function DesktopShell({
         showProfileHint={profilePanel}
         onOpenProfileManager={requestProfileManager}
         onLogout={() => void signOutAndReload()}
+        telephony={calls.rail}
         list={listNode ?? <div className="qz-desktop-shell__list" />}
-        chat={chatNode ?? <ShellPlaceholder />}
+        chat={chatNode}
       />
       <FileDragSelectionBar />
     </div>
