@@ -9,7 +9,7 @@ import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, pla
 import { useComposerState } from './state/useComposerState';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
-import { composerSlots } from './slots';
+import { useComposerScheduling } from '../ScheduledMessages/useComposerScheduling';
 import { useAttachmentBinding } from './useAttachmentBinding';
 import { useDraftBinding, useSubmitBinding } from './useComposerBindings';
 import { AttachmentMenu } from './surface/AttachmentMenu';
@@ -94,7 +94,16 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const attachments = useAttachmentBinding({ sessionId, staff, composer, submit, controlsDisabled, closeMenus });
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
-  const scheduleOpen = composerSlots.scheduleSheet;
+  const scheduling = useComposerScheduling({
+    sessionId,
+    staff,
+    composer,
+    sendOverrides: sendAs.sendOverrides,
+    sendAsLabel: sendAs.sendAsLabel,
+    ...keyboard,
+    clearDraftForSession: drafts.clearDraftForSession,
+    stopTyping: typing.stopComposerTyping,
+  });
 
   return (
     <div
@@ -168,12 +177,13 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
               editing={composer.isEditing}
-              onSendLater={staff && scheduleOpen ? () => scheduleOpen({ sessionId, text: composer.text }) : null}
+              onSendLater={staff ? scheduling.handleScheduleOpen : null}
               onSubmit={() => void submit.handleSubmit()}
             />
           </div>
         </div>
       )}
+      {scheduling.sheet}
     </div>
   );
 }

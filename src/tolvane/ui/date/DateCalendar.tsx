@@ -1,0 +1,74 @@
+// The kit's date calendar: a one-month calendar of the date components library, in Russian, on the theme's
+// colours. Its value is a plain Date; the library's date objects stay inside.
+import { Calendar } from '@gravity-ui/date-components';
+import { dateTime, settings, type DateTime } from '@gravity-ui/date-utils';
+import { configure } from '@gravity-ui/uikit';
+import { useEffect, useMemo, useState } from 'react';
+import { cn } from '../cn';
+import './dateCalendar.css';
+
+const LANG = 'ru';
+let localeReady: Promise<void> | null = null;
+
+/** Loads the Russian names of months and weekdays once per page. */
+function ensureRussian(): Promise<void> {
+  localeReady ??= settings
+    .loadLocale(LANG)
+    .then(() => configure({ lang: LANG }))
+    .catch(() => {
+      localeReady = null;
+    });
+  return localeReady;
+}
+
+/** A calendar value as a Date: its own conversion, else its number, else its ISO text; null when none is valid. */
+export function calendarValueToDate(value: unknown): Date | null {
+  if (value === null || value === undefined) return null;
+  const record = value as { toDate?: () => unknown; valueOf?: () => unknown; toISOString?: () => unknown };
+  const tries: Array<() => unknown> = [
+    () => (typeof record.toDate === 'function' ? record.toDate() : null),
+    () => (typeof record.valueOf === 'function' ? new Date(Number(record.valueOf())) : null),
+    () => (typeof record.toISOString === 'function' ? new Date(String(record.toISOString())) : null),
+  ];
+  for (const attempt of tries) {
+    try {
+      const date = attempt();
+      if (date instanceof Date && Number.isFinite(date.getTime())) return date;
+    } catch {
+      /* the next conversion */
+    }
+  }
+  return null;
+}
+
+export interface DateCalendarProps {
+  selected?: Date | null;
+  onSelect?: (date: Date | undefined) => void;
+  className?: string;
+  /** The earliest day that may be chosen. */
+  minDate?: Date | null;
+  'aria-label'?: string;
+}
+
+export function DateCalendar({ selected, onSelect, className, minDate, ...rest }: DateCalendarProps) {
+  const [, setReady] = useState(false);
+  useEffect(() => {
+    let alive = true;
+    void ensureRussian().then(() => alive && setReady(true));
+    return () => {
+      alive = false;
+    };
+  }, []);
+  const value = useMemo(() => (selected ? dateTime({ input: selected }) : null), [selected]);
+  const minValue = useMemo(() => (minDate ? dateTime({ input: minDate }).startOf('day') : undefined), [minDate]);
+  return (
+    <div className={cn('qz-ui-date-calendar', className)}>
+      <Calendar
+        value={value}
+        minValue={minValue}
+        aria-label={rest['aria-label']}
+        onUpdate={(next: DateTime | null) => onSelect?.(calendarValueToDate(next) ?? undefined)}
+      />
+    </div>
+  );
+}
