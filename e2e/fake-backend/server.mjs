@@ -44,6 +44,7 @@ import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
+import { handleScheduled } from './scheduled.mjs';
 import { handleTags } from './tags.mjs';
 import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
@@ -189,6 +190,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleComposer(ctx)) return;
+    if (handleScheduled(ctx)) return;
     if (handleComments(ctx)) return;
     if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;

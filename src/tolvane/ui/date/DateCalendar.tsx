@@ -3,7 +3,7 @@
 import { Calendar } from '@gravity-ui/date-components';
 import { dateTime, settings, type DateTime } from '@gravity-ui/date-utils';
 import { configure } from '@gravity-ui/uikit';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { cn } from '../cn';
 import './dateCalendar.css';
 
@@ -41,6 +41,31 @@ export function calendarValueToDate(value: unknown): Date | null {
   return null;
 }
 
+/**
+ * The library marks its "next page" button with the "previous page" button's disabled state; the button's own
+ * class tells the truth, so its aria-disabled follows the class.
+ */
+function useNextButtonState(container: RefObject<HTMLDivElement | null>) {
+  useEffect(() => {
+    const root = container.current;
+    if (!root || typeof MutationObserver === 'undefined') return;
+    const mend = () => {
+      const buttons = root.querySelectorAll<HTMLButtonElement>('button.g-button');
+      const next = buttons.length >= 3 ? buttons[2] : null;
+      if (!next) return;
+      const disabled = next.classList.contains('g-button_disabled');
+      if ((next.getAttribute('aria-disabled') === 'true') !== disabled) {
+        if (disabled) next.setAttribute('aria-disabled', 'true');
+        else next.removeAttribute('aria-disabled');
+      }
+    };
+    mend();
+    const observer = new MutationObserver(mend);
+    observer.observe(root, { subtree: true, attributes: true, attributeFilter: ['aria-disabled', 'class'] });
+    return () => observer.disconnect();
+  }, [container]);
+}
+
 export interface DateCalendarProps {
   selected?: Date | null;
   onSelect?: (date: Date | undefined) => void;
@@ -52,6 +77,8 @@ export interface DateCalendarProps {
 
 export function DateCalendar({ selected, onSelect, className, minDate, ...rest }: DateCalendarProps) {
   const [, setReady] = useState(false);
+  const container = useRef<HTMLDivElement>(null);
+  useNextButtonState(container);
   useEffect(() => {
     let alive = true;
     void ensureRussian().then(() => alive && setReady(true));
@@ -62,7 +89,7 @@ export function DateCalendar({ selected, onSelect, className, minDate, ...rest }
   const value = useMemo(() => (selected ? dateTime({ input: selected }) : null), [selected]);
   const minValue = useMemo(() => (minDate ? dateTime({ input: minDate }).startOf('day') : undefined), [minDate]);
   return (
-    <div className={cn('qz-ui-date-calendar', className)}>
+    <div ref={container} className={cn('qz-ui-date-calendar', className)}>
       <Calendar
         value={value}
         minValue={minValue}
