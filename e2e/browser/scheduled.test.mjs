@@ -135,5 +135,28 @@ test('"В несколько чатов" goes sheet, target picker, dry run, con
     assert.equal(created.text, 'Новости недели');
     assert.equal(created.session_id, undefined);
     await eventually(async () => assert.equal(await page.locator(`${SLOT} ${FIELD}`).inputValue(), ''));
+
+    // Followed in the planner: the publication, its run and the run's target.
+    await page.getByRole('button', { name: 'Планировщик публикаций' }).click();
+    const planner = page.locator('[data-qzchat-target="publication-planner"]');
+    const card = planner.locator('[data-batch-id]');
+    await card.getByText('Новости недели').waitFor();
+    assert.match(
+      await card.innerText(),
+      /Разово · 25 (янв|фев|мар|апр|мая|июн|июл|авг|сен|окт|ноя|дек)[^·]*18:30 · целей: 1, отправлено: 0, ошибок: 0/,
+    );
+    await card.getByRole('button', { name: 'История' }).click();
+    await card.getByRole('button', { name: /Run #1/ }).click();
+    await card.getByRole('checkbox', { name: 'SESSION-BULK-00002' }).waitFor();
+    await page.screenshot({ path: artifactPath('scheduled-planner-light.png') });
+    await darkTheme(page);
+    await page.screenshot({ path: artifactPath('scheduled-planner-dark.png') });
+    await card.getByRole('button', { name: 'Отменить', exact: true }).click();
+    const ask = page.getByRole('alertdialog');
+    await ask.getByText('Отменить публикацию?').waitFor();
+    await ask.getByRole('button', { name: 'Отменить', exact: true }).click();
+    await planner.getByText('Активных batch-публикаций пока нет').waitFor();
+    const [cancel] = await callsOf(control, 'scheduledBatchCancel');
+    assert.equal(Number(cancel.batch_id), 100);
   });
 });
