@@ -10,6 +10,7 @@ import { useComposerState } from './state/useComposerState';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
 import { useComposerScheduling } from '../ScheduledMessages/useComposerScheduling';
+import { TemplatesPopover } from '../MessageTemplates';
 import { useAttachmentBinding } from './useAttachmentBinding';
 import { useDraftBinding, useSubmitBinding } from './useComposerBindings';
 import { AttachmentMenu } from './surface/AttachmentMenu';
@@ -172,7 +173,18 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onPaste={attachments.onPaste}
               onDrop={attachments.onDrop}
             />
-            <div className="qz-composer-tools" data-qzchat-slot="tools" />
+            <div className="qz-composer-tools" data-qzchat-slot="tools">
+              {staff ? (
+                <TemplatesPopover
+                  disabled={controlsDisabled}
+                  sessionId={sessionId}
+                  canManage
+                  manageScopes={['user', 'global']}
+                  onInsertText={input.insertTextAtCursor}
+                  onRequestFocus={() => input.fieldRef.current?.focus()}
+                />
+              ) : null}
+            </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
