@@ -46,6 +46,7 @@ import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleScheduled } from './scheduled.mjs';
 import { handleTags } from './tags.mjs';
+import { handleTemplates } from './templates.mjs';
 import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
@@ -191,6 +192,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (handleComposer(ctx)) return;
     if (handleScheduled(ctx)) return;
+    if (handleTemplates(ctx)) return;
     if (handleComments(ctx)) return;
     if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;
