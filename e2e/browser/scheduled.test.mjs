@@ -160,3 +160,65 @@ test('"В несколько чатов" goes sheet, target picker, dry run, con
     assert.equal(Number(cancel.batch_id), 100);
   });
 });
+
+test('a queued message gets a new time through the sheet, and a failed one is retried now', async () => {
+  await withWorld(world(), async ({ page, site, control }) => {
+    const queued = (id, status, text, extra = {}) => ({
+      id,
+      status,
+      scheduled_at_local: '2030-03-10 09:00:00',
+      scheduled_at_utc: '2030-03-10 06:00:00',
+      timezone: 'Europe/Moscow',
+      payload: { text, files: 0, reply_to: 0 },
+      session_key: 'SESSION-DEMO-1',
+      ...extra,
+    });
+    await control.setState({
+      scheduled: {
+        nextId: 10,
+        messages: [
+          queued(1, 'scheduled', 'Утренняя рассылка'),
+          queued(2, 'failed', 'Не ушло', { last_error: 'Канал недоступен' }),
+        ],
+      },
+    });
+    await page.setViewportSize({ width: 1280, height: 860 });
+    await page.goto(site.url);
+    await row(page, 'SESSION-DEMO-1').click();
+    await page.locator('[data-qzchat-scheduled-bar="true"]').click();
+    const view = page.locator(VIEW);
+    await view.getByText('2 сообщения').waitFor();
+    const first = view.locator('[data-scheduled-id="1"]');
+    await first.getByRole('button', { name: 'Действия с запланированным сообщением' }).click();
+    await first.getByRole('button', { name: 'Изменить время' }).click();
+    const sheet = page.locator(SHEET);
+    await sheet.waitFor();
+    await page.getByRole('heading', { name: 'Изменить время' }).waitFor();
+    assert.equal(await page.getByRole('button', { name: 'В несколько чатов' }).count(), 0);
+    await sheet.getByText('10 марта в 09:00').waitFor();
+    await page.getByRole('listbox', { name: 'Часы' }).getByRole('option', { name: '11' }).click();
+    await page.getByRole('button', { name: 'Сохранить время' }).click();
+    await page.getByText('Время отправки изменено').waitFor();
+    const [update] = await callsOf(control, 'scheduledMessageUpdate');
+    assert.deepEqual(
+      { id: update.id, scheduled_at: update.scheduled_at, timezone: update.timezone },
+      { id: 1, scheduled_at: '2030-03-10T11:00:00+03:00', timezone: 'Europe/Moscow' },
+    );
+    await first.getByText('10 мар., 11:00').waitFor();
+
+    const failed = view.locator('[data-scheduled-id="2"]');
+    await failed.getByText('Канал недоступен').waitFor();
+    await failed.getByRole('button', { name: 'Действия с запланированным сообщением' }).click();
+    await failed.getByText('Ошибка отправки. Можно повторить сейчас или убрать из очереди.').waitFor();
+    assert.equal(await failed.getByRole('button', { name: 'Изменить текст' }).count(), 0);
+    await failed.getByRole('button', { name: 'Повторить сейчас' }).click();
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByText('Повторить отправку сейчас?').waitFor();
+    await dialog.getByRole('button', { name: 'Повторить' }).click();
+    await page.getByText('Сообщение повторно отправлено').waitFor();
+    await failed.waitFor({ state: 'detached' });
+    await view.getByText('1 сообщение').waitFor();
+    const [sendNow] = await callsOf(control, 'scheduledMessageSendNow');
+    assert.equal(sendNow.id, 2);
+  });
+});
