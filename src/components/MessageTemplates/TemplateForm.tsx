@@ -1,10 +1,11 @@
 // The managing views of the templates popover: the create, edit and copy form, and the delete confirmation.
 import { Trash2 } from 'lucide-react';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { cn } from '../../tolvane/ui';
 import { bodyVariables, type TemplateForm } from './templateModel';
 import { TEMPLATE_TEXTS as T } from './templateTexts';
 import type { TemplatesState } from './useTemplates';
+import { VariablePicker } from './VariablePicker';
 
 interface FormProps {
   state: TemplatesState;
@@ -118,7 +119,19 @@ function VarsTab({ state }: { state: TemplatesState }) {
 function MainTab({ state, manageScopes }: FormProps) {
   const { form, setForm, formMode } = state;
   const [more, setMore] = useState(false);
+  const bodyRef = useRef<HTMLTextAreaElement>(null);
   const patch = (next: Partial<TemplateForm>) => setForm({ ...form, ...next });
+  const insertVariable = (key: string) => {
+    const field = bodyRef.current;
+    const start = field?.selectionStart ?? form.body.length;
+    const end = field?.selectionEnd ?? start;
+    const token = `{{${key}}}`;
+    patch({ body: form.body.slice(0, start) + token + form.body.slice(end) });
+    requestAnimationFrame(() => {
+      field?.focus();
+      field?.setSelectionRange(start + token.length, start + token.length);
+    });
+  };
   return (
     <div className="qz-tpl-form">
       {formMode !== 'edit' ? (
@@ -188,16 +201,25 @@ function MainTab({ state, manageScopes }: FormProps) {
           </label>
         </>
       ) : null}
-      <label className="qz-tpl-field">
-        <span className="qz-tpl-caption">{T.bodyLabel}</span>
+      <div className="qz-tpl-field">
+        <div className="qz-tpl-body-head">
+          <label className="qz-tpl-caption" htmlFor="qz-tpl-body">
+            {T.bodyLabel}
+          </label>
+          {formMode !== 'copy' ? (
+            <VariablePicker label={T.varsTitle} onPick={(field) => insertVariable(field.key)} />
+          ) : null}
+        </div>
         <textarea
+          id="qz-tpl-body"
+          ref={bodyRef}
           className="qz-tpl-input qz-tpl-body"
           placeholder={T.bodyPlaceholder}
           value={form.body}
           readOnly={formMode === 'copy'}
           onChange={(e) => patch({ body: e.target.value })}
         />
-      </label>
+      </div>
     </div>
   );
 }

@@ -5,7 +5,10 @@ import { dateTime, settings, type DateTime } from '@gravity-ui/date-utils';
 import { configure } from '@gravity-ui/uikit';
 import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { cn } from '../cn';
+import { calendarValueToDate } from './calendarValue';
 import './dateCalendar.css';
+
+export { calendarValueToDate };
 
 const LANG = 'ru';
 let localeReady: Promise<void> | null = null;
@@ -19,26 +22,6 @@ function ensureRussian(): Promise<void> {
       localeReady = null;
     });
   return localeReady;
-}
-
-/** A calendar value as a Date: its own conversion, else its number, else its ISO text; null when none is valid. */
-export function calendarValueToDate(value: unknown): Date | null {
-  if (value === null || value === undefined) return null;
-  const record = value as { toDate?: () => unknown; valueOf?: () => unknown; toISOString?: () => unknown };
-  const tries: Array<() => unknown> = [
-    () => (typeof record.toDate === 'function' ? record.toDate() : null),
-    () => (typeof record.valueOf === 'function' ? new Date(Number(record.valueOf())) : null),
-    () => (typeof record.toISOString === 'function' ? new Date(String(record.toISOString())) : null),
-  ];
-  for (const attempt of tries) {
-    try {
-      const date = attempt();
-      if (date instanceof Date && Number.isFinite(date.getTime())) return date;
-    } catch {
-      /* the next conversion */
-    }
-  }
-  return null;
 }
 
 /**
