@@ -79,3 +79,42 @@ test('a template without variables is inserted at once; one with variables rende
     assert.deepEqual(stored, ['[2,1]']);
   });
 });
+
+test('a manager creates a template with an automatic field from the catalogue, and deletes one', async () => {
+  await withWorld(world(), async ({ page, site, control }) => {
+    await control.setState({ templates: TEMPLATES });
+    await page.setViewportSize({ width: 1280, height: 860 });
+    await page.goto(site.url);
+    await page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]').click();
+    await page.locator(`${SLOT} ${FIELD}`).waitFor();
+    await page.locator(SLOT).getByRole('button', { name: 'Шаблоны' }).click();
+    const popover = page.locator(POPOVER);
+    await popover.getByRole('button', { name: 'Создать шаблон' }).click();
+    await popover.getByText('Управление шаблонами · новый').waitFor();
+    const save = popover.getByRole('button', { name: 'Сохранить' });
+    assert.equal(await save.isDisabled(), true, 'title and body are needed');
+    await popover.getByPlaceholder('Например: Напоминание о платеже').fill('  Счёт  ');
+    await popover.getByPlaceholder('Введите текст. Переменные: {{имя}}, {{сумма}} и т.д.').fill('Счёт от ');
+    await popover.getByRole('button', { name: 'Переменные', exact: true }).click();
+    await popover.getByPlaceholder('Поиск переменной…').fill('дата');
+    await popover.locator('.qz-tpl-picker__item', { hasText: '{{_date_}}' }).click();
+    await page.screenshot({ path: artifactPath('templates-form-light.png') });
+    await save.click();
+    await popover.getByRole('button', { name: /Счёт/ }).waitFor();
+    const created = (await control.calls()).find((call) => call.chatMethod === 'Templates/templateCreate').fields;
+    assert.deepEqual(
+      { scope: created.scope, title: created.title, body: created.body, detect_vars: created.detect_vars },
+      { scope: 'user', title: 'Счёт', body: 'Счёт от {{_date_}}', detect_vars: 1 },
+    );
+
+    const row = popover.locator('.qz-tpl-row', { hasText: 'Благодарность' });
+    await row.getByRole('button', { name: 'Удалить' }).click();
+    await popover.getByText('Удалить шаблон?').waitFor();
+    await popover.getByText('общий').waitFor();
+    await popover.getByRole('button', { name: 'Удалить', exact: true }).click();
+    await popover.getByText('Шаблоны', { exact: true }).waitFor();
+    await eventually(async () => assert.equal(await popover.getByRole('button', { name: /Благодарность/ }).count(), 0));
+    const removed = (await control.calls()).find((call) => call.chatMethod === 'Templates/templateDelete').fields;
+    assert.equal(removed.id, 1);
+  });
+});
