@@ -52,7 +52,10 @@ test('a template without variables is inserted at once; one with variables rende
 
     await field.fill('');
     await trigger.click();
-    await popover.getByRole('button', { name: /Заказ готов/ }).click();
+    // The rows are one tab stop: the arrow key moves to the next one, Enter picks it.
+    await popover.getByRole('button', { name: /Благодарность/ }).focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
     await popover.getByText('Код: order_ready').waitFor();
     await popover.getByLabel('client_name *').fill('Анна');
     await popover.getByLabel('order.id').fill('42');

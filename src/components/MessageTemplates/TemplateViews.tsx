@@ -1,6 +1,6 @@
 // The list and render views of the templates popover.
 import { X } from 'lucide-react';
-import { useState } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { cn } from '../../tolvane/ui';
 import {
   AUTO_FIELDS,
@@ -19,10 +19,25 @@ interface ViewProps {
   canManage: boolean;
 }
 
-function Row({ template, state, canManage }: ViewProps & { template: Template }) {
+/** The rows' pick buttons are one tab stop; the arrow keys, Home and End move between them. */
+function moveFocus(event: KeyboardEvent<HTMLElement>) {
+  const keys = ['ArrowDown', 'ArrowUp', 'Home', 'End'];
+  if (!keys.includes(event.key)) return;
+  const rows = [...event.currentTarget.querySelectorAll<HTMLButtonElement>('.qz-tpl-row__pick')];
+  const at = rows.indexOf(document.activeElement as HTMLButtonElement);
+  if (at < 0) return;
+  event.preventDefault();
+  const next =
+    event.key === 'Home' ? 0 : event.key === 'End' ? rows.length - 1 : at + (event.key === 'ArrowDown' ? 1 : -1);
+  const target = rows[Math.max(0, Math.min(rows.length - 1, next))];
+  rows.forEach((row) => (row.tabIndex = row === target ? 0 : -1));
+  target.focus();
+}
+
+function Row({ template, state, canManage, first }: ViewProps & { template: Template; first: boolean }) {
   return (
     <li className="qz-tpl-row">
-      <button type="button" className="qz-tpl-row__pick" onClick={() => state.pick(template)}>
+      <button type="button" className="qz-tpl-row__pick" tabIndex={first ? 0 : -1} onClick={() => state.pick(template)}>
         <span className="qz-tpl-row__title">{template.title}</span>
         <span className="qz-tpl-row__sub">{rowSubtitle(template)}</span>
       </button>
@@ -48,7 +63,8 @@ export function ListView({ state, canManage }: ViewProps) {
   const tags = tagsOf(list.items);
   const recent = recentSection(state.recents, list.items);
   return (
-    <div className="qz-tpl-list-view">
+    // eslint-disable-next-line jsx-a11y/no-static-element-interactions -- arrow keys between the rows' buttons
+    <div className="qz-tpl-list-view" onKeyDown={moveFocus}>
       <div className="qz-tpl-search">
         <input
           className="qz-tpl-input"
@@ -116,16 +132,28 @@ export function ListView({ state, canManage }: ViewProps) {
         <section aria-label={T.recent}>
           <span className="qz-tpl-caption">{T.recent}</span>
           <ul className="qz-tpl-rows">
-            {recent.map((template) => (
-              <Row key={`r${template.id}`} template={template} state={state} canManage={canManage} />
+            {recent.map((template, index) => (
+              <Row
+                key={`r${template.id}`}
+                template={template}
+                state={state}
+                canManage={canManage}
+                first={index === 0}
+              />
             ))}
           </ul>
         </section>
       ) : null}
       {!list.loading && !list.items.length && !list.error ? <p className="qz-tpl-hint">{T.nothing}</p> : null}
       <ul className="qz-tpl-rows">
-        {list.items.map((template) => (
-          <Row key={template.id} template={template} state={state} canManage={canManage} />
+        {list.items.map((template, index) => (
+          <Row
+            key={template.id}
+            template={template}
+            state={state}
+            canManage={canManage}
+            first={index === 0 && recent.length === 0}
+          />
         ))}
       </ul>
     </div>
