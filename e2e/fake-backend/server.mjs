@@ -5,7 +5,8 @@
 // recordings in calls.mjs, telephony services and the PBX configuration in telephony.mjs, conversation handling in
 // workflow.mjs, groups, their members and invitations and the side panel's reads in groups.mjs, the rich action
 // endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
-// keyboards.mjs, the object API in objects.mjs) around one state module.
+// keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
+// templates in templates.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -50,8 +51,10 @@ import { handleObjects } from './objects.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
+import { handleScheduled } from './scheduled.mjs';
 import { handleTags } from './tags.mjs';
 import { handleTelephony } from './telephony.mjs';
+import { handleTemplates } from './templates.mjs';
 import { handleWorkflow } from './workflow.mjs';
 import { AUTH_PREFIX, defaultState } from './state.mjs';
 
@@ -198,6 +201,8 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleKeyboards(ctx)) return;
     if (handleComposer(ctx)) return;
     if (handleInlineBots(ctx)) return;
+    if (handleScheduled(ctx)) return;
+    if (handleTemplates(ctx)) return;
     if (handleComments(ctx)) return;
     if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;

@@ -24,7 +24,8 @@ import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, pla
 import { useComposerState } from './state/useComposerState';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
-import { composerSlots } from './slots';
+import { useComposerScheduling } from '../ScheduledMessages/useComposerScheduling';
+import { TemplatesPopover } from '../MessageTemplates';
 import { useAttachmentBinding } from './useAttachmentBinding';
 import { useDraftBinding, useSubmitBinding } from './useComposerBindings';
 import { AttachmentMenu } from './surface/AttachmentMenu';
@@ -125,7 +126,6 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const attachments = useAttachmentBinding({ sessionId, staff, composer, submit, controlsDisabled, closeMenus });
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
-  const scheduleOpen = composerSlots.scheduleSheet;
   const inlineResultsDisabled = writeBlocked || composer.isEditing || composer.files.length > 0 || hasKeyboardButtons;
   const assistant = useAssistantPanel({
     sessionId,
@@ -140,6 +140,16 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     composer.clearState();
     setDraftKeyboard(null);
   };
+  const scheduling = useComposerScheduling({
+    sessionId,
+    staff,
+    composer,
+    sendOverrides: sendAs.sendOverrides,
+    sendAsLabel: sendAs.sendAsLabel,
+    ...keyboard,
+    clearDraftForSession: drafts.clearDraftForSession,
+    stopTyping: typing.stopComposerTyping,
+  });
 
   return (
     <div
@@ -236,6 +246,16 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
             />
             <div className="qz-composer-tools" data-qzchat-slot="tools">
               <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
+              {staff ? (
+                <TemplatesPopover
+                  disabled={controlsDisabled}
+                  sessionId={sessionId}
+                  canManage
+                  manageScopes={['user', 'global']}
+                  onInsertText={input.insertTextAtCursor}
+                  onRequestFocus={() => input.fieldRef.current?.focus()}
+                />
+              ) : null}
               {staff ? <AssistantMenu panel={assistant} disabled={controlsDisabled} /> : null}
               {replyKeyboard ? (
                 <ReplyKeyboardToggle collapsed={isReplyKeyboardCollapsed} onToggle={toggleReplyKeyboard} />
@@ -245,7 +265,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
               editing={composer.isEditing}
-              onSendLater={staff && scheduleOpen ? () => scheduleOpen({ sessionId, text: composer.text }) : null}
+              onSendLater={staff ? scheduling.handleScheduleOpen : null}
               onSubmit={() => void submit.handleSubmit()}
             />
           </div>
@@ -261,6 +281,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
           ) : null}
         </div>
       )}
+      {scheduling.sheet}
     </div>
   );
 }

@@ -4,7 +4,7 @@ import './ChatMessages.css';
 import './MessageBubble.css';
 import './AIMessage.css';
 import { Clock } from 'lucide-react';
-import { useEffect, useMemo, useRef } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { toSessionKey } from '../../api/sessionKeys';
 import { fetchSessionCapabilities } from '../../store/chatAclSlice';
@@ -33,6 +33,7 @@ export const FRAME_TEXTS = {
 } as const;
 
 const CLOSED_REFRESH_MS = 45_000;
+const ScheduledMessagesView = lazy(() => import('../ScheduledMessages/ScheduledMessagesView'));
 
 export function messagesWord(n: number): string {
   if (n % 100 >= 11 && n % 100 <= 19) return 'сообщений';
@@ -138,6 +139,7 @@ export default function ChatMessages({ sessionId }: ChatMessagesProps) {
   const ownBotSelfDialog = useAppSelector((state) => ownBotSelfDialogOf(state.chat as unknown as AnyRecord));
   const queue = useScheduledQueue(isStaff ? chatId : '');
   useCallComposeWatcher(chatId);
+  const [scheduledOpen, setScheduledOpen] = useState<string | null>(null);
 
   const contentRef = useRef<HTMLDivElement>(null);
   const numeric = Number(chatId);
@@ -145,7 +147,7 @@ export default function ChatMessages({ sessionId }: ChatMessagesProps) {
 
   return (
     <div className="qz-chat-messages" data-qzchat-target="chat-messages" data-session-id={chatId}>
-      {isStaff ? <ScheduledQueueBar items={queue.items} /> : null}
+      {isStaff ? <ScheduledQueueBar items={queue.items} onOpen={() => setScheduledOpen(chatId)} /> : null}
       <ScheduleClosedStrip sessionId={chatId} />
       <div ref={contentRef} className="qz-chat-messages__content">
         <MessageTimelineList
@@ -155,6 +157,11 @@ export default function ChatMessages({ sessionId }: ChatMessagesProps) {
           groupChat={groupChat}
           ownBotSelfDialog={ownBotSelfDialog}
         />
+        {isStaff && scheduledOpen === chatId ? (
+          <Suspense fallback={null}>
+            <ScheduledMessagesView sessionId={chatId} onClose={() => setScheduledOpen(null)} />
+          </Suspense>
+        ) : null}
       </div>
     </div>
   );

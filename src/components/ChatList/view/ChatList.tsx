@@ -5,6 +5,7 @@ import { useAppSelector } from '../../../store/hooks';
 import { cn, useConfirmDialog } from '../../../tolvane/ui';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
+import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
 import { ChatListScroll } from './ChatListScroll';
@@ -197,6 +198,7 @@ function ChatListColumn({
           <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
         )}
         {updating ? <UpdatingNotice compact={compact} /> : null}
+        {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
         <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
       </div>
       <ChatListScroll

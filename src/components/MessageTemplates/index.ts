@@ -1,0 +1,1 @@
+export { TemplatesPopover, type TemplatesPopoverProps } from './TemplatesPopover';

@@ -1,0 +1,1 @@
+export { ScheduledPlannerLauncher, type ScheduledPlannerLauncherProps } from './ScheduledPlannerLauncher';
