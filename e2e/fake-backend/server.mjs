@@ -40,6 +40,7 @@ import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
+import { handleListHeader } from './listHeader.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
@@ -188,6 +189,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;
     if (handleComments(ctx)) return;
     if (handleGroups(ctx)) return;
