@@ -113,12 +113,26 @@ export function useFeaturedEntries(options: FeaturedEntriesOptions) {
   const openRef = useRef(open);
   openRef.current = open;
 
-  // The automatic opening: decided once, after the entries are resolved.
+  // The automatic opening: decided once, after the entries are resolved. Its timer goes when the component goes
+  // or the user opens a chat meanwhile; later list changes do not cancel a decision already taken.
   const decided = useRef(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const { autoOpenEnabled, autoOpenBlocked, activeChatId, startedChatsReady, startedChatKeys } = options;
   const chatKeys = startedChatKeys.join('\n');
+  useEffect(
+    () => () => {
+      if (timer.current) clearTimeout(timer.current);
+    },
+    [],
+  );
   useEffect(() => {
-    if (decided.current || !resolved || !scope || !autoOpenEnabled) return undefined;
+    if (activeChatId && timer.current) {
+      clearTimeout(timer.current);
+      timer.current = null;
+    }
+  }, [activeChatId]);
+  useEffect(() => {
+    if (decided.current || !resolved || !scope || !autoOpenEnabled) return;
     const action = autoOpenAction({
       blocked: autoOpenBlocked,
       activeChatId,
@@ -128,21 +142,21 @@ export function useFeaturedEntries(options: FeaturedEntriesOptions) {
       startedChatKeys: chatKeys ? chatKeys.split('\n') : [],
       onceSet: (id) => onceSet(scope, id),
     });
-    if (action.kind === 'wait') return undefined;
+    if (action.kind === 'wait') return;
     decided.current = true;
-    if (action.kind === 'none') return undefined;
+    if (action.kind === 'none') return;
     if (action.kind === 'chat') {
       openChat(action.sessionKey, undefined, dispatch);
-      return undefined;
+      return;
     }
-    const timer = setTimeout(() => {
+    timer.current = setTimeout(() => {
+      timer.current = null;
       if (action.kind === 'session') openChat(action.sessionId, undefined, dispatch);
       else {
         if (action.setOnce) markOnce(scope, action.entry.id);
         openRef.current(action.entry);
       }
     }, action.delayMs);
-    return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps -- decided once from the inputs as they stand
   }, [resolved, scope, autoOpenEnabled, autoOpenBlocked, activeChatId, startedChatsReady, chatKeys, load]);
 
