@@ -1,7 +1,7 @@
 // The chat list column's header: the staff top bar with the featured entries, the view tabs, the search panel and
 // the view's own header (bots, groups, the chats filter bar); for others the filter bar and the featured strip.
 import { Search, X } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { EVENTS } from '../../platform/texts';
 import type { BotsState } from '../BotsView';
 import { BotSessionContext } from '../BotsView';
@@ -66,6 +66,15 @@ export function ChatListHeader(props: ChatListHeaderProps) {
   const searchText = botsSearch ? bots.botSearch : list.q;
   const setSearchText = botsSearch ? bots.setBotSearch : list.setQ;
   const [searchOpen, setSearchOpen] = useSearchOpen(staff ? searchText : '', props.onSearchOpenChange);
+  const [featuredShown, setFeaturedShown] = useState(false);
+  const reportFeatured = props.onFeaturedState;
+  const onFeaturedState = useCallback(
+    (has: boolean, resolved: boolean) => {
+      setFeaturedShown(has);
+      reportFeatured?.(has, resolved);
+    },
+    [reportFeatured],
+  );
 
   const chooseView = (next: HeaderView) => {
     if (list.unreadOnly) list.setUnreadOnly(false);
@@ -106,7 +115,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
         if (list.unreadOnly) list.setUnreadOnly(false);
         setView('chats');
       }}
-      onItemsStateChange={props.onFeaturedState}
+      onItemsStateChange={onFeaturedState}
     />
   );
   const tabs =
@@ -173,22 +182,33 @@ export function ChatListHeader(props: ChatListHeaderProps) {
       </div>
     );
   }
+  const searchButton = (
+    <ChatListIconButton
+      icon={<Search size={18} aria-hidden="true" />}
+      title={T.search}
+      onClick={() => {
+        setSearchOpen(true);
+        requestAnimationFrame(focusListSearch);
+      }}
+    />
+  );
+  // Without featured entries the top bar has nothing but the search button, which then sits beside the tabs.
+  const topBar = featuredShown || props.hideViewTabs;
   return (
     <div className="qz-list-head" data-qzchat-list-header="staff">
-      <div className="qz-list-head__top">
+      <div className={topBar ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}>
         <div className="qz-list-head__featured">{featured('header-stack')}</div>
-        <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
-        <ChatListIconButton
-          icon={<Search size={18} aria-hidden="true" />}
-          title={T.search}
-          onClick={() => {
-            setSearchOpen(true);
-            requestAnimationFrame(focusListSearch);
-          }}
-        />
+        {topBar ? searchButton : null}
       </div>
       <BatchPlannerSlot variant="bar" />
-      {tabs}
+      {topBar ? (
+        tabs
+      ) : (
+        <div className="qz-list-head__tabs-row">
+          {tabs}
+          {searchButton}
+        </div>
+      )}
       {view === 'bots' && bots ? (
         <BotSessionContext bots={bots} />
       ) : view === 'groups' ? (

@@ -119,6 +119,7 @@ function ChatListColumn({
   useChannelFilterSettle(filter, list);
   const facets = useCompletedFacets(list.channelFacets, staff);
   const [featured, setFeatured] = useState({ has: false, resolved: false });
+  const [searchFieldOpen, setSearchFieldOpen] = useState(false);
   const onFeaturedState = useCallback((has: boolean, resolved: boolean) => setFeatured({ has, resolved }), []);
   const setView = (next: ChatListViewMode) => {
     if (onViewModeChange) onViewModeChange(next);
@@ -156,13 +157,24 @@ function ChatListColumn({
       searching,
       searchText: list.q,
       listLoading: list.listLoading,
-      searchFieldOpen: false,
+      searchFieldOpen,
       channelType: staff && view === 'chats' ? list.appliedChannelType : '',
       grouping,
       expandedGroups: expanded,
     };
     return buildDisplayRows(visibleRows(list.chatList, options), options);
-  }, [list.chatList, list.q, list.listLoading, list.appliedChannelType, searching, staff, view, grouping, expanded]);
+  }, [
+    list.chatList,
+    list.q,
+    list.listLoading,
+    list.appliedChannelType,
+    searching,
+    searchFieldOpen,
+    staff,
+    view,
+    grouping,
+    expanded,
+  ]);
 
   const activeKey = displayRows.find((entry) => isActiveRow(entry.row, list.activeChatId, selectionMode))?.key ?? null;
   const { actions, dropKey } = useRowActions(list, setExpanded);
@@ -239,6 +251,7 @@ function ChatListColumn({
           activeChatId={list.activeChatId}
           emptyList={view === 'chats' && list.chatList.length === 0 && !list.listLoading}
           onFeaturedState={onFeaturedState}
+          onSearchOpenChange={setSearchFieldOpen}
           onCompactSearchClick={onCompactSearchClick}
         />
       )}
