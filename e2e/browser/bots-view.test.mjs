@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { BINDINGS_PATH } from '../fake-backend/listHeader.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
@@ -112,5 +113,42 @@ test("the bots view lists bots, posts only valid bootstrap addresses and pages a
     await eventually(async () => assert.equal(await list.getByRole('button', { name: 'Показать ещё' }).count(), 0));
     await page.getByRole('button', { name: 'Назад: Поддержка' }).click();
     await list.locator('[data-qzchat-bot-code="FOREIGN"]').waitFor();
+  });
+});
+
+test('the bots view, its sessions and the invitation dialog, light and dark: no serious findings', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await control.setState({
+      ...STATE,
+      invites: {
+        T1: {
+          data: {
+            token: 'T1',
+            max_uses: 3,
+            uses_count: 1,
+            session: { session_id: 'SESSION-DEMO-2', chat_name: 'Отдел продаж' },
+            flags: { can_join: true },
+          },
+        },
+      },
+    });
+    for (const theme of ['light', 'dark']) {
+      await page.goto(site.url);
+      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
+      await page.reload();
+      const list = page.locator(LIST);
+      await list.getByRole('tab', { name: 'Боты' }).click();
+      await list.getByRole('img', { name: 'Провайдер Магазин' }).waitFor();
+      assert.deepEqual(await seriousViolations(page), [], `${theme}: the bots view`);
+      await list.locator('[data-qzchat-bot-code="SUPPORT"]').click();
+      await list.getByText('Клиент 1', { exact: true }).waitFor();
+      assert.deepEqual(await seriousViolations(page), [], `${theme}: a bot's sessions`);
+      await page.goto(`${site.url}?invite=T1`);
+      await page.getByRole('dialog', { name: 'Приглашение в группу' }).getByText('Ссылка активна').waitFor();
+      assert.deepEqual(await seriousViolations(page), [], `${theme}: the invitation dialog`);
+      // Closing drops the pending token (kept otherwise until the next start).
+      await page.getByText('Закрыть', { exact: true }).click();
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+    }
   });
 });

@@ -32,12 +32,14 @@ function Sessions({ bots, compact, renderSession }: BotsViewProps) {
   if (bots.sessionsLoading && !bots.sessions.length) return <Notice text={T.loading} />;
   if (!bots.sessions.length) return <Notice text={T.noSessions} />;
   return (
-    <div className="qz-bots__sessions" role="list" aria-label={T.sessionsLabel} data-qzchat-bot-sessions="true">
-      {bots.sessions.map((row, index) => (
-        <div role="listitem" key={String(row.session_id ?? index)}>
-          {renderSession(row, index)}
-        </div>
-      ))}
+    <>
+      <div className="qz-bots__sessions" role="list" aria-label={T.sessionsLabel} data-qzchat-bot-sessions="true">
+        {bots.sessions.map((row, index) => (
+          <div role="listitem" key={String(row.session_id ?? index)}>
+            {renderSession(row, index)}
+          </div>
+        ))}
+      </div>
       {bots.hasMoreSessions ? (
         <div className="qz-bots__more">
           <Button
@@ -53,7 +55,7 @@ function Sessions({ bots, compact, renderSession }: BotsViewProps) {
           </Button>
         </div>
       ) : null}
-    </div>
+    </>
   );
 }
 
