@@ -3,7 +3,8 @@
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
 // recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
-// panel's reads in groups.mjs, the rich action endpoint in rich.mjs) around one state module.
+// panel's reads in groups.mjs, the rich action endpoint in rich.mjs, the chat list header's operator channels, open
+// decision, bots, working lines and invitations by token in listHeader.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
