@@ -5,8 +5,9 @@
 # attachments and the bubble's cards with the delivery popover, every rich message block, the message menu, the
 # pinned-messages bar and the forward picker, a group's comments buttons and drawer, the chat window's status strips
 # and audio players, the chat's side panel, the chat list header, bots view and join dialogs (light, dark); the
-# real app's window on a virtual display without a compositor (light, dark); and into e2e/artifacts/first-hour/ what a new user meets first (a server that does not
-# answer, sign-in with an error, the messengers' marks) at 1440×900 and 960×700.
+# real app's window on a virtual display without a compositor (light, dark); and into e2e/artifacts/first-hour/
+# what a new user meets first (a server that does not answer, sign-in with an error, the messengers' marks) at
+# 1440×900 and 960×700.
 # Every writer runs, also after one failed; the failed ones are named at the end and make the run fail.
 set -uo pipefail
 cd "$(dirname "$0")/.."
