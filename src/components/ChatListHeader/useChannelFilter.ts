@@ -1,6 +1,6 @@
 // The staff member's channel filter: the chosen type and account (pending until the list answers with them), and
 // the facets completed with the staff member's own channels (`operatorChannels`, loaded once).
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { operatorChannels } from '../../api/chatApi';
 import { asRecord } from '../../api/records';
 import { completeFacets, readFacets, type ChannelFacet } from './headerModel';
@@ -57,10 +57,20 @@ export function useChannelFilterSettle(
   },
 ): void {
   const { pendingKey, channelType, channelAccountUuid, settle } = filter;
+  // A failure counts only for a load that ran after the choice (an older failure would undo it at once).
+  const loadedSinceChoice = useRef(false);
   useEffect(() => {
-    if (!pendingKey || list.listLoading) return;
+    loadedSinceChoice.current = false;
+  }, [channelType, channelAccountUuid]);
+  useEffect(() => {
+    if (!pendingKey) return;
+    if (list.listLoading) {
+      loadedSinceChoice.current = true;
+      return;
+    }
     const applied = list.appliedChannelType === channelType && list.appliedChannelAccountUuid === channelAccountUuid;
-    if (applied || list.listLoadFailed) settle(list.appliedChannelType, list.appliedChannelAccountUuid);
+    const failed = list.listLoadFailed && loadedSinceChoice.current;
+    if (applied || failed) settle(list.appliedChannelType, list.appliedChannelAccountUuid);
   }, [
     pendingKey,
     list.listLoading,
