@@ -173,6 +173,12 @@ test('a click on a row cut by the list’s bottom edge opens its chat (the press
     await page.goto(site.url);
     const row = page.locator(`[data-qzchat-row-key="${CUT}"]`);
     await row.waitFor();
+    // However tall the header above is, the list is scrolled so that the bottom edge cuts the row in half.
+    await page.locator(SCROLL).evaluate((scroll, key) => {
+      const target = scroll.querySelector(`[data-qzchat-row-key="${key}"]`);
+      const gap = target.getBoundingClientRect().top - scroll.getBoundingClientRect().top;
+      scroll.scrollTop += gap + target.offsetHeight / 2 - scroll.clientHeight;
+    }, CUT);
     const { top, bottom } = await page.locator(SCROLL).evaluate((scroll) => scroll.getBoundingClientRect());
     const box = await row.boundingBox();
     assert.ok(box.y < bottom && box.y + box.height > bottom && box.y > top, 'the row is cut by the bottom edge');

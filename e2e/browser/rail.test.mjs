@@ -128,20 +128,22 @@ test('only what works is offered: the views the list has, a title that follows t
     const row = page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]');
     await row.waitFor();
     const sections = page.getByRole('navigation', { name: 'Основные разделы' }).getByRole('button');
-    // Neither the bots view nor the unread chats exist yet, so neither is offered.
+    // The unread chats have no rail section yet, so none is offered; the bots view is there.
     assert.deepEqual(await sections.evaluateAll((buttons) => buttons.map((button) => button.dataset.railKey)), [
       'dialogs',
       'favorites',
       'groups',
+      'bots',
     ]);
     assert.equal(await page.getByRole('complementary', { name: 'Навигация desktop-чата' }).count(), 1);
     const title = page.getByRole('region', { name: 'Список чатов' }).getByRole('heading');
     assert.equal(await title.innerText(), 'Чаты');
     await page.getByRole('button', { name: 'Группы (Ctrl/Cmd + Alt + 2)' }).click();
     await eventually(async () => assert.equal(await title.innerText(), 'Группы'));
-    // The bots shortcut selects nothing: the groups view stays, so selecting it again collapses the list.
+    // The bots shortcut selects the bots view; selecting it again collapses the list.
     await page.keyboard.press('Control+Alt+3');
-    await page.keyboard.press('Control+Alt+2');
+    await eventually(async () => assert.equal(await title.innerText(), 'Боты'));
+    await page.keyboard.press('Control+Alt+3');
     await page.getByRole('separator', { name: 'Развернуть список чатов' }).waitFor();
     await page.keyboard.press('Control+Alt+1');
     await eventually(async () => assert.equal(await title.innerText(), 'Чаты'));

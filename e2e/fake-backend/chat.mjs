@@ -189,6 +189,7 @@ const METHODS = {
         },
         unread_summary: unreadSummaryOf(state),
         ...(state.preloadChat ? { preload_chat: state.preloadChat } : {}),
+        ...(state.listExtras ?? {}),
       },
     );
   },

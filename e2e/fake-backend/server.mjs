@@ -6,7 +6,8 @@
 // workflow.mjs, groups, their members and invitations and the side panel's reads in groups.mjs, the rich action
 // endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
 // keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
-// templates in templates.mjs) around one state module.
+// templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
+// invitations by token in listHeader.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -46,6 +47,7 @@ import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
 import { handleInlineBots } from './inline-bots.mjs';
 import { handleKeyboards } from './keyboards.mjs';
+import { handleListHeader } from './listHeader.mjs';
 import { handleMessageFiles } from './message-files.mjs';
 import { handleObjects } from './objects.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
@@ -199,6 +201,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleKeyboards(ctx)) return;
+    if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;
     if (handleInlineBots(ctx)) return;
     if (handleScheduled(ctx)) return;

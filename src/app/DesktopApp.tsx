@@ -12,6 +12,7 @@ import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
 import { MessageMenuHost } from '../components/ChatMessages/menu/MessageMenuHost';
+import { GroupInviteDialog, PublicGroupDialog } from '../components/GroupInvites';
 import { installNotificationRoads } from './notificationRoads';
 import { addExtendedFaces } from '../boot/extendedFaces';
 import { afterFirstFrame } from '../lib/screenMarks';
@@ -105,6 +106,12 @@ export default function DesktopApp() {
       )}
       <AppNotices />
       <MessageMenuHost />
+      {status === 'authenticated' ? (
+        <>
+          <GroupInviteDialog />
+          <PublicGroupDialog />
+        </>
+      ) : null}
     </div>
   );
 }

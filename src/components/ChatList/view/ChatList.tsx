@@ -1,17 +1,19 @@
 // The chat list column: header slot, the scroll body with the rows, the socket notice; the skeleton while the chat
 // application starts. All list data comes from `useChatList`.
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAppSelector } from '../../../store/hooks';
 import { cn, useConfirmDialog } from '../../../tolvane/ui';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
+import { BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
+import { ChatListHeader, useChannelFilter, useChannelFilterSettle, useCompletedFacets } from '../../ChatListHeader';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
 import { ChatListScroll } from './ChatListScroll';
 import { ChatListSkeleton } from './ChatListSkeleton';
 import { buildDisplayRows, emptyTextOf, visibleRows } from './displayRows';
-import { isActiveRow } from './rowFormat';
+import { isActiveRow, listRowKey } from './rowFormat';
 import { SocketNotice, useListRefresh } from './SocketNotice';
 import { LIST_VIEW_TEXTS as T } from './texts';
 import { UpdatingNotice } from './ScrollNotices';
@@ -28,8 +30,8 @@ export { ChatListSkeleton } from './ChatListSkeleton';
 
 export type ChatListViewMode = 'chats' | 'groups' | 'bots';
 
-/** The views this column can show; the bots view comes with its own module (its slot stays empty until then). */
-export const CHAT_LIST_VIEWS: readonly ChatListViewMode[] = ['chats', 'groups'];
+/** The views this column can show. */
+export const CHAT_LIST_VIEWS: readonly ChatListViewMode[] = ['chats', 'groups', 'bots'];
 
 export interface ChatListProps {
   variant?: 'desktop' | 'default';
@@ -82,6 +84,8 @@ function ChatListColumn({
   viewMode: controlledView,
   onViewModeChange,
   compact: compactProp = false,
+  hideViewTabs,
+  onCompactSearchClick,
   isUser = false,
 }: ChatListProps) {
   const role = useAppSelector((state) => state.chatInit.role);
@@ -103,11 +107,25 @@ function ChatListColumn({
   }, [initLoading]);
 
   const scope: ChatScope = view === 'groups' ? 'groups' : staff ? 'chats' : 'all';
-  const channelType = '';
-  const channelAccountUuid = '';
-  const list = useChatList(initLoading, scope, staff && view === 'chats' ? channelType : '', channelAccountUuid, {
-    view,
-  });
+  const filter = useChannelFilter();
+  const channelFiltered = staff && view === 'chats';
+  const bots = useBotsView(staff && !initLoading);
+  const list = useChatList(
+    initLoading,
+    scope,
+    channelFiltered ? filter.channelType : '',
+    channelFiltered ? filter.channelAccountUuid : '',
+    { view, botServiceCode: bots.selectedBot?.code },
+  );
+  useChannelFilterSettle(filter, list);
+  const facets = useCompletedFacets(list.channelFacets, staff);
+  const [featured, setFeatured] = useState({ has: false, resolved: false });
+  const [searchFieldOpen, setSearchFieldOpen] = useState(false);
+  const onFeaturedState = useCallback((has: boolean, resolved: boolean) => setFeatured({ has, resolved }), []);
+  const setView = (next: ChatListViewMode) => {
+    if (onViewModeChange) onViewModeChange(next);
+    else setUncontrolledView(next);
+  };
   const { confirm, dialog } = useConfirmDialog();
   const targets = useTargetSelection({
     activeChatId: list.activeChatId,
@@ -140,13 +158,24 @@ function ChatListColumn({
       searching,
       searchText: list.q,
       listLoading: list.listLoading,
-      searchFieldOpen: false,
+      searchFieldOpen,
       channelType: staff && view === 'chats' ? list.appliedChannelType : '',
       grouping,
       expandedGroups: expanded,
     };
     return buildDisplayRows(visibleRows(list.chatList, options), options);
-  }, [list.chatList, list.q, list.listLoading, list.appliedChannelType, searching, staff, view, grouping, expanded]);
+  }, [
+    list.chatList,
+    list.q,
+    list.listLoading,
+    list.appliedChannelType,
+    searching,
+    searchFieldOpen,
+    staff,
+    view,
+    grouping,
+    expanded,
+  ]);
 
   const activeKey = displayRows.find((entry) => isActiveRow(entry.row, list.activeChatId, selectionMode))?.key ?? null;
   const { actions, dropKey } = useRowActions(list, setExpanded);
@@ -163,6 +192,10 @@ function ChatListColumn({
     targets: rowTargets,
   });
   const refresh = useListRefresh(list);
+  const startedKeys = useMemo(
+    () => list.chatList.map((row) => listRowKey(row)).filter((key) => key !== ''),
+    [list.chatList],
+  );
   const shown = list.chatList.length > 0;
   useEffect(() => {
     if (shown) markShownOnce(list.listFromCache ? LIST_MARKS.snapshot : LIST_MARKS.fresh);
@@ -178,8 +211,8 @@ function ChatListColumn({
     isUser,
     compact,
     selectionMode,
-    featuredReported: false,
-    featuredCount: 0,
+    featuredReported: featured.resolved,
+    featuredCount: featured.has ? 1 : 0,
   });
   const contentKey = `${view}|${list.unreadOnly ? 1 : 0}`;
 
@@ -201,12 +234,47 @@ function ChatListColumn({
         {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
         <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
       </div>
+      {selectionMode ? null : (
+        <ChatListHeader
+          list={list}
+          view={view}
+          setView={setView}
+          views={CHAT_LIST_VIEWS}
+          staff={staff}
+          compact={compact}
+          isUser={isUser}
+          hideViewTabs={hideViewTabs}
+          facets={facets}
+          filter={channelFiltered ? filter : null}
+          bots={staff ? bots : null}
+          startedChatKeys={startedKeys}
+          startedChatsReady={list.bootstrapListReady}
+          autoOpenBlocked={list.hasExplicitBootstrapTarget}
+          activeChatId={list.activeChatId}
+          emptyList={view === 'chats' && list.chatList.length === 0 && !list.listLoading}
+          onFeaturedState={onFeaturedState}
+          onSearchOpenChange={setSearchFieldOpen}
+          onCompactSearchClick={onCompactSearchClick}
+        />
+      )}
+      {staff && !compact ? <WorkingHoursBar /> : null}
       <ChatListScroll
         rows={displayRows}
         renderRow={renderRow}
         activeKey={activeKey}
         compact={compact}
         botsView={staff && view === 'bots'}
+        botsContent={
+          staff && view === 'bots' ? (
+            <BotsView
+              bots={bots}
+              compact={compact}
+              renderSession={(row, index) =>
+                renderRow({ key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}` }, true)
+              }
+            />
+          ) : null
+        }
         loading={list.listLoading}
         loadingMore={list.listLoadingMore}
         loadFailed={list.listLoadFailed}

@@ -25,6 +25,8 @@ export interface ChatListScrollProps {
   activeKey?: string | null;
   compact: boolean;
   botsView: boolean;
+  /** What the bots view shows in the body. */
+  botsContent?: ReactNode;
   loading: boolean;
   loadingMore: boolean;
   loadFailed: boolean;
@@ -63,7 +65,11 @@ export function ChatListScroll(props: ChatListScrollProps) {
 
   let content: ReactNode;
   if (props.botsView) {
-    content = <div className="qz-chat-list__bots" data-qzchat-slot="bots-view" />;
+    content = (
+      <div className="qz-chat-list__bots" data-qzchat-slot="bots-view">
+        {props.botsContent}
+      </div>
+    );
   } else if (props.loadFailed && rows.length === 0 && !loading) {
     content = <LoadFailure compact={compact} error={props.loadError} onRetry={props.onRetry} />;
   } else if (loading && rows.length === 0) {

@@ -1,0 +1,99 @@
+// The chat list header on the built page against the fake backend: the search and the "Новые" tab with the rail's
+// unread state, the channel toolbar from the staff member's own channels, and an empty list's text.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { eventually, withWorld } from '../lib/harness.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
+
+const PROFILE_ID = 'p-head0001';
+const LIST = '[data-qzchat-list-root="true"]';
+const ROW = '[data-qzchat-row-key]';
+const world = {
+  host: (origin) => signedInHost(origin, PROFILE_ID),
+  browser: { viewport: { width: 1200, height: 760 } },
+};
+
+const chatCalls = async (control, method) =>
+  (await control.calls()).filter((call) => call.chatMethod === method).map((call) => call.fields);
+
+// Two connections of one channel: the facet of the answer holds one, the operator's channels add the other.
+const FACETS = {
+  listExtras: {
+    unread_summary: { chats_count: 2, messages_count: 5, messages_count_capped: '5' },
+    channel_facets: [
+      {
+        key: 'telegram',
+        channel: 'telegram',
+        provider: 'bot',
+        title: 'Telegram',
+        chats_count: 2,
+        unread_messages_count: 3,
+        connectors: [{ channel_account_uuid: 'acc-1', title: 'acc-1', chats_count: 2 }],
+      },
+    ],
+  },
+  operatorChannels: [
+    { channel: 'telegram', provider: 'bot', channel_account_uuid: 'acc-1', username: 'shop_bot' },
+    { channel: 'telegram', provider: 'bot', channel_account_uuid: 'acc-2', username: 'help_bot' },
+  ],
+};
+
+test('search sends `list` with q and no paging; "Новые" sends unread_only and tells the rail', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await control.setState(FACETS);
+    await page.addInitScript(() => {
+      window.__unreadStates = [];
+      window.addEventListener('dezavu:desktop:unread-state', (event) => window.__unreadStates.push(event.detail));
+    });
+    await page.goto(site.url);
+    await page.waitForSelector(`${LIST} ${ROW}`);
+
+    // Two connections on one facet: the toolbar shows, and the facet opens a menu of them.
+    const facet = page.getByRole('button', { name: 'Канал: Telegram. Выбрать подключение' });
+    await facet.waitFor();
+    await facet.click();
+    await page.getByRole('menuitem', { name: /help_bot/ }).click();
+    await eventually(async () => {
+      const bodies = await chatCalls(control, 'list');
+      assert.ok(bodies.some((body) => body.channel_type === 'telegram' && body.channel_account_uuid === 'acc-2'));
+    });
+
+    await page.getByRole('button', { name: 'Поиск', exact: true }).click();
+    const input = page.locator('[data-qzchat-chat-list-search-input]');
+    await input.waitFor();
+    assert.equal(await input.getAttribute('placeholder'), 'Поиск по диалогам');
+    await input.fill('Анна');
+    await eventually(async () => {
+      const search = (await chatCalls(control, 'list')).find((body) => body.q === 'Анна');
+      assert.ok(search, 'a search request');
+      assert.equal(search.page_size, undefined);
+      assert.equal(search.offset, undefined);
+    });
+    await page.getByRole('button', { name: 'Закрыть поиск' }).click();
+    await input.waitFor({ state: 'detached' });
+
+    await page.getByRole('tab', { name: /Новые/ }).click();
+    await eventually(async () => {
+      const bodies = await chatCalls(control, 'list');
+      assert.ok(
+        bodies.some((body) => Number(body.unread_only) === 1),
+        'an unread-only page',
+      );
+      const states = await page.evaluate(() => window.__unreadStates);
+      assert.deepEqual(states.at(-1), { active: true, badge: '5' });
+    });
+    assert.equal(await page.getByRole('tab', { name: /Новые/ }).getAttribute('aria-selected'), 'true');
+    // The shell's "select unread" toggles it off again.
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('dezavu:desktop:select-unread')));
+    await eventually(async () => assert.equal((await page.evaluate(() => window.__unreadStates)).at(-1).active, false));
+  });
+});
+
+test('an empty list says "Диалогов нет" once the featured entries reported none', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await control.setState({ chats: [] });
+    await page.goto(site.url);
+    await page.locator(LIST).getByText('Диалогов нет', { exact: true }).waitFor();
+    assert.ok((await chatCalls(control, 'widgetBootstrap')).length >= 1);
+  });
+});

@@ -1,0 +1,4 @@
+export { BotsView, type BotsViewProps } from './BotsView';
+export { BotSessionContext } from './BotSessionContext';
+export { useBotsView, type BotsState } from './useBotsView';
+export { WorkingHoursBar } from './WorkingHoursBar';

@@ -1,0 +1,220 @@
+// The chat list column's header: the staff top bar with the featured entries, the view tabs, the search panel and
+// the view's own header (bots, groups, the chats filter bar); for others the filter bar and the featured strip.
+import { Search, X } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { EVENTS } from '../../platform/texts';
+import type { BotsState } from '../BotsView';
+import { BotSessionContext } from '../BotsView';
+import { FeaturedChatEntries } from '../FeaturedEntries';
+import { FilterBar } from './FilterBar';
+import { focusListSearch, useUnreadStateReport, useWindowEvent } from './headerEvents';
+import { unreadBadgeOf, type ChannelFacet } from './headerModel';
+import type { HeaderList } from './headerTypes';
+import { ChatListIconButton, ChatListSearchField } from './SearchField';
+import type { ChannelFilter } from './useChannelFilter';
+import { ViewTabs, type HeaderView } from './ViewTabs';
+import { HEADER_TEXTS as T } from './texts';
+import './chatListHeader.css';
+
+export interface ChatListHeaderProps {
+  list: HeaderList;
+  view: HeaderView;
+  setView: (view: HeaderView) => void;
+  views: readonly HeaderView[];
+  staff: boolean;
+  compact: boolean;
+  isUser: boolean;
+  hideViewTabs?: boolean;
+  facets: ChannelFacet[];
+  filter: ChannelFilter | null;
+  bots: BotsState | null;
+  startedChatKeys: string[];
+  startedChatsReady: boolean;
+  autoOpenBlocked: boolean;
+  activeChatId: string;
+  /** Staff only: the list is empty and nothing loads (the featured strip then shows its loading text). */
+  emptyList: boolean;
+  onSearchOpenChange?: (open: boolean) => void;
+  onFeaturedState?: (hasEntries: boolean, resolved: boolean) => void;
+  onCompactSearchClick?: () => void;
+}
+
+function searchPlaceholder(view: HeaderView, unreadOnly: boolean, bots: BotsState | null): string {
+  if (view === 'bots') return bots?.mode === 'sessions' ? T.placeholderBotSessions : T.placeholderBots;
+  if (view === 'groups') return T.placeholderGroups;
+  return unreadOnly ? T.placeholderUnread : T.placeholderDialogs;
+}
+
+/** The search field's open state; it opens by itself when a search text exists. */
+function useSearchOpen(text: string, report?: (open: boolean) => void) {
+  const [open, setOpen] = useState(false);
+  const shown = open || text.trim() !== '';
+  useEffect(() => report?.(shown), [report, shown]);
+  return [shown, setOpen] as const;
+}
+
+export function ChatListHeader(props: ChatListHeaderProps) {
+  const { list, view, staff, bots } = props;
+  // The shell reads choosing the current view again as "fold the list", so only a change is passed on.
+  const setView = (next: HeaderView) => {
+    if (next !== view) props.setView(next);
+  };
+  const badge = unreadBadgeOf(list.unreadSummary);
+  useUnreadStateReport(list.unreadOnly, badge);
+  const botsSearch = view === 'bots' && bots !== null;
+  const searchText = botsSearch ? bots.botSearch : list.q;
+  const setSearchText = botsSearch ? bots.setBotSearch : list.setQ;
+  const [searchOpen, setSearchOpen] = useSearchOpen(staff ? searchText : '', props.onSearchOpenChange);
+  const [featuredShown, setFeaturedShown] = useState(false);
+  const reportFeatured = props.onFeaturedState;
+  const onFeaturedState = useCallback(
+    (has: boolean, resolved: boolean) => {
+      setFeaturedShown(has);
+      reportFeatured?.(has, resolved);
+    },
+    [reportFeatured],
+  );
+
+  const chooseView = (next: HeaderView) => {
+    if (list.unreadOnly) list.setUnreadOnly(false);
+    setView(next);
+  };
+  const chooseUnread = () => {
+    setView('chats');
+    list.setUnreadOnly(true);
+  };
+  useWindowEvent(EVENTS.selectUnread, () => {
+    setView('chats');
+    list.setUnreadOnly(!list.unreadOnly);
+  });
+  // The shell asks for the search: the field opens, and the event goes again once its input is there.
+  const refocus = useRef(false);
+  useWindowEvent(EVENTS.focusChatListSearch, () => {
+    if (!staff || searchOpen) return;
+    refocus.current = true;
+    setSearchOpen(true);
+  });
+  useEffect(() => {
+    if (!searchOpen || !refocus.current) return;
+    refocus.current = false;
+    focusListSearch();
+  }, [searchOpen]);
+
+  const featured = (variant: 'strip' | 'header-stack', renderEntries = true) => (
+    <FeaturedChatEntries
+      variant={variant}
+      renderEntries={renderEntries}
+      emptyListMode={variant === 'strip' && props.emptyList}
+      autoOpenEnabled={variant !== 'header-stack'}
+      startedChatKeys={props.startedChatKeys}
+      startedChatsReady={props.startedChatsReady}
+      autoOpenBlocked={props.autoOpenBlocked}
+      activeChatId={props.activeChatId}
+      onBeforeOpen={() => {
+        if (list.unreadOnly) list.setUnreadOnly(false);
+        setView('chats');
+      }}
+      onItemsStateChange={onFeaturedState}
+    />
+  );
+  const tabs =
+    props.hideViewTabs || !staff ? null : (
+      <ViewTabs
+        view={view}
+        unreadOnly={list.unreadOnly}
+        badge={badge}
+        views={props.views}
+        onView={chooseView}
+        onUnread={chooseUnread}
+      />
+    );
+
+  if (props.compact) {
+    return (
+      <div className="qz-list-head qz-list-head--compact" data-qzchat-list-header="compact">
+        {props.onCompactSearchClick ? (
+          <ChatListIconButton
+            icon={<Search size={18} aria-hidden="true" />}
+            title={T.searchChats}
+            onClick={props.onCompactSearchClick}
+          />
+        ) : null}
+      </div>
+    );
+  }
+  if (!staff) {
+    if (props.isUser) return featured('strip', false);
+    return (
+      <div className="qz-list-head" data-qzchat-list-header="chats">
+        <FilterBar list={list} staffNavigation={false} showSearch facets={props.facets} filter={null} />
+        {featured('strip')}
+      </div>
+    );
+  }
+  if (searchOpen) {
+    const close = () => {
+      setSearchText('');
+      setSearchOpen(false);
+    };
+    const loading = list.isSearchMode && list.listLoading && !botsSearch;
+    return (
+      <div className="qz-list-head" data-qzchat-list-header="search">
+        <div className="qz-list-head__search-panel">
+          <ChatListSearchField
+            value={searchText}
+            onChange={setSearchText}
+            placeholder={searchPlaceholder(view, list.unreadOnly, bots)}
+          />
+          <ChatListIconButton
+            icon={
+              loading ? (
+                <span className="qz-list-head__spinner" aria-hidden="true" />
+              ) : (
+                <X size={18} aria-hidden="true" />
+              )
+            }
+            title={loading ? T.closeSearchLoading : T.closeSearch}
+            onClick={close}
+          />
+        </div>
+      </div>
+    );
+  }
+  const searchButton = (
+    <ChatListIconButton
+      icon={<Search size={18} aria-hidden="true" />}
+      title={T.search}
+      onClick={() => {
+        setSearchOpen(true);
+        requestAnimationFrame(focusListSearch);
+      }}
+    />
+  );
+  // Without featured entries the top bar has nothing but the search button, which then sits beside the tabs.
+  const topBar = featuredShown || props.hideViewTabs;
+  return (
+    <div className="qz-list-head" data-qzchat-list-header="staff">
+      <div className={topBar ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}>
+        <div className="qz-list-head__featured">{featured('header-stack')}</div>
+        {topBar ? searchButton : null}
+      </div>
+      {topBar ? (
+        tabs
+      ) : (
+        <div className="qz-list-head__tabs-row">
+          {tabs}
+          {searchButton}
+        </div>
+      )}
+      {view === 'bots' && bots ? (
+        <BotSessionContext bots={bots} />
+      ) : view === 'groups' ? (
+        <div className="qz-list-head__filters">
+          <ChatListSearchField value={list.q} onChange={list.setQ} placeholder={T.placeholderGroups} />
+        </div>
+      ) : (
+        <FilterBar list={list} staffNavigation showSearch={false} facets={props.facets} filter={props.filter} />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,70 @@
+// The chats filter bar: the search field with the unread switch (not in staff navigation), the channel toolbar and
+// the list-view menu, then the tag chips.
+import { BellDot } from 'lucide-react';
+import { ChannelToolbar } from './ChannelToolbar';
+import { channelToolbarApplies, readListViews, readTags, unreadBadgeOf, type ChannelFacet } from './headerModel';
+import { ListViewMenu } from './ListViewMenu';
+import { ChatListIconButton, ChatListSearchField } from './SearchField';
+import { TagChips } from './TagChips';
+import type { HeaderList } from './headerTypes';
+import type { ChannelFilter } from './useChannelFilter';
+import { HEADER_TEXTS as T } from './texts';
+
+export interface FilterBarProps {
+  list: HeaderList;
+  staffNavigation: boolean;
+  showSearch: boolean;
+  facets: ChannelFacet[];
+  filter: ChannelFilter | null;
+}
+
+export function FilterBar({ list, staffNavigation, showSearch, facets, filter }: FilterBarProps) {
+  const badge = unreadBadgeOf(list.unreadSummary);
+  const unread = badge !== null;
+  const showSwitch = !staffNavigation && (list.unreadOnly || unread);
+  const views = readListViews(list.listViews);
+  const toolbar = channelToolbarApplies(facets, filter !== null);
+  const tags = readTags(list.allTags);
+  return (
+    <div className="qz-list-head__filters" data-qzchat-list-filters="true">
+      {showSearch && !staffNavigation ? (
+        <ChatListSearchField
+          value={list.q}
+          onChange={list.setQ}
+          placeholder={T.placeholderChats}
+          actions={
+            <>
+              {showSwitch ? (
+                <ChatListIconButton
+                  icon={<BellDot size={18} aria-hidden="true" />}
+                  title={list.unreadOnly ? T.showAll : T.showUnread}
+                  active={list.unreadOnly}
+                  badge={unread ? badge : null}
+                  onClick={() => list.setUnreadOnly(!list.unreadOnly)}
+                />
+              ) : null}
+            </>
+          }
+        />
+      ) : null}
+      {toolbar || views.length >= 2 ? (
+        <div className="qz-list-head__row">
+          {toolbar && filter ? (
+            <ChannelToolbar
+              facets={facets}
+              appliedType={list.appliedChannelType}
+              appliedAccount={list.appliedChannelAccountUuid}
+              pendingKey={filter.pendingKey}
+              loading={list.listLoading}
+              onChoose={filter.choose}
+            />
+          ) : (
+            <span />
+          )}
+          <ListViewMenu views={views} active={list.activeListView} onChoose={list.setListView} />
+        </div>
+      ) : null}
+      <TagChips tags={tags} selected={list.selectedTagIds} onToggle={list.toggleTag} />
+    </div>
+  );
+}

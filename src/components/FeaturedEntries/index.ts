@@ -1,0 +1,1 @@
+export { Contacts, FeaturedChatEntries, type FeaturedChatEntriesProps } from './FeaturedChatEntries';

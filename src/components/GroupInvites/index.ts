@@ -1,0 +1,2 @@
+export { GroupInviteDialog } from './GroupInviteDialog';
+export { PublicGroupDialog } from './PublicGroupDialog';
