@@ -34,9 +34,10 @@ function preloadBootFonts(): Plugin {
 // Test files share their worker's jsdom page from file to file (creating a page per file was most of the suite's
 // time); src/test/setup.ts gives each file fresh modules, empty storage and an unmounted screen. A file whose
 // modules answer something that earlier files' modules left running in the page runs in a page of its own:
-// clientInstance's tab-collision test would meet the BroadcastChannel that earlier files' copies keep open.
+// clientInstance's tab-collision test would meet the BroadcastChannel that earlier files' copies keep open;
+// aroundLoad's requests, which hold the first page's answer, now and then never reached its own mock server there.
 const TESTS = 'src/**/*.test.{ts,tsx}';
-const OWN_PAGE = ['src/store/clientInstance.test.ts'];
+const OWN_PAGE = ['src/store/clientInstance.test.ts', 'src/components/ChatMessages/aroundLoad.test.ts'];
 
 // The desktop build: every file lands in dist-desktop/ and is embedded into the native executable.
 // All references are relative, so the page resolves them against its own origin.

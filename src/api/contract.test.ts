@@ -94,7 +94,9 @@ it('pages a timeline, sends a message and replays its event', async () => {
 
 it('an absent method rejects with err_code 10404 and one alert', async () => {
   const alerts = world.captureAlerts();
-  const failure = await api.chatApi.assistantList({ session_id: 'SESSION-DEMO-1' }).catch((error: unknown) => error);
+  const failure = await api.chatApi
+    .botSuggestionSend({ session_id: 'SESSION-DEMO-1' })
+    .catch((error: unknown) => error);
   expect(failure).toMatchObject({ err_code: '10404', message: 'method not found' });
   expect(alerts).toEqual([{ type: 'error', message: 'method not found' }]);
 });

@@ -1,7 +1,7 @@
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { API_ORIGIN, useRuntime } from '../../test/apiWorld';
-import { loadInitial } from '../../store/chatMessagesSlice';
+import { loadInitial, registerTimelineReplay } from '../../store/chatMessagesSlice';
 import { createAppStore } from '../../store';
 import { loadAroundMessage } from './aroundLoad';
 import type { TimelineLoader } from './useTimelineLoader';
@@ -37,6 +37,8 @@ beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
 afterAll(() => server.close());
 beforeEach(() => {
   useRuntime();
+  // Files share modules here: a replay another file registered must not hold the first page back.
+  registerTimelineReplay(null);
   bodies.length = 0;
 });
 
@@ -48,7 +50,7 @@ describe('the page around a message while another page of the view is on its way
   it('is asked for once that page has arrived', async () => {
     const store = createAppStore();
     const first = store.dispatch(loadInitial({ chatId: CHAT }));
-    await vi.waitFor(() => expect(bodies).toHaveLength(1));
+    await vi.waitFor(() => expect(bodies).toHaveLength(1), { timeout: 5000 });
     const around = loadAroundMessage(loaderOf(store), 5, () => true);
     await new Promise((resolve) => setTimeout(resolve, 120));
     expect(bodies).toHaveLength(1);
@@ -61,7 +63,7 @@ describe('the page around a message while another page of the view is on its way
   it('is not asked for when the jump is no longer wanted', async () => {
     const store = createAppStore();
     const first = store.dispatch(loadInitial({ chatId: CHAT }));
-    await vi.waitFor(() => expect(bodies).toHaveLength(1));
+    await vi.waitFor(() => expect(bodies).toHaveLength(1), { timeout: 5000 });
     let wanted = true;
     const around = loadAroundMessage(loaderOf(store), 5, () => wanted);
     wanted = false;

@@ -39,6 +39,11 @@ describe('resolveShortcut', () => {
 });
 
 describe('useDesktopShortcuts', () => {
+  // Files share one document here: a field another file left focused would make every key an editing key.
+  beforeEach(() => {
+    document.body.replaceChildren();
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  });
   afterEach(() => document.body.replaceChildren());
 
   const fire = (target: EventTarget, init: KeyboardEventInit) => {
