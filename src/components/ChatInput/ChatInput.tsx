@@ -1,7 +1,10 @@
 // The composer at the bottom of the open chat: gate, context lines, header, the field and its tools.
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { Expand } from 'lucide-react';
+import { articleFromPlainText, type ArticleDocument } from '../../api/decoders/article';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
+import { ARTICLE_UI_TEXTS, ArticleComposerSlot } from '../Articles';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
 import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
@@ -95,6 +98,14 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
   const scheduleOpen = composerSlots.scheduleSheet;
+  const article = composer.article as ArticleDocument | null;
+  const [articleExpanded, setArticleExpanded] = useState(false);
+  // The expanded editor ends with the chat or the edited item.
+  useEffect(() => setArticleExpanded(false), [sessionId, composer.articleEditorKey]);
+  const openArticleEditor = () => {
+    if (!article) composer.setArticle(articleFromPlainText(composer.text) as unknown as AnyRecord);
+    setArticleExpanded(true);
+  };
 
   return (
     <div
@@ -148,22 +159,49 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
             <div className="qz-composer-slot" data-qzchat-slot="attachments">
               <AttachmentMenu {...attachments.menu} />
             </div>
-            <ComposerField
-              fieldRef={input.fieldRef}
-              placeholder={placeholderOf(acl, selfChat)}
-              text={composer.text}
-              disabled={controlsDisabled}
-              readOnly={composer.isSend && composer.isEditing}
-              onText={(value) => {
-                composer.setText(value);
-                typing.startOrRefreshComposerTyping(value);
-              }}
-              onBlur={typing.stopComposerTyping}
-              onKeyDown={input.handleStopWrapLocal}
-              onPaste={attachments.onPaste}
-              onDrop={attachments.onDrop}
-            />
-            <div className="qz-composer-tools" data-qzchat-slot="tools" />
+            {article ? (
+              <ArticleComposerSlot
+                key={`${sessionId}:${composer.articleEditorKey}`}
+                document={article}
+                onChange={(next) => composer.setArticle(next as unknown as AnyRecord)}
+                expanded={articleExpanded}
+                onToggle={() => setArticleExpanded((value) => !value)}
+                onMessageKeyDown={(event) => input.handleStopWrapLocal(event as KeyboardEvent<HTMLTextAreaElement>)}
+                onFiles={attachments.onArticleFiles}
+                disabled={controlsDisabled || composer.isSend}
+                files={composer.files}
+              />
+            ) : (
+              <ComposerField
+                fieldRef={input.fieldRef}
+                placeholder={placeholderOf(acl, selfChat)}
+                text={composer.text}
+                disabled={controlsDisabled}
+                readOnly={composer.isSend && composer.isEditing}
+                onText={(value) => {
+                  composer.setText(value);
+                  typing.startOrRefreshComposerTyping(value);
+                }}
+                onBlur={typing.stopComposerTyping}
+                onKeyDown={input.handleStopWrapLocal}
+                onPaste={attachments.onPaste}
+                onDrop={attachments.onDrop}
+              />
+            )}
+            <div className="qz-composer-tools" data-qzchat-slot="tools">
+              {!articleExpanded ? (
+                <button
+                  type="button"
+                  className="qz-composer-icon-btn"
+                  aria-label={ARTICLE_UI_TEXTS.expand}
+                  title={ARTICLE_UI_TEXTS.expand}
+                  disabled={controlsDisabled}
+                  onClick={openArticleEditor}
+                >
+                  <Expand size={18} aria-hidden="true" />
+                </button>
+              ) : null}
+            </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
               sending={composer.isSend}
