@@ -102,6 +102,11 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const [articleExpanded, setArticleExpanded] = useState(false);
   // The expanded editor ends with the chat or the edited item.
   useEffect(() => setArticleExpanded(false), [sessionId, composer.articleEditorKey]);
+  // A sent or dropped article takes the expanded editor with it.
+  const articleOpen = article !== null;
+  useEffect(() => {
+    if (!articleOpen) setArticleExpanded(false);
+  }, [articleOpen]);
   const openArticleEditor = () => {
     if (!article) composer.setArticle(articleFromPlainText(composer.text) as unknown as AnyRecord);
     setArticleExpanded(true);
