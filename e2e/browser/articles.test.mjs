@@ -147,12 +147,18 @@ test('an article with a details block goes out as the rich wrapper, a plain one 
   });
 });
 
-test('an article being written survives a reload', async () => {
+test('an article being written survives a reload; Escape closes the formula form, then the editor', async () => {
   await withWorld(world(), async ({ page, site }) => {
     await openComposer(page, site);
     const editor = await openEditor(page);
     await editor.click();
     await page.keyboard.type('Черновик статьи');
+    await page.getByRole('button', { name: 'Формула', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Формула отдельным блоком' }).click();
+    await page.getByLabel('Формула LaTeX').fill('E = mc^2 + \\sqrt{x}');
+    await page.locator('.qz-article-form__preview .katex').waitFor();
+    await page.getByRole('button', { name: 'Вставить', exact: true }).click();
+    await editor.locator('.qz-article-math .katex').waitFor();
     await page.getByRole('button', { name: 'Таблица' }).click();
     await page.keyboard.type('Ячейка');
     await eventually(async () => {
@@ -160,10 +166,24 @@ test('an article being written survives a reload', async () => {
       assert.match(summaries[COMPOSER_CHAT]?.preview ?? '', /Черновик статьи/);
     });
     await page.screenshot({ path: artifactPath('article-editor-light.png') });
+    await page.evaluate(() => window.__composerHarness.theme('dark'));
+    await page.screenshot({ path: artifactPath('article-editor-dark.png') });
+    await page.evaluate(() => window.__composerHarness.theme('light'));
+
+    await page.getByRole('button', { name: 'Формула', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Формула в строке' }).click();
+    await page.getByLabel('Формула LaTeX').waitFor();
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getByLabel('Формула LaTeX').count(), 0);
+    assert.equal(await page.getByRole('button', { name: 'Свернуть редактор' }).count(), 1);
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: 'Развернуть редактор' }).first().waitFor();
+
     await openComposer(page, site);
     const restored = page.locator(EDITOR);
     await restored.waitFor();
     await eventually(async () => assert.match(await restored.textContent(), /Черновик статьи[\s\S]*Ячейка/));
     assert.equal(await restored.locator('table').count(), 1);
+    assert.equal(await restored.locator('.qz-article-math').getAttribute('data-latex'), 'E = mc^2 + \\sqrt{x}');
   });
 });

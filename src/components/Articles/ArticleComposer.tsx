@@ -1,5 +1,6 @@
 // The article editor in the composer's article slot: header (undo, redo, the expand toggle), the toolbar while
 // expanded, the edit area with its selection toolbar, the link and formula forms, and the error line.
+import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import { EditorContent, useEditorState } from '@tiptap/react';
 import { useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent, type MouseEvent } from 'react';
 import { createPortal } from 'react-dom';
@@ -103,6 +104,10 @@ export function ArticleComposer(props: ArticleComposerProps) {
         .focus()
         .insertContent({ type: formula.inline ? 'inlineMath' : 'blockMath', attrs: { latex } })
         .run();
+      // The caret goes on behind the new formula, so that the next input does not replace it.
+      const { state, view } = editor;
+      if (state.selection instanceof NodeSelection)
+        view.dispatch(state.tr.setSelection(TextSelection.near(state.doc.resolve(state.selection.to), 1)));
     }
     setFormula(CLOSED_FORMULA);
   };

@@ -171,6 +171,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
                 onChange={(next) => composer.setArticle(next as unknown as AnyRecord)}
                 expanded={articleExpanded}
                 onToggle={() => setArticleExpanded((value) => !value)}
+                onReady={input.setArticleInsert}
                 onMessageKeyDown={(event) => input.handleStopWrapLocal(event as KeyboardEvent<HTMLTextAreaElement>)}
                 onFiles={attachments.onArticleFiles}
                 disabled={controlsDisabled || composer.isSend}
