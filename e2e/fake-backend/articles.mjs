@@ -16,7 +16,7 @@ export function articleFieldsOf(body) {
 /** An edit: `rich` null removes the article, a wrapper replaces it; `parse_mode` follows the body. */
 export function applyArticleEdit(stored, body) {
   if (typeof body.parse_mode === 'string') stored.parse_mode = body.parse_mode;
-  if (body.rich === null) delete stored.rich;
+  if (body.rich === null) stored.rich = null;
   else if (body.rich && typeof body.rich === 'object') stored.rich = body.rich;
 }
 
