@@ -16,7 +16,13 @@ import {
   type ArticleNode,
 } from './article';
 import { articleClientMessageId } from '../../components/ChatInput/state/payload';
-import { articleFromHtml, articleMessagePayload, articleSafeLink, articleSimpleHtml } from './articleHtml';
+import {
+  articleFromHtml,
+  articleMessagePayload,
+  articleSafeLink,
+  articleSimpleHtml,
+  editableArticleOf,
+} from './articleHtml';
 
 const text = (value: string, marks?: ArticleNode['marks']): ArticleNode =>
   marks ? { type: 'text', text: value, marks } : { type: 'text', text: value };
@@ -331,5 +337,17 @@ describe('article links, ids and the guard', () => {
     expect(keepNewerArticle({ version: 3, rich, text: 't' }, { version: 4, rich: null, text: 'html' }).text).toBe(
       'html',
     );
+  });
+});
+
+describe('the article a message is edited as', () => {
+  const rich = articleRichWrapper(doc(details));
+  it.each([
+    ['its rich article', { rich, text: 'x', parse_mode: 'plain' }, 'details'],
+    ['its HTML text', { text: '<b>a</b>', parse_mode: 'html' }, 'paragraph'],
+    ['HTML outside the allow-list', { text: '<h1>a</h1>', parse_mode: 'html' }, null],
+    ['plain text', { text: 'a' }, null],
+  ])('%s', (_name, record, first) => {
+    expect(editableArticleOf(record)?.blocks[0]?.type ?? null).toBe(first);
   });
 });

@@ -4,6 +4,7 @@
 import { asRecord, type AnyRecord } from '../../lib/object';
 import {
   ARTICLE_SCHEMA,
+  articleDocumentOf,
   articlePlainText,
   articleRichWrapper,
   isArticleNotEditable,
@@ -233,4 +234,11 @@ export function articleFromHtml(html: string): ArticleDocument | null {
     throw error;
   }
   return { schema: ARTICLE_SCHEMA, blocks: blocks.length ? blocks : [{ type: 'paragraph' }] };
+}
+
+/** The article a message (or a scheduled payload) is edited as: its rich article, else its HTML text read back. */
+export function editableArticleOf(record: AnyRecord): ArticleDocument | null {
+  const article = articleDocumentOf(record.rich);
+  if (article) return article;
+  return record.parse_mode === 'html' && typeof record.text === 'string' ? articleFromHtml(record.text) : null;
 }

@@ -113,11 +113,11 @@ export function ArticleComposer(props: ArticleComposerProps) {
   };
 
   const onKeyDownCapture = (event: KeyboardEvent<HTMLElement>) => {
-    if (event.key === 'Escape' && !openMenu) {
+    const closes = event.key === 'Escape' && !openMenu && (link.open || formula.open || expanded);
+    if (closes) {
       if (link.open) setLink(CLOSED_LINK);
       else if (formula.open) setFormula(CLOSED_FORMULA);
-      else if (expanded) onToggle();
-      else return;
+      else onToggle();
       event.preventDefault();
       event.stopPropagation();
       editor.commands.focus();
