@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { articleConversation, articleDocument, articleRich, text } from '../fake-backend/articles.mjs';
 import { chatRecord } from '../fake-backend/messages.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { buildComposerHarness, CHAT as COMPOSER_CHAT, openComposer, sends, world } from '../lib/composer-page.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
@@ -64,11 +65,21 @@ test('the reader draws formulas, a table and details; a javascript: formula link
     assert.equal(await tab.locator('a[href^="javascript"]').count(), 0);
     await href.click();
     assert.deepEqual(await tab.evaluate(() => window.__opened), []);
+    const second = tab.locator(`${row(2)} .qz-article-reader`);
+    assert.equal(await second.locator('svg.qz-article-chart__picture rect').count(), 6);
+    assert.deepEqual(await second.locator('.qz-article-notice').allTextContents(), [
+      'В графике нет данных',
+      'Вложение недоступно',
+    ]);
+    assert.deepEqual(await seriousViolations(tab), []);
     assert.deepEqual(errors, []);
 
     await reader.screenshot({ path: artifactPath('article-reader-light.png') });
+    await second.screenshot({ path: artifactPath('article-reader-chart-light.png') });
     await tab.evaluate(() => document.documentElement.setAttribute('data-qz-theme', 'dark'));
     await reader.screenshot({ path: artifactPath('article-reader-dark.png') });
+    await second.screenshot({ path: artifactPath('article-reader-chart-dark.png') });
+    assert.deepEqual(await seriousViolations(tab), []);
   });
 });
 

@@ -77,11 +77,32 @@ export function formulaArticle() {
   ]);
 }
 
-/** An article whose formula tries a javascript: link. */
+/** An article whose formula tries a javascript: link, with a chart, a broken chart and a missing file. */
 export function hrefArticle() {
+  const series = JSON.stringify([
+    {
+      name: 'Москва',
+      points: [
+        { label: 'Янв', value: 12 },
+        { label: 'Фев', value: 18 },
+        { label: 'Мар', value: 9 },
+      ],
+    },
+    {
+      name: 'Казань',
+      points: [
+        { label: 'Янв', value: 7 },
+        { label: 'Фев', value: 11 },
+        { label: 'Мар', value: 14 },
+      ],
+    },
+  ]);
   return articleDocument([
     para(text('Ссылка в формуле: ')),
     { type: 'blockMath', attrs: { latex: '\\href{javascript:alert(1)}{x}' } },
+    { type: 'chart', attrs: { kind: 'bar', title: 'Продажи', series }, content: [text('Тысячи рублей')] },
+    { type: 'chart', attrs: { kind: 'pie', series: 'не JSON' } },
+    { type: 'media', attrs: { file_id: 404, kind: 'photo', alt: 'Схема склада' } },
   ]);
 }
 

@@ -11,6 +11,8 @@ export function renderArticleMath(element: HTMLElement, latex: string, inline: b
     katex.render(latex, element, {
       displayMode: !inline,
       throwOnError: false,
+      // A theme colour: the library's own red is too faint on the dark bubbles.
+      errorColor: 'var(--qz-article-math-error, #b91c1c)',
       trust: false,
       strict: 'ignore',
       maxSize: 20,
