@@ -9,7 +9,7 @@ export const CHART_COLOURS = ['#2193b0', '#f6a54a', '#7f56d9', '#12b76a', '#f044
 const KINDS = new Set(['line', 'bar', 'area', 'scatter', 'pie', 'donut']);
 const W = 640;
 const H = 260;
-const PLOT = { x: 52, y: 16, width: 572, height: 200 };
+const PLOT = { x: 64, y: 16, width: 560, height: 200 };
 
 function slicePath(r: number, from: number, to: number): string {
   const point = (angle: number) => `${100 + r * Math.sin(angle)} ${100 - r * Math.cos(angle)}`;
@@ -97,7 +97,7 @@ function Cartesian({ series, kind }: { series: ArticleChartSeries[]; kind: strin
         return (
           <g key={`g${line}`} className="qz-article-chart__grid">
             <line x1={PLOT.x} x2={PLOT.x + PLOT.width} y1={y(value)} y2={y(value)} />
-            <text x={PLOT.x - 6} y={y(value) + 4} textAnchor="end">
+            <text x={PLOT.x - 8} y={y(value) + 6} textAnchor="end">
               {chartAxisValue(value)}
             </text>
           </g>
@@ -109,7 +109,7 @@ function Cartesian({ series, kind }: { series: ArticleChartSeries[]; kind: strin
           <text
             key={`x${i}`}
             x={x(i)}
-            y={PLOT.y + PLOT.height + 20}
+            y={PLOT.y + PLOT.height + 28}
             textAnchor="middle"
             className="qz-article-chart__x"
           >
