@@ -1,7 +1,7 @@
 // What the composer holds: the text, the article, the files and their upload group, the running uploads.
 import { useCallback, useEffect, useRef, useState, type SetStateAction } from 'react';
 import type { AnyRecord } from '../../../api/records';
-import { articlePlainText } from '../drafts/draftStore';
+import { articlePlainText } from '../../../api/decoders/article';
 import { newClientMessageId } from './payload';
 import type { Generations } from './useComposerGenerations';
 
