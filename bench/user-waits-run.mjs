@@ -137,16 +137,7 @@ async function appProgram(origin) {
   const app = await launchDriven(env);
   await enterServer(app.session, origin);
   return {
-    run: async (fn, arg) => {
-      const answer = await app.session.executeAsync(
-        `const done = arguments[arguments.length - 1];
-         Promise.resolve((${fn.toString()})(arguments[0])).then(
-           (value) => done({ value }), (error) => done({ error: String(error) }));`,
-        [arg],
-      );
-      if (answer?.error) throw new Error(answer.error);
-      return answer?.value;
-    },
+    run: (fn, arg) => app.session.run(fn, arg),
     close: () => closeDriven(app),
   };
 }

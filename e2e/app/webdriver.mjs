@@ -108,6 +108,18 @@ export class Session {
     return this.driver.request('POST', this.path('/execute/async'), { script, args });
   }
 
+  // Runs fn(arg) in the page, awaiting what it returns; a rejection becomes an Error here.
+  async run(fn, arg) {
+    const answer = await this.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve((${fn.toString()})(arguments[0])).then(
+         (value) => done({ value }), (error) => done({ error: String(error) }));`,
+      [arg],
+    );
+    if (answer?.error) throw new Error(answer.error);
+    return answer?.value;
+  }
+
   // Runs invoke() in the page; answers {ok: value} or {error: text}.
   invoke(name, payload, headers) {
     return this.executeAsync(

@@ -8,7 +8,12 @@ import { cardCalls, cardConversation, chatRecord, longChat, message } from '../f
 import { CALL_CARD_PATH } from '../fake-backend/cards.mjs';
 import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually } from '../lib/harness.mjs';
-import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
+import {
+  buildTimelinePage,
+  openedWindows as opened,
+  recordWindowOpens,
+  withTimelinePage,
+} from '../lib/timeline-page.mjs';
 
 const CHAT = 'SESSION-CARDS-1';
 const SCROLLER = '[data-qzchat-scroll-container="true"]';
@@ -20,16 +25,6 @@ before(async () => {
 });
 after(() => page?.remove());
 
-// Windows the page opens are recorded instead of opened: nothing leaves this machine.
-function recordWindowOpens() {
-  window.__opened = [];
-  window.open = (url) => {
-    window.__opened.push(String(url));
-    return null;
-  };
-}
-
-const opened = (tab) => tab.evaluate(() => window.__opened);
 const cardCallsCount = async (control) =>
   (await control.calls()).filter((call) => call.path === CALL_CARD_PATH && call.method === 'GET').length;
 

@@ -14,6 +14,7 @@ import {
   menuOf,
   openMenuChat,
   recordClipboard,
+  startMenuWorld,
   TARGET_A,
   TARGET_B,
 } from '../lib/menu-fixtures.mjs';
@@ -26,13 +27,6 @@ const world = {
 };
 
 const BAR = '[data-qzchat-pins-bar="true"]';
-
-async function start({ page, site, control, context }) {
-  await recordClipboard(context);
-  await control.setState({ chats: menuChats(), messages: { [MENU_CHAT]: menuConversation() } });
-  await page.goto(site.url);
-  await openMenuChat(page);
-}
 
 async function menuItems(page) {
   await menuOf(page).waitFor();
@@ -59,7 +53,7 @@ const callsOf = async (control, method) =>
 test('the menu offers what fits the message; links open only through the check; shared links stand on the backend', async () => {
   await withWorld(world, async (env) => {
     const { page, host, backend } = env;
-    await start(env);
+    await startMenuWorld(env);
 
     await bubbleOf(page, 1).click({ button: 'right' });
     const systemItems = await menuItems(page);
@@ -124,7 +118,7 @@ test('the menu offers what fits the message; links open only through the check; 
 test('pinning shows the bar; the bar visits the pins newest to oldest; frames of this chat reload it', async () => {
   await withWorld(world, async (env) => {
     const { page, control } = env;
-    await start(env);
+    await startMenuWorld(env);
     assert.equal(await page.locator(BAR).count(), 0);
 
     for (const id of [2, 4, 6]) {
@@ -176,7 +170,7 @@ test('pinning shows the bar; the bar visits the pins newest to oldest; frames of
 test('forwarding posts the chosen chats; a forward that failed for every chat is a failure, not a partial one', async () => {
   await withWorld(world, async (env) => {
     const { page, control } = env;
-    await start(env);
+    await startMenuWorld(env);
     await bubbleOf(page, 4).click({ button: 'right' });
     await menuOf(page).getByRole('menuitem', { name: 'Переслать сообщение' }).click();
     await page.locator('[data-message-id="4"][data-message-selected="1"]').waitFor();
@@ -237,7 +231,7 @@ test('forwarding posts the chosen chats; a forward that failed for every chat is
 test('a message deleted from the menu stays deleted after a reload (the backend answers a plain "ok")', async () => {
   await withWorld(world, async (env) => {
     const { page, control } = env;
-    await start(env);
+    await startMenuWorld(env);
     await bubbleOf(page, 5).click({ button: 'right' });
     await menuOf(page).getByRole('menuitem', { name: 'Удалить сообщение' }).click();
     await page.getByRole('alertdialog').getByRole('button', { name: 'Удалить' }).click();

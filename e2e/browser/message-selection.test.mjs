@@ -3,16 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, withWorld } from '../lib/harness.mjs';
-import {
-  bubbleOf,
-  MENU_CHAT,
-  menuChats,
-  menuConversation,
-  menuOf,
-  openMenuChat,
-  recordClipboard,
-  TARGET_A,
-} from '../lib/menu-fixtures.mjs';
+import { bubbleOf, MENU_CHAT, menuOf, startMenuWorld, TARGET_A } from '../lib/menu-fixtures.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
 const world = {
@@ -26,13 +17,6 @@ const callsOf = async (control, method) =>
   (await control.calls())
     .filter((call) => call.chatMethod === method)
     .map(({ fields: { qz_session: _session, ...body } }) => body);
-
-async function start({ page, site, control, context }) {
-  await recordClipboard(context);
-  await control.setState({ chats: menuChats(), messages: { [MENU_CHAT]: menuConversation() } });
-  await page.goto(site.url);
-  await openMenuChat(page);
-}
 
 /** Starts selection on the first id from the message menu and clicks the others in, in the order given. */
 async function select(page, [first, ...others]) {
@@ -48,7 +32,7 @@ const headerButton = (page, name) => page.locator(HEADER).getByRole('button', { 
 test('three messages selected in reverse order are copied as three lines in timeline order', async () => {
   await withWorld(world, async (env) => {
     const { page } = env;
-    await start(env);
+    await startMenuWorld(env);
     await select(page, [6, 4, 2]);
     await headerButton(page, 'Копировать выбранное как текст').click();
     await page.getByText('Сообщения скопированы').waitFor();
@@ -90,7 +74,7 @@ test('three messages selected in reverse order are copied as three lines in time
 test('forwarding from the header posts the chosen chats; an export of the selection is saved', async () => {
   await withWorld(world, async (env) => {
     const { page, control, host } = env;
-    await start(env);
+    await startMenuWorld(env);
     await select(page, [5, 3]);
     await headerButton(page, 'Переслать выбранное').click();
     await page.locator(HEADER).waitFor({ state: 'detached' });

@@ -9,7 +9,12 @@ import { chatRecord } from '../fake-backend/messages.mjs';
 import { RICH_ACTION_PATH, richConversation } from '../fake-backend/rich.mjs';
 import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually } from '../lib/harness.mjs';
-import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
+import {
+  buildTimelinePage,
+  openedWindows as opened,
+  recordWindowOpens,
+  withTimelinePage,
+} from '../lib/timeline-page.mjs';
 
 const CHAT = 'SESSION-RICH-1';
 const row = (id) => `[data-chat-message-id="${id}"]`;
@@ -20,16 +25,6 @@ before(async () => {
 });
 after(() => page?.remove());
 
-// Windows the page opens are recorded instead of opened: nothing leaves this machine.
-function recordWindowOpens() {
-  window.__opened = [];
-  window.open = (url) => {
-    window.__opened.push(String(url));
-    return null;
-  };
-}
-
-const opened = (tab) => tab.evaluate(() => window.__opened);
 const actionCalls = async (control) =>
   (await control.calls()).filter((call) => call.path === RICH_ACTION_PATH && call.method === 'POST');
 

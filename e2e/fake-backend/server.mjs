@@ -3,7 +3,8 @@
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
 // recordings in calls.mjs, conversation handling in workflow.mjs, groups, their members and invitations and the side
-// panel's reads in groups.mjs, the rich action endpoint in rich.mjs) around one state module.
+// panel's reads in groups.mjs, the rich action endpoint in rich.mjs, the answer debug trace in answer-debug.mjs,
+// bot keyboard callbacks and mini apps in keyboards.mjs, the object API in objects.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -31,6 +32,7 @@
 // and `chatMethod` (the Chat API method name).
 import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
+import { handleAnswerDebug } from './answer-debug.mjs';
 import { handleAuth } from './auth.mjs';
 import { handleCalls } from './calls.mjs';
 import { handleCards } from './cards.mjs';
@@ -40,7 +42,10 @@ import { handleComposer } from './composer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
+import { handleInlineBots } from './inline-bots.mjs';
+import { handleKeyboards } from './keyboards.mjs';
 import { handleMessageFiles } from './message-files.mjs';
+import { handleObjects } from './objects.mjs';
 import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mjs';
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
@@ -188,14 +193,17 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleKeyboards(ctx)) return;
     if (handleComposer(ctx)) return;
+    if (handleInlineBots(ctx)) return;
     if (handleComments(ctx)) return;
     if (handleGroups(ctx)) return;
     if (handleTags(ctx)) return;
     if (handleExports(ctx)) return;
     if (handleCards(ctx)) return;
     if (handleCalls(ctx) || handleWorkflow(ctx)) return;
-    if (handleRich(ctx)) return;
+    if (handleRich(ctx) || handleObjects(ctx)) return;
+    if (handleAnswerDebug(ctx)) return;
     if (handleAuth(ctx) || handleAccount(ctx) || realtime.handle(ctx) || handleChat(ctx) || handleFiles(ctx)) return;
     if (handleMessageFiles(ctx)) return;
     return send(res, 404, { success: false, err: 'not_found' });

@@ -65,3 +65,11 @@ export async function openMenuChat(page) {
 
 export const bubbleOf = (page, id) => page.locator(`[data-message-id="${id}"] [data-qzchat-message-bubble]`);
 export const menuOf = (page) => page.getByRole('menu', { name: 'Действия с сообщением' });
+
+/** The world's page signed in, the clipboard recorded, the menu's chat open with its conversation. */
+export async function startMenuWorld({ page, site, control, context }) {
+  await recordClipboard(context);
+  await control.setState({ chats: menuChats(), messages: { [MENU_CHAT]: menuConversation() } });
+  await page.goto(site.url);
+  await openMenuChat(page);
+}

@@ -41,3 +41,15 @@ export async function withTimelinePage(page, { state = {}, browser: browserOptio
     await backend.close();
   }
 }
+
+/** An init script: windows the page opens are recorded instead of opened, so nothing leaves this machine. */
+export function recordWindowOpens() {
+  window.__opened = [];
+  window.open = (url) => {
+    window.__opened.push(String(url));
+    return null;
+  };
+}
+
+/** The addresses the page asked to open since `recordWindowOpens` ran. */
+export const openedWindows = (tab) => tab.evaluate(() => window.__opened);

@@ -68,6 +68,11 @@ void (async () => {
     ),
   );
   if (params.get('realtime') !== '0') realtime.startRealtime(store);
+  // The object service, as the application root installs it.
+  if (params.get('objects') === '1') {
+    const objects = await import('../../src/components/Objects/installObjectService.ts');
+    objects.installObjectService(root);
+  }
   (window as unknown as { harness: unknown }).harness = {
     store,
     viewIds: (id: string) => store.getState().chatMessages.views[messages.messageViewKey(id, {})]?.ids ?? [],

@@ -60,11 +60,28 @@ function useStartList(status: AuthCheckStatus): boolean {
   return offered && status === 'checking';
 }
 
+/** The object service, installed once the user is signed in (its code loads then). */
+function useObjectService(active: boolean): void {
+  useEffect(() => {
+    if (!active) return undefined;
+    let stop: (() => void) | null = null;
+    let live = true;
+    void import('../components/Objects/installObjectService').then((code) => {
+      if (live) stop = code.installObjectService(null, { rootSelector: '#DeZavuRoot' });
+    });
+    return () => {
+      live = false;
+      stop?.();
+    };
+  }, [active]);
+}
+
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
   installNotificationRoads();
   const { status, error, problem, refresh } = useCurrentUserCheck();
   const startList = useStartList(status);
+  useObjectService(status === 'authenticated');
   useEffect(() => afterFirstFrame(() => void addExtendedFaces()), []);
   return (
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">

@@ -5,7 +5,22 @@ import { articleFromPlainText, type ArticleDocument } from '../../api/decoders/a
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
 import { ARTICLE_UI_TEXTS, ArticleComposerSlot } from '../Articles';
+import {
+  AssistantDialogs,
+  AssistantMenu,
+  AssistantPanel,
+  chatBotNameOf,
+  useAssistantPanel,
+} from '../ComposerAssistant';
+import {
+  ChatReplyKeyboard,
+  InlineKeyboardDraftPreview,
+  ReplyKeyboardToggle,
+  useComposerKeyboards,
+} from '../BotKeyboards';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
+import { EmojiButton } from '../EmojiPicker';
+import { InlineResultsSlot } from '../InlineBots';
 import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
 import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, placeholderOf } from './state/chatModel';
@@ -52,6 +67,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const accessLoading = !selfChat && acl.status === 'loading';
   const sendAs = useSendAsOptions(chatData, staff, permission.signatureAuto);
   const [draftKeyboard, setDraftKeyboard] = useState<AnyRecord | null>(null);
+  const [keyboardEditorOpen, setKeyboardEditorOpen] = useState(false);
   const menus = useComposerMenus();
   const { commandMenuOpen, sendAsMenuOpen, closeMenus } = menus;
   const menuContainer = useRef<HTMLDivElement | null>(null);
@@ -78,6 +94,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     ...keyboard,
     clearDraftForSession: drafts.clearDraftForSession,
     stopTyping: typing.stopComposerTyping,
+    openKeyboardEditor: () => setKeyboardEditorOpen(true),
   });
 
   const onEscape = useFieldEscape(menus, composer);
@@ -90,6 +107,20 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   });
   const runCommand = useComposerCommands({ writeBlocked, composer, input, submit, setDraftKeyboard, closeMenus });
   useMenusDismiss(menus, menuContainer);
+  const keyboards = useComposerKeyboards({
+    chatData,
+    sessionId,
+    staff,
+    writeBlocked,
+    isEditing: composer.isEditing,
+    cancelEdit: composer.cancelEdit,
+    ...keyboard,
+    editorOpen: keyboardEditorOpen,
+    setEditorOpen: setKeyboardEditorOpen,
+    closeMenus,
+    runCommand,
+  });
+  const { replyKeyboard, isReplyKeyboardCollapsed, toggleReplyKeyboard } = keyboards.reply;
 
   const gateShown = !permission.allowed && permission.longText !== '';
   // The field stays free during sends: the fast path queues what is typed next.
@@ -111,6 +142,20 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     if (!article) composer.setArticle(articleFromPlainText(composer.text) as unknown as AnyRecord);
     setArticleExpanded(true);
   };
+  const inlineResultsDisabled = writeBlocked || composer.isEditing || composer.files.length > 0 || hasKeyboardButtons;
+  const assistant = useAssistantPanel({
+    sessionId,
+    staff,
+    text: composer.text,
+    setText: composer.setText,
+    insert: input.insertTextAtCursor,
+    replyMessage: composer.replyMessage,
+  });
+  const onInlineResultInserted = () => {
+    drafts.clearDraftForSession(sessionId);
+    composer.clearState();
+    setDraftKeyboard(null);
+  };
 
   return (
     <div
@@ -119,11 +164,13 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
       data-session-id={sessionId}
       data-write-blocked={writeBlocked ? 'true' : 'false'}
     >
-      {!selfChat ? (
+      {!selfChat || assistant.shown ? (
         <div className="qz-composer-overlay">
-          <DeliveryChannelsBar chatData={chatData} sessionId={sessionId} />
+          {!selfChat ? <DeliveryChannelsBar chatData={chatData} sessionId={sessionId} /> : null}
+          <AssistantPanel panel={assistant} />
         </div>
       ) : null}
+      <AssistantDialogs panel={assistant} botName={chatBotNameOf(chatData)} />
       {gateShown ? (
         <ComposeGate sessionId={sessionId} permission={permission} />
       ) : (
@@ -150,7 +197,26 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
           {composer.replyMessage ? (
             <ReplyPreview message={composer.replyMessage} onClose={composer.onCloseReplyMessage} />
           ) : null}
+          {staff ? (
+            <InlineKeyboardDraftPreview
+              keyboard={draftKeyboard}
+              onChange={setDraftKeyboard}
+              open={keyboardEditorOpen}
+              onOpenChange={setKeyboardEditorOpen}
+              disabled={controlsDisabled || composer.isEditing}
+              deliveryMode={keyboards.deliveryMode}
+              messageText={composer.text}
+            />
+          ) : null}
           <FilePreviews {...composer.previewFiles} />
+          <InlineResultsSlot
+            sessionId={sessionId}
+            text={composer.text}
+            disabled={inlineResultsDisabled}
+            sendOverrides={sendAs.sendOverrides}
+            onTextChange={composer.setText}
+            onResultInserted={onInlineResultInserted}
+          />
           <div className="qz-composer-body">
             {botCommands.length && !composer.article ? (
               <CommandMenu
@@ -162,7 +228,12 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               />
             ) : null}
             <div className="qz-composer-slot" data-qzchat-slot="attachments">
-              <AttachmentMenu {...attachments.menu} />
+              <AttachmentMenu
+                {...attachments.menu}
+                openRequest={keyboards.panelRequest}
+                onKeyboardButton={staff ? keyboards.openEditor : undefined}
+                keyboardDisabled={composer.isEditing}
+              />
             </div>
             {article ? (
               <ArticleComposerSlot
@@ -207,6 +278,11 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
                   <Expand size={18} aria-hidden="true" />
                 </button>
               ) : null}
+              <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
+              {staff ? <AssistantMenu panel={assistant} disabled={controlsDisabled} /> : null}
+              {replyKeyboard ? (
+                <ReplyKeyboardToggle collapsed={isReplyKeyboardCollapsed} onToggle={toggleReplyKeyboard} />
+              ) : null}
             </div>
             <SendButton
               disabled={controlsDisabled || !canSubmit || (composer.isSend && composer.isEditing)}
@@ -216,6 +292,16 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
               onSubmit={() => void submit.handleSubmit()}
             />
           </div>
+          {replyKeyboard ? (
+            <ChatReplyKeyboard
+              keyboard={replyKeyboard.keyboard}
+              collapsed={isReplyKeyboardCollapsed}
+              onToggleCollapsed={toggleReplyKeyboard}
+              onClick={keyboards.onReplyButton}
+              originMessageId={replyKeyboard.messageId}
+              sessionId={sessionId}
+            />
+          ) : null}
         </div>
       )}
     </div>

@@ -63,6 +63,7 @@ export interface SubmitBindingArgs {
   setDraftKeyboard: (keyboard: AnyRecord | null) => void;
   clearDraftForSession: (sessionId?: string) => void;
   stopTyping: () => void;
+  openKeyboardEditor?: () => void;
 }
 
 export function useSubmitBinding(args: SubmitBindingArgs) {
@@ -88,7 +89,7 @@ export function useSubmitBinding(args: SubmitBindingArgs) {
     setText: composer.setText,
     clearDraftForSession: args.clearDraftForSession,
     setDraftKeyboard: args.setDraftKeyboard,
-    openKeyboardEditor: () => undefined,
+    openKeyboardEditor: args.openKeyboardEditor ?? (() => undefined),
     stopTyping: args.stopTyping,
     contentGeneration: composer.contentGeneration,
   });

@@ -12,6 +12,7 @@ import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
 import { bubbleLookOf } from './bubbleFields';
 import { BUBBLE_TEXTS, isHiddenMessage, isOwnSide, isSelectable, type BubbleContext } from './bubbleModel';
 import { BubbleCallCard, BubbleEntityCards } from './cards/BubbleCards';
+import { MessageInlineKeyboard } from '../BotKeyboards';
 import { MessageCommentsButton } from './CommentsButton';
 import { cardsReplaceText } from './cards/bubbleCards';
 import { MessageText } from './MessageText';
@@ -206,6 +207,9 @@ function MessageItemInner({
           groupStart={groupStart}
           groupEnd={groupEnd}
         />
+        {(message.keyboard as { type?: unknown } | undefined)?.type === 'inline' ? (
+          <MessageInlineKeyboard message={message} keyboard={message.keyboard} readOnly={selectionMode} />
+        ) : null}
         <MessageCommentsButton message={message} disabled={actionsDisabled || selectionMode} />
       </div>
     </div>

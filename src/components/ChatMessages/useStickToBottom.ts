@@ -1,5 +1,5 @@
 // Keeps the list at the bottom while the reader is there: after every render and every size change, a position
-// that was within 24 px of the bottom is moved to the new bottom.
+// that was within 24 px of the bottom is moved to the new bottom, unless the reader has scrolled up meanwhile.
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 
 const NEAR_BOTTOM_PX = 24;
@@ -42,8 +42,13 @@ export function useStickToBottom(
     if (!container) return;
     const last = remembered.current;
     const wasNear = !last || last.scrollHeight - last.scrollTop - last.clientHeight <= NEAR_BOTTOM_PX;
+    // The reader scrolled up since the last capture and its scroll event has not come yet: theirs is the position.
+    const movedUp =
+      last !== null &&
+      container.scrollTop < last.scrollTop - 1 &&
+      container.scrollHeight - container.scrollTop - container.clientHeight > NEAR_BOTTOM_PX;
     const released = Date.now() < releasedUntil.current;
-    if (enabledRef.current && !released && wasNear && container.scrollTop !== container.scrollHeight) {
+    if (enabledRef.current && !released && wasNear && !movedUp && container.scrollTop !== container.scrollHeight) {
       container.scrollTop = container.scrollHeight;
     }
     capture();

@@ -21,7 +21,9 @@ import { emitSidebarTab, DESKTOP_EVENTS } from '../../platform/events/desktopEve
 import { getChat, resetChat } from '../../store/chatSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Button, cn } from '../../tolvane/ui';
+import { CallbackFeedbackLayer } from '../BotKeyboards';
 import { BotStartComposer, composerFileDrop } from '../ChatInput';
+import { MiniAppLayer } from '../MiniApp';
 import { currentChatRoute, writeRouteHash } from '../../routes';
 import { MessageTagPicker, MessageTagsButton, MessageTagsProvider } from '../MessageTags';
 import { ChatWindowHeader } from '../ChatWindowHeader';
@@ -31,6 +33,7 @@ import { ChatScrollProvider } from '../ChatScroll';
 import { MessageSelectionProvider, SelectionHeader, SelectionMenu } from '../MessageSelection';
 import { PinnedMessagesBar } from '../PinnedMessages';
 import { MessageCommentsLayer, MessageCommentsProvider } from '../MessageComments';
+import { DebugTraceHost } from '../../modules/AnswerDebug';
 import { CallRecordingStrip, ChannelHealthNotice, HandlingBar } from '../ConversationStrips';
 import { isSelfChatWindow, useChatWindowData, type ChatWindowData } from './chatWindowData';
 import { clampSidebarWidth, LIST_DRAG_QUIET_MS, LIST_WIDTH, listCollapseDecision, NARROW_QUERY } from './layout';
@@ -449,14 +452,18 @@ export function ChatWindow({
     content = (
       <>
         <ChatWindowError message={data.error?.message ?? ''} onClose={close} onRetry={retry} />
-        <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+        <Slot name="callback-feedback" className="qz-chat-window__slot--layer">
+          <CallbackFeedbackLayer />
+        </Slot>
       </>
     );
   } else if (!data.chatData) {
     content = (
       <>
         <ChatWindowEmptyState variant={variant} listCollapsed={desktopListCollapsed} onShowList={onDesktopShowList} />
-        <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+        <Slot name="callback-feedback" className="qz-chat-window__slot--layer">
+          <CallbackFeedbackLayer />
+        </Slot>
       </>
     );
   } else {
@@ -501,7 +508,10 @@ export function ChatWindow({
                 <ChatMessages key={sessionId} sessionId={sessionId} />
               </Suspense>
             </div>
-            <Slot name="callback-feedback" className="qz-chat-window__slot--layer" />
+            <Slot name="callback-feedback" className="qz-chat-window__slot--layer">
+              <CallbackFeedbackLayer />
+              <MiniAppLayer sessionId={sessionId} />
+            </Slot>
             <div className="qz-chat-window__composer" data-qzchat-composer-slot="true">
               <BotStartComposer chatData={data.chatData} sessionId={sessionId} isSelfChat={selfChat} />
             </div>
@@ -518,7 +528,9 @@ export function ChatWindow({
             <div className="qz-chat-window__slot qz-chat-window__slot--layer" data-qzchat-slot="comments">
               <MessageCommentsLayer />
             </div>
-            <Slot name="debug-trace" className="qz-chat-window__slot--layer" />
+            <Slot name="debug-trace" className="qz-chat-window__slot--layer">
+              <DebugTraceHost />
+            </Slot>
           </div>
           {desktop && sidebarOpen && onDesktopSidebarWidthChange ? (
             <SidebarResizeHandle width={sidebarWidth} onWidthChange={onDesktopSidebarWidthChange} />

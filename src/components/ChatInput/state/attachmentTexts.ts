@@ -21,6 +21,7 @@ export const MENU_TEXTS = {
   contact: 'Контакт',
   location: 'Геопозиция',
   screenshot: 'Попросить снимок',
+  keyboard: 'Кнопка',
   close: 'Закрыть',
   cancel: 'Отмена',
   send: 'Отправить',

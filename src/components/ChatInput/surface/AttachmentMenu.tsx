@@ -1,6 +1,6 @@
 // The attachment button left of the field: its menu (files, a contact, a geolocation, the staff's snapshot
 // request) and the panels the menu, a reply keyboard or a contact ask opens.
-import { Camera, FileUp, MapPin, Paperclip, UserRound } from 'lucide-react';
+import { Camera, FileUp, MapPin, Paperclip, RectangleHorizontal, UserRound } from 'lucide-react';
 import { useEffect, useRef, type DragEvent, type KeyboardEvent, type ReactNode } from 'react';
 import { toast } from '../../../tolvane/ui';
 import { firstPicked } from '../state/attachmentModel';
@@ -28,6 +28,10 @@ export interface AttachmentMenuProps {
   /** Staff with a chat: asks the customer for a snapshot of their page. */
   onRequestScreenshot?: () => void;
   openRequest?: PanelOpenRequest | null;
+  /** Staff: opens the inline keyboard editor. */
+  onKeyboardButton?: () => void;
+  /** Editing or a scheduled edit. */
+  keyboardDisabled?: boolean;
   contactAsk: ContactAsk | null;
   onContactAskSubmit: (values: Record<string, string>) => Promise<boolean>;
   onContactAskCancel: () => void;
@@ -204,6 +208,17 @@ export function AttachmentMenu(props: AttachmentMenuProps) {
               onSelect={() => {
                 panels.closePanel();
                 props.onRequestScreenshot?.();
+              }}
+            />
+          ) : null}
+          {props.onKeyboardButton ? (
+            <MenuItem
+              icon={<RectangleHorizontal size={16} />}
+              label={MENU_TEXTS.keyboard}
+              disabled={disabled || !!props.keyboardDisabled}
+              onSelect={() => {
+                panels.closePanel();
+                props.onKeyboardButton?.();
               }}
             />
           ) : null}

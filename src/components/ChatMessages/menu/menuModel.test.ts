@@ -125,3 +125,33 @@ describe('the message menu items', () => {
     expect(items.filter((item) => item.danger).map((item) => item.label)).toEqual(['Удалить сообщение']);
   });
 });
+
+describe('"Отладка ответа"', () => {
+  const agent = { ...other, sender_actor: { kind: 'agent' } };
+  const shown = (f: MenuFacts) => ids(f).includes('debugTrace');
+
+  it.each<[string, AnyRecord, Partial<MenuFacts>, boolean]>([
+    ['an agent answer', agent, {}, true],
+    ['a bot reply by its meta', { ...other, meta: { operator_actor_mode: 'reply_as_bot' } }, {}, true],
+    ['an agent flag as text', { ...other, meta: { is_agent: 'y' } }, {}, true],
+    [
+      'a bot service code on the actor',
+      { ...other, sender_actor: { kind: 'operator', bot_service_code: 'b' } },
+      {},
+      true,
+    ],
+    ['a person', other, {}, false],
+    ['the feature switched off', agent, { features: { agentDebugTrace: false } }, false],
+    ['access still loading', agent, { aclStatus: 'loading' }, false],
+    ['only a chat message id', { ...agent, id: 0, chat_message_id: 44 }, {}, true],
+    ['no id at all', { ...agent, id: 0, chat_message_id: 0 }, {}, false],
+  ])('%s: %s', (_name, message, extra, expected) => {
+    expect(shown(facts(message, extra))).toBe(expected);
+  });
+
+  it('stands after pinning and before the message link', () => {
+    const list = ids(facts(agent));
+    expect(list.indexOf('debugTrace')).toBe(list.indexOf('pin') + 1);
+    expect(list.indexOf('copyMessageLink')).toBe(list.indexOf('debugTrace') + 1);
+  });
+});

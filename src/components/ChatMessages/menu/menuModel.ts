@@ -3,7 +3,7 @@
 import type { AnyRecord } from '../../../api/records';
 import type { MessageFile } from '../../../desktop/files';
 import { asRecord } from '../../../lib/object';
-import { positiveWholeNumeric } from '../../../lib/values';
+import { parseFlag, positiveWholeNumeric } from '../../../lib/values';
 import { isSelectable } from '../bubbleModel';
 import { MENU_TEXTS as T } from './menuTexts';
 
@@ -24,6 +24,7 @@ export type MenuItemId =
   | 'forward'
   | 'saveFavorites'
   | 'pin'
+  | 'debugTrace'
   | 'copyMessageLink'
   | 'tags'
   | 'edit'
@@ -56,6 +57,22 @@ export interface MenuFacts {
   /** The clicked link, already checked; null when none or unsafe. */
   link: string | null;
   selectedText: string;
+}
+
+const BOT_KINDS = ['bot', 'agent', 'assistant'];
+const BOT_MODES = ['reply_as_bot', 'reply_as_group_bot'];
+const lowered = (value: unknown) => (typeof value === 'string' ? value.trim().toLowerCase() : '');
+const filledText = (value: unknown) => typeof value === 'string' && value.trim() !== '';
+
+/** Whether an agent or bot wrote the message (by its sender actor, its meta or its agent flag). */
+export function isBotAnswer(message: AnyRecord): boolean {
+  const actor = asRecord(message.sender_actor) ?? {};
+  if (BOT_KINDS.includes(lowered(actor.kind)) || BOT_MODES.includes(lowered(actor.mode))) return true;
+  if (filledText(actor.bot_service_code)) return true;
+  const meta = asRecord(message.meta) ?? {};
+  if (lowered(meta.send_as) === 'bot' || BOT_MODES.includes(lowered(meta.operator_actor_mode))) return true;
+  if (filledText(meta.send_as_bot_service_code) || filledText(meta.bot_service_code)) return true;
+  return [message.is_agent, message.isAgent, meta.is_agent, meta.isAgent].some(parseFlag);
 }
 
 export function isWriteBlocked(aclStatus: string, canWrite: boolean): boolean {
@@ -139,6 +156,10 @@ function messageItems(facts: MenuFacts): MenuItem[] {
   const canPin = facts.aclStatus === 'success' && features.pinMessages === true;
   if (notSystem && facts.session && id > 0 && canPin) {
     items.push({ id: 'pin', label: facts.pinned ? T.unpin : T.pin });
+  }
+  const canDebug = facts.aclStatus === 'success' && features.agentDebugTrace !== false;
+  if (canDebug && isBotAnswer(message) && (id > 0 || chatMessageId > 0)) {
+    items.push({ id: 'debugTrace', label: T.debugTrace });
   }
   if (chatMessageId > 0 && facts.chatHasAddress) items.push({ id: 'copyMessageLink', label: T.copyMessageLink });
   items.push({ id: 'tags', label: T.tags });

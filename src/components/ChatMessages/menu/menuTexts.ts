@@ -26,6 +26,7 @@ export const MENU_TEXTS = {
   saving: 'Сохраняем…',
   pin: 'Закрепить',
   unpin: 'Открепить',
+  debugTrace: 'Отладка ответа',
   copyMessageLink: 'Скопировать ссылку',
   tags: 'Теги',
   edit: 'Редактировать',
@@ -43,4 +44,5 @@ export const MENU_TEXTS = {
 
 export const MENU_EVENTS = {
   selectionStart: 'dezavu:message-selection:start',
+  debugTraceOpen: 'dezavu:debug-trace:open',
 } as const;

@@ -35,6 +35,16 @@ function startSelection(entry: MessageMenuEntry, intent: 'general' | 'forward') 
   window.dispatchEvent(new CustomEvent(MENU_EVENTS.selectionStart, { detail: { message: entry.message, intent } }));
 }
 
+function openDebugTrace(entry: MessageMenuEntry) {
+  const { message } = entry;
+  const detail = {
+    message,
+    messageId: positiveWholeNumeric(message.id) ?? 0,
+    chatMessageId: positiveWholeNumeric(message.chat_message_id) ?? 0,
+  };
+  window.dispatchEvent(new CustomEvent(MENU_EVENTS.debugTraceOpen, { detail }));
+}
+
 export function useMenuRunner({ entry, facts, pin, rereadPin, fileContext, close }: MenuRunnerInput) {
   const dispatch = useAppDispatch();
   const [busy, setBusy] = useState<MenuItemId | null>(null);
@@ -101,6 +111,9 @@ export function useMenuRunner({ entry, facts, pin, rereadPin, fileContext, close
         case 'select':
         case 'forward':
           startSelection(entry, id === 'forward' ? 'forward' : 'general');
+          break;
+        case 'debugTrace':
+          openDebugTrace(entry);
           break;
         case 'copyMessageLink':
           void copyMessageLink(facts.session, positiveWholeNumeric(message.chat_message_id) ?? 0);

@@ -4,6 +4,8 @@ import { useMemo, useState } from 'react';
 import type { RichBlock } from '../../../api/decoders/richMessage';
 import { copyTextToClipboard } from '../../../desktop/files';
 import { cn } from '../../../tolvane/ui';
+import { textAt } from '../../../api/decoders/richMessage';
+import { LiveObjectView } from '../../Objects/LiveObjectView';
 import { artifactViewOf, cardViewOf, resultBundleOf, type BundleArtifact, type CardView } from './cardModel';
 import { firstToneOf } from './progressModel';
 import { BlockHead, FieldRows, Pill, RichLink } from './RichParts';
@@ -34,6 +36,19 @@ function CardHead({ view }: { view: CardView }) {
 export function CardBlock({ block }: { block: RichBlock }) {
   const view = useMemo(() => cardViewOf(block, linkTools()), [block]);
   const objectCard = view.object !== null && view.objectRef !== '';
+  if (objectCard) {
+    // An object card with a reference follows the object itself (the object service's live view).
+    return (
+      <div
+        className="qz-rich-card qz-rich-card--live"
+        data-qz-chat-object-card="1"
+        data-qz-object-ref={view.objectRef}
+        data-qz-object-no-scan="1"
+      >
+        <LiveObjectView objectRef={view.objectRef} viewMode={textAt(block.fields, ['view_mode', 'viewMode'])} />
+      </div>
+    );
+  }
   return (
     <div
       className={cn('qz-rich-card', view.object && 'qz-rich-card--object')}
