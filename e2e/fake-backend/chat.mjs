@@ -1,4 +1,5 @@
 // The Chat API family: POST /api/Chat/<method> with a JSON object, answered with the envelope.
+import { applyArticleEdit, articleFieldsOf } from './articles.mjs';
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY, recordRealtimeEvent } from './state.mjs';
 import { botModeMethods } from './botMode.mjs';
@@ -128,7 +129,7 @@ function sendMessage(ctx, body, user) {
   if (state.sendFailure)
     return failure(ctx.res, state.sendFailure.err, state.sendFailure.err_code, 200, state.sendFailure.fields);
   const clientId = body.client_message_id ?? body.meta?.client_message_id ?? null;
-  const extra = { ...groupFiles(state, body.files) };
+  const extra = { ...groupFiles(state, body.files), ...articleFieldsOf(body) };
   for (const key of ['entities', 'contact', 'location', 'structured_request']) {
     if (body[key] !== undefined) extra[key] = body[key];
   }
@@ -302,6 +303,7 @@ const METHODS = {
     const message = chat && (ctx.state.messages[chat.session_id] ?? []).find((m) => m.id === Number(body.message_id));
     if (!message) return failure(ctx.res, 'Сообщение не найдено', 'message_not_found');
     message.text = String(body.text ?? '');
+    applyArticleEdit(message, body);
     message.version = (message.version ?? 1) + 1;
     message.edited = { at: new Date().toISOString() };
     envelope(ctx.res, { message }, { message });

@@ -1,7 +1,10 @@
 // The composer at the bottom of the open chat: gate, context lines, header, the field and its tools.
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { Expand } from 'lucide-react';
+import { articleFromPlainText, type ArticleDocument } from '../../api/decoders/article';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
+import { ARTICLE_UI_TEXTS, ArticleComposerSlot } from '../Articles';
 import {
   AssistantDialogs,
   AssistantMenu,
@@ -126,6 +129,19 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
   const attachments = useAttachmentBinding({ sessionId, staff, composer, submit, controlsDisabled, closeMenus });
   const canSubmit =
     composer.isEditing || composer.text.trim() !== '' || composer.files.length > 0 || hasKeyboardButtons;
+  const article = composer.article as ArticleDocument | null;
+  const [articleExpanded, setArticleExpanded] = useState(false);
+  // The expanded editor ends with the chat or the edited item.
+  useEffect(() => setArticleExpanded(false), [sessionId, composer.articleEditorKey]);
+  // A sent or dropped article takes the expanded editor with it.
+  const articleOpen = article !== null;
+  useEffect(() => {
+    if (!articleOpen) setArticleExpanded(false);
+  }, [articleOpen]);
+  const openArticleEditor = () => {
+    if (!article) composer.setArticle(articleFromPlainText(composer.text) as unknown as AnyRecord);
+    setArticleExpanded(true);
+  };
   const inlineResultsDisabled = writeBlocked || composer.isEditing || composer.files.length > 0 || hasKeyboardButtons;
   const assistant = useAssistantPanel({
     sessionId,
@@ -229,22 +245,49 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
                 keyboardDisabled={composer.isEditing}
               />
             </div>
-            <ComposerField
-              fieldRef={input.fieldRef}
-              placeholder={placeholderOf(acl, selfChat)}
-              text={composer.text}
-              disabled={controlsDisabled}
-              readOnly={composer.isSend && composer.isEditing}
-              onText={(value) => {
-                composer.setText(value);
-                typing.startOrRefreshComposerTyping(value);
-              }}
-              onBlur={typing.stopComposerTyping}
-              onKeyDown={input.handleStopWrapLocal}
-              onPaste={attachments.onPaste}
-              onDrop={attachments.onDrop}
-            />
+            {article ? (
+              <ArticleComposerSlot
+                key={`${sessionId}:${composer.articleEditorKey}`}
+                document={article}
+                onChange={(next) => composer.setArticle(next as unknown as AnyRecord)}
+                expanded={articleExpanded}
+                onToggle={() => setArticleExpanded((value) => !value)}
+                onReady={input.setArticleInsert}
+                onMessageKeyDown={(event) => input.handleStopWrapLocal(event as KeyboardEvent<HTMLTextAreaElement>)}
+                onFiles={attachments.onArticleFiles}
+                disabled={controlsDisabled || composer.isSend}
+                files={composer.files}
+              />
+            ) : (
+              <ComposerField
+                fieldRef={input.fieldRef}
+                placeholder={placeholderOf(acl, selfChat)}
+                text={composer.text}
+                disabled={controlsDisabled}
+                readOnly={composer.isSend && composer.isEditing}
+                onText={(value) => {
+                  composer.setText(value);
+                  typing.startOrRefreshComposerTyping(value);
+                }}
+                onBlur={typing.stopComposerTyping}
+                onKeyDown={input.handleStopWrapLocal}
+                onPaste={attachments.onPaste}
+                onDrop={attachments.onDrop}
+              />
+            )}
             <div className="qz-composer-tools" data-qzchat-slot="tools">
+              {!articleExpanded ? (
+                <button
+                  type="button"
+                  className="qz-composer-icon-btn"
+                  aria-label={ARTICLE_UI_TEXTS.expand}
+                  title={ARTICLE_UI_TEXTS.expand}
+                  disabled={controlsDisabled}
+                  onClick={openArticleEditor}
+                >
+                  <Expand size={18} aria-hidden="true" />
+                </button>
+              ) : null}
               <EmojiButton disabled={controlsDisabled} onInsert={input.insertTextAtCursor} />
               {staff ? (
                 <TemplatesPopover

@@ -68,5 +68,14 @@ export function useAttachmentBinding({
     onContactAskCancel: composer.cancelContactAsk,
   };
 
-  return { menu, onPaste, onDrop };
+  // Images pasted into the article editor become attachments, up to the room left.
+  const onArticleFiles =
+    controlsDisabled || attachmentsOff || scheduled
+      ? undefined
+      : (files: File[]) => {
+          const room = MAX_COMPOSER_FILES - attached;
+          if (room > 0) void sendFiles(files.slice(0, room));
+        };
+
+  return { menu, onPaste, onDrop, onArticleFiles };
 }

@@ -1,9 +1,11 @@
 // One message: the row (`MessageItem`) with its attributes, highlight and selection, and the bubble
 // (`MessageBubble`) with its captions, text, tags, time and the ways to open the message menu.
 import { memo, useMemo, useRef } from 'react';
+import { articleDocumentOf } from '../../api/decoders/article';
 import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
 import { cn, UserAvatar } from '../../tolvane/ui';
+import { MessageArticle, withoutArticleMedia } from '../Articles';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import { MessageDocuments, MessageImages } from './attachments';
 import { BubbleCaptions, BubbleMeta, MenuButton } from './BubbleParts';
@@ -55,6 +57,10 @@ function MessageBubbleInner({
   const openMenu = menu.available ? menu.openMenu : undefined;
   const pointer = useBubblePointer({ message, actionsDisabled, onSelect, bubbleRef, openMenu });
 
+  const hasArticle = articleDocumentOf(message.rich) !== null;
+  // The files an article shows inside itself are not listed again under the bubble.
+  const attached = useMemo(() => withoutArticleMedia(message), [message]);
+
   if (menu.deleting) return null;
   // A refused send (its placeholder): the client id its actions act on.
   const failedSend = look.outbox === 'failed' && look.id < 0 ? clientKeyOf(message) : '';
@@ -76,13 +82,13 @@ function MessageBubbleInner({
       style={minWidth > 0 ? { minWidth: `min(${minWidth}px, calc(100cqi - 48px))` } : undefined}
       {...pointer}
     >
-      <MessageImages message={message} />
+      <MessageImages message={attached} />
       <BubbleCaptions look={look} />
-      <MessageDocuments message={message} />
+      <MessageDocuments message={attached} />
       <BubbleEntityCards message={message} />
-      {cardsReplaceText(message) ? null : <MessageText message={message} />}
+      {cardsReplaceText(message) || hasArticle ? null : <MessageText message={message} />}
       <BubbleCallCard message={message} />
-      <RichMessageBody message={message} />
+      {hasArticle ? <MessageArticle message={message} /> : <RichMessageBody message={message} />}
       <MessageTagRow messageId={look.id} />
       <BubbleMeta look={look} message={message} />
       {failedSend ? <OutboxFailure clientMessageId={failedSend} reason={look.outboxError} /> : null}

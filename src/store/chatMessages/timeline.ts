@@ -2,6 +2,7 @@
 // and the steps every incoming copy of a message goes through.
 import { createNextState, current, isDraft, type Draft } from '@reduxjs/toolkit';
 import { compareTimelineMessages, mergeTimelineMeta, normalizeTimelineMeta } from '../../api/messageAdapter';
+import { keepNewerArticle } from '../../api/decoders/article';
 import { asRecord, type AnyRecord } from '../../api/records';
 import type { ChatMessagesState, Message, MessageTable, TimelineView, ViewQuery } from './model';
 import { tableDelete, tableGet, tableHas, tableSet, tableValues } from './table';
@@ -178,10 +179,10 @@ export function viewsOfChat(state: ChatMessagesState, chatId: string): TimelineV
   return Object.values(state.views).filter((view) => view.chatId === chatId);
 }
 
-/** Steps shared by every incoming copy: signature carry and timeline meta merge. */
+/** Steps shared by every incoming copy: signature carry, the article guard and timeline meta merge. */
 export function prepareIncoming(state: ChatMessagesState, message: Message): Message {
   const loaded = messageOf(state, message.id);
-  const out: Message = { ...message };
+  let out: Message = { ...message };
   if (loaded) {
     const loadedMeta = asRecord(loaded.meta) ?? {};
     const meta = asRecord(out.meta) ?? {};
@@ -190,6 +191,8 @@ export function prepareIncoming(state: ChatMessagesState, message: Message): Mes
       for (const field of SIGNATURE_FIELDS) if (field in loadedMeta) carried[field] = loadedMeta[field];
       out.meta = carried;
     }
+    // An older copy of an article message, or one without its body, never replaces the article.
+    out = { ...keepNewerArticle(loaded, out) };
   }
   // Cached copies may carry the timeline meta as it was sent; merging reads the normalised form.
   const merged = mergeTimelineMeta(normalizeTimelineMeta(loaded?.timeline), normalizeTimelineMeta(out.timeline));

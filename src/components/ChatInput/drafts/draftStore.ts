@@ -1,5 +1,6 @@
 // Local composer drafts: one record per chat and an index of all of them, in the active profile's storage and
 // per signed-in person. Nothing here throws; without browser storage every function does nothing.
+import { isStructurallyValid } from '../../../api/decoders/article';
 import { EVENTS } from '../../../platform/texts';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { getChatRuntime } from '../../../platform/runtime/chatRuntime';
@@ -397,7 +398,8 @@ export function readDraft(sessionId: string): DraftRecord | null {
     {
       sessionId: typeof parsed.sessionId === 'string' && parsed.sessionId.trim() ? parsed.sessionId : key,
       text: typeof parsed.text === 'string' ? parsed.text : '',
-      article: parsed.article,
+      // Only a well-formed article document is restored.
+      article: isStructurallyValid(parsed.article) ? parsed.article : null,
       articleSendId: typeof parsed.articleSendId === 'string' ? parsed.articleSendId : null,
       gid: Number(parsed.gid) || 0,
       files: Array.isArray(parsed.files) ? parsed.files : [],

@@ -1,4 +1,6 @@
 // Saving an open edit: a scheduled message through the scheduled list, a sent message through the chat.
+import type { ArticleDocument } from '../../../api/decoders/article';
+import { articleMessagePayload } from '../../../api/decoders/articleHtml';
 import { editedMessageOf } from '../../../api/decoders/message';
 import { getApiErrorMessage } from '../../../api/errors';
 import { asRecord, type AnyRecord } from '../../../api/records';
@@ -24,6 +26,8 @@ export type EditSaveResult = 'ok' | 'failed' | 'refused';
 export interface EditSaveArgs {
   text: string;
   gid: number;
+  /** The article being edited: its text, parse mode and body replace the text (an HTML one drops the body). */
+  article?: ArticleDocument | null;
   /** Whether the composer still shows what the save started from. */
   holds: () => boolean;
   /** Ends the edit mode and empties the composer (only while it still holds). */
@@ -33,9 +37,10 @@ export interface EditSaveArgs {
 export async function saveScheduledEdit(
   dispatch: AppDispatch,
   scheduled: ScheduledEdit,
-  { text, gid, holds, finish }: EditSaveArgs,
+  { text, gid, article, holds, finish }: EditSaveArgs,
 ): Promise<EditSaveResult> {
   const body = scheduledUpdateBody(scheduled, text, gid);
+  if (article) Object.assign(body, articleMessagePayload(article, true));
   const empty = !text.trim() && !(Number(body.files) > 0) && !keyboardHasButtons(body.keyboard);
   if (empty) {
     toast.warning(STATE_TEXTS.scheduledEmpty);
@@ -66,10 +71,11 @@ export async function saveMessageEdit(
   dispatch: AppDispatch,
   chatId: string,
   edit: { id: number; version: number | null },
-  { text, gid, holds, finish }: EditSaveArgs,
+  { text, gid, article, holds, finish }: EditSaveArgs,
 ): Promise<EditSaveResult> {
   const body: AnyRecord = { session_id: chatId, message_id: edit.id, text };
   if (gid > 0) body.files = gid;
+  if (article) Object.assign(body, articleMessagePayload(article, true));
   if (edit.version !== null) body.expected_version = edit.version;
   let answer: AnyRecord;
   try {

@@ -1,7 +1,7 @@
 // What the composer holds: the text, the article, the files and their upload group, the running uploads.
 import { useCallback, useEffect, useRef, useState, type SetStateAction } from 'react';
 import type { AnyRecord } from '../../../api/records';
-import { articlePlainText } from '../drafts/draftStore';
+import { articlePlainText } from '../../../api/decoders/article';
 import { newClientMessageId } from './payload';
 import type { Generations } from './useComposerGenerations';
 
@@ -60,6 +60,19 @@ export function useComposerContent(chatId: string, generations: Generations, clo
     [setFiles, setLengthUploadFiles],
   );
 
+  /** An opened edit of an article: the article with its plain text, and for a message its files and group. */
+  const loadEditArticle = useCallback(
+    (next: AnyRecord, editFiles: unknown[], editGid: number, dropUploads: boolean) => {
+      setArticleState(next);
+      setArticleSendId(newClientMessageId());
+      setText(articlePlainText(next));
+      setFiles(editFiles);
+      setGid(editGid);
+      if (dropUploads) setLengthUploadFiles(0);
+    },
+    [setFiles, setLengthUploadFiles],
+  );
+
   // Uploads belong to the chat they started in.
   useEffect(() => {
     setLengthUploadFiles(0);
@@ -81,5 +94,6 @@ export function useComposerContent(chatId: string, generations: Generations, clo
     setLengthUploadFiles,
     clearState,
     loadEditText,
+    loadEditArticle,
   };
 }

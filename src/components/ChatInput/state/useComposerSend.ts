@@ -1,6 +1,8 @@
 // One send of what the composer holds: the checks, then an open edit's save or a new message's road, and the
 // contact ask a refused new message opens.
 import { useCallback, useRef, useState } from 'react';
+import { validateArticle, type ArticleDocument } from '../../../api/decoders/article';
+import { articleMessagePayload } from '../../../api/decoders/articleHtml';
 import type { ContactPrompt } from '../../../api/errors';
 import type { AnyRecord } from '../../../api/records';
 import type { AppStore, RootState } from '../../../store';
@@ -79,6 +81,7 @@ export function useComposerSend(snapshot: SendSnapshot, handlers: SendHandlers) 
         activeChatMeta: store.getState().chat.activeChatMeta ?? null,
         article: current.article,
         articleSendId: current.articleSendId,
+        articleFields: (article) => articleMessagePayload(article as unknown as ArticleDocument),
         overrides,
       });
     },
@@ -95,9 +98,15 @@ export function useComposerSend(snapshot: SendSnapshot, handlers: SendHandlers) 
       const stillCurrent = () => latest.current.chatId === chatAtStart && generations.chat.current === chatGenAtStart;
       const holds = () => stillCurrent() && generations.content.current === contentGenAtStart;
       if (refused(chatAtStart, current.lengthUploadFiles, store.getState().chatAcl)) return 'refused';
+      const article = current.article as ArticleDocument | null;
+      const articleProblem = article ? validateArticle(article) : null;
+      if (articleProblem) {
+        toast.error(articleProblem);
+        return 'refused';
+      }
       const editId = newOnly ? null : current.activeEditId;
       const scheduled = newOnly ? null : current.activeScheduledEdit;
-      const edited = { text: current.text, gid: current.gid, holds };
+      const edited = { text: current.text, gid: current.gid, article, holds };
       setIsSend(true);
       try {
         if (scheduled) return await saveScheduledEdit(dispatch, scheduled, { ...edited, finish: finishScheduledEdit });

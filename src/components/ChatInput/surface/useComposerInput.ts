@@ -43,6 +43,8 @@ export interface ComposerInputArgs {
 
 export function useComposerInput({ sessionId, writable, setText, onSubmit, onEscape }: ComposerInputArgs) {
   const fieldRef = useRef<HTMLTextAreaElement | null>(null);
+  // The open article editor's own insertion, handed over when the editor is ready.
+  const articleInsert = useRef<((text: string) => void) | null>(null);
   const latest = useRef({ sessionId, setText });
   latest.current = { sessionId, setText };
 
@@ -61,6 +63,7 @@ export function useComposerInput({ sessionId, writable, setText, onSubmit, onEsc
   );
 
   const insertTextAtCursor = useCallback((inserted: string) => {
+    if (articleInsert.current) return articleInsert.current(inserted);
     const field = fieldRef.current;
     if (!field) {
       latest.current.setText((current) => current + inserted);
@@ -116,5 +119,9 @@ export function useComposerInput({ sessionId, writable, setText, onSubmit, onEsc
     return stop;
   }, [sessionId, writable]);
 
-  return { fieldRef, handleStopWrapLocal, insertTextAtCursor };
+  const setArticleInsert = useCallback((insert: ((text: string) => void) | null) => {
+    articleInsert.current = insert;
+  }, []);
+
+  return { fieldRef, handleStopWrapLocal, insertTextAtCursor, setArticleInsert };
 }

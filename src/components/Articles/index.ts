@@ -1,0 +1,3 @@
+export { MessageArticle, withoutArticleMedia } from './MessageArticle';
+export { ArticleComposerSlot, type ArticleComposerSlotProps } from './ArticleComposerSlot';
+export { ARTICLE_UI_TEXTS } from './texts';
