@@ -1,6 +1,7 @@
 // The composer's scheduling: opening the schedule sheet ("Отправить позже…"), scheduling the draft into this chat
 // (`handleScheduleMessage`) and handing it to the batch target picker. The composer is cleared only once the
 // server accepted the schedule, or the picker reported the batch created.
+import { validateArticle } from '../../api/decoders/article';
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 import type { AnyRecord } from '../../api/records';
@@ -61,6 +62,9 @@ function useScheduleMessage(args: SchedulingArgs) {
       if (acl.status === 'loading') return (void toast.message(SEND_TEXTS.checkingAccess), false);
       if (acl.status === 'success' && acl.capabilities.write === false)
         return (void toast.error(SEND_TEXTS.noWrite), false);
+      // An article is checked as a send would check it: the server must not get one it cannot show.
+      const articleProblem = composer.article ? validateArticle(composer.article) : null;
+      if (articleProblem) return (void toast.error(articleProblem), false);
       const built = composer.buildSendPayload(overrides);
       if (!built) return (void toast.warning(T.chooseChat), false);
       const body: AnyRecord = { ...built.payload, scheduled_at: scheduledAt, timezone };
