@@ -139,7 +139,12 @@ for (const { name, readState, newestShown, target } of farUp) {
         readState: readState ? { [chat]: readState } : {},
       });
       await openFromList(page, site, chat);
-      await eventually(async () => assert.equal((await renderedIds(page)).includes(10_000), newestShown));
+      // Messages are on the page first: before the view renders, "the newest is not shown" holds trivially.
+      await eventually(async () => {
+        const shown = await renderedIds(page);
+        assert.ok(shown.includes(readState?.first_unread_chat_message_id ?? 10_000), 'the opening page is shown');
+        assert.equal(shown.includes(10_000), newestShown);
+      });
       const up = await page.evaluate(travel, { selector: SCROLLER, edge: 'first', target, limitMs: 40_000 });
       assert.ok(up.reached <= target, `stopped at ${up.reached}`);
       assert.ok(!(await renderedIds(page)).includes(10_000), 'the newest messages are not on the page');
