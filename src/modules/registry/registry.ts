@@ -28,7 +28,7 @@ const DESCRIPTORS: ModuleDescriptor[] = [
     name: MODULE_NAMES.clientProfile,
     title: MODULE_TITLES.clientProfile,
     Icon: Info,
-    load: loadOnce(notBuilt(MODULE_NAMES.clientProfile)),
+    load: loadOnce(() => import('../QzClientProfile').then((code) => code.QzClientProfileModule)),
   },
   {
     name: MODULE_NAMES.conversationWorkflow,
