@@ -177,6 +177,36 @@ test('a failed person save keeps the dialog and what was typed; a good one close
   });
 });
 
+test('a contact typed as "@ivan_petrov12" is added as telegram and shown; a stored one can be deleted', async () => {
+  await withWorld(world, async ({ page, control, site }) => {
+    await seed(control);
+    await page.goto(site.url);
+    await open(page, FIRST);
+    await openPanel(page);
+    const contacts = page.locator(CARD).getByRole('region', { name: 'Контакты' });
+    await contacts.getByText('Контактов нет').waitFor();
+    await contacts.getByRole('button', { name: 'Добавить контакт' }).click();
+    await contacts.getByRole('textbox', { name: 'Контакт' }).fill('@ivan_petrov12');
+    // The kind shown follows the guess while no kind is chosen.
+    await contacts.getByRole('combobox', { name: 'Выбор типа контакта' }).getByText('Telegram').first().waitFor({
+      state: 'attached',
+    });
+    await contacts.getByLabel('Метка (необязательно)').fill('личный');
+    await contacts.getByRole('button', { name: 'Добавить', exact: true }).click();
+    await page.getByText('Контакт добавлен').waitFor();
+    const row = contacts.locator('[data-kind="telegram"]');
+    await row.getByText('@ivan_petrov12').waitFor();
+    await row.getByText('личный').waitFor();
+    const adds = (await callsTo(control, '/api/QzCrmPerson/contact/add')).map(fieldsOf);
+    assert.deepEqual(adds, [{ person_id: 21, kind: 'telegram', value: '@ivan_petrov12', label: 'личный' }]);
+
+    await row.getByRole('button', { name: 'Меню контакта' }).click();
+    await row.getByRole('menuitem', { name: 'Удалить' }).click();
+    await page.getByText('Контакт удалён').waitFor();
+    await contacts.getByText('Контактов нет').waitFor();
+  });
+});
+
 test('switching conversations while the card loads never shows the first customer under the second', async () => {
   await withWorld(world, async ({ page, control, site }) => {
     await seed(control);

@@ -9,6 +9,9 @@
 //   GET  /api/QzCrmHistory/timeline     ?person_id&limit&cursor_time&cursor_id; answers the pages of state
 //                                       `customerHistory[person_id]` (a list of pages), the first without a
 //                                       cursor, the next one for each cursor
+//   GET  /api/QzCrmPerson/contact/list  ?person_id; answers the stored card's `contacts`
+//   POST /api/QzCrmPerson/contact/add   {person_id, kind, value, label?}; appends a contact with the next id
+//   POST /api/QzCrmPerson/contact/delete {id}; removes it from every card
 // Calls are recorded like every request.
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 
@@ -39,7 +42,31 @@ function timeline(ctx) {
   send(ctx.res, 200, { success: true, person: { id: Number(ctx.url.searchParams.get('person_id')) }, ...page });
 }
 
+function contacts(ctx) {
+  const found = own(ctx.state.customers, String(ctx.url.searchParams.get('person_id') ?? ''));
+  envelope(ctx.res, null, { contacts: found?.contacts ?? [] });
+}
+
+function addContact(ctx) {
+  const found = own(ctx.state.customers, String(ctx.fields.person_id ?? ''));
+  if (!found) return failure(ctx.res, 'Клиент не найден', 'person_not_found');
+  const id = (ctx.state.nextContactId = (ctx.state.nextContactId ?? 100) + 1);
+  const { kind, value, label = '' } = ctx.fields;
+  (found.contacts ??= []).push({ id, kind, value, label, preferred: false, is_active: 1 });
+  envelope(ctx.res, { id });
+}
+
+function removeContact(ctx) {
+  for (const found of Object.values(ctx.state.customers ?? {})) {
+    found.contacts = (found.contacts ?? []).filter((contact) => contact.id !== ctx.fields.id);
+  }
+  envelope(ctx.res, { ok: true });
+}
+
 const ROUTES = {
+  'GET /api/QzCrmPerson/contact/list': contacts,
+  'POST /api/QzCrmPerson/contact/add': addContact,
+  'POST /api/QzCrmPerson/contact/delete': removeContact,
   'GET /api/QzCrmPerson/card': card,
   'POST /api/QzCrmPerson/save': save,
   'GET /api/QzCrmPerson/cardBlocks': (ctx) =>

@@ -55,3 +55,13 @@ export function customerPost(path: string, body: AnyRecord, options: RequestOpti
 }
 
 export const isCustomerCancel = isCancellation;
+
+export const CONTACT_PATHS = {
+  list: '/api/QzCrmPerson/contact/list',
+  add: '/api/QzCrmPerson/contact/add',
+  save: '/api/QzCrmPerson/contact/save',
+  remove: '/api/QzCrmPerson/contact/delete',
+  setPreferred: '/api/QzCrmPerson/contact/setPreferred',
+  toggleActive: '/api/QzCrmPerson/contact/toggleActive',
+  reorder: '/api/QzCrmPerson/contact/reorder',
+} as const;

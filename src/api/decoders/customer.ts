@@ -226,3 +226,29 @@ export function historyPageOf(body: unknown): HistoryPage {
     items: list(record.items).map(historyItemOf),
   };
 }
+
+export interface CustomerContact {
+  /** Null for a contact that is only shown (entered by the person or taken from the profile). */
+  id: number | null;
+  kind: string;
+  value: string;
+  label: string;
+  preferred: boolean;
+  active: boolean;
+  source: string;
+}
+
+/** The contacts of a card or of the contact list answer (`contacts`). */
+export function customerContactsOf(body: unknown): CustomerContact[] {
+  const record = asRecord(body);
+  const contacts = record?.contacts ?? asRecord(record?.data)?.contacts;
+  return list(contacts).map((item) => ({
+    id: numberOf(item.id),
+    kind: text(item.kind).trim().toLowerCase() || 'other',
+    value: text(item.value) || String(item.value ?? ''),
+    label: text(item.label),
+    preferred: truthy(item.preferred),
+    active: !(item.is_active === 0 || item.is_active === '0' || item.is_active === false),
+    source: text(item.source),
+  }));
+}

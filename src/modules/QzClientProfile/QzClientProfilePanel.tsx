@@ -3,11 +3,17 @@
 import './qzClientProfile.css';
 import { Pencil, Users } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { customerCandidatesOf, type CustomerCandidate, type CustomerCard } from '../../api/decoders/customer';
+import {
+  customerCandidatesOf,
+  customerContactsOf,
+  type CustomerCandidate,
+  type CustomerCard,
+} from '../../api/decoders/customer';
 import { getMyPersonId } from '../../api/person';
 import { Button, PlainButton, UserAvatar } from '../../tolvane/ui';
 import type { ModulePanelProps } from '../contract/types';
 import { TechBlock, VisitBlock } from './CardBlocks';
+import { ContactsBlock } from './ContactsBlock';
 import { cardFactsOf, cardNameOf, cardSubtitleOf, shownOrderOf } from './cardModel';
 import { PersonDialog } from './PersonDialog';
 import { BLOCKS, CARD_TEXTS as T } from './texts';
@@ -113,6 +119,7 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   );
   // A card is shown only for the person it was loaded for.
   const shown = card && card.user.id === personId ? card : null;
+  const contacts = useMemo(() => customerContactsOf(shown?.raw), [shown]);
 
   let body;
   if (!participant || personId === null) {
@@ -140,7 +147,11 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
           {others.length > 0 ? <SwitchMenu others={others} onChoose={choose} /> : null}
         </div>
         <Facts card={shown} />
-        {order.map((id) => (id === 'visit' ? <VisitBlock key={id} visit={visit} /> : null))}
+        {order.map((id) => {
+          if (id === 'visit') return <VisitBlock key={id} visit={visit} />;
+          if (id === 'contacts') return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} />;
+          return null;
+        })}
         <TechBlock card={shown} />
         {editing ? <PersonDialog card={shown} onClose={() => setEditing(false)} onSaved={reload} /> : null}
       </>
