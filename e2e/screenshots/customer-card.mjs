@@ -1,5 +1,5 @@
 // Writes screenshots of the customer card and history side modules, light and dark, into e2e/artifacts/: the
-// card with its visit and technical data, the person data dialog, and the history with a call and a message.
+// card with its contacts (the add form open), visit and technical data, the person data dialog, and the history with a call and a message.
 // Needs the built page in dist-desktop/. Pictures to look at, not a test.
 import { chatRecord, message } from '../fake-backend/messages.mjs';
 import { OPERATOR_PERSON_ID } from '../fake-backend/state.mjs';
@@ -36,6 +36,11 @@ function seedState() {
         identities: [
           { id: 1, provider: 'telegram', external_id: '5550001', username: 'ivan_petrov12' },
           { id: 2, provider: 'site', external_id: 'v-8812' },
+        ],
+        contacts: [
+          { id: 1, kind: 'phone', value: '+7 912 345-67-89', label: 'рабочий', preferred: true, is_active: 1 },
+          { id: 2, kind: 'email', value: 'ivan@example.ru', label: '', preferred: false, is_active: 0 },
+          { id: null, kind: 'telegram', value: '@ivan_petrov12', source: 'contact_request' },
         ],
         endpoints: [{ id: 1, endpoint_key: 'tg:5550001', connector: { title: 'Telegram-бот' }, state: 'active' }],
       },
@@ -102,6 +107,8 @@ for (const theme of ['light', 'dark']) {
       const card = page.locator('[data-qz-module="QzClientProfile"]');
       await card.getByRole('heading', { name: 'Иван Петров' }).waitFor();
       await card.getByRole('button', { name: 'Технические данные' }).click();
+      await card.getByRole('button', { name: 'Добавить контакт' }).click();
+      await card.getByRole('textbox', { name: 'Контакт' }).fill('https://vk.com/ivan');
       await settle(page);
       await page.screenshot({ path: artifactPath(`customer-card-${theme}.png`) });
       await card.getByRole('button', { name: 'Изменить данные' }).click();
