@@ -100,11 +100,12 @@ test('an operator sees the module tabs first; attachments open on the backend, a
     const toggle = page.getByRole('button', { name: 'Открыть правую панель' });
     await toggle.click();
     await page.getByRole('button', { name: 'Закрыть правую панель', pressed: true }).waitFor();
-    // The customer card has no code in this build: the registry leaves it out, so the task module comes first.
+    // The module tabs come first in the server's order: the customer card, then the task module.
     await eventually(async () =>
-      assert.deepEqual(await tabNames(page), ['Задачи', 'Вложения', 'Профиль', 'Настройки']),
+      assert.deepEqual(await tabNames(page), ['Клиент', 'Задачи', 'Вложения', 'Профиль', 'Настройки']),
     );
-    assert.equal(await selectedTab(page), 'Задачи');
+    assert.equal(await selectedTab(page), 'Клиент');
+    await page.getByRole('tab', { name: 'Задачи' }).click();
     await page.locator(`${PANEL} [data-qz-module="QzTask"]`).getByText(`session: ${PRIVATE} · role: user`).waitFor();
 
     await page.getByRole('tab', { name: 'Вложения' }).click();

@@ -132,6 +132,7 @@ for (const theme of ['light', 'dark']) {
       await page.reload();
       await page.locator(`[data-qzchat-row-key="${PRIVATE}"]`).click();
       await page.getByRole('button', { name: 'Открыть правую панель' }).click();
+      await page.getByRole('tab', { name: 'Задачи' }).click();
       await page.locator('[data-qz-module="QzTask"]').waitFor();
       await settle(page);
       await page.screenshot({ path: artifactPath(`side-panel-module-${theme}.png`) });

@@ -105,15 +105,19 @@ describe('the registry of this build', () => {
     ]);
   });
 
-  it('resolves the task module and leaves out the modules without code, no empty tab', async () => {
+  it('resolves the modules with code in list order and leaves out the others, no empty tab', async () => {
     const list = ['QzCrmHistory', 'QzTask', 'QzClientProfile', 'QzConversationWorkflow', 'QzObjectTasks', 'DiZiri']
       .map((name) => ({ name }))
       .concat([{ name: 'Bogus' }]);
     const modules = await loadChatModules(list);
-    expect(summary(modules)).toEqual([['QzTask', 'Задачи']]);
-    expect(modules[0].Icon).toBe(ListTodo);
+    expect(summary(modules)).toEqual([
+      ['QzCrmHistory', 'История'],
+      ['QzTask', 'Задачи'],
+      ['QzClientProfile', 'Клиент'],
+    ]);
+    expect(modules[1].Icon).toBe(ListTodo);
     // Asked again, the same module objects come from the kept loads.
     const again = await loadChatModules(list);
-    expect(again[0].Panel).toBe(modules[0].Panel);
+    expect(again.map((module) => module.Panel)).toEqual(modules.map((module) => module.Panel));
   });
 });

@@ -1,5 +1,6 @@
-// The catalogue of side modules: one static descriptor per known module. Only the placeholder task module has
-// code in this build; the others load as "not built" and are left out of the resolved list like an unknown name.
+// The catalogue of side modules: one static descriptor per known module. The task placeholder, the customer card
+// and the customer history have code in this build; the others load as "not built" and are left out like an
+// unknown name.
 import { History, Info, ListTodo, MessagesSquare, Ticket } from 'lucide-react';
 import { loadOnce, notBuilt } from './loadOnce';
 import { DESK_REQUEST_TYPE, MODULE_NAMES, MODULE_TITLES } from './texts';
@@ -22,13 +23,13 @@ const DESCRIPTORS: ModuleDescriptor[] = [
     name: MODULE_NAMES.crmHistory,
     title: MODULE_TITLES.crmHistory,
     Icon: History,
-    load: loadOnce(notBuilt(MODULE_NAMES.crmHistory)),
+    load: loadOnce(() => import('../QzCrmHistory').then((code) => code.QzCrmHistoryModule)),
   },
   {
     name: MODULE_NAMES.clientProfile,
     title: MODULE_TITLES.clientProfile,
     Icon: Info,
-    load: loadOnce(notBuilt(MODULE_NAMES.clientProfile)),
+    load: loadOnce(() => import('../QzClientProfile').then((code) => code.QzClientProfileModule)),
   },
   {
     name: MODULE_NAMES.conversationWorkflow,

@@ -1,0 +1,23 @@
+// The customer history's texts.
+export const HISTORY_TEXTS = {
+  title: 'История',
+  refresh: 'Обновить',
+  noClient: 'Клиент не выбран',
+  noClientHint: 'Выберите клиента в чате - история появится здесь.',
+  loading: 'Загрузка…',
+  empty: 'История пуста',
+  more: 'Ещё',
+  moreBusy: '…',
+  loadFailed: 'Не удалось загрузить историю',
+  moreFailed: 'Не удалось загрузить продолжение истории',
+  message: 'Сообщение',
+  call: 'Звонок',
+  eventPrefix: 'Событие: ',
+  event: 'Событие',
+  details: 'Технические детали',
+  recording: 'Запись',
+  recordingNumbered: 'Запись #',
+  operator: 'Опер.',
+  duration: 'Длит.',
+  dash: '—',
+} as const;
