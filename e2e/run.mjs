@@ -25,6 +25,7 @@ const workers = Math.max(
   Number(process.env.E2E_WORKERS) || Math.min(6, Math.max(2, Math.floor(availableParallelism() / 3))),
 );
 
+const FILE_LIMIT_MS = 8 * 60_000;
 const running = new Map(); // child -> its temporary folder
 const totals = { pass: 0, fail: 0, skipped: 0, todo: 0, cancelled: 0 };
 const failedFiles = [];
@@ -45,22 +46,47 @@ function isolatedEnv(root) {
   return env;
 }
 
+// A browser that was just stopped may still be writing into its profile: retried, and never fatal here.
+function removeFolder(root) {
+  try {
+    rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch (error) {
+    console.error(`could not remove ${root}: ${error.message}`);
+  }
+}
+
+function stopGroup(child, signal) {
+  try {
+    process.kill(-child.pid, signal);
+  } catch {
+    child.kill(signal);
+  }
+}
+
 function runFile(file) {
   const root = mkdtempSync(join(tmpdir(), `dezavu-e2e-${basename(file, '.test.mjs')}-`));
   const started = Date.now();
   return new Promise((done) => {
     const child = spawn(
       process.execPath,
-      ['--test', '--test-concurrency=1', '--test-timeout=120000', '--test-reporter=spec', file],
-      { env: isolatedEnv(root), stdio: ['ignore', 'pipe', 'pipe'] },
+      // A test that timed out leaves its world's servers open: the file ends anyway once its tests are done.
+      ['--test', '--test-concurrency=1', '--test-timeout=120000', '--test-force-exit', '--test-reporter=spec', file],
+      // Its own process group, so that stopping it also stops the test process it starts.
+      { env: isolatedEnv(root), stdio: ['ignore', 'pipe', 'pipe'], detached: true },
     );
     running.set(child, root);
+    // A file that never ends is stopped, and what it printed so far is shown with the reason.
+    const limit = setTimeout(() => {
+      output += `\n(stopped: the file ran longer than ${FILE_LIMIT_MS / 60_000} minutes)\n`;
+      stopGroup(child, 'SIGKILL');
+    }, FILE_LIMIT_MS);
     let output = '';
     child.stdout.on('data', (chunk) => (output += chunk));
     child.stderr.on('data', (chunk) => (output += chunk));
     child.on('close', (code, signal) => {
+      clearTimeout(limit);
       running.delete(child);
-      rmSync(root, { recursive: true, force: true });
+      removeFolder(root);
       const counts = {};
       for (const key of Object.keys(totals)) {
         counts[key] = Number(new RegExp(`^ℹ ${key} (\\d+)$`, 'm').exec(output)?.[1] ?? 0);
@@ -82,8 +108,8 @@ function runFile(file) {
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, () => {
     for (const [child, root] of running) {
-      child.kill('SIGTERM');
-      rmSync(root, { recursive: true, force: true });
+      stopGroup(child, 'SIGTERM');
+      removeFolder(root);
     }
     process.exit(1);
   });

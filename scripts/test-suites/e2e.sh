@@ -23,5 +23,5 @@ fi
 DEZAVU_BIN=$(realpath "$DEZAVU_BIN")
 export DEZAVU_BIN
 timeout --kill-after=10 600 xvfb-run -a dbus-run-session --dbus-daemon="$PWD/scripts/quiet-dbus-daemon" -- \
-  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=spec e2e/whole-app/*.test.mjs
+  node --test --test-concurrency=1 --test-timeout=120000 --test-force-exit --test-reporter=spec e2e/whole-app/*.test.mjs
 exit "$browser_rc"
