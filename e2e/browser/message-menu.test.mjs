@@ -1,50 +1,33 @@
 // The message menu, the pinned-messages bar and forwarding in Chromium against the fake backend, in the built page
 // signed in: which items a right click offers, links that open only through the shared check, shareable links on
-// the backend's web origin, pinning and the bar's round of pins, forwarding into chosen chats, deleting.
+// the backend's web origin, pinning and the bar's round of pins, forwarding into chosen chats, deleting. Their
+// contrast and axe findings in both themes are in message-menu-themes.test.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { attachmentConversation, chatRecord } from '../fake-backend/messages.mjs';
-import { contrastOf, seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import {
+  BAR,
   bubbleOf,
+  closeMenu,
   MENU_CHAT,
-  menuChats,
-  menuConversation,
   menuOf,
+  menuWorld,
   openMenuChat,
-  recordClipboard,
   startMenuWorld,
   TARGET_A,
   TARGET_B,
 } from '../lib/menu-fixtures.mjs';
-import { signedInHost } from '../lib/profiles.mjs';
 import { SELF_CHAT_KEY } from '../fake-backend/state.mjs';
 
-const world = {
-  host: (origin) => signedInHost(origin, 'p-menu00001'),
-  browser: { viewport: { width: 1280, height: 860 } },
-};
-
-const BAR = '[data-qzchat-pins-bar="true"]';
+const world = menuWorld('p-menu00001');
 
 async function menuItems(page) {
   await menuOf(page).waitFor();
   return menuOf(page).getByRole('menuitem').allInnerTexts();
 }
 
-async function closeMenu(page) {
-  await page.keyboard.press('Escape');
-  await menuOf(page).waitFor({ state: 'detached' });
-}
-
 // The bodies of one method's calls, without the session carrier the page adds.
-/** axe's findings once the overlays' opening motion is over (a half-faded menu reads as low contrast). */
-async function findings(page) {
-  await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== 'running'));
-  return seriousViolations(page);
-}
-
 const callsOf = async (control, method) =>
   (await control.calls())
     .filter((call) => call.chatMethod === method)
@@ -274,53 +257,3 @@ test("a right click on a file offers the file's actions; an image opens in the v
     await page.locator('[data-qz-media-viewer]').first().waitFor();
   });
 });
-
-for (const theme of ['light', 'dark']) {
-  test(`menu, pins bar and forward picker, ${theme}: no serious findings; texts and focus keep their contrast`, async () => {
-    await withWorld(world, async (env) => {
-      const { page, site, control } = env;
-      await recordClipboard(env.context);
-      const pins = [2, 4].map((id) => ({ pin_id: 700 + id, message_id: id, chat_message_id: id, preview: `№${id}` }));
-      await control.setState({
-        chats: menuChats(),
-        messages: { [MENU_CHAT]: menuConversation() },
-        pins: { [MENU_CHAT]: pins },
-      });
-      await page.goto(site.url);
-      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
-      await page.reload();
-      await openMenuChat(page);
-      const bar = page.locator(BAR);
-      await bar.waitFor();
-      assert.deepEqual(await findings(page), [], 'the pins bar');
-      for (const part of ['.qz-pins-lines__title', '.qz-pins-lines__preview', '.qz-pins-bar__count']) {
-        assert.ok((await contrastOf(bar.locator(part))).text >= 4.5, part);
-      }
-      await bar.getByRole('button', { name: 'Показать все закреплённые сообщения' }).click();
-      await page.locator('[data-qzchat-pins-list="true"]').waitFor();
-      assert.deepEqual(await findings(page), [], 'the pins list');
-      assert.ok((await contrastOf(page.locator('.qz-pins-list__all'))).text >= 4.5, 'unpin all');
-      await page.keyboard.press('Escape');
-
-      await bubbleOf(page, 5).click({ button: 'right' });
-      await menuOf(page).waitFor();
-      assert.deepEqual(await findings(page), [], 'the open menu');
-      const remove = menuOf(page).getByRole('menuitem', { name: 'Удалить сообщение' });
-      assert.ok((await contrastOf(remove)).text >= 4.5, 'the danger item');
-      await page.keyboard.press('End');
-      const focused = await contrastOf(remove);
-      assert.ok(focused.text >= 4.5 && focused.outlineWidth >= 2 && focused.outline >= 3, JSON.stringify(focused));
-      await closeMenu(page);
-
-      await page.evaluate(() =>
-        window.dispatchEvent(
-          new CustomEvent('dezavu:forward:start', { detail: { source_message_ids: [4], preview: 'Заказ' } }),
-        ),
-      );
-      await page.locator(`[data-qzchat-row-key="${TARGET_A}"]`).click();
-      await page.getByText('Выбрано: 1').waitFor();
-      assert.deepEqual(await findings(page), [], 'the forward picker');
-      assert.ok((await contrastOf(page.locator('.qz-target-head__preview'))).text >= 4.5, 'the preview');
-    });
-  });
-}

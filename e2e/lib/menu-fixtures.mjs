@@ -1,8 +1,10 @@
-/* global window */
+/* global document, window */
 // A conversation for the message menu, the pins bar and forwarding: a system row, a link, messages of both sides,
 // and two more chats to forward into. Shared by the browser test and the screenshots.
 import { chatRecord, message } from '../fake-backend/messages.mjs';
 import { OPERATOR_PERSON_ID, SELF_CHAT_KEY } from '../fake-backend/state.mjs';
+import { seriousViolations } from './a11y.mjs';
+import { signedInHost } from './profiles.mjs';
 
 export const MENU_CHAT = 'SESSION-MENU-1';
 export const TARGET_A = 'SESSION-MENU-2';
@@ -72,4 +74,23 @@ export async function startMenuWorld({ page, site, control, context }) {
   await control.setState({ chats: menuChats(), messages: { [MENU_CHAT]: menuConversation() } });
   await page.goto(site.url);
   await openMenuChat(page);
+}
+
+export const BAR = '[data-qzchat-pins-bar="true"]';
+
+/** The signed-in world of the menu's tests, for a profile id of its own. */
+export const menuWorld = (profileId) => ({
+  host: (origin) => signedInHost(origin, profileId),
+  browser: { viewport: { width: 1280, height: 860 } },
+});
+
+export async function closeMenu(page) {
+  await page.keyboard.press('Escape');
+  await menuOf(page).waitFor({ state: 'detached' });
+}
+
+/** axe's findings once the overlays' opening motion is over (a half-faded menu reads as low contrast). */
+export async function findings(page) {
+  await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== 'running'));
+  return seriousViolations(page);
 }
