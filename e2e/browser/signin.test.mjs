@@ -84,9 +84,23 @@ test('the init answer at 9 s moves the shell from failed to success', async () =
       body: JSON.stringify({ success: true, err: '', data: { role: 'operator', modules: [{ name: 'crm' }] } }),
       times: 1,
     });
+    // The shell's states as they change: "failed" lasts about a second, which a loaded machine's polling can miss.
+    await page.addInitScript(() => {
+      window.__initStates = [];
+      new MutationObserver(() => {
+        const state = document.querySelector('[data-qzchat-target="desktop-shell"]')?.dataset.chatInitStatus;
+        if (state && window.__initStates.at(-1) !== state) window.__initStates.push(state);
+      }).observe(document, {
+        subtree: true,
+        childList: true,
+        attributes: true,
+        attributeFilter: ['data-chat-init-status'],
+      });
+    });
     await page.goto(site.url);
-    await page.waitForSelector(`${SHELL}[data-chat-init-status="failed"]`, { timeout: 12_000 });
-    await page.waitForSelector(`${SHELL}[data-chat-init-status="success"]`, { timeout: 12_000 });
+    await page.waitForSelector(`${SHELL}[data-chat-init-status="success"]`, { timeout: 30_000 });
+    const states = await page.evaluate(() => window.__initStates);
+    assert.deepEqual(states.slice(states.indexOf('failed')), ['failed', 'success'], states.join(' → '));
   });
 });
 
