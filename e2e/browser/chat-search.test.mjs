@@ -22,8 +22,10 @@ const MESSAGES = Array.from({ length: 12 }, (_, index) => {
   return message(id, id % 2 === 0 && id <= 10 ? `Доставка номер ${id}` : `Обычное сообщение ${id}`);
 });
 
-async function openChat(page, control, extra = {}) {
+// The state is in place before the page loads: a list read before it would stay empty.
+async function openChat(page, control, site, extra = {}) {
   await control.setState({ chats: [chatRecord(CHAT, 601)], messages: { [CHAT]: MESSAGES }, ...extra });
+  await page.goto(site.url);
   await page.locator(`[data-qzchat-row-key="${CHAT}"]`).click();
   await page.waitForSelector(`${WINDOW}[data-chat-status="success"] [data-chat-message-id="12"]`);
 }
@@ -32,8 +34,7 @@ const searches = async (control) => (await control.calls()).filter((call) => cal
 
 test('one character searches nothing; pages count a repeated message once; stepping starts at the newest', async () => {
   await withWorld(world, async ({ page, control, site }) => {
-    await page.goto(site.url);
-    await openChat(page, control, { searchPageSize: 3 });
+    await openChat(page, control, site, { searchPageSize: 3 });
     await page.keyboard.press('Control+f');
     const field = page.getByRole('searchbox', { name: 'Поиск в чате' });
     await field.waitFor();
@@ -41,7 +42,14 @@ test('one character searches nothing; pages count a repeated message once; stepp
 
     await field.pressSequentially('д');
     await page.getByText('Минимум 2 символа').waitFor();
-    await field.pressSequentially('оставка');
+    // Typing fast: the rest of the word key by key within one task, so no pause of the page's can split it.
+    await field.evaluate((node, rest) => {
+      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+      for (const letter of rest) {
+        setValue.call(node, node.value + letter);
+        node.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+    }, 'оставка');
     await eventually(async () => assert.equal(await page.locator(COUNTER).textContent(), '1 / 3+'));
     // Typing fast asks once, for the whole word.
     assert.deepEqual(
@@ -68,8 +76,7 @@ test('one character searches nothing; pages count a repeated message once; stepp
 
 test('a failing backend search shows the loaded messages marked "локально"', async () => {
   await withWorld(world, async ({ page, control, site }) => {
-    await page.goto(site.url);
-    await openChat(page, control, { searchFails: true });
+    await openChat(page, control, site, { searchFails: true });
     await page.getByRole('button', { name: 'Поиск в чате' }).click();
     await page.getByRole('searchbox', { name: 'Поиск в чате' }).fill('доставка');
     await eventually(async () => assert.equal(await page.locator(COUNTER).textContent(), '1 / 5'));
