@@ -16,18 +16,18 @@ import {
   ChatReplyKeyboard,
   InlineKeyboardDraftPreview,
   ReplyKeyboardToggle,
+  keyboardHasButtons,
   useComposerKeyboards,
 } from '../BotKeyboards';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
 import { EmojiButton } from '../EmojiPicker';
 import { InlineResultsSlot } from '../InlineBots';
-import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
 import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, placeholderOf } from './state/chatModel';
 import { useComposerState } from './state/useComposerState';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
-import { useComposerScheduling } from '../ScheduledMessages/useComposerScheduling';
+import { useComposerScheduling } from './state/useComposerScheduling';
 import { TemplatesPopover } from '../MessageTemplates';
 import { useAttachmentBinding } from './useAttachmentBinding';
 import { useDraftBinding, useSubmitBinding } from './useComposerBindings';

@@ -159,7 +159,7 @@ export default function ChatMessages({ sessionId }: ChatMessagesProps) {
         />
         {isStaff && scheduledOpen === chatId ? (
           <Suspense fallback={null}>
-            <ScheduledMessagesView sessionId={chatId} onClose={() => setScheduledOpen(null)} />
+            <ScheduledMessagesView sessionId={chatId} queue={queue} onClose={() => setScheduledOpen(null)} />
           </Suspense>
         ) : null}
       </div>
