@@ -30,6 +30,7 @@ const LAYERS = [
       'src/desktop/lan/**',
       'src/desktop/filedrag/**',
       'src/telephony/**',
+      'src/media/**',
     ],
   },
   {
