@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { keyboardConversation, removeKeyboardMessage } from '../fake-backend/keyboards.mjs';
 import { seriousViolations } from '../lib/a11y.mjs';
+import { recordClipboard } from '../lib/menu-fixtures.mjs';
 import { chatRecord } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { startMiniAppServer } from '../lib/mini-app-server.mjs';
@@ -82,8 +83,9 @@ test('a callback stays pending until its acknowledgement, which shows as a notic
   });
 });
 
-test('a foreign link asks "Перейти на {host}?"; a javascript: button does nothing', async () => {
-  await withWorld(world, async ({ page, control, site, host }) => {
+test('a foreign link asks "Перейти на {host}?" and offers to copy it; a javascript: button does nothing', async () => {
+  await withWorld(world, async ({ page, context, control, site, host }) => {
+    await recordClipboard(context);
     await openChat(page, control, site);
     const opened = () => host.callsOf('plugin:opener|open_url').length;
     await page.locator(`${KEYBOARD} button`, { hasText: 'Опасная ссылка' }).click();
@@ -95,6 +97,10 @@ test('a foreign link asks "Перейти на {host}?"; a javascript: button do
     const dialog = page.getByRole('dialog');
     await dialog.waitFor();
     assert.match(await dialog.innerText(), /Перейти на shop\.example\.com\?/);
+    // Copying leaves the question open.
+    await dialog.getByRole('button', { name: 'Скопировать ссылку' }).click();
+    await page.getByText('Ссылка скопирована').waitFor();
+    assert.deepEqual(await page.evaluate(() => window.copied), ['https://shop.example.com/catalog']);
     await dialog.getByRole('button', { name: 'Отмена' }).click();
     assert.equal(opened(), 0, 'a refused question opens nothing');
 
