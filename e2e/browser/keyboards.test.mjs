@@ -228,8 +228,15 @@ test('the reply keyboard sends its command; a later "remove" keyboard hides it',
 test('staff attach an inline keyboard through "Кнопка": a bare host gets https://, the message carries it', async () => {
   await withWorld(world, async ({ page, control, site }) => {
     await openChat(page, control, site);
+    await page.locator('[data-message-id="1"] [data-qzchat-message-bubble]').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'Ответить' }).click();
+    const replyPreview = page.locator('[data-qzchat-target="reply-preview"]');
+    await replyPreview.waitFor();
     await page.getByRole('button', { name: 'Вложения' }).click();
     await page.getByRole('menuitem', { name: 'Кнопка' }).click();
+    // Escape in the field leaves the reply alone while the editor is open.
+    await page.locator('[data-qzchat-target="composer-field"]').press('Escape');
+    assert.equal(await replyPreview.count(), 1, 'the reply stays');
     assert.equal(
       await page.locator('[data-qzchat-target="reply-keyboard"]').count(),
       0,
@@ -250,6 +257,7 @@ test('staff attach an inline keyboard through "Кнопка": a bare host gets h
     await eventually(async () => assert.equal((await sends(control)).length, 1));
     const [sent] = await sends(control);
     assert.equal(sent.text, 'Наш каталог');
+    assert.equal(Number(sent.reply_to), 1);
     assert.deepEqual(sent.keyboard, {
       type: 'inline',
       rows: [

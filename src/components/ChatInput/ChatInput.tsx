@@ -98,7 +98,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     openKeyboardEditor: () => setKeyboardEditorOpen(true),
   });
 
-  const onEscape = useFieldEscape(menus, composer);
+  const onEscape = useFieldEscape(menus, composer, keyboardEditorOpen);
   const input = useComposerInput({
     sessionId,
     writable: !writeBlocked,
