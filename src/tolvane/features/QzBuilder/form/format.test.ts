@@ -4,6 +4,7 @@ import { dateError, dateTimeError, normalizeDateTime } from './dates';
 import { readFormDocument, readNode, type FormNode } from './document';
 import { inputSettings, radioOptions, selectSource } from './options';
 import { KIND_RULES, readMultipleSelect } from './kinds';
+import { readRecordBlock } from './recordBlock';
 import { resolveTemplate } from './templates';
 import { FORM_TEXTS } from './texts';
 import { buildPayload, hydrateValues, setAt, validateValues } from './values';
@@ -215,5 +216,32 @@ describe('settings', () => {
     const scope = { row: { n: 3, name: 'x' } };
     expect(resolveTemplate('{{ row.n }}', scope)).toBe(3);
     expect(resolveTemplate({ a: ['n={{row.n}}, {{row.missing}}!'] }, scope)).toEqual({ a: ['n=3, !'] });
+  });
+});
+
+describe('record block', () => {
+  it('fills defaults and drops unusable actions', () => {
+    const block = readRecordBlock({
+      mode: 'api',
+      api: {
+        fetch_url: ' /api/x/get ',
+        fetch_policy: 'sometimes',
+        actions: [
+          { id: 'a', url: '/api/a', tone: 'loud', method: 'get' },
+          { id: 'b' },
+          { id: 'c', url: '/api/c', type: 'script' },
+        ],
+        record: { copy_profiles: { short: {} } },
+      },
+    });
+    expect(block).toMatchObject({
+      fetchUrl: '/api/x/get',
+      fetchPolicy: 'if-params',
+      keyPaths: ['id'],
+      labels: { loading: 'Loading…' },
+      toolbar: null,
+      copy: { enabled: true, profile: 'short', title: 'Copy' },
+    });
+    expect(block.actions).toMatchObject([{ id: 'a', title: 'a', tone: 'secondary', method: 'GET' }]);
   });
 });
