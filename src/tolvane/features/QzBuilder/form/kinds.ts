@@ -9,9 +9,9 @@ import { FORM_TEXTS } from './texts';
 export type FormContext = AnyRecord;
 
 export interface KindRules {
-  hydrate(value: unknown, ctx: FormContext, node: FormNode): unknown;
-  serialize(value: unknown, ctx: FormContext, node: FormNode): unknown;
-  validate(value: unknown, ctx: FormContext, node: FormNode): string | null;
+  hydrate: (value: unknown, ctx: FormContext, node: FormNode) => unknown;
+  serialize: (value: unknown, ctx: FormContext, node: FormNode) => unknown;
+  validate: (value: unknown, ctx: FormContext, node: FormNode) => string | null;
 }
 
 const isBlankText = (value: unknown) => typeof value === 'string' && value.trim() === '';

@@ -71,11 +71,11 @@ export interface FieldVisit {
 }
 
 export interface TreeVisitor {
-  field?(visit: FieldVisit): void;
+  field?: (visit: FieldVisit) => void;
   /** A named container at its path (its content is nested there). */
-  container?(node: FormNode, path: ValuePath): void;
+  container?: (node: FormNode, path: ValuePath) => void;
   /** A named repeater at its path; answers the number of rows to visit. */
-  repeater(node: FormNode, path: ValuePath): number;
+  repeater: (node: FormNode, path: ValuePath) => number;
 }
 
 /** Visits the active, named fields in document order with their value paths. */
