@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { autofillWrites } from './autofill';
 import { dateError, dateTimeError, normalizeDateTime } from './dates';
 import { readFormDocument, readNode, type FormNode } from './document';
@@ -9,8 +9,15 @@ import { resolveTemplate } from './templates';
 import { FORM_TEXTS } from './texts';
 import { buildPayload, hydrateValues, setAt, validateValues } from './values';
 
-// Node applies a new TZ at once; the zone has a gap on 2025-03-30 (02:00 → 03:00).
-process.env.TZ = 'Europe/Berlin';
+// Node applies a new TZ at once; the zone has a gap on 2025-03-30 (02:00 → 03:00). Test files share a page.
+const savedZone = process.env.TZ;
+beforeAll(() => {
+  process.env.TZ = 'Europe/Berlin';
+});
+afterAll(() => {
+  if (savedZone === undefined) delete process.env.TZ;
+  else process.env.TZ = savedZone;
+});
 
 const node = (type: string, props: Record<string, unknown> = {}, children: unknown[] = [], id = `${type}1`) =>
   readNode({ id, type, props, children });
