@@ -120,10 +120,15 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
       for (const [tabsId, tabId] of index.tabChain.get(entry.nodeId) ?? []) {
         chooseTab(tabStateKey(instanceId, tabsId, nodeValuePath(index, tabsId, entry.path)), tabId);
       }
-      revealField(formRef.current, entry.nodeId, entry.pathKey);
+      // Revealed once the chosen tabs are committed, so the field is on the page.
+      setReveal({ nodeId: entry.nodeId, pathKey: entry.pathKey });
     },
     [index, instanceId, chooseTab],
   );
+  const [reveal, setReveal] = useState<{ nodeId: string; pathKey: string } | null>(null);
+  useEffect(() => {
+    if (reveal) revealField(formRef.current, reveal.nodeId, reveal.pathKey);
+  }, [reveal]);
 
   useEffect(() => {
     if (!jumpPending || !missing.first) return;
