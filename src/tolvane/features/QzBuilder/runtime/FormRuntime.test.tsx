@@ -185,3 +185,65 @@ describe('repeaters', () => {
     expect(ref.current!.getValues().items).toEqual([{ sku: 'y' }, { sku: 'z' }, { sku: 'x' }]);
   });
 });
+
+describe('views and boxes', () => {
+  it('shows pages where a tabsPanel stands, marks broken nodes and leaves out disabled side columns', async () => {
+    const schema = {
+      version: 2,
+      id: 'views',
+      root: {
+        id: 'root',
+        type: 'root',
+        props: { asideLeftEnabled: false },
+        children: [
+          {
+            id: 'left',
+            type: 'aside',
+            props: { side: 'left' },
+            children: [{ id: 'hidden', type: 'input', props: { name: 'hidden', label: 'Скрытое' } }],
+          },
+          {
+            id: 'tabs',
+            type: 'tabs',
+            props: { activeTabId: 'b' },
+            children: [
+              {
+                id: 'a',
+                type: 'tab',
+                props: { label: ' ' },
+                children: [{ id: 'fa', type: 'input', props: { name: 'fa', label: 'Поле А' } }],
+              },
+              {
+                id: 'b',
+                type: 'tab',
+                props: { label: 'Б' },
+                children: [{ id: 'fb', type: 'input', props: { name: 'fb', label: 'Поле Б' } }],
+              },
+            ],
+          },
+          { id: 'panel', type: 'tabsPanel', props: { tabsId: 'tabs' } },
+          { id: 'lost', type: 'tabsTriggers', props: { tabsId: 'nope' } },
+          { id: 'bare', type: 'tabsPanel' },
+          { id: 'odd', type: 'gauge' },
+          { id: 'nameless', type: 'qzColor', props: { label: 'Цвет' } },
+          { id: 'list', type: 'dynamicForm' },
+        ],
+      },
+    };
+    const { container } = render(<FormRuntime schema={schema} />);
+    expect(screen.queryByLabelText('Скрытое')).toBeNull();
+    const page = container.querySelector('[role="tabpanel"]')!;
+    expect(page.closest('.qz-rt-tabset')).toBeNull();
+    expect(within(page as HTMLElement).getByLabelText('Поле Б')).toBeTruthy();
+    await userEvent.click(screen.getByRole('tab', { name: FORM_TEXTS.tabFallback }));
+    expect(screen.getByLabelText('Поле А')).toBeTruthy();
+    const notes = screen.getAllByRole('note').map((note) => note.textContent);
+    expect(notes).toEqual([
+      FORM_TEXTS.tabsNotFound('TabsTriggers', 'nope'),
+      FORM_TEXTS.noTabsId('TabsPanel', 'bare'),
+      `${FORM_TEXTS.unknownNode}gauge (id: odd)`,
+      FORM_TEXTS.unnamedField('qzColor', 'nameless'),
+      FORM_TEXTS.unnamedRepeater('list'),
+    ]);
+  });
+});
