@@ -4,6 +4,7 @@ import { dateError, dateTimeError, normalizeDateTime } from './dates';
 import { readFormDocument, readNode, type FormNode } from './document';
 import { inputSettings, radioOptions, selectSource } from './options';
 import { KIND_RULES, readMultipleSelect } from './kinds';
+import { readDataListSettings, readTableSettings } from './blockSettings';
 import { readRecordBlock } from './recordBlock';
 import { resolveTemplate } from './templates';
 import { FORM_TEXTS } from './texts';
@@ -250,5 +251,34 @@ describe('record block', () => {
       copy: { enabled: true, profile: 'short', title: 'Copy' },
     });
     expect(block.actions).toMatchObject([{ id: 'a', title: 'a', tone: 'secondary', method: 'GET' }]);
+  });
+});
+
+describe('block settings', () => {
+  it('reads a data list and a table block with their defaults', () => {
+    const list = readDataListSettings({
+      name: 'calls',
+      actions: [{ url: '/api/x', tone: 'loud', confirm: { title: 'Точно?' } }, { id: 'no-url' }],
+    });
+    expect(list).toMatchObject({ emptyText: 'Нет данных', primaryField: 'name', secondaryFields: [] });
+    expect(list.actions).toMatchObject([
+      { id: 'action', title: 'action', method: 'POST', tone: 'secondary', confirm: { title: 'Точно?' } },
+    ]);
+    const table = readTableSettings({
+      tableRef: { module: 'orders' },
+      formModule: 'order',
+      params: { client_id: '{{ record.id }}' },
+      relation: { mappings: [{ child: 'client_id', parent: 'id' }, { value: 1 }], required: true },
+      minHeight: '100',
+      bindings: { tableInstanceKey: 'k' },
+    });
+    expect(table).toMatchObject({
+      table: { module: 'orders', version: '', libVersion: 'qz_table_v1' },
+      form: { module: 'order', libVersion: 'qz_form_v2' },
+      params: { inherit: [], defaults: { client_id: '{{ record.id }}' }, extra: {} },
+      relation: { mappings: [{ param: 'client_id', parent: 'id', required: false }], required: true },
+      instanceKey: 'k',
+      height: 240,
+    });
   });
 });
