@@ -82,6 +82,8 @@ test('an empty required field is counted, its tab opened and the field focused; 
 test('screenshots of the form with the missing-fields bar, both themes', async () => {
   for (const theme of ['light', 'dark']) {
     await withFormPage(theme, async (tab) => {
+      // Without motion the tab highlight is in place when the picture is taken.
+      await tab.emulateMedia({ reducedMotion: 'reduce' });
       await tab.getByRole('button', { name: 'Сохранить' }).click();
       await tab.getByRole('alert').waitFor();
       await tab.screenshot({ path: artifactPath(`builder-form-missing-${theme}.png`) });

@@ -10,6 +10,7 @@ import { NodeChildren } from './NodeView';
 import { nodeValuePath } from './indexes';
 import { tabStateKey } from './pathKey';
 import { stripLayout, type StripLayout } from './tabStrip';
+import { useTabHighlight } from './useTabHighlight';
 
 const nested = (node: FormNode, path: ValuePath): ValuePath => {
   const name = nodeName(node);
@@ -50,6 +51,7 @@ function TabStrip({ tabs, tabsPath, layout, full }: StripProps) {
   const shown = visibleTabs(tabs);
   const active = activePage(runtime, tabs, tabsPath);
   const choose = (tab: FormNode) => runtime.chooseTab(tabStateKey(runtime.instanceId, tabs.id, tabsPath), tab.id);
+  const highlight = useTabHighlight(strip, active?.id, shown.length, layout.vertical);
   if (shown.length === 0) return <div className="qz-rt-tabstrip qz-rt-tabstrip--empty">{FORM_TEXTS.noTabs}</div>;
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const buttons = [...(strip.current?.querySelectorAll<HTMLButtonElement>('[role="tab"]') ?? [])];
@@ -86,6 +88,17 @@ function TabStrip({ tabs, tabsPath, layout, full }: StripProps) {
       aria-orientation={layout.vertical ? 'vertical' : 'horizontal'}
       onKeyDown={onKeyDown}
     >
+      {highlight ? (
+        <span
+          className="qz-rt-tabstrip__highlight"
+          aria-hidden="true"
+          style={{
+            transform: `translate(${highlight.left}px, ${highlight.top}px)`,
+            width: highlight.width,
+            height: highlight.height,
+          }}
+        />
+      ) : null}
       {shown.map((tab) => {
         const selected = tab.id === active?.id;
         const count = runtime.missing.countByNode.get(tab.id) ?? 0;
