@@ -1,5 +1,5 @@
 // A field node: the kind's component inside a wrapper that carries the node id, the path key and the error marks.
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { fieldKindOf, nodeName, type FormNode } from '../form/document';
 import { FORM_TEXTS } from '../form/texts';
 import { getAt, type ValuePath } from '../form/values';
@@ -20,11 +20,15 @@ export function FieldView({ node, path: parentPath }: { node: FormNode; path: Va
   return <NamedField node={node} path={[...parentPath, name]} />;
 }
 
-function NamedField({ node, path }: { node: FormNode; path: ValuePath }) {
+function NamedField({ node, path: givenPath }: { node: FormNode; path: ValuePath }) {
   const runtime = useRuntime();
   const { values, ctx, instanceId, setValueAt, kinds, missing, otherErrors } = runtime;
   const kind = fieldKindOf(node.type)!;
-  const key = pathKey(path);
+  const key = pathKey(givenPath);
+  // One path object per path key, so that bindings and draft registrations do not change on every render.
+  const pathRef = useRef(givenPath);
+  if (pathKey(pathRef.current) !== key) pathRef.current = givenPath;
+  const path = pathRef.current;
   const value = getAt(values, path);
   const setValue = useCallback((next: unknown) => setValueAt(path, next), [setValueAt, path]);
   const entry = kinds.get(kind);
