@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { autofillWrites } from './autofill';
 import { dateError, dateTimeError, normalizeDateTime } from './dates';
 import { readFormDocument, readNode, type FormNode } from './document';
-import { inputSettings, radioOptions, selectSource } from './options';
+import { checkboxInactiveFilled, filesSettings, inputSettings, radioOptions, selectSource } from './options';
 import { KIND_RULES, readMultipleSelect } from './kinds';
 import { readDataListSettings, readTableSettings } from './blockSettings';
 import { readRecordBlock } from './recordBlock';
@@ -193,6 +193,20 @@ describe('settings', () => {
       type: 'email',
       maxLength: 12,
       inputMode: 'email',
+    });
+  });
+
+  it('reads checkbox and file settings with their defaults', () => {
+    expect([
+      checkboxInactiveFilled({}, {}),
+      checkboxInactiveFilled({}, { __qz_forms_embed: true }),
+      checkboxInactiveFilled({ disabledFilled: false }, { __qz_forms_embed: true }),
+    ]).toEqual([undefined, true, false]);
+    expect(filesSettings({ readonly: true })).toEqual({
+      multiple: true,
+      enableStorage: false,
+      size: 'large',
+      disabled: true,
     });
   });
 

@@ -125,3 +125,36 @@ export function inputSettings(props: AnyRecord): InputSettings {
     pattern: pick(props.pattern, fromAttrs.pattern),
   };
 }
+
+/** A form embedded in another screen (the host marks its context). */
+export function isEmbeddedForm(ctx: AnyRecord): boolean {
+  return Boolean(ctx.__qz_forms_embed);
+}
+
+/** `inactiveFilled` (or `disabledFilled`) when given; otherwise on inside an embedded form, unset elsewhere. */
+export function checkboxInactiveFilled(props: AnyRecord, ctx: AnyRecord): boolean | undefined {
+  if ('inactiveFilled' in props || 'disabledFilled' in props) {
+    return props.inactiveFilled !== undefined ? props.inactiveFilled === true : props.disabledFilled === true;
+  }
+  return isEmbeddedForm(ctx) ? true : undefined;
+}
+
+export interface FilesSettings {
+  multiple: boolean;
+  enableStorage: boolean;
+  size: string;
+  disabled: boolean;
+}
+
+export function filesSettings(props: AnyRecord): FilesSettings {
+  return {
+    multiple: props.multiple !== false,
+    enableStorage: props.enableStorage === true,
+    size: typeof props.size === 'string' && props.size.trim() ? props.size.trim() : 'large',
+    disabled: props.disabled === true || props.readonly === true || props.readOnly === true,
+  };
+}
+
+export function radioDirection(props: AnyRecord): 'horizontal' | 'vertical' {
+  return props.direction === 'horizontal' ? 'horizontal' : 'vertical';
+}
