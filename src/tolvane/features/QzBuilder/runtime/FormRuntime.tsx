@@ -17,14 +17,14 @@ import { hydrateValues, setAt, type FieldError, type FormValues, type ValuePath 
 import { RuntimeContext, type FormBlocks, type RuntimeState } from './context';
 import { DraftRegistryContext, createDraftStore } from './drafts';
 import { registeredFieldKinds, rulesFromTable, type FieldKindTable } from './fieldKinds';
-import { buildTreeIndex, nodeValuePath } from './indexes';
-import { revealField } from './jump';
-import { isRequiredError, type MissingEntry } from './missing';
+import { buildTreeIndex } from './indexes';
+import { isRequiredError, nonRequiredByKey } from './missing';
 import { NodeView } from './NodeView';
-import { pathKey, tabStateKey } from './pathKey';
+import { pathKey } from './pathKey';
 import { runSavePass, type SaveResult } from './prepareSave';
 import { RootLayoutContext, type RootLayoutProps } from './rootLayout';
 import { useMissing } from './useMissing';
+import { useTabsAndJump } from './useTabsAndJump';
 import './runtime.css';
 
 export interface FormRuntimeHandle {
@@ -67,10 +67,10 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
   const [errors, setErrors] = useState<FieldError[]>([]);
   const [showMissing, setShowMissing] = useState(false);
   const [jumpPending, setJumpPending] = useState(false);
-  const [tabs, setTabs] = useState<ReadonlyMap<string, string>>(new Map());
   const [drafts] = useState(createDraftStore);
   const formRef = useRef<HTMLDivElement>(null);
   const { missing, checkNow } = useMissing(showMissing, values, root, index, ctx, rules);
+  const { tabChoice, chooseTab, clearTabs, jumpTo } = useTabsAndJump(index, instanceId, formRef);
 
   const reset = useCallback(() => {
     setErrors([]);
@@ -98,8 +98,8 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
     if (seenRoot.current === rawRoot) return;
     seenRoot.current = rawRoot;
     reset();
-    setTabs(new Map());
-  }, [rawRoot, reset]);
+    clearTabs();
+  }, [rawRoot, reset, clearTabs]);
 
   const setValueAt = useCallback((path: ValuePath, value: unknown) => {
     const key = pathKey(path);
@@ -110,25 +110,6 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
     );
     setValuesState((current) => setAt(current, path, value));
   }, []);
-
-  const chooseTab = useCallback((key: string, tabId: string) => {
-    setTabs((current) => (current.get(key) === tabId ? current : new Map(current).set(key, tabId)));
-  }, []);
-
-  const jumpTo = useCallback(
-    (entry: MissingEntry) => {
-      for (const [tabsId, tabId] of index.tabChain.get(entry.nodeId) ?? []) {
-        chooseTab(tabStateKey(instanceId, tabsId, nodeValuePath(index, tabsId, entry.path)), tabId);
-      }
-      // Revealed once the chosen tabs are committed, so the field is on the page.
-      setReveal({ nodeId: entry.nodeId, pathKey: entry.pathKey });
-    },
-    [index, instanceId, chooseTab],
-  );
-  const [reveal, setReveal] = useState<{ nodeId: string; pathKey: string } | null>(null);
-  useEffect(() => {
-    if (reveal) revealField(formRef.current, reveal.nodeId, reveal.pathKey);
-  }, [reveal]);
 
   useEffect(() => {
     if (!jumpPending || !missing.first) return;
@@ -181,11 +162,7 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
     [prepareSave, hydrate, reset, drafts],
   );
 
-  const otherErrors = useMemo(() => {
-    const map = new Map<string, FieldError>();
-    for (const error of errors) if (!isRequiredError(error)) map.set(pathKey(error.path), error);
-    return map;
-  }, [errors]);
+  const otherErrors = useMemo(() => nonRequiredByKey(errors), [errors]);
 
   const state: RuntimeState = {
     instanceId,
@@ -196,7 +173,7 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
     blocks: props.blocks ?? {},
     runtimeAccessSession,
     setValueAt,
-    tabChoice: (key) => tabs.get(key),
+    tabChoice,
     chooseTab,
     showMissing,
     missing,

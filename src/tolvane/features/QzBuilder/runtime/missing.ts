@@ -8,6 +8,13 @@ export function isRequiredError(error: FieldError): boolean {
   return text.includes('обязател') || text.includes('required') || (text.includes('must') && text.includes('fill'));
 }
 
+/** The errors that are not required errors, by path key (the last one per key). */
+export function nonRequiredByKey(errors: FieldError[]): Map<string, FieldError> {
+  const map = new Map<string, FieldError>();
+  for (const error of errors) if (!isRequiredError(error)) map.set(pathKey(error.path), error);
+  return map;
+}
+
 export interface MissingEntry {
   nodeId: string;
   pathKey: string;
