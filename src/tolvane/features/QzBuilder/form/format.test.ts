@@ -162,6 +162,31 @@ describe('values', () => {
     ]);
   });
 
+  it('validates and saves the tabs of a set whose tabs are all inactive, as they are all shown', () => {
+    const tabs = node('root', {}, [
+      {
+        id: 't',
+        type: 'tabs',
+        children: [
+          {
+            id: 'a',
+            type: 'tab',
+            props: { active: false },
+            children: [{ id: 'x', type: 'input', props: { name: 'x', required: true } }],
+          },
+          {
+            id: 'b',
+            type: 'tab',
+            props: { active: false },
+            children: [{ id: 'y', type: 'input', props: { name: 'y', active: false } }],
+          },
+        ],
+      },
+    ]);
+    expect(buildPayload(tabs, { x: 'v', y: 'w' })).toEqual({ x: 'v' });
+    expect(validateValues(tabs, {}).map((error) => error.nodeId)).toEqual(['x']);
+  });
+
   it('creates missing levels when writing', () => {
     expect(setAt({}, ['items', 2, 'name'], 'x')).toEqual({ items: [{}, {}, { name: 'x' }] });
     expect(setAt({ a: 1 }, ['__proto__', 'x'], 1)).toEqual({ a: 1 });

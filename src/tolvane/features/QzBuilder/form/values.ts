@@ -79,8 +79,8 @@ export interface TreeVisitor {
 }
 
 /** Visits the active, named fields in document order with their value paths. */
-export function walkTree(node: FormNode, path: ValuePath, visitor: TreeVisitor): void {
-  if (!isActive(node)) return;
+export function walkTree(node: FormNode, path: ValuePath, visitor: TreeVisitor, shown = false): void {
+  if (!shown && !isActive(node)) return;
   const name = nodeName(node);
   const kind = fieldKindOf(node.type);
   if (kind) {
@@ -99,7 +99,10 @@ export function walkTree(node: FormNode, path: ValuePath, visitor: TreeVisitor):
   if (!CONTAINER_TYPES.has(node.type)) return;
   const inner = name ? [...path, name] : path;
   if (name) visitor.container?.(node, inner);
-  for (const child of node.children) walkTree(child, inner, visitor);
+  // A tab set whose tabs are all inactive shows them all; what is shown is also validated and saved.
+  const tabs = node.type === 'tabs' ? node.children.filter((child) => child.type === 'tab') : [];
+  const allTabsShown = tabs.length > 0 && !tabs.some(isActive);
+  for (const child of node.children) walkTree(child, inner, visitor, allTabsShown && child.type === 'tab');
 }
 
 export type RulesFor = (kind: FieldKind) => KindRules;
