@@ -17,7 +17,7 @@ import { hydrateValues, setAt, type FieldError, type FormValues, type ValuePath 
 import { RuntimeContext, type FormBlocks, type RuntimeState } from './context';
 import { DraftRegistryContext, createDraftStore } from './drafts';
 import { registeredFieldKinds, rulesFromTable, type FieldKindTable } from './fieldKinds';
-import { buildTreeIndex } from './indexes';
+import { buildTreeIndex, withoutHiddenAsides } from './indexes';
 import { isRequiredError, nonRequiredByKey } from './missing';
 import { NodeView } from './NodeView';
 import { pathKey } from './pathKey';
@@ -56,7 +56,11 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
   const kinds = props.kinds ?? registeredFieldKinds();
   const rules = useMemo(() => rulesFromTable(kinds), [kinds]);
   const rawRoot = schema?.root;
-  const root = useMemo<FormNode>(() => readNode(rawRoot), [rawRoot]);
+  const { forceAsideLeftEnabled = false, forceAsideRightEnabled = false } = props;
+  const root = useMemo<FormNode>(
+    () => withoutHiddenAsides(readNode(rawRoot), forceAsideLeftEnabled, forceAsideRightEnabled),
+    [rawRoot, forceAsideLeftEnabled, forceAsideRightEnabled],
+  );
   const index = useMemo(() => buildTreeIndex(root), [root]);
   const [instanceId] = useState(() => `qzf${(instances += 1)}`);
   const [values, setValuesState] = useState<FormValues>(() =>

@@ -78,3 +78,22 @@ export function nodeValuePath(index: TreeIndex, nodeId: string, reference: Value
   }
   return path;
 }
+
+/**
+ * The root with the side columns of a disabled side made inactive: they are not shown, so they take no part in
+ * validation and saving either (a required field there could never be filled).
+ */
+export function withoutHiddenAsides(root: FormNode, forceLeft: boolean, forceRight: boolean): FormNode {
+  const hidden = (side: unknown) =>
+    (side === 'left' && root.props.asideLeftEnabled === false && !forceLeft) ||
+    (side === 'right' && root.props.asideRightEnabled === false && !forceRight);
+  if (!root.children.some((child) => child.type === 'aside' && hidden(child.props.side))) return root;
+  return {
+    ...root,
+    children: root.children.map((child) =>
+      child.type === 'aside' && hidden(child.props.side)
+        ? { ...child, props: { ...child.props, active: false } }
+        : child,
+    ),
+  };
+}

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { readNode } from '../form/document';
 import { FORM_TEXTS } from '../form/texts';
-import { buildTreeIndex, nodeValuePath } from './indexes';
+import { validateValues } from '../form/values';
+import { buildTreeIndex, nodeValuePath, withoutHiddenAsides } from './indexes';
 import { buildMissingIndex, isRequiredError } from './missing';
 import { fieldElementId, pathKey } from './pathKey';
 import { runSavePass } from './prepareSave';
@@ -70,6 +71,27 @@ describe('indexes and required tracking', () => {
       missing.countByNode.get('files'),
     ]).toEqual([2, 2, undefined]);
     expect(errors.map(isRequiredError)).toEqual([true, true, true, false, false]);
+  });
+});
+
+describe('side columns', () => {
+  it('leaves the fields of a disabled side out of validation unless the host forces the side on', () => {
+    const form = readNode({
+      id: 'root',
+      type: 'root',
+      props: { asideLeftEnabled: false },
+      children: [
+        {
+          id: 'l',
+          type: 'aside',
+          props: { side: 'left' },
+          children: [{ id: 'n', type: 'input', props: { name: 'n', required: true } }],
+        },
+      ],
+    });
+    expect(validateValues(withoutHiddenAsides(form, false, false), {})).toEqual([]);
+    expect(validateValues(withoutHiddenAsides(form, true, false), {})).toHaveLength(1);
+    expect(withoutHiddenAsides(form, true, false)).toBe(form);
   });
 });
 
