@@ -48,6 +48,16 @@ export interface FormRuntimeProps extends RootLayoutProps {
 }
 
 let instances = 0;
+
+/** The node tree and its indexes, rebuilt only when the root object (or a forced side) changes. */
+function useFormTree(rawRoot: unknown, forceLeft = false, forceRight = false) {
+  const root = useMemo<FormNode>(
+    () => withoutHiddenAsides(readNode(rawRoot), forceLeft, forceRight),
+    [rawRoot, forceLeft, forceRight],
+  );
+  const index = useMemo(() => buildTreeIndex(root), [root]);
+  return { root, index };
+}
 const EMPTY_CTX: FormContext = {};
 
 export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(function FormRuntime(props, ref) {
@@ -56,12 +66,7 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
   const kinds = props.kinds ?? registeredFieldKinds();
   const rules = useMemo(() => rulesFromTable(kinds), [kinds]);
   const rawRoot = schema?.root;
-  const { forceAsideLeftEnabled = false, forceAsideRightEnabled = false } = props;
-  const root = useMemo<FormNode>(
-    () => withoutHiddenAsides(readNode(rawRoot), forceAsideLeftEnabled, forceAsideRightEnabled),
-    [rawRoot, forceAsideLeftEnabled, forceAsideRightEnabled],
-  );
-  const index = useMemo(() => buildTreeIndex(root), [root]);
+  const { root, index } = useFormTree(rawRoot, props.forceAsideLeftEnabled, props.forceAsideRightEnabled);
   const [instanceId] = useState(() => `qzf${(instances += 1)}`);
   const [values, setValuesState] = useState<FormValues>(() =>
     asRecord(record) ? hydrateValues(root, record, ctx, rules) : {},
