@@ -1,9 +1,10 @@
 // A builder form in Chromium: saving with an empty required field shows the missing-fields bar, opens the field's
-// tab and focuses it; filling it saves the payload. Screenshots of the form in both themes.
+// tab and focuses it; filling it saves the payload. axe checks and screenshots of the form in both themes.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { openBrowser } from '../lib/browser.mjs';
 import { buildTestPage } from '../lib/build-page.mjs';
 import { artifactPath, eventually } from '../lib/harness.mjs';
@@ -79,7 +80,7 @@ test('an empty required field is counted, its tab opened and the field focused; 
   });
 });
 
-test('screenshots of the form with the missing-fields bar, both themes', async () => {
+test('the form with the missing-fields bar passes axe in both themes; screenshots', async () => {
   for (const theme of ['light', 'dark']) {
     await withFormPage(theme, async (tab) => {
       // Without motion the tab highlight is in place when the picture is taken.
@@ -87,8 +88,10 @@ test('screenshots of the form with the missing-fields bar, both themes', async (
       await tab.getByRole('button', { name: 'Сохранить' }).click();
       await tab.getByRole('alert').waitFor();
       await tab.screenshot({ path: artifactPath(`builder-form-missing-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab, '.qz-rt-form'), []);
       await tab.getByRole('tab', { name: /Позиции/ }).click();
       await tab.screenshot({ path: artifactPath(`builder-form-repeater-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab, '.qz-rt-form'), []);
     });
   }
 });
