@@ -44,6 +44,7 @@ const LAYERS = [
       'src/desktop/rail/**',
       'src/desktop/updates/**',
       'src/desktop/notifications/**',
+      'src/tolvane/features/**',
     ],
   },
   { type: 'boot', pattern: ['src/*.tsx', 'src/boot/**', 'src/app/**'] },
