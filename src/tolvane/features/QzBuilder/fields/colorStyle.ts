@@ -27,7 +27,7 @@ const SHEET = `
   outline: 2px solid var(--qz-focus-outline); outline-offset: 1px; }
 .qz-color :is(button, input):disabled { opacity: var(--qz-opacity-disabled); cursor: not-allowed; }
 .qz-color__recent { position: relative; }
-.qz-color__flyout { position: absolute; z-index: 20; top: calc(100% + 4px); right: 0; display: none;
+.qz-color__flyout { position: absolute; z-index: 20; top: 100%; right: 0; display: none;
   padding: 8px; border: 1px solid var(--qz-color-border-default); border-radius: var(--qz-radius-md);
   background: var(--qz-color-bg-surface-elevated); box-shadow: var(--qz-shadow-md); }
 .qz-color__recent:hover .qz-color__flyout, .qz-color__recent:focus-within .qz-color__flyout { display: block; }
@@ -35,9 +35,8 @@ const SHEET = `
 .qz-color__chips { display: grid; grid-template-columns: repeat(4, 24px); gap: 6px; }
 .qz-color__chip { position: relative; width: 24px; height: 24px; padding: 0; overflow: hidden;
   border: 1px solid var(--qz-color-border-strong); border-radius: 6px; background: ${CHECKERBOARD}; cursor: pointer; }
-.qz-color-pop { width: 268px; padding: 12px; display: flex; flex-direction: column; gap: 10px;
-  background: var(--qz-color-bg-surface-elevated); color: var(--qz-color-text-primary);
-  border: 1px solid var(--qz-color-border-default); border-radius: var(--qz-radius-md); box-shadow: var(--qz-shadow-md); }
+.qz-ui-popover.qz-color-pop-layer { width: auto; padding: 12px; }
+.qz-color-pop { width: 244px; display: flex; flex-direction: column; gap: 10px; color: var(--qz-color-text-primary); }
 .qz-color-pop__planes { display: flex; gap: 10px; }
 .qz-color-pop__square { position: relative; width: 210px; height: 132px; flex: none; border-radius: 6px;
   cursor: crosshair; touch-action: none;
@@ -59,9 +58,9 @@ const SHEET = `
 .qz-color-pop__track-mark { position: absolute; top: -2px; bottom: -2px; width: 6px; margin-left: -3px;
   border-radius: 3px; background: #fff; box-shadow: 0 0 0 1px rgba(0, 0, 0, 0.6); pointer-events: none; }
 .qz-color-pop__percent { width: 38px; text-align: right; font-variant-numeric: tabular-nums; }
-.qz-color-pop__fields { display: grid; grid-template-columns: 1fr 1.3fr; gap: 8px; }
+.qz-color-pop__fields { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1.3fr); gap: 8px; }
 .qz-color-pop__field { display: flex; flex-direction: column; gap: 3px; font-size: 11px; color: var(--qz-color-text-muted); }
-.qz-color-pop__field input { height: 30px; min-width: 0; padding: 0 8px; border: 1px solid var(--qz-color-border-strong);
+.qz-color-pop__field input { width: 100%; height: 30px; min-width: 0; padding: 0 8px; border: 1px solid var(--qz-color-border-strong);
   border-radius: var(--qz-radius-sm); background: var(--qz-color-bg-surface); color: var(--qz-color-text-primary);
   font: inherit; font-size: 12px; font-variant-numeric: tabular-nums; }
 .qz-color-pop__footer { display: flex; justify-content: flex-end; gap: 6px; }
