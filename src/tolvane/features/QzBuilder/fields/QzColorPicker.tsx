@@ -6,7 +6,7 @@ import { cn, Popover, PopoverContent, PopoverTrigger } from '../../../ui';
 import { ColorPopover } from './ColorPopover';
 import { ensureColorStyle } from './colorStyle';
 import { formatColor, hexText, parseColor, TEAL } from './colorValue';
-import { readRecentColors, withRecentColor, writeRecentColors } from './recentColors';
+import { cleanRecentColors, readRecentColors, withRecentColor, writeRecentColors } from './recentColors';
 import { FIELD_TEXTS } from './texts';
 
 const T = FIELD_TEXTS.color;
@@ -54,7 +54,8 @@ export function QzColorPicker({
   const shownText = parsed ? hexText(parsed) : '';
   const [draft, setDraft] = useState<string | null>(null);
   const [stored, setStored] = useState<string[]>(() => (recentColors ? [] : readRecentColors()));
-  const recent = recentColors ? [...recentColors] : stored;
+  // Given colours are shown in their hex form too: a document's text never reaches a style as it is.
+  const recent = recentColors ? cleanRecentColors(recentColors) : stored;
   const [open, setOpen] = useState(false);
   // A new editor each opening starts from the colour of that moment.
   const [opening, setOpening] = useState(0);

@@ -1,5 +1,7 @@
 // Readers of a field node's settings: texts, flags, numbers, the input's `attrs` list and the option lists of
 // the select and the radio group.
+import { apiOrigins } from '../../../../api/session';
+import { resolveApiUrl } from '../../../../platform/runtime/chatRuntime';
 import type { QzSelectApiConfig } from '../../../ui';
 import type { QzRadioOption } from './QzRadioGroup';
 
@@ -39,21 +41,24 @@ export function finiteNumber(value: unknown): number | undefined {
 /** The caption: `label`, else `title`. */
 export const captionOf = (settings: Settings) => firstOf(settings.label, settings.title);
 
-const ATTR_NAMES: Record<string, string> = {
-  type: 'type',
-  inputmode: 'inputMode',
-  'input-mode': 'inputMode',
-  autocomplete: 'autoComplete',
-  'auto-complete': 'autoComplete',
-  min: 'min',
-  max: 'max',
-  step: 'step',
-  minlength: 'minLength',
-  'min-length': 'minLength',
-  maxlength: 'maxLength',
-  'max-length': 'maxLength',
-  pattern: 'pattern',
-};
+// Keyed by the document's attribute names: a Map, so that names like __proto__ find nothing.
+const ATTR_NAMES: ReadonlyMap<string, string> = new Map(
+  Object.entries({
+    type: 'type',
+    inputmode: 'inputMode',
+    'input-mode': 'inputMode',
+    autocomplete: 'autoComplete',
+    'auto-complete': 'autoComplete',
+    min: 'min',
+    max: 'max',
+    step: 'step',
+    minlength: 'minLength',
+    'min-length': 'minLength',
+    maxlength: 'maxLength',
+    'max-length': 'maxLength',
+    pattern: 'pattern',
+  }),
+);
 
 /** The input settings found in `attrs` (a list of {name, value}), keyed by their property names. */
 export function inputAttrs(attrs: unknown): Settings {
@@ -61,7 +66,7 @@ export function inputAttrs(attrs: unknown): Settings {
   if (!Array.isArray(attrs)) return found;
   for (const entry of attrs) {
     if (!isRecord(entry) || typeof entry.name !== 'string') continue;
-    const key = ATTR_NAMES[entry.name.trim().toLowerCase()];
+    const key = ATTR_NAMES.get(entry.name.trim().toLowerCase());
     if (!key || key in found) continue;
     const lengths = key === 'minLength' || key === 'maxLength';
     found[key] = lengths ? (finiteNumber(entry.value) ?? entry.value) : entry.value;
@@ -93,7 +98,23 @@ export function radioOptionsOf(settings: Settings): QzRadioOption[] {
   });
 }
 
-/** The select's remote source, when it names a non-empty `url`. */
+/**
+ * A document-named address for the select's options: a root-relative path on the API base, or an absolute
+ * address on the backend's origin; anything else (another site, "../", other schemes) is refused.
+ */
+export function backendAddress(value: string, origins: ReadonlySet<string> = apiOrigins()): string | null {
+  const text = value.trim();
+  if (!text || text.split(/[/?#]/).includes('..')) return null;
+  if (text.startsWith('/') && !text.startsWith('//')) return resolveApiUrl(text);
+  try {
+    const url = new URL(text);
+    return /^https?:$/.test(url.protocol) && origins.has(url.origin) ? url.href : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The select's remote source, when it names a non-empty `url` on the backend. */
 export function selectApiOf(settings: Settings): QzSelectApiConfig | undefined {
   const source = isRecord(settings.apiConfig)
     ? settings.apiConfig
@@ -108,7 +129,8 @@ export function selectApiOf(settings: Settings): QzSelectApiConfig | undefined {
           }
         : null;
   if (!source || typeof source.url !== 'string' || !source.url.trim()) return undefined;
-  return source as unknown as QzSelectApiConfig;
+  const url = backendAddress(source.url);
+  return url ? { ...source, url } : undefined;
 }
 
 export function selectOptionsOf(settings: Settings): unknown[] {
