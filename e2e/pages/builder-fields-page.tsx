@@ -12,6 +12,7 @@ import {
   SheetHeader,
   SheetTitle,
 } from '../../src/tolvane/features/QzBuilder/fields/QzSideSheet';
+import { QzFormTabs } from '../../src/tolvane/features/QzBuilder/fields/QzFormTabs';
 import { Button } from '../../src/tolvane/ui';
 import { ThemeProvider } from '../../src/tolvane/ui/theme/ThemeProvider';
 import './builder-fields-page.css';
@@ -194,6 +195,24 @@ function Page() {
     <main className="page">
       <h1 className="page__title">Поля форм</h1>
       <Form />
+      <div className="page__tabs">
+        <QzFormTabs
+          tabs={[
+            { id: 'main', label: 'Основное', content: 'Страница «Основное»' },
+            { id: 'ship', label: 'Доставка и оплата', content: 'Страница «Доставка и оплата»' },
+            { id: 'long', label: 'Очень длинное название вкладки, которое обрезается по ширине', content: '—' },
+          ]}
+          initialId="ship"
+        />
+        <QzFormTabs
+          tabs={[
+            { id: 'a', label: 'Клиент', content: 'Вертикальная полоса слева' },
+            { id: 'b', label: 'Компания', content: '—' },
+          ]}
+          placement="left-center"
+          direction="vertical"
+        />
+      </div>
       <Button variant="outline" onClick={() => setSheet(true)}>
         Открыть панель
       </Button>

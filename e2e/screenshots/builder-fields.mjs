@@ -1,5 +1,5 @@
-// Writes screenshots of every builder field kind (rendered through the kind table), the colour editor open and
-// the side sheet, light and dark, into e2e/artifacts/. Serves e2e/pages/builder-fields.html through Vite.
+// Writes screenshots of every builder field kind (rendered through the kind table), the form tabs, the colour
+// editor open and the side sheet, light and dark, into e2e/artifacts/. Serves e2e/pages/builder-fields.html through Vite.
 // Pictures to look at, not a test.
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -30,6 +30,7 @@ try {
       };
       await open('all');
       await page.screenshot({ path: artifactPath(`builder-fields-${theme}.png`), fullPage: true });
+      await page.locator('.page__tabs').screenshot({ path: artifactPath(`builder-fields-tabs-${theme}.png`) });
       await page.getByRole('button', { name: 'Недавние цвета' }).hover();
       await page.waitForTimeout(200);
       await page

@@ -28,4 +28,8 @@ export const FIELD_TEXTS = {
   sheet: {
     close: 'Close',
   },
+  tabs: {
+    noTabs: 'No tabs',
+    noContent: 'No content',
+  },
 } as const;
