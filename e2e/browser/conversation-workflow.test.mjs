@@ -66,6 +66,8 @@ test('the panel saves the form with the revision and the latest customer message
 test('a save over a newer revision reloads the record and asks to check and save again', async () => {
   await withWorld(world, async ({ page, control, site }) => {
     const panel = await openPanel(page, control, site);
+    const loadsOf = async () => (await control.calls()).filter((call) => call.chatMethod === 'crmConversationWorkflow');
+    assert.equal((await loadsOf()).length, 1, 'the panel loaded once before the colleague saves');
     // A colleague saves first.
     await control.setState({ conversationWorkflows: { [CHAT]: workflowRecord(9, 'Правка коллеги') } });
     const note = panel.getByRole('textbox', { name: 'Заметка для коллег' });
@@ -73,8 +75,7 @@ test('a save over a newer revision reloads the record and asks to check and save
     await panel.getByRole('button', { name: 'Сохранить' }).click();
     await page.getByText('Диалог изменился — данные обновлены, проверьте и сохраните ещё раз').waitFor();
     await eventually(async () => assert.equal(await note.inputValue(), 'Правка коллеги'));
-    const loads = (await control.calls()).filter((call) => call.chatMethod === 'crmConversationWorkflow');
-    assert.equal(loads.length, 2, 'the mount load and the reload after the conflict');
+    assert.equal((await loadsOf()).length, 2, 'the mount load and the reload after the conflict');
     // Saving again now carries the colleague's revision and goes through.
     await panel.getByRole('button', { name: 'Сохранить' }).click();
     await page.getByText('Состояние диалога сохранено').waitFor();
