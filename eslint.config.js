@@ -38,6 +38,7 @@ const LAYERS = [
     pattern: [
       'src/components/**',
       'src/modules/**',
+      'src/tolvane/features/**',
       'src/desktop/profiles/**',
       'src/desktop/titlebar/**',
       'src/desktop/shell/**',
