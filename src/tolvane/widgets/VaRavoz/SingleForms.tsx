@@ -129,7 +129,7 @@ export function SingleTile(props: SingleBase & { circle: boolean; onSettings: (f
           {busy ? (
             <Loader2 className="qz-varavoz-single__spinner" size={24} aria-hidden="true" />
           ) : (
-            <UploadCloud size={26} aria-hidden="true" />
+            <UploadCloud size={22} aria-hidden="true" />
           )}
           <span className="qz-varavoz-single__title">{T.singleTitle}</span>
           <span className="qz-varavoz-single__hint">{T.singleHint}</span>
