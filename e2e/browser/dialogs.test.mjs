@@ -86,6 +86,36 @@ test('two files uploaded through the draft routes are counted, marked unsaved an
   });
 });
 
+/** Drops files made in the page on the file field. */
+async function dropFiles(tab, names) {
+  const transfer = await tab.evaluateHandle((list) => {
+    const data = new DataTransfer();
+    for (const name of list) data.items.add(new File([`содержимое ${name}`], name, { type: 'text/plain' }));
+    return data;
+  }, names);
+  await tab.dispatchEvent('.qz-varavoz', 'drop', { dataTransfer: transfer });
+}
+
+test('one dropped file is uploaded at once; several open the upload dialog with them, started', async () => {
+  await withDialogsPage({}, async ({ tab, control }) => {
+    await dropFiles(tab, ['Счёт.txt']);
+    await tab.locator('.qz-varavoz').getByText('1 файл', { exact: true }).waitFor();
+    assert.equal(await tab.locator('.qz-ui-upload').count(), 0);
+
+    await control.hold('/api/VaRavoz/draft/load');
+    await dropFiles(tab, ['a.txt', 'b.txt', 'c.txt']);
+    const upload = tab.locator('.qz-ui-upload');
+    await upload.getByText('c.txt').waitFor();
+    await upload.getByRole('button', { name: 'Загружаем…' }).waitFor();
+    await tab.locator('.qz-varavoz').getByText('Обработка…').waitFor();
+    await control.release('/api/VaRavoz/draft/load');
+    await tab.locator('.qz-varavoz').getByText('4 файла').waitFor();
+    const loads = (await draftCalls(control)).filter((path) => path === 'load');
+    assert.equal(loads.length, 4);
+    await tab.locator('.qz-ui-upload').waitFor({ state: 'detached' });
+  });
+});
+
 test('a minimised window asked to open again stays docked, shakes its dock button and says it is open', async () => {
   await withDialogsPage({}, async ({ tab }) => {
     await tab.getByRole('button', { name: 'Открыть отчёт' }).click();
@@ -185,6 +215,15 @@ test('screenshots of the window, the dock and the file field in both themes', as
       await tab.waitForFunction(() => [...document.images].every((image) => image.complete));
       await tab.locator('.qz-varavoz-card').first().hover();
       await tab.screenshot({ path: artifactPath(`varavoz-${theme}.png`) });
+
+      await tab.getByRole('button', { name: 'Настройки файла: Фасад.png' }).click();
+      const settings = tab.getByRole('dialog', { name: 'Настройки файла' });
+      await settings.getByText('Соотношение (дробь): 3/4').first().waitFor();
+      await tab.waitForFunction(() => [...document.images].every((image) => image.complete));
+      await tab.screenshot({ path: artifactPath(`varavoz-settings-${theme}.png`) });
+      await settings.getByRole('button', { name: 'Закрыть' }).click();
+      await settings.waitFor({ state: 'detached' });
+      await tab.locator('.qz-varavoz').getByText('Изменения не сохранены').waitFor({ state: 'detached' });
 
       await tab.getByRole('button', { name: 'Открыть отчёт' }).click();
       const dialog = tab.getByRole('dialog', { name: 'Отчёт по обращениям' });

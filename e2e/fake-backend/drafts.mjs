@@ -121,7 +121,7 @@ function draftRoute(ctx, path) {
           name: file.name,
           alt_text: file.alt_text ?? '',
           type_file: file.type === 'img' ? 'img' : 'doc',
-          small_size: file.sm.replace(/^\//, ''),
+          small_size: (file.sm || file.cm || file.preview).replace(/^\//, ''),
           width: file.type === 'img' ? 300 : null,
           height: file.type === 'img' ? 400 : null,
           aspect_ratio: file.type === 'img' ? '0.75' : null,
