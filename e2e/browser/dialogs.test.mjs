@@ -21,11 +21,14 @@ before(async () => {
 });
 after(() => page?.remove());
 
-async function withDialogsPage({ theme = 'light', state = {}, gid = '' } = {}, body) {
+async function withDialogsPage(
+  { theme = 'light', state = {}, gid = '', viewport = { width: 1280, height: 820 } } = {},
+  body,
+) {
   const backend = await startFakeBackend();
   const control = controlClient(backend.origin);
   const site = await startStaticServer(page.dir);
-  const browser = await openBrowser({ colorScheme: theme, viewport: { width: 1280, height: 820 } });
+  const browser = await openBrowser({ colorScheme: theme, viewport });
   const errors = [];
   try {
     await control.setState(state);
@@ -161,6 +164,19 @@ test('a question asked from inside a window shows above it and takes the clicks'
     await question.getByRole('button', { name: 'Да' }).click();
     await eventually(async () => assert.equal(await tab.getByTestId('answer').textContent(), 'Отвязан'));
     await dialog.waitFor();
+  });
+});
+
+test('on a narrow screen the window is expanded, has no expand button and shows the left column above', async () => {
+  await withDialogsPage({ viewport: { width: 600, height: 800 } }, async ({ tab }) => {
+    await tab.getByRole('button', { name: 'Открыть отчёт' }).click();
+    const dialog = tab.getByRole('dialog', { name: 'Отчёт по обращениям' });
+    await dialog.locator('.qz-dialog__left-stacked').getByText('Все каналы').waitFor();
+    assert.equal(await dialog.getByRole('button', { name: 'Expand dialog' }).count(), 0);
+    assert.equal(await dialog.getByRole('button', { name: 'Shrink dialog' }).count(), 0);
+    assert.equal(await dialog.locator('.qz-dialog__left').count(), 0);
+    const width = await dialog.evaluate((panel) => panel.getBoundingClientRect().width);
+    assert.ok(width > 560, `the panel takes the screen's width (${width})`);
   });
 });
 

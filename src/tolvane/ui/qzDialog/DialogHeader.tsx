@@ -6,6 +6,8 @@ import { QZ_DIALOG_TEXTS as T } from './texts';
 
 export interface DialogHeaderProps {
   title?: ReactNode;
+  /** The accessible name when there is no title. */
+  a11yTitle: string;
   icon?: ReactNode;
   actions?: ReactNode;
   minimizable: boolean;
@@ -25,6 +27,7 @@ function RoundButton({ label, onClick, children }: { label: string; onClick: () 
 
 export function DialogHeader({
   title,
+  a11yTitle,
   icon,
   actions,
   minimizable,
@@ -39,7 +42,9 @@ export function DialogHeader({
       {title ? (
         <DialogPrimitive.Title className="qz-dialog__title">{title}</DialogPrimitive.Title>
       ) : (
-        <span className="qz-dialog__title" />
+        <span className="qz-dialog__title">
+          <DialogPrimitive.Title className="qz-ui-visually-hidden">{a11yTitle}</DialogPrimitive.Title>
+        </span>
       )}
       {actions ? <div className="qz-dialog__actions">{actions}</div> : null}
       <div className="qz-dialog__controls">

@@ -25,6 +25,7 @@ import { lockPageScroll } from './scrollLock';
 import { SheetLayer, useDialogSheet } from './sheets';
 import { QZ_DIALOG_TEXTS as T } from './texts';
 import { useDialogLayout, type QzDialogSize } from './useDialogLayout';
+import '../kit.css';
 import './qzDialog.css';
 
 type Renderable = ReactNode | ((context: QzDialogContextValue) => ReactNode);
@@ -141,6 +142,7 @@ export function QzDialog(props: QzDialogProps) {
   const header = (
     <DialogHeader
       title={title}
+      a11yTitle={props.a11yTitle ?? T.a11yTitle}
       icon={icon}
       actions={props.headerActions}
       minimizable={minimizable}
@@ -202,7 +204,6 @@ export function QzDialog(props: QzDialogProps) {
             id={id}
             ref={slot}
             data-qz-panel=""
-            aria-label={title ? undefined : (props.a11yTitle ?? T.a11yTitle)}
             {...(props.a11yDescription ? {} : { 'aria-describedby': undefined })}
             className={cn(
               'qz-dialog__panel',

@@ -137,6 +137,18 @@ describe('file draft store', () => {
     expect(store.getState().files.map((f) => f.fileid)).toEqual(['final']);
   });
 
+  it('sorts the draft copies of source files and shows the new order at once', async () => {
+    const source = [file('1'), file('2')];
+    const copies = [file('11', { id_file: 'id-1' }), file('12', { id_file: 'id-2' })];
+    const service = fakeService({ get: { success: true, files: source }, 'draft/init': { ...INIT, files: copies } });
+    const store = new FileDraftStore({ client: service.client });
+    await store.loadSource('3');
+    await store.sort([source[1], source[0]]);
+    expect(store.getState().files.map((f) => f.fileid)).toEqual(['12', '11']);
+    expect(service.calls.find((call) => call.path === 'draft/sort')?.fields.data).toEqual(['["file-12","file-11"]']);
+    expect(store.getState().isDirty).toBe(true);
+  });
+
   it('removes by the name fallback only when exactly one draft file fits', async () => {
     const twins = [
       file('1', { id_file: '', file: '', name: 'Отчёт.PDF' }),
