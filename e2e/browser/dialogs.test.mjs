@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { openBrowser } from '../lib/browser.mjs';
 import { buildTestPage } from '../lib/build-page.mjs';
 import { artifactPath, eventually } from '../lib/harness.mjs';
@@ -167,6 +168,40 @@ test('a question asked from inside a window shows above it and takes the clicks'
   });
 });
 
+test('an open window holds the page and its scrollers still; its sheet opens over it; closing frees the page', async () => {
+  await withDialogsPage({}, async ({ tab }) => {
+    await tab.getByRole('button', { name: 'Открыть отчёт' }).click();
+    const dialog = tab.getByRole('dialog', { name: 'Отчёт по обращениям' });
+    await dialog.getByRole('button', { name: 'Подробности' }).click();
+    const sheet = dialog.getByRole('region', { name: 'Подробности' });
+    await sheet.getByText('Три обращения ждут ответа', { exact: false }).waitFor();
+    await sheet.getByRole('button', { name: 'Close sheet' }).click();
+    await sheet.waitFor({ state: 'detached' });
+
+    // Whether a wheel turn over the element is cancelled (the page scroll lock) or left to scroll.
+    const wheelCancelled = (selector) =>
+      tab.evaluate((target) => {
+        const event = new WheelEvent('wheel', { deltaY: 120, bubbles: true, cancelable: true });
+        document.querySelector(target).dispatchEvent(event);
+        return event.defaultPrevented;
+      }, selector);
+    assert.equal(await wheelCancelled('.harness-main'), true, 'the page behind the window');
+    assert.equal(await wheelCancelled('.harness-table td'), true, 'a window part that cannot scroll');
+    await tab.evaluate(() => {
+      document.querySelector('.qz-dialog__scroll').style.maxHeight = '80px';
+    });
+    assert.equal(await wheelCancelled('.harness-table td'), false, 'the window content that can scroll');
+    await tab.keyboard.press('PageDown');
+    await eventually(async () =>
+      assert.ok((await tab.evaluate(() => document.querySelector('.qz-dialog__scroll').scrollTop)) > 0),
+    );
+
+    await dialog.getByRole('button', { name: 'Close dialog' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    assert.equal(await wheelCancelled('.harness-main'), false, 'the page once the window closed');
+  });
+});
+
 test('on a narrow screen the window is expanded, has no expand button and shows the left column above', async () => {
   await withDialogsPage({ viewport: { width: 600, height: 800 } }, async ({ tab }) => {
     await tab.getByRole('button', { name: 'Открыть отчёт' }).click();
@@ -231,12 +266,14 @@ test('screenshots of the window, the dock and the file field in both themes', as
       await tab.waitForFunction(() => [...document.images].every((image) => image.complete));
       await tab.locator('.qz-varavoz-card').first().hover();
       await tab.screenshot({ path: artifactPath(`varavoz-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab), []);
 
       await tab.getByRole('button', { name: 'Настройки файла: Фасад.png' }).click();
       const settings = tab.getByRole('dialog', { name: 'Настройки файла' });
       await settings.getByText('Соотношение (дробь): 3/4').first().waitFor();
       await tab.waitForFunction(() => [...document.images].every((image) => image.complete));
       await tab.screenshot({ path: artifactPath(`varavoz-settings-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab), []);
       await settings.getByRole('button', { name: 'Закрыть' }).click();
       await settings.waitFor({ state: 'detached' });
       await tab.locator('.qz-varavoz').getByText('Изменения не сохранены').waitFor({ state: 'detached' });
@@ -247,6 +284,12 @@ test('screenshots of the window, the dock and the file field in both themes', as
       await dialog.getByText('Отчёт обновлён').waitFor();
       await tab.waitForTimeout(400);
       await tab.screenshot({ path: artifactPath(`qz-dialog-${theme}.png`) });
+      assert.deepEqual(await seriousViolations(tab), []);
+      await dialog.getByRole('button', { name: 'Подробности' }).click();
+      await dialog.getByText('Три обращения ждут ответа', { exact: false }).waitFor();
+      await tab.waitForTimeout(400);
+      await tab.screenshot({ path: artifactPath(`qz-dialog-sheet-${theme}.png`) });
+      await dialog.getByRole('button', { name: 'Close sheet' }).click();
 
       await dialog.getByRole('button', { name: 'Minimize dialog' }).click();
       await tab.getByRole('button', { name: 'Открыть отчёт' }).click();

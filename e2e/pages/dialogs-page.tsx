@@ -18,7 +18,7 @@ interface Options {
 }
 
 function ReportBody({ onAnswer }: { onAnswer: (text: string) => void }) {
-  const { notify } = useQzDialog();
+  const { notify, openSheet } = useQzDialog();
   return (
     <div className="harness-report">
       <p>Сводка обращений за неделю: 128 новых, 117 закрыто, среднее время ответа 6 минут.</p>
@@ -41,6 +41,21 @@ function ReportBody({ onAnswer }: { onAnswer: (text: string) => void }) {
           }
         >
           Обновить
+        </button>
+        <button
+          type="button"
+          className="qz-ui-tone qz-ui-tone--secondary qz-ui-tone--md"
+          onClick={() =>
+            openSheet(
+              <div className="harness-sheet">
+                <p>Пиковая нагрузка приходится на вторую половину дня.</p>
+                <p>Три обращения ждут ответа дольше 30 минут.</p>
+              </div>,
+              { title: 'Подробности', size: 'sm' },
+            )
+          }
+        >
+          Подробности
         </button>
         <button
           type="button"
@@ -107,6 +122,7 @@ function Page({ gid }: Options) {
           </div>
         </div>
       </main>
+      <div className="harness-filler" aria-hidden="true" />
       <QzDialog
         open={open}
         onOpenChange={setOpen}

@@ -166,7 +166,7 @@ export function QzDialog(props: QzDialogProps) {
         ) : null}
         <div className={cn('qz-dialog__main', props.rightClassName)}>
           {layout.isMobileLayout ? null : header}
-          <div className="qz-dialog__scroll">
+          <div className="qz-dialog__scroll" data-qz-scroll="">
             {stackedLeft && life.contentMounted ? (
               <div className={cn('qz-dialog__left-stacked', props.leftClassName)}>{render(props.left, context)}</div>
             ) : null}

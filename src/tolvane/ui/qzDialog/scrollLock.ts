@@ -37,15 +37,21 @@ export function mayScroll(target: EventTarget | null, axis: Axis, delta: number)
   return false;
 }
 
-function nearestScroller(target: Element): HTMLElement | null {
-  const panel = target.closest(PANEL);
-  if (!panel) return null;
-  for (let node: Element | null = target; node && panel.contains(node); node = node.parentElement) {
+/** The main scroller of a window: its own, else the topmost window's (keys pressed with the focus on the body). */
+function mainScroller(panel: Element | null): HTMLElement | null {
+  const panels = document.querySelectorAll(PANEL);
+  const owner = panel ?? panels[panels.length - 1];
+  return owner?.querySelector<HTMLElement>('[data-qz-scroll]') ?? null;
+}
+
+function nearestScroller(target: Element | null): HTMLElement | null {
+  const panel = target?.closest(PANEL) ?? null;
+  for (let node: Element | null = target; node && panel?.contains(node); node = node.parentElement) {
     if (node instanceof HTMLElement && node.scrollHeight > node.clientHeight) {
       if (/(auto|scroll|overlay)/.test(getComputedStyle(node).overflowY)) return node;
     }
   }
-  return null;
+  return mainScroller(panel);
 }
 
 function onWheel(event: WheelEvent): void {
@@ -101,7 +107,7 @@ function onKeyDown(event: KeyboardEvent): void {
   if (target?.closest(TEXT_FIELD) || target?.closest(ARROW_WIDGETS)) return;
   if (event.key === ' ' && target?.closest(SPACE_CONTROLS)) return;
   event.preventDefault();
-  const scroller = target ? nearestScroller(target) : null;
+  const scroller = nearestScroller(target);
   if (!scroller) return;
   const move = keyMove(event.key, event.shiftKey, scroller);
   if (move === 'start') scroller.scrollTop = 0;

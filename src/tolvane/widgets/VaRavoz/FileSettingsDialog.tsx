@@ -36,7 +36,7 @@ function Facts({ settings }: { settings: DraftFileSettings | null }) {
   const size = settings?.width && settings.height ? `${settings.width}×${settings.height}px` : T.dash;
   const transparency = settings?.hasTransparency == null ? T.dash : settings.hasTransparency ? T.yes : T.no;
   return (
-    <dl className="qz-varavoz-facts">
+    <div className="qz-varavoz-facts">
       <div>{`${T.sizeFact}${size}`}</div>
       <div>{`${T.ratio}${value(settings?.aspectRatio ?? '')}`}</div>
       <div>{`${T.ratioFraction}${value(settings?.aspectRatioFraction ?? '')}`}</div>
@@ -44,7 +44,7 @@ function Facts({ settings }: { settings: DraftFileSettings | null }) {
       <div>{`${T.quality}${value(settings?.qualityScore ?? '')}`}</div>
       <div>{`${T.tone}${value(settings?.colorTone ?? '')}`}</div>
       <div>{`${T.scheme}${value(settings?.colorScheme ?? '')}`}</div>
-    </dl>
+    </div>
   );
 }
 
