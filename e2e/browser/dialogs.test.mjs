@@ -82,6 +82,18 @@ test('two files uploaded through the draft routes are counted, marked unsaved an
       'the upload carries the session',
     );
 
+    await field.getByRole('button', { name: 'Перетащить: Договор.pdf' }).press('ArrowRight');
+    await eventually(async () =>
+      assert.deepEqual(await field.locator('.qz-varavoz-card__name').allTextContents(), [
+        'Фото склада.png',
+        'Договор.pdf',
+      ]),
+    );
+    const sort = (await control.calls()).find((call) => call.path.endsWith('/draft/sort'));
+    assert.equal(JSON.parse(sort.fields.data).length, 2);
+    const focused = await tab.evaluate(() => document.activeElement?.getAttribute('aria-label'));
+    assert.equal(focused, 'Перетащить: Договор.pdf', 'the handle keeps the focus');
+
     await tab.getByRole('button', { name: 'Сохранить вложения' }).click();
     await eventually(async () => assert.match(await tab.getByTestId('saved').textContent(), /^\d+$/));
     await field.getByText('Изменения не сохранены').waitFor({ state: 'detached' });

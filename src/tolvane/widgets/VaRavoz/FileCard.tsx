@@ -17,6 +17,8 @@ export interface FileCardProps {
   onDragStart: (file: DraftFile, event: DragEvent) => void;
   onDragOver: (file: DraftFile, event: DragEvent) => void;
   onDragEnd: () => void;
+  /** Moves the card one place back or forward (the handle's arrow keys). */
+  onMove: (file: DraftFile, step: -1 | 1) => void;
 }
 
 export function FileCard({
@@ -29,6 +31,7 @@ export function FileCard({
   onDragStart,
   onDragOver,
   onDragEnd,
+  onMove,
 }: FileCardProps) {
   const thumb = imageSource(cardThumb(file));
   const facts = cardFacts(file);
@@ -50,17 +53,24 @@ export function FileCard({
           <Settings2 size={15} aria-hidden="true" />
         </button>
         {sortable ? (
-          <span
+          <button
+            type="button"
             className="qz-varavoz-icon-button qz-varavoz-card__handle"
             draggable={!disabled}
-            role="img"
-            aria-label={T.dragHandle}
+            disabled={disabled}
+            aria-label={`${T.dragHandle}: ${file.name}`}
+            aria-keyshortcuts="ArrowLeft ArrowRight"
             title={T.dragHandle}
             onDragStart={(event) => onDragStart(file, event)}
             onDragEnd={onDragEnd}
+            onKeyDown={(event) => {
+              if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') return;
+              event.preventDefault();
+              onMove(file, event.key === 'ArrowLeft' ? -1 : 1);
+            }}
           >
             <GripVertical size={15} aria-hidden="true" />
-          </span>
+          </button>
         ) : null}
         <button
           type="button"

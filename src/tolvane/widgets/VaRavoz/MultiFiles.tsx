@@ -144,6 +144,15 @@ export function MultiFiles(props: MultiFilesProps) {
               onDragStart={reorder.start}
               onDragOver={reorder.over}
               onDragEnd={reorder.end}
+              onMove={(moved, step) => {
+                const order = [...state.files];
+                const at = order.indexOf(moved);
+                const to = at + step;
+                if (at < 0 || to < 0 || to >= order.length) return;
+                order.splice(at, 1);
+                order.splice(to, 0, moved);
+                props.onSort(order);
+              }}
             />
           ))}
           <li className="qz-varavoz__tile-item" ref={strip.tileRef}>
