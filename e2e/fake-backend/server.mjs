@@ -7,7 +7,7 @@
 // endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
 // keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
 // templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
-// invitations by token in listHeader.mjs) around one state module.
+// invitations by token in listHeader.mjs, file groups and their drafts in drafts.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -44,6 +44,7 @@ import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
 import { handleConversationWorkflow } from './conversation-workflow.mjs';
 import { handleCustomer } from './customer.mjs';
+import { handleDrafts } from './drafts.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
@@ -204,6 +205,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (handleConversationWorkflow(ctx)) return;
     if (handleCustomer(ctx)) return;
+    if (handleDrafts(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;

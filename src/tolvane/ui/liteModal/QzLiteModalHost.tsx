@@ -110,6 +110,7 @@ export function QzLiteModalHost() {
         }
       }}
       panelClassName={isUpload ? 'qz-ui-lite--upload' : 'qz-ui-lite--confirm'}
+      containerClassName="qz-lite-modal-layer"
     >
       {current?.type === 'confirmation' ? (
         <ConfirmationBody key={requestKey(current)} request={current as ConfirmationRequest} onClose={close} />
