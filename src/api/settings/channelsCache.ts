@@ -56,7 +56,9 @@ export const channelsCache = {
   },
   subscribe(listener: () => void): () => void {
     listeners.add(listener);
-    return () => listeners.delete(listener);
+    return () => {
+      listeners.delete(listener);
+    };
   },
   resetForTests(): void {
     list = null;

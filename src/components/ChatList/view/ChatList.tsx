@@ -2,7 +2,8 @@
 // application starts. All list data comes from `useChatList`.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAppSelector } from '../../../store/hooks';
-import { cn, useConfirmDialog } from '../../../tolvane/ui';
+import { cn, LeftScreenStackProvider, useConfirmDialog } from '../../../tolvane/ui';
+import { LeftScreenHost } from '../../Settings';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
@@ -75,7 +76,11 @@ export function listTitleOf(view: ChatListViewMode): string {
 
 export function ChatList(props: ChatListProps) {
   if (isChatListHiddenByUrl()) return <div hidden data-qzchat-list-hidden="true" />;
-  return <ChatListColumn {...props} />;
+  return (
+    <LeftScreenStackProvider onOpen={props.onExpandList}>
+      <ChatListColumn {...props} />
+    </LeftScreenStackProvider>
+  );
 }
 
 function ChatListColumn({
@@ -224,6 +229,7 @@ function ChatListColumn({
       data-qzchat-list-compact={compact ? 'true' : undefined}
       data-qz-head-collapse="false"
     >
+      <LeftScreenHost compact={compact} />
       <div className="qz-chat-list__header" data-qzchat-slot="list-header">
         {selectionMode ? (
           <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
