@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAppSelector } from '../../../store/hooks';
 import { cn, LeftScreenStackProvider, useConfirmDialog } from '../../../tolvane/ui';
 import { LeftScreenHost } from '../../Settings';
+import { GroupsModalHost } from '../../SettingsTabs/GroupsModalHost';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
@@ -132,6 +133,7 @@ function ChatListColumn({
     else setUncontrolledView(next);
   };
   const { confirm, dialog } = useConfirmDialog();
+  const [groupsOpen, setGroupsOpen] = useState(false);
   const targets = useTargetSelection({
     activeChatId: list.activeChatId,
     setQ: list.setQ,
@@ -261,6 +263,7 @@ function ChatListColumn({
           onFeaturedState={onFeaturedState}
           onSearchOpenChange={setSearchFieldOpen}
           onCompactSearchClick={onCompactSearchClick}
+          onOpenGroups={() => setGroupsOpen(true)}
         />
       )}
       {staff && !compact ? <WorkingHoursBar /> : null}
@@ -295,6 +298,7 @@ function ChatListColumn({
       />
       <TargetSelectionBar selection={targets} />
       {dialog}
+      {staff ? <GroupsModalHost open={groupsOpen} onOpenChange={setGroupsOpen} /> : null}
       {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
         <SocketNotice compact={compact} onRefresh={refresh} />
       ) : null}
