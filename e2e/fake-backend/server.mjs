@@ -55,6 +55,7 @@ import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mj
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleScheduled } from './scheduled.mjs';
+import { handleSettings } from './settings.mjs';
 import { handleTags } from './tags.mjs';
 import { handleTelephony } from './telephony.mjs';
 import { handleTemplates } from './templates.mjs';
@@ -202,6 +203,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleCustomer(ctx)) return;
+    if (handleSettings(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;
