@@ -223,7 +223,10 @@ test('the groups window: my groups, a new group, outside groups and the creation
     await page.getByRole('searchbox', { name: 'Поиск в настройках' }).fill('кто может');
     await page.getByRole('button', { name: /Кто может создавать группы/ }).click();
     await page.getByRole('radio', { name: 'Суперадмин и операторы' }).waitFor();
-    assert.equal(await page.getByRole('radio', { name: 'Суперадмин и операторы' }).isChecked(), true);
+    // The radios are there (disabled) before the current policy has loaded.
+    await eventually(async () =>
+      assert.equal(await page.getByRole('radio', { name: 'Суперадмин и операторы' }).isChecked(), true),
+    );
     await shoot(page, 'groups-rights');
     await page.getByRole('tab', { name: 'Мои группы' }).click();
     await page.getByRole('button', { name: /Отдел продаж/ }).click();

@@ -54,7 +54,12 @@ createRoot(host).render(
   h(
     Provider,
     { store: appStore },
-    h(LeftScreenStackProvider, null, h(Bridge), h('div', { className: 'qz-chat-list' }, h(LeftScreenLayer))),
+    h(
+      LeftScreenStackProvider,
+      null,
+      h(Bridge),
+      h('div', { className: 'qz-chat-list', style: { height: '100%' } }, h(LeftScreenLayer)),
+    ),
     h(Windows),
     h(Toaster, { position: 'top-center' }),
   ),
