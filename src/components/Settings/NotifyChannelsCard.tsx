@@ -7,8 +7,8 @@ import { backendErrorText } from '../../api/errors';
 import { asRecord } from '../../api/records';
 import { resolveApiUrl } from '../../api/runtimeAccess';
 import { openSafeLink } from '../../lib/safeLink';
-import { enableWebPush, webPushHint, webPushPermission, webPushSubscribed } from '../../modules/webPush';
 import { ToneButton, toast } from '../../tolvane/ui';
+import { enablePageNotifications, pageNotificationsDenied, pageNotificationsOn } from './pageNotifications';
 import { PROFILE_SCREEN_TEXTS as T } from './texts';
 
 export const SUBSCRIBE_LINK_PATH = '/api/ChannelConnectors/subscribe/create/link';
@@ -36,7 +36,7 @@ export function NotifyChannelsCard({ endpoints, onReload }: { endpoints: Profile
   const [busy, setBusy] = useState('');
   useEffect(() => {
     let alive = true;
-    void webPushSubscribed().then(
+    void pageNotificationsOn().then(
       (value) => alive && setSubscribed(value),
       () => alive && setSubscribed(false),
     );
@@ -53,8 +53,8 @@ export function NotifyChannelsCard({ endpoints, onReload }: { endpoints: Profile
     setBusy(entry.key);
     try {
       if (entry.connectMode === 'in_browser') {
-        const result = await enableWebPush();
-        if (result.state !== 'enabled') throw new Error(result.error || webPushHint(result.state));
+        const problem = await enablePageNotifications();
+        if (problem) throw new Error(problem);
         setSubscribed(true);
         onReload();
       } else {
@@ -100,7 +100,7 @@ function EndpointButton(props: {
 }) {
   const { entry, busy, pending } = props;
   const browser = entry.connectMode === 'in_browser';
-  const denied = browser && webPushPermission() === 'denied';
+  const denied = browser && pageNotificationsDenied();
   const label = browser
     ? busy
       ? T.enabling
