@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { before, test } from 'node:test';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { bundlePageParts } from '../lib/build-page.mjs';
 import { SHELL, world } from '../lib/composer-page.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
@@ -23,12 +24,14 @@ async function openHarness(page, site) {
   await page.waitForFunction(() => window.__settingsHarness.ready());
 }
 
-/** Screenshots in light and dark, back to light after. */
+/** Screenshots in light and dark, each checked by axe (the screens' column, or the open window), back to light. */
 async function shoot(page, name) {
+  const within = (await page.locator('.qz-ui-shell').count()) ? '.qz-ui-shell' : '#settings-harness';
   for (const mode of ['light', 'dark']) {
     await page.evaluate((theme) => window.__settingsHarness.theme(theme), mode);
     await page.waitForTimeout(250);
     await page.screenshot({ path: artifactPath(`settings-${name}-${mode}.png`) });
+    assert.deepEqual(await seriousViolations(page, within), [], `${name}, ${mode}`);
   }
   await page.evaluate(() => window.__settingsHarness.theme('light'));
 }
