@@ -241,3 +241,32 @@ async function defaults() {
   const { defaultSettings } = await import('../fake-backend/settings.mjs');
   return defaultSettings();
 }
+
+test("the side panel's profile tab shows the profile settings in the app", async () => {
+  const { chatRecord, message } = await import('../fake-backend/messages.mjs');
+  const { signedInHost } = await import('../lib/profiles.mjs');
+  const chat = 'SESSION-SETTINGS-1';
+  const appWorld = {
+    host: (origin) => signedInHost(origin, 'p-settings1'),
+    browser: { viewport: { width: 1360, height: 860 } },
+  };
+  await withWorld(appWorld, async ({ page, site, control }) => {
+    await control.setState({ chats: [chatRecord(chat, 701)], messages: { [chat]: [message(1, 'Здравствуйте')] } });
+    await page.goto(site.url);
+    await page.locator(`[data-qzchat-row-key="${chat}"]`).click();
+    await page.getByRole('button', { name: 'Открыть правую панель' }).click();
+    const panel = page.locator('[data-qzchat-target="user-sidebar"]');
+    await panel.getByRole('tab', { name: 'Профиль' }).click();
+    await panel.getByText('Имя для ссылки', { exact: true }).first().waitFor();
+    await panel.getByText('Конфиденциальность').waitFor();
+    for (const mode of ['light', 'dark']) {
+      await page.evaluate((theme) => {
+        document.documentElement.setAttribute('data-theme', theme);
+        document.documentElement.classList.toggle('dark', theme === 'dark');
+      }, mode);
+      await page.waitForTimeout(250);
+      await page.screenshot({ path: artifactPath(`settings-side-profile-${mode}.png`) });
+      assert.deepEqual(await seriousViolations(page, '[data-qzchat-target="user-sidebar"]'), [], mode);
+    }
+  });
+});
