@@ -4,7 +4,6 @@ import { useId, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } 
 import { DialogShell } from '../../tolvane/ui';
 import {
   activeSectionOf,
-  nextEnabled,
   searchIndexOf,
   searchResults,
   visibleSections,
@@ -12,6 +11,7 @@ import {
   type SettingsTabSection,
 } from './tabsModel';
 import { TABS_TEXTS } from './texts';
+import { useTabsKeyboard } from './useTabsKeyboard';
 import './settingsTabs.css';
 
 export interface SettingsTabsModalProps {
@@ -82,46 +82,15 @@ export function SettingsTabsModal(props: SettingsTabsModalProps) {
     setQuery('');
     focusAnchor(entry);
   };
-  const resultButtons = () => Array.from(resultsRef.current?.querySelectorAll('button') ?? []);
-  const onSearchKey = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'ArrowDown') {
-      event.preventDefault();
-      resultButtons()[0]?.focus();
-    } else if (event.key === 'Escape' && query) {
-      setQuery('');
-    }
-  };
-  const onResultKey = (event: KeyboardEvent<HTMLButtonElement>, at: number) => {
-    const buttons = resultButtons();
-    if (event.key === 'ArrowDown') {
-      event.preventDefault();
-      buttons[(at + 1) % buttons.length]?.focus();
-    } else if (event.key === 'ArrowUp') {
-      event.preventDefault();
-      if (at === 0) searchRef.current?.focus();
-      else buttons[at - 1]?.focus();
-    } else if (event.key === 'Escape') {
-      setQuery('');
-      searchRef.current?.focus();
-    }
-  };
-  const onTabKey = (event: KeyboardEvent<HTMLButtonElement>, at: number) => {
-    const moves: Record<string, () => number> = {
-      ArrowDown: () => nextEnabled(visible, at, 1),
-      ArrowRight: () => nextEnabled(visible, at, 1),
-      ArrowUp: () => nextEnabled(visible, at, -1),
-      ArrowLeft: () => nextEnabled(visible, at, -1),
-      Home: () => nextEnabled(visible, -1, 1),
-      End: () => nextEnabled(visible, visible.length, -1),
-    };
-    const move = moves[event.key];
-    if (!move) return;
-    event.preventDefault();
-    const target = visible[move()];
-    if (!target) return;
-    choose(target);
-    tabsRef.current?.querySelector<HTMLButtonElement>(`[data-section="${CSS.escape(target.id)}"]`)?.focus();
-  };
+  const { onSearchKey, onResultKey, onTabKey } = useTabsKeyboard({
+    visible,
+    query,
+    setQuery,
+    choose,
+    searchRef,
+    resultsRef,
+    tabsRef,
+  });
 
   const footer =
     typeof props.footer === 'function'

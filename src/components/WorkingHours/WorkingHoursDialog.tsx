@@ -1,6 +1,5 @@
 // The working-hours window ("Поддержка"): the hours of each line or of all lines, and the reply-debt rules.
-import { useCallback, useEffect, useState } from 'react';
-import { asRecord } from '../../api/records';
+import { useEffect, useState } from 'react';
 import { chatSettingsApi } from '../../api/settings';
 import { ToneButton } from '../../tolvane/ui';
 import { SettingsTabsModal, type SettingsTabSection } from '../SettingsTabs';
@@ -9,7 +8,8 @@ import { linesOf } from './hoursModel';
 import { HoursEditor } from './HoursEditor';
 import { LineList } from './LineList';
 import { WH_TEXTS as T } from './texts';
-import { failureText, lineFields, useSchedule } from './useSchedule';
+import { lineFields, useSchedule } from './useSchedule';
+import { useSaves } from './useSaves';
 import './workingHours.css';
 
 export const WORKING_HOURS_Z = 2147483000;
@@ -42,60 +42,14 @@ export function WorkingHoursDialog({ initialBotCode, onClose }: WorkingHoursDial
   const handle = useSchedule(botCode);
   const [debt, setDebt] = useDebt(botCode);
   const [pauseLocal, setPauseLocal] = useState('');
-  const [saving, setSaving] = useState<'hours' | 'debt' | ''>('');
-  const [status, setStatus] = useState<{ tab: string; text: string; error: boolean } | null>(null);
-
-  const fail = useCallback((which: string, error: unknown, fallback: string) => {
-    setStatus({ tab: which, text: failureText(error, fallback), error: true });
-  }, []);
-
-  const saveHours = async () => {
-    setSaving('hours');
-    setStatus(null);
-    try {
-      if (handle.policy.enabled && handle.calendar) await chatSettingsApi.scheduleCalendarSave({ ...handle.calendar });
-      const policy = pauseLocal ? { ...handle.policy, pause_until_local: pauseLocal } : handle.policy;
-      handle.adopt(await chatSettingsApi.scheduleSave({ ...lineFields(botCode), policy }));
-      setPauseLocal('');
-      setStatus({ tab: 'hours', text: T.saved, error: false });
-    } catch (error) {
-      fail('hours', error, T.saveFailed);
-    } finally {
-      setSaving('');
-    }
-  };
-  const saveDebt = async () => {
-    if (!debt) return;
-    setSaving('debt');
-    setStatus(null);
-    try {
-      setDebt(debtStateOf(await chatSettingsApi.replyDebtSave({ ...lineFields(botCode), policy: debt.policy })));
-      setStatus({ tab: 'debt', text: T.saved, error: false });
-    } catch (error) {
-      fail('debt', error, T.debtFailed);
-    } finally {
-      setSaving('');
-    }
-  };
-  const ownHours = async (on: boolean) => {
-    setSaving('hours');
-    setStatus(null);
-    try {
-      if (on) {
-        const policy = asRecord(handle.schedule?.project_policy) ?? {};
-        const answer = asRecord(await chatSettingsApi.scheduleSave({ ...lineFields(botCode), policy })) ?? {};
-        const taken = asRecord(answer.policy) ?? policy;
-        handle.adopt({ ...answer, policy: taken });
-      } else {
-        await chatSettingsApi.scheduleSave({ ...lineFields(botCode), inherit: true });
-        handle.load();
-      }
-    } catch (error) {
-      fail('hours', error, on ? T.ownFailed : T.inheritFailed);
-    } finally {
-      setSaving('');
-    }
-  };
+  const { saving, status, setStatus, saveHours, saveDebt, ownHours } = useSaves({
+    botCode,
+    handle,
+    debt,
+    setDebt,
+    pauseLocal,
+    setPauseLocal,
+  });
   const choose = (code: string | null) => {
     setBotCode(code);
     setEditing(true);
