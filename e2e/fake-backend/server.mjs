@@ -7,7 +7,8 @@
 // endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
 // keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
 // templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
-// invitations by token in listHeader.mjs, file groups and their drafts in drafts.mjs) around one state module.
+// invitations by token in listHeader.mjs, file groups and their drafts in drafts.mjs, the settings service, chat
+// profile, link name, groups window and site widget editor in settings.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -57,6 +58,7 @@ import { parseFields, readBody, send, sessionCarriers, tokenOf } from './http.mj
 import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleScheduled } from './scheduled.mjs';
+import { handleSettings } from './settings.mjs';
 import { handleTags } from './tags.mjs';
 import { handleTelephony } from './telephony.mjs';
 import { handleTemplates } from './templates.mjs';
@@ -206,6 +208,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleConversationWorkflow(ctx)) return;
     if (handleCustomer(ctx)) return;
     if (handleDrafts(ctx)) return;
+    if (handleSettings(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;

@@ -38,6 +38,8 @@ export interface ChatListHeaderProps {
   onSearchOpenChange?: (open: boolean) => void;
   onFeaturedState?: (hasEntries: boolean, resolved: boolean) => void;
   onCompactSearchClick?: () => void;
+  /** Opens the chat list's groups window (the staff menu's "Группы"). */
+  onOpenGroups?: () => void;
 }
 
 function searchPlaceholder(view: HeaderView, unreadOnly: boolean, bots: BotsState | null): string {

@@ -24,7 +24,6 @@ export const FILES_TEXTS = {
 
 export const PROFILE_TEXTS = {
   title: 'Профиль',
-  pending: 'Настройки профиля — вход, каналы уведомлений и приватность поиска — появятся здесь в следующих версиях.',
 } as const;
 
 export const BOT_TEXTS = {

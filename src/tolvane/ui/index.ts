@@ -33,3 +33,4 @@ export { QzSelect, QzSelectTrigger } from './select/QzSelect';
 export type { QzSelectProps, QzSelectSingleProps, QzSelectMultipleProps } from './select/QzSelect';
 export type { QzSelectApiConfig, QzSelectId, QzSelectOption } from './select/options';
 export { UI_TEXTS } from './texts';
+export { LeftScreenStackProvider, useLeftScreens, type LeftScreen, type LeftScreens } from './leftScreens';

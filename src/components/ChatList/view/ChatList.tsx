@@ -2,7 +2,9 @@
 // application starts. All list data comes from `useChatList`.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAppSelector } from '../../../store/hooks';
-import { cn, useConfirmDialog } from '../../../tolvane/ui';
+import { cn, LeftScreenStackProvider, useConfirmDialog } from '../../../tolvane/ui';
+import { LeftScreenHost } from '../../Settings';
+import { GroupsModalHost } from '../../SettingsTabs/GroupsModalHost';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
@@ -83,7 +85,11 @@ export function listTitleOf(view: ChatListViewMode): string {
 
 export function ChatList(props: ChatListProps) {
   if (isChatListHiddenByUrl()) return <div hidden data-qzchat-list-hidden="true" />;
-  return <ChatListColumn {...props} />;
+  return (
+    <LeftScreenStackProvider onOpen={props.onExpandList}>
+      <ChatListColumn {...props} />
+    </LeftScreenStackProvider>
+  );
 }
 
 function ChatListColumn({
@@ -136,6 +142,7 @@ function ChatListColumn({
     else setUncontrolledView(next);
   };
   const { confirm, dialog } = useConfirmDialog();
+  const [groupsOpen, setGroupsOpen] = useState(false);
   const targets = useTargetSelection({
     activeChatId: list.activeChatId,
     setQ: list.setQ,
@@ -232,6 +239,7 @@ function ChatListColumn({
       data-qzchat-list-variant={desktop ? 'desktop' : undefined}
       data-qzchat-list-compact={compact ? 'true' : undefined}
     >
+      <LeftScreenHost compact={compact} />
       <div className="qz-chat-list__header" data-qzchat-slot="list-header">
         {selectionMode ? (
           <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
@@ -270,6 +278,7 @@ function ChatListColumn({
           onFeaturedState={onFeaturedState}
           onSearchOpenChange={setSearchFieldOpen}
           onCompactSearchClick={onCompactSearchClick}
+          onOpenGroups={() => setGroupsOpen(true)}
         />
       )}
       {staff && !compact ? <WorkingHoursBar /> : null}
@@ -304,6 +313,7 @@ function ChatListColumn({
       />
       <TargetSelectionBar selection={targets} />
       {dialog}
+      {staff ? <GroupsModalHost open={groupsOpen} onOpenChange={setGroupsOpen} /> : null}
       {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
         <SocketNotice compact={compact} onRefresh={refresh} />
       ) : null}

@@ -1,0 +1,2 @@
+// The site chat widget editor.
+export { ChatSiteWidgetDialog, type ChatSiteWidgetDialogProps } from './ChatSiteWidgetDialog';

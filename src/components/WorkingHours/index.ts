@@ -1,0 +1,2 @@
+// The working-hours and reply-deadline window.
+export { WorkingHoursDialog, type WorkingHoursDialogProps } from './WorkingHoursDialog';
