@@ -1,6 +1,7 @@
 // The customer card panel: the customer chosen among the conversation's participants, the header with the
 // person's name, presence and facts, the person data dialog and the card's blocks in the shown order.
 import './qzClientProfile.css';
+import './qzClientBlocks.css';
 import { Pencil, Users } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import {
@@ -9,13 +10,16 @@ import {
   type CustomerCandidate,
   type CustomerCard,
 } from '../../api/decoders/customer';
+import { notesPageOf, personPillsOf } from '../../api/decoders/customerBlocks';
 import { getMyPersonId } from '../../api/person';
 import { Button, PlainButton, UserAvatar } from '../../tolvane/ui';
 import type { ModulePanelProps } from '../contract/types';
 import { TechBlock, VisitBlock } from './CardBlocks';
 import { ContactsBlock } from './ContactsBlock';
 import { cardFactsOf, cardNameOf, cardSubtitleOf, shownOrderOf } from './cardModel';
+import { NotesBlock } from './NotesBlock';
 import { PersonDialog } from './PersonDialog';
+import { TagsBlock } from './TagsBlock';
 import { BLOCKS, CARD_TEXTS as T } from './texts';
 import { useCustomerCard, useCustomerVisit, useSavedBlockOrder } from './useCustomerCard';
 
@@ -120,6 +124,9 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   // A card is shown only for the person it was loaded for.
   const shown = card && card.user.id === personId ? card : null;
   const contacts = useMemo(() => customerContactsOf(shown?.raw), [shown]);
+  const notes = useMemo(() => notesPageOf(shown?.raw.notes), [shown]);
+  const tags = useMemo(() => personPillsOf(shown?.raw.tags, 'tag'), [shown]);
+  const groups = useMemo(() => personPillsOf(shown?.raw.groups, 'group'), [shown]);
 
   let body;
   if (!participant || personId === null) {
@@ -150,6 +157,10 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
         {order.map((id) => {
           if (id === 'visit') return <VisitBlock key={id} visit={visit} />;
           if (id === 'contacts') return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} />;
+          if (id === 'notes') return <NotesBlock key={id} personId={shown.user.id} initial={notes} />;
+          if (id === 'tags') {
+            return <TagsBlock key={id} personId={shown.user.id} tags={tags} groups={groups} onChanged={reload} />;
+          }
           return null;
         })}
         <TechBlock card={shown} />
