@@ -15,6 +15,7 @@ import { getMyPersonId } from '../../api/person';
 import { Button, PlainButton, UserAvatar } from '../../tolvane/ui';
 import type { ModulePanelProps } from '../contract/types';
 import { TechBlock, VisitBlock } from './CardBlocks';
+import { CompaniesBlock } from './CompaniesBlock';
 import { ContactsBlock } from './ContactsBlock';
 import { cardFactsOf, cardNameOf, cardSubtitleOf, shownOrderOf } from './cardModel';
 import { NotesBlock } from './NotesBlock';
@@ -157,6 +158,7 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
         {order.map((id) => {
           if (id === 'visit') return <VisitBlock key={id} visit={visit} />;
           if (id === 'contacts') return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} />;
+          if (id === 'companies') return <CompaniesBlock key={id} personId={shown.user.id} />;
           if (id === 'notes') return <NotesBlock key={id} personId={shown.user.id} initial={notes} />;
           if (id === 'tags') {
             return <TagsBlock key={id} personId={shown.user.id} tags={tags} groups={groups} onChanged={reload} />;
