@@ -17,7 +17,7 @@ import type { ModulePanelProps } from '../contract/types';
 import { TechBlock, VisitBlock } from './CardBlocks';
 import { CompaniesBlock } from './CompaniesBlock';
 import { ContactsBlock } from './ContactsBlock';
-import { cardFactsOf, cardNameOf, cardSubtitleOf, shownOrderOf } from './cardModel';
+import { cardFactsOf, cardNameOf, cardSubtitleOf, phoneLineAccountOf, shownOrderOf } from './cardModel';
 import { NotesBlock } from './NotesBlock';
 import { PersonDialog } from './PersonDialog';
 import { TagsBlock } from './TagsBlock';
@@ -125,6 +125,7 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   // A card is shown only for the person it was loaded for.
   const shown = card && card.user.id === personId ? card : null;
   const contacts = useMemo(() => customerContactsOf(shown?.raw), [shown]);
+  const lineAccount = phoneLineAccountOf(shown);
   const notes = useMemo(() => notesPageOf(shown?.raw.notes), [shown]);
   const tags = useMemo(() => personPillsOf(shown?.raw.tags, 'tag'), [shown]);
   const groups = useMemo(() => personPillsOf(shown?.raw.groups, 'group'), [shown]);
@@ -157,7 +158,9 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
         <Facts card={shown} />
         {order.map((id) => {
           if (id === 'visit') return <VisitBlock key={id} visit={visit} />;
-          if (id === 'contacts') return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} />;
+          if (id === 'contacts') {
+            return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} lineAccount={lineAccount} />;
+          }
           if (id === 'companies') return <CompaniesBlock key={id} personId={shown.user.id} />;
           if (id === 'notes') return <NotesBlock key={id} personId={shown.user.id} initial={notes} />;
           if (id === 'tags') {
