@@ -2,29 +2,22 @@
 // person's name, presence and facts, the person data dialog and the card's blocks in the shown order.
 import './qzClientProfile.css';
 import './qzClientBlocks.css';
-import { Pencil, Users } from 'lucide-react';
+import { ListOrdered, Pencil, Users } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import {
-  customerCandidatesOf,
-  customerContactsOf,
-  type CustomerCandidate,
-  type CustomerCard,
-} from '../../api/decoders/customer';
-import { notesPageOf, personPillsOf } from '../../api/decoders/customerBlocks';
+import { CUSTOMER_PATHS, customerPost } from '../../api/customerApi';
+import { customerCandidatesOf, type CustomerCandidate, type CustomerCard } from '../../api/decoders/customer';
 import { getMyPersonId } from '../../api/person';
-import { Button, PlainButton, UserAvatar } from '../../tolvane/ui';
+import { Button, PlainButton, toast, UserAvatar } from '../../tolvane/ui';
 import type { ModulePanelProps } from '../contract/types';
-import { TechBlock, VisitBlock } from './CardBlocks';
-import { CompaniesBlock } from './CompaniesBlock';
-import { ContactsBlock } from './ContactsBlock';
-import { cardFactsOf, cardNameOf, cardSubtitleOf, phoneLineAccountOf, shownOrderOf } from './cardModel';
-import { NotesBlock } from './NotesBlock';
+import { BlockOrderDialog, type BlockEntry } from './BlockOrderDialog';
+import { TechBlock } from './CardBlocks';
+import { CardColumn, EXTENSION_PREFIX } from './CardColumn';
+import { cardFactsOf, cardNameOf, cardSubtitleOf, shownOrderOf } from './cardModel';
+import { useExtensionItems } from './ExtensionBlock';
+import { PersonBar } from './PersonBar';
 import { PersonDialog } from './PersonDialog';
-import { TagsBlock } from './TagsBlock';
 import { BLOCKS, CARD_TEXTS as T } from './texts';
 import { useCustomerCard, useCustomerVisit, useSavedBlockOrder } from './useCustomerCard';
-
-const DEFAULT_ORDER = BLOCKS.map((block) => block.id);
 
 function useChosenCandidate(candidates: CustomerCandidate[]) {
   const [chosen, setChosen] = useState<number | null>(candidates[0]?.personId ?? null);
@@ -112,10 +105,13 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   const candidates = useMemo(() => customerCandidatesOf(env.chatData, getMyPersonId()), [env.chatData]);
   const { participant, choose } = useChosenCandidate(candidates);
   const personId = participant?.loadId ?? null;
+  const employee = env.role === 'admin' || env.role === 'operator';
   const { loading, card, error, reload } = useCustomerCard(personId);
   const visit = useCustomerVisit(env.sessionId);
-  const order = shownOrderOf(useSavedBlockOrder(), DEFAULT_ORDER);
+  const [savedOrder, applyOrder] = useSavedBlockOrder();
+  const extensions = useExtensionItems(personId);
   const [editing, setEditing] = useState(false);
+  const [ordering, setOrdering] = useState(false);
   const others = candidates.filter(
     (candidate, index, all) =>
       candidate.personId !== null &&
@@ -124,11 +120,20 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   );
   // A card is shown only for the person it was loaded for.
   const shown = card && card.user.id === personId ? card : null;
-  const contacts = useMemo(() => customerContactsOf(shown?.raw), [shown]);
-  const lineAccount = phoneLineAccountOf(shown);
-  const notes = useMemo(() => notesPageOf(shown?.raw.notes), [shown]);
-  const tags = useMemo(() => personPillsOf(shown?.raw.tags, 'tag'), [shown]);
-  const groups = useMemo(() => personPillsOf(shown?.raw.groups, 'group'), [shown]);
+  const blocks: BlockEntry[] = [
+    ...BLOCKS,
+    ...extensions.map((item) => ({ id: EXTENSION_PREFIX + item.id, title: item.title })),
+  ];
+  const order = shownOrderOf(
+    savedOrder,
+    blocks.map((block) => block.id),
+  );
+  const saveOrder = (next: string[]) => {
+    applyOrder(next);
+    customerPost(CUSTOMER_PATHS.cardBlocksSave, { order: next }, { quiet: true }).catch(() =>
+      toast.error(T.orderFailed),
+    );
+  };
 
   let body;
   if (!participant || personId === null) {
@@ -148,28 +153,35 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   } else {
     body = (
       <>
+        {employee ? <PersonBar personObjectUuid={participant.personObjectUuid} /> : null}
         <CardHeader card={shown} participant={participant} />
         <div className="qz-client-tools">
           <Button variant="outline" size="sm" onClick={() => setEditing(true)}>
             <Pencil size={14} aria-hidden="true" /> {T.edit}
           </Button>
+          <Button variant="outline" size="sm" onClick={() => setOrdering(true)}>
+            <ListOrdered size={14} aria-hidden="true" /> {T.order}
+          </Button>
           {others.length > 0 ? <SwitchMenu others={others} onChoose={choose} /> : null}
         </div>
         <Facts card={shown} />
-        {order.map((id) => {
-          if (id === 'visit') return <VisitBlock key={id} visit={visit} />;
-          if (id === 'contacts') {
-            return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} lineAccount={lineAccount} />;
-          }
-          if (id === 'companies') return <CompaniesBlock key={id} personId={shown.user.id} />;
-          if (id === 'notes') return <NotesBlock key={id} personId={shown.user.id} initial={notes} />;
-          if (id === 'tags') {
-            return <TagsBlock key={id} personId={shown.user.id} tags={tags} groups={groups} onChanged={reload} />;
-          }
-          return null;
-        })}
+        <CardColumn
+          card={shown}
+          personId={personId}
+          visit={visit}
+          order={order}
+          extensions={extensions}
+          reload={reload}
+        />
         <TechBlock card={shown} />
         {editing ? <PersonDialog card={shown} onClose={() => setEditing(false)} onSaved={reload} /> : null}
+        {ordering ? (
+          <BlockOrderDialog
+            blocks={order.map((id) => blocks.find((block) => block.id === id) ?? { id, title: id })}
+            onSave={saveOrder}
+            onClose={() => setOrdering(false)}
+          />
+        ) : null}
       </>
     );
   }
