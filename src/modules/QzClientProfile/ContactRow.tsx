@@ -168,7 +168,7 @@ export function ContactRow({
       : {};
   if (editing && id !== null) {
     return (
-      <li className="qz-client-contact" data-kind={contact.kind}>
+      <li className="qz-client-contact" data-kind={contact.kind} data-contact-id={id}>
         <EditForm
           contact={contact}
           onSave={(value, label) => actions.save(id, value, label)}
