@@ -198,11 +198,17 @@ export function VatsCallPanel({ channelAccountUuid, phone, onClose }: Props) {
     <div className="qz-client-vats" role="region" aria-label={T.region}>
       <p className="qz-client-vats__title">
         <b>{T.title}</b> {phone || T.dash}
-        {inCall ? <span className="qz-client-muted"> {T.callidPrefix + phase.callid}</span> : null}
+        {inCall ? <span className="qz-client-vats__callid">{T.callidPrefix + phase.callid}</span> : null}
       </p>
       {operators.loading ? <p className="qz-client-muted">{T.operatorsLoading}</p> : null}
       {operators.error ? <p className="qz-client-vats__error">{T.operatorsPrefix + operators.error}</p> : null}
-      {several ? (
+      {several && inCall ? (
+        <p className="qz-client-vats__operators">
+          <span className="qz-client-muted">{T.operator}</span>{' '}
+          {operatorLabel(operators.users.find((user) => user.ext === operators.ext) ?? operators.users[0])}
+        </p>
+      ) : null}
+      {several && !inCall ? (
         <div className="qz-client-vats__operators" role="group" aria-label={T.operator}>
           <span className="qz-client-muted">{T.operator}</span>
           {operators.users.map((user) => (
@@ -212,7 +218,7 @@ export function VatsCallPanel({ channelAccountUuid, phone, onClose }: Props) {
               variant={operators.ext === user.ext ? 'default' : 'outline'}
               aria-pressed={operators.ext === user.ext}
               title={operatorTip(user)}
-              disabled={inCall}
+              disabled={phase.phase === 'starting'}
               onClick={() => operators.setExt(user.ext)}
             >
               {operatorLabel(user)}
