@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chatRecord, message } from '../fake-backend/messages.mjs';
 import { OPERATOR_PERSON_ID } from '../fake-backend/state.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
@@ -97,11 +98,11 @@ test('notes are added and shown; tags are assigned and removed with the page tol
     });
 
     const tags = card.locator('[data-pill-kind="tag"]');
-    const input = tags.getByRole('combobox', { name: 'Добавить тег' });
+    const input = tags.getByRole('textbox', { name: 'Добавить тег' });
     await input.click();
     // The catalogue entry the person has is not offered; the other one is.
     await tags.getByRole('button', { name: 'опт' }).waitFor();
-    assert.equal(await tags.getByRole('listbox').getByText('vip').count(), 0);
+    assert.equal(await tags.getByRole('group', { name: 'Подсказки' }).getByText('vip').count(), 0);
     await input.fill('VIP');
     await input.press('Enter');
     await input.fill('новый');
@@ -117,7 +118,7 @@ test('notes are added and shown; tags are assigned and removed with the page tol
     assert.equal(await page.evaluate(() => window.__tagEvents), 2);
 
     await card.getByRole('button', { name: 'Добавить группу' }).click();
-    const groupInput = card.getByRole('combobox', { name: 'Добавить группу' });
+    const groupInput = card.getByRole('textbox', { name: 'Добавить группу' });
     await groupInput.fill('Партнёры');
     await groupInput.press('Enter');
     await page.getByText('Группа добавлена').waitFor();
@@ -184,5 +185,31 @@ test('"Позвонить" starts a phone-line call; the connector frames show t
       consoleMessages.filter((entry) => entry.text.includes('vats_event') || entry.text.includes('vc-77')).length,
       0,
     );
+  });
+});
+
+test('the card with its blocks, the call panel and the tag suggestions has no serious accessibility faults', async () => {
+  await withWorld(world, async ({ page, control, site }) => {
+    await control.setState(
+      seedState({
+        personCompanies: {
+          31: [{ company_id: 40, company_name: 'ООО «Ромашка»', company_inn: '7707083893', is_primary: 1 }],
+        },
+      }),
+    );
+    for (const theme of ['light', 'dark']) {
+      await page.goto(site.url);
+      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
+      const card = await openCard(page, site);
+      await card.getByText('ООО «Ромашка»').waitFor();
+      await card.locator('[data-kind="phone"]').getByRole('button', { name: 'Позвонить', exact: true }).click();
+      await card
+        .getByRole('region', { name: 'Звонок через ВАТС' })
+        .getByRole('button', { name: 'Позвонить' })
+        .waitFor();
+      await card.getByRole('textbox', { name: 'Добавить тег' }).click();
+      await card.getByRole('group', { name: 'Подсказки' }).getByText('опт').waitFor();
+      assert.deepEqual(await seriousViolations(page, CARD), [], theme);
+    }
   });
 });

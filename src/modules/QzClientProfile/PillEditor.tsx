@@ -164,10 +164,7 @@ export function PillEditor({ kind, personId, items, onChanged }: Props) {
           aria-label={label}
           placeholder={label}
           value={typed}
-          role="combobox"
-          aria-expanded={open}
-          aria-autocomplete="list"
-          aria-controls={listId}
+          aria-controls={open ? listId : undefined}
           onFocus={show}
           onChange={(event) => {
             setTyped(event.target.value);
@@ -177,7 +174,7 @@ export function PillEditor({ kind, personId, items, onChanged }: Props) {
         />
       </div>
       {open ? (
-        <div id={listId} className="qz-client-suggest" role="listbox" aria-label={T.suggestions}>
+        <div id={listId} className="qz-client-suggest" role="group" aria-label={T.suggestions}>
           {editingEntry ? (
             <ChipEditor
               name={editingEntry.name}
@@ -198,7 +195,7 @@ export function PillEditor({ kind, personId, items, onChanged }: Props) {
             </PlainButton>
           ) : (
             suggestions.map((entry, index) => (
-              <div key={entry.id ?? `s${index}`} className="qz-client-suggest__row" role="option" aria-selected={false}>
+              <div key={entry.id ?? `s${index}`} className="qz-client-suggest__row">
                 <PlainButton className="qz-client-suggest__pick" onClick={() => assign(entry.name, entry.color)}>
                   <span className="qz-client-suggest__swatch" style={pillStyle(entry.color)} aria-hidden="true" />
                   {entry.name}
