@@ -147,8 +147,13 @@ test('a company found by its INN is linked as the main one with a position', asy
     await block.getByRole('button', { name: 'Основная' }).waitFor();
     const searches = (await callsTo(control, '/api/QzCrmCompany/search')).map(fieldsOf);
     assert.deepEqual(searches.at(-1), { inn: '7707083893', limit: '12', offset: '0' });
+    // The position is changed from the row, the main flag kept.
+    await block.getByRole('button', { name: 'Закупщик' }).click();
+    await page.getByRole('dialog', { name: 'Должность' }).getByRole('button', { name: 'Без должности' }).click();
+    await block.getByRole('button', { name: 'Должность' }).waitFor();
     assert.deepEqual((await callsTo(control, '/api/QzCrmCompany/attach')).map(fieldsOf), [
       { person_id: 31, company_id: 40, position_id: 3, is_primary: 1 },
+      { person_id: 31, company_id: 40, position_id: null, is_primary: 1 },
     ]);
   });
 });
