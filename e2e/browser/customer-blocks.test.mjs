@@ -116,6 +116,16 @@ test('notes are added and shown; tags are assigned and removed with the page tol
     await eventually(async () => assert.equal(await tags.getByText('новый').count(), 0));
     assert.equal((await callsTo(control, '/api/QzCrmPerson/tag/remove')).length, 1);
     assert.equal(await page.evaluate(() => window.__tagEvents), 2);
+    // The arrow keys reach the suggestions; Escape goes back to the input.
+    await input.press('ArrowDown');
+    await tags.getByRole('group', { name: 'Подсказки' }).getByText('опт').waitFor();
+    await input.press('ArrowDown');
+    await eventually(async () => assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'опт'));
+    await page.keyboard.press('Escape');
+    await eventually(async () =>
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Добавить тег'),
+    );
+    await tags.getByRole('group', { name: 'Подсказки' }).waitFor({ state: 'detached' });
 
     await card.getByRole('button', { name: 'Добавить группу' }).click();
     const groupInput = card.getByRole('textbox', { name: 'Добавить группу' });

@@ -120,7 +120,30 @@ export function PillEditor({ kind, personId, items, onChanged }: Props) {
     if (hasPillNamed(shown, name)) return;
     void api.assign(name, color);
   };
+  /** Arrow keys move between the input and the suggestions. */
+  const moveFocus = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+    const stops = [input.current, ...(box.current?.querySelectorAll<HTMLElement>('.qz-client-suggest__pick') ?? [])];
+    const at = stops.indexOf(event.target as HTMLInputElement);
+    const next = stops[at + (event.key === 'ArrowDown' ? 1 : -1)];
+    if (!next) return;
+    event.preventDefault();
+    next.focus();
+  };
+  const onPickKey = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key === 'Escape') {
+      // Focusing the input opens the suggestions; closing comes after.
+      input.current?.focus();
+      setOpen(false);
+    } else moveFocus(event);
+  };
   const onKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'ArrowDown' && !open) {
+      event.preventDefault();
+      show();
+      return;
+    }
+    moveFocus(event);
     if (event.key === 'Enter') {
       event.preventDefault();
       assign(typed);
@@ -196,7 +219,11 @@ export function PillEditor({ kind, personId, items, onChanged }: Props) {
           ) : (
             suggestions.map((entry, index) => (
               <div key={entry.id ?? `s${index}`} className="qz-client-suggest__row">
-                <PlainButton className="qz-client-suggest__pick" onClick={() => assign(entry.name, entry.color)}>
+                <PlainButton
+                  className="qz-client-suggest__pick"
+                  onKeyDown={onPickKey}
+                  onClick={() => assign(entry.name, entry.color)}
+                >
                   <span className="qz-client-suggest__swatch" style={pillStyle(entry.color)} aria-hidden="true" />
                   {entry.name}
                 </PlainButton>
