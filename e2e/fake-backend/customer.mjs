@@ -12,6 +12,8 @@
 //   GET  /api/QzCrmPerson/contact/list  ?person_id; answers the stored card's `contacts`
 //   POST /api/QzCrmPerson/contact/add   {person_id, kind, value, label?}; appends a contact with the next id
 //   POST /api/QzCrmPerson/contact/delete {id}; removes it from every card
+//   POST /api/QzCrmPerson/contact/save|setPreferred|toggleActive {id, …}; changes it in every card
+//   POST /api/QzCrmPerson/contact/reorder {ids}; fails with `contactReorderError` when set, else orders the card
 // Calls are recorded like every request.
 import { chatApiUser, envelope, failure, send } from './http.mjs';
 
@@ -63,7 +65,34 @@ function removeContact(ctx) {
   envelope(ctx.res, { ok: true });
 }
 
+function changeContact(ctx, change) {
+  for (const found of Object.values(ctx.state.customers ?? {})) {
+    const contacts = found.contacts ?? [];
+    const target = contacts.find((contact) => contact.id === ctx.fields.id);
+    if (target) change(target, contacts);
+  }
+  envelope(ctx.res, { ok: true });
+}
+
+function reorderContacts(ctx) {
+  if (ctx.state.contactReorderError) return failure(ctx.res, ctx.state.contactReorderError, 'reorder_failed');
+  const ids = Array.isArray(ctx.fields.ids) ? ctx.fields.ids : [];
+  for (const found of Object.values(ctx.state.customers ?? {})) {
+    const contacts = found.contacts ?? [];
+    const rank = (contact) => (ids.includes(contact.id) ? ids.indexOf(contact.id) : ids.length);
+    found.contacts = [...contacts].sort((a, b) => rank(a) - rank(b));
+  }
+  envelope(ctx.res, { ok: true });
+}
+
 const ROUTES = {
+  'POST /api/QzCrmPerson/contact/save': (ctx) =>
+    changeContact(ctx, (contact) => Object.assign(contact, { value: ctx.fields.value, label: ctx.fields.label ?? '' })),
+  'POST /api/QzCrmPerson/contact/setPreferred': (ctx) =>
+    changeContact(ctx, (contact, all) => all.forEach((item) => (item.preferred = item === contact))),
+  'POST /api/QzCrmPerson/contact/toggleActive': (ctx) =>
+    changeContact(ctx, (contact) => (contact.is_active = contact.is_active === 0 ? 1 : 0)),
+  'POST /api/QzCrmPerson/contact/reorder': reorderContacts,
   'GET /api/QzCrmPerson/contact/list': contacts,
   'POST /api/QzCrmPerson/contact/add': addContact,
   'POST /api/QzCrmPerson/contact/delete': removeContact,

@@ -46,6 +46,7 @@ import { handleComposer } from './composer.mjs';
 import { handleConversationWorkflow } from './conversation-workflow.mjs';
 import { handleCustomer } from './customer.mjs';
 import { handleDrafts } from './drafts.mjs';
+import { handleCustomerBlocks } from './customer-blocks.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
@@ -209,6 +210,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     if (handleCustomer(ctx)) return;
     if (handleDrafts(ctx)) return;
     if (handleSettings(ctx)) return;
+    if (handleCustomerBlocks(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;

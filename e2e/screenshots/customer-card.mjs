@@ -1,5 +1,6 @@
 // Writes screenshots of the customer card and history side modules, light and dark, into e2e/artifacts/: the
-// card with its contacts (the add form open), visit and technical data, the person data dialog, and the history with a call and a message.
+// card with its contacts (the add form open), visit and technical data, the person data dialog, and the history with a call and a message
+// and its technical details popover.
 // Needs the built page in dist-desktop/. Pictures to look at, not a test.
 import { chatRecord, message } from '../fake-backend/messages.mjs';
 import { OPERATOR_PERSON_ID } from '../fake-backend/state.mjs';
@@ -120,6 +121,11 @@ for (const theme of ['light', 'dark']) {
       await page.locator('[data-qz-module="QzCrmHistory"]').getByText('Сделка создана').waitFor();
       await settle(page);
       await page.screenshot({ path: artifactPath(`customer-history-${theme}.png`) });
+      const call = page.locator('[data-qz-module="QzCrmHistory"] [data-kind="call"]').first();
+      await call.getByRole('button', { name: 'Технические детали' }).click();
+      await call.getByRole('dialog', { name: 'Технические детали' }).waitFor();
+      await settle(page);
+      await page.screenshot({ path: artifactPath(`customer-history-details-${theme}.png`) });
     },
   );
 }

@@ -25,6 +25,7 @@ interface RequestOptions {
   signal?: AbortSignal;
   /** No notice for this failure (the caller shows its own text). */
   quiet?: boolean;
+  headers?: Record<string, string>;
 }
 
 async function run(send: () => Promise<{ data: unknown }>, options: RequestOptions): Promise<unknown> {
@@ -49,7 +50,12 @@ export function customerGet(path: string, params: AnyRecord, options: RequestOpt
 
 export function customerPost(path: string, body: AnyRecord, options: RequestOptions = {}): Promise<unknown> {
   return run(
-    () => apiClient.post(resolveApiUrl(path), body, { signal: options.signal, suppressErrorAlert: true }),
+    () =>
+      apiClient.post(resolveApiUrl(path), body, {
+        signal: options.signal,
+        suppressErrorAlert: true,
+        ...(options.headers ? { headers: options.headers } : {}),
+      }),
     options,
   );
 }
@@ -64,4 +70,55 @@ export const CONTACT_PATHS = {
   setPreferred: '/api/QzCrmPerson/contact/setPreferred',
   toggleActive: '/api/QzCrmPerson/contact/toggleActive',
   reorder: '/api/QzCrmPerson/contact/reorder',
+} as const;
+
+export const NOTE_PATHS = {
+  list: '/api/QzCrmPerson/note/list',
+  add: '/api/QzCrmPerson/note/add',
+  save: '/api/QzCrmPerson/note/save',
+  remove: '/api/QzCrmPerson/note/delete',
+} as const;
+
+export const PILL_PATHS = {
+  tag: {
+    list: '/api/QzCrmPerson/tag/list',
+    assign: '/api/QzCrmPerson/tag/assign',
+    remove: '/api/QzCrmPerson/tag/remove',
+    save: '/api/QzCrmPerson/tag/save',
+    removeEntry: '/api/QzCrmPerson/tag/delete',
+    create: null,
+  },
+  group: {
+    list: '/api/QzCrmPerson/group/list',
+    assign: '/api/QzCrmPerson/group/assign',
+    remove: '/api/QzCrmPerson/group/remove',
+    save: '/api/QzCrmPerson/group/save',
+    removeEntry: '/api/QzCrmPerson/group/delete',
+    create: '/api/QzCrmPerson/group/create',
+  },
+} as const;
+
+export const COMPANY_PATHS = {
+  personCompanies: '/api/QzCrmCompany/personCompanies',
+  search: '/api/QzCrmCompany/search',
+  suggest: '/api/QzCrmCompany/suggest',
+  positions: '/api/QzCrmCompany/positions',
+  positionsCreate: '/api/QzCrmCompany/positionsCreate',
+  attach: '/api/QzCrmCompany/attach',
+  detach: '/api/QzCrmCompany/detach',
+  setPrimary: '/api/QzCrmCompany/setPrimary',
+  lookupByInn: '/api/QzCrmCompany/lookupByInn',
+  findByInn: '/api/QzCrmCompany/findByInn',
+  create: '/api/QzCrmCompany/create',
+} as const;
+
+export const VATS_PATHS = {
+  users: '/api/VatsConnector/listVatsUsers',
+  start: '/api/VatsConnector/outgoingCallStart',
+} as const;
+
+export const EXTENSION_PATHS = {
+  list: '/api/QzCrmExtension/list',
+  issue: '/api/QzCrmExtension/runtimeIssue',
+  proxy: '/api/QzCrmExtension/runtimeProxy',
 } as const;

@@ -115,7 +115,9 @@ export function customerCardOf(body: unknown): CustomerCard | null {
     description: text(profile.description),
     birthday: text(profile.birthday),
     firstSeen: text(asRecord(card.summary)?.first_seen_at_formatted),
-    phoneLine: list(card.channels).find((channel) => channel.channel === 'phone_call') ?? null,
+    phoneLine:
+      list(card.channels).find((channel) => channel.channel === 'phone_call' && text(channel.channel_account_uuid)) ??
+      null,
     noteCount: numberOf(notes.total) ?? list(notes.items).length,
     identities: list(card.identities).map((item) => ({
       id: String(item.id ?? ''),

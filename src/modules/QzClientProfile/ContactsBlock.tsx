@@ -1,86 +1,41 @@
-// The card's contacts: the rows with copy, main-contact star and a menu (switch off or on, delete), and the add
-// form whose kind is the chosen one or the guess from the typed value. Every change reloads the list.
-import { AtSign, Globe, Info, Mail, MoreHorizontal, Phone, Star, Copy } from 'lucide-react';
-import { useEffect, useState, type FormEvent } from 'react';
+// The card's contacts: the rows (ContactRow.tsx), the add form whose kind is the chosen one or the guess from the
+// typed value, dragging stored contacts to a new order, and the phone-line panel under one phone at a time. Every
+// change fetches the list again and asks the conversation's delivery channels to refresh the person's endpoints.
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { CONTACT_PATHS, customerGet, customerPost } from '../../api/customerApi';
 import { customerContactsOf, type CustomerContact } from '../../api/decoders/customer';
-import { copyTextToClipboard } from '../../desktop/files/actions';
-import { Button, IconButton, PlainButton, QzInput, toast } from '../../tolvane/ui';
+import { Button, PlainButton, QzInput, toast } from '../../tolvane/ui';
 import { CONTACT_KINDS, contactKindCode, contactKindLabel, detectContactKind } from './contactKind';
+import { ContactRow, KindIcon, type RowActions } from './ContactRow';
 import { CONTACT_TEXTS as T } from './contactTexts';
+import { VatsCallPanel } from './VatsCallPanel';
 
-function KindIcon({ kind }: { kind: string }) {
-  const props = { size: 14, 'aria-hidden': true } as const;
-  if (kind === 'phone') return <Phone {...props} />;
-  if (kind === 'email') return <Mail {...props} />;
-  if (['telegram', 'whatsapp', 'viber', 'skype'].includes(kind)) return <AtSign {...props} />;
-  if (kind === 'url') return <Globe {...props} />;
-  return <Info {...props} />;
-}
+let endpointsRefresh: Promise<((detail: { person_id?: number }) => void) | null> | null = null;
 
-function noteOf(contact: CustomerContact): string {
-  const parts = [contact.label];
-  if (!contact.active) parts.push(T.off);
-  if (contact.id === null) parts.push(contact.source === 'contact_request' ? T.selfEntered : T.fromProfile);
-  return parts.filter(Boolean).join(' · ');
-}
-
-async function copy(value: string) {
-  if (await copyTextToClipboard(value)) toast.success(T.copied);
-  else toast.error(T.copyFailed);
-}
-
-function ContactRow({
-  contact,
-  act,
-}: {
-  contact: CustomerContact;
-  act: (path: string, body: Record<string, unknown>) => void;
-}) {
-  const [menu, setMenu] = useState(false);
-  const note = noteOf(contact);
-  const id = contact.id;
-  return (
-    <li className="qz-client-contact" data-kind={contact.kind}>
-      <div className="qz-client-contact__line">
-        <span className="qz-client-contact__icon" title={contactKindLabel(contact.kind)}>
-          <KindIcon kind={contact.kind} />
-        </span>
-        <span className="qz-client-contact__value" title={T.selectHint}>
-          {contact.value}
-        </span>
-        <IconButton aria-label={T.copyLabel} title={T.copy} onClick={() => void copy(contact.value)}>
-          <Copy size={14} aria-hidden="true" />
-        </IconButton>
-        {id !== null ? (
-          <>
-            <IconButton
-              aria-label={contact.preferred ? T.preferred : T.makePreferred}
-              title={contact.preferred ? T.preferred : T.makePreferred}
-              aria-pressed={contact.preferred}
-              onClick={() => act(CONTACT_PATHS.setPreferred, { id })}
-            >
-              <Star size={14} aria-hidden="true" fill={contact.preferred ? 'currentColor' : 'none'} />
-            </IconButton>
-            <IconButton aria-label={T.menu} title={T.menu} aria-expanded={menu} onClick={() => setMenu(!menu)}>
-              <MoreHorizontal size={14} aria-hidden="true" />
-            </IconButton>
-          </>
-        ) : null}
-      </div>
-      {note ? <p className="qz-client-contact__note">{note}</p> : null}
-      {menu && id !== null ? (
-        <div className="qz-client-contact__menu" role="menu" aria-label={T.menu}>
-          <PlainButton role="menuitem" onClick={() => (setMenu(false), act(CONTACT_PATHS.toggleActive, { id }))}>
-            {contact.active ? T.disable : T.enable}
-          </PlainButton>
-          <PlainButton role="menuitem" onClick={() => (setMenu(false), act(CONTACT_PATHS.remove, { id }))}>
-            {T.remove}
-          </PlainButton>
-        </div>
-      ) : null}
-    </li>
+/** Asks the delivery channels bar to reload the person's endpoints (its code loaded once, on first use). */
+function refreshEndpoints(personId: number) {
+  endpointsRefresh ??= import('../../components/DeliveryChannels').then(
+    (module) => module.requestEndpointsRefresh,
+    () => null,
   );
+  void endpointsRefresh.then((request) => request?.({ person_id: personId }));
+}
+
+const ACTION_PATHS = {
+  setPreferred: CONTACT_PATHS.setPreferred,
+  toggleActive: CONTACT_PATHS.toggleActive,
+  remove: CONTACT_PATHS.remove,
+} as const;
+
+/** Moves the dragged stored contact to the target's place. */
+export function movedContacts(contacts: CustomerContact[], dragged: number, target: number): CustomerContact[] {
+  const from = contacts.findIndex((contact) => contact.id === dragged);
+  const to = contacts.findIndex((contact) => contact.id === target);
+  if (from < 0 || to < 0 || from === to) return contacts;
+  const next = [...contacts];
+  const [moved] = next.splice(from, 1);
+  next.splice(to, 0, moved);
+  return next;
 }
 
 function AddForm({ onAdd }: { onAdd: (kind: string, value: string, label: string) => Promise<boolean> }) {
@@ -132,34 +87,30 @@ function AddForm({ onAdd }: { onAdd: (kind: string, value: string, label: string
   );
 }
 
-export function ContactsBlock({ personId, initial }: { personId: number | null; initial: CustomerContact[] }) {
+interface Props {
+  personId: number | null;
+  initial: CustomerContact[];
+  /** The channel account of the card's phone line; empty without one. */
+  lineAccount: string;
+}
+
+function useContactList(personId: number | null, initial: CustomerContact[]) {
   const [contacts, setContacts] = useState(initial);
-  const [adding, setAdding] = useState(false);
   useEffect(() => setContacts(initial), [initial]);
+  const person = useRef(personId);
+  person.current = personId;
 
   const refresh = async () => {
-    if (personId === null) return;
-    const answer = await customerGet(CONTACT_PATHS.list, { person_id: personId }).catch(() => null);
-    if (answer) setContacts(customerContactsOf(answer));
+    const id = person.current;
+    if (id === null) return;
+    refreshEndpoints(id);
+    const answer = await customerGet(CONTACT_PATHS.list, { person_id: id }).catch(() => null);
+    if (answer && person.current === id) setContacts(customerContactsOf(answer));
   };
-  const act = (path: string, body: Record<string, unknown>) => {
-    if (personId === null) return;
-    void customerPost(path, body)
-      .then(() => path === CONTACT_PATHS.remove && toast.success(T.removed))
-      .catch(() => undefined)
-      .finally(() => void refresh());
-  };
-  const add = async (kind: string, value: string, label: string): Promise<boolean> => {
-    if (personId === null) return false;
-    if (!value) {
-      toast.warning(T.fillValue);
-      return false;
-    }
-    const body = { person_id: personId, kind: contactKindCode(kind), value, ...(label ? { label } : {}) };
+  const post = async (path: string, body: Record<string, unknown>, quiet = false): Promise<boolean> => {
+    if (person.current === null) return false;
     try {
-      await customerPost(CONTACT_PATHS.add, body);
-      toast.success(T.added);
-      setAdding(false);
+      await customerPost(path, body, { quiet });
       return true;
     } catch {
       return false;
@@ -167,6 +118,50 @@ export function ContactsBlock({ personId, initial }: { personId: number | null; 
       void refresh();
     }
   };
+  const dragged = useRef<number | null>(null);
+  const actions: RowActions = {
+    act: (kind, id) =>
+      void post(ACTION_PATHS[kind], { id }).then((ok) => ok && kind === 'remove' && toast.success(T.removed)),
+    save: (id, value, label) => post(CONTACT_PATHS.save, { id, value, ...(label ? { label } : {}) }),
+    drag: {
+      start: (id) => (dragged.current = id),
+      drop: (target) => {
+        const from = dragged.current;
+        dragged.current = null;
+        if (from === null || person.current === null) return;
+        const next = movedContacts(contacts, from, target);
+        if (next === contacts) return;
+        setContacts(next);
+        const ids = next.flatMap((contact) => (contact.id !== null ? [contact.id] : []));
+        // A failed reorder keeps the local order until the next reload.
+        customerPost(CONTACT_PATHS.reorder, { ids }, { quiet: true }).then(
+          () => void refresh(),
+          () => toast.error(T.reorderFailed),
+        );
+      },
+    },
+  };
+  const add = async (kind: string, value: string, label: string): Promise<boolean> => {
+    if (person.current === null) return false;
+    if (!value) {
+      toast.warning(T.fillValue);
+      return false;
+    }
+    const body = { person_id: person.current, kind: contactKindCode(kind), value, ...(label ? { label } : {}) };
+    if (!(await post(CONTACT_PATHS.add, body))) return false;
+    toast.success(T.added);
+    return true;
+  };
+  return { contacts, actions, add };
+}
+
+export function ContactsBlock({ personId, initial, lineAccount }: Props) {
+  const { contacts, actions, add } = useContactList(personId, initial);
+  const [adding, setAdding] = useState(false);
+  const [lineRow, setLineRow] = useState<string | null>(null);
+  useEffect(() => setLineRow(null), [personId]);
+  const keyOf = (contact: CustomerContact) =>
+    contact.id !== null ? String(contact.id) : `${contact.kind}:${contact.value}`;
 
   return (
     <section className="qz-client-block" aria-label={T.title}>
@@ -180,12 +175,37 @@ export function ContactsBlock({ personId, initial }: { personId: number | null; 
           {adding ? T.cancel : T.add}
         </PlainButton>
       </div>
-      {adding ? <AddForm onAdd={add} /> : null}
+      {adding ? (
+        <AddForm
+          onAdd={async (kind, value, label) => {
+            const ok = await add(kind, value, label);
+            if (ok) setAdding(false);
+            return ok;
+          }}
+        />
+      ) : null}
       {contacts.length === 0 && !adding ? <p className="qz-client-muted">{T.empty}</p> : null}
       <ul className="qz-client-contacts">
-        {contacts.map((contact) => (
-          <ContactRow key={contact.id ?? `${contact.kind}:${contact.value}`} contact={contact} act={act} />
-        ))}
+        {contacts.map((contact) => {
+          const key = keyOf(contact);
+          const open = lineRow === key;
+          return (
+            <ContactRow
+              key={key}
+              contact={contact}
+              actions={{ ...actions, toggleLine: lineAccount ? () => setLineRow(open ? null : key) : undefined }}
+              panel={
+                open ? (
+                  <VatsCallPanel
+                    channelAccountUuid={lineAccount}
+                    phone={contact.value.trim()}
+                    onClose={() => setLineRow(null)}
+                  />
+                ) : null
+              }
+            />
+          );
+        })}
       </ul>
     </section>
   );

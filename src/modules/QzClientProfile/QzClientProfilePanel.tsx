@@ -1,25 +1,23 @@
 // The customer card panel: the customer chosen among the conversation's participants, the header with the
 // person's name, presence and facts, the person data dialog and the card's blocks in the shown order.
 import './qzClientProfile.css';
-import { Pencil, Users } from 'lucide-react';
+import './qzClientBlocks.css';
+import { ListOrdered, Pencil, Users } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import {
-  customerCandidatesOf,
-  customerContactsOf,
-  type CustomerCandidate,
-  type CustomerCard,
-} from '../../api/decoders/customer';
+import { CUSTOMER_PATHS, customerPost } from '../../api/customerApi';
+import { customerCandidatesOf, type CustomerCandidate, type CustomerCard } from '../../api/decoders/customer';
 import { getMyPersonId } from '../../api/person';
-import { Button, PlainButton, UserAvatar } from '../../tolvane/ui';
+import { Button, PlainButton, toast, UserAvatar } from '../../tolvane/ui';
 import type { ModulePanelProps } from '../contract/types';
-import { TechBlock, VisitBlock } from './CardBlocks';
-import { ContactsBlock } from './ContactsBlock';
+import { BlockOrderDialog, type BlockEntry } from './BlockOrderDialog';
+import { TechBlock } from './CardBlocks';
+import { CardColumn, EXTENSION_PREFIX } from './CardColumn';
 import { cardFactsOf, cardNameOf, cardSubtitleOf, shownOrderOf } from './cardModel';
+import { useExtensionItems } from './ExtensionBlock';
+import { PersonBar } from './PersonBar';
 import { PersonDialog } from './PersonDialog';
 import { BLOCKS, CARD_TEXTS as T } from './texts';
 import { useCustomerCard, useCustomerVisit, useSavedBlockOrder } from './useCustomerCard';
-
-const DEFAULT_ORDER = BLOCKS.map((block) => block.id);
 
 function useChosenCandidate(candidates: CustomerCandidate[]) {
   const [chosen, setChosen] = useState<number | null>(candidates[0]?.personId ?? null);
@@ -107,10 +105,13 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   const candidates = useMemo(() => customerCandidatesOf(env.chatData, getMyPersonId()), [env.chatData]);
   const { participant, choose } = useChosenCandidate(candidates);
   const personId = participant?.loadId ?? null;
+  const employee = env.role === 'admin' || env.role === 'operator';
   const { loading, card, error, reload } = useCustomerCard(personId);
   const visit = useCustomerVisit(env.sessionId);
-  const order = shownOrderOf(useSavedBlockOrder(), DEFAULT_ORDER);
+  const [savedOrder, applyOrder] = useSavedBlockOrder();
+  const extensions = useExtensionItems(personId);
   const [editing, setEditing] = useState(false);
+  const [ordering, setOrdering] = useState(false);
   const others = candidates.filter(
     (candidate, index, all) =>
       candidate.personId !== null &&
@@ -119,7 +120,20 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   );
   // A card is shown only for the person it was loaded for.
   const shown = card && card.user.id === personId ? card : null;
-  const contacts = useMemo(() => customerContactsOf(shown?.raw), [shown]);
+  const blocks: BlockEntry[] = [
+    ...BLOCKS,
+    ...extensions.map((item) => ({ id: EXTENSION_PREFIX + item.id, title: item.title })),
+  ];
+  const order = shownOrderOf(
+    savedOrder,
+    blocks.map((block) => block.id),
+  );
+  const saveOrder = (next: string[]) => {
+    applyOrder(next);
+    customerPost(CUSTOMER_PATHS.cardBlocksSave, { order: next }, { quiet: true }).catch(() =>
+      toast.error(T.orderFailed),
+    );
+  };
 
   let body;
   if (!participant || personId === null) {
@@ -139,21 +153,35 @@ export function QzClientProfilePanel({ env }: ModulePanelProps) {
   } else {
     body = (
       <>
+        {employee ? <PersonBar personObjectUuid={participant.personObjectUuid} /> : null}
         <CardHeader card={shown} participant={participant} />
         <div className="qz-client-tools">
           <Button variant="outline" size="sm" onClick={() => setEditing(true)}>
             <Pencil size={14} aria-hidden="true" /> {T.edit}
           </Button>
+          <Button variant="outline" size="sm" onClick={() => setOrdering(true)}>
+            <ListOrdered size={14} aria-hidden="true" /> {T.order}
+          </Button>
           {others.length > 0 ? <SwitchMenu others={others} onChoose={choose} /> : null}
         </div>
         <Facts card={shown} />
-        {order.map((id) => {
-          if (id === 'visit') return <VisitBlock key={id} visit={visit} />;
-          if (id === 'contacts') return <ContactsBlock key={id} personId={shown.user.id} initial={contacts} />;
-          return null;
-        })}
+        <CardColumn
+          card={shown}
+          personId={personId}
+          visit={visit}
+          order={order}
+          extensions={extensions}
+          reload={reload}
+        />
         <TechBlock card={shown} />
         {editing ? <PersonDialog card={shown} onClose={() => setEditing(false)} onSaved={reload} /> : null}
+        {ordering ? (
+          <BlockOrderDialog
+            blocks={order.map((id) => blocks.find((block) => block.id === id) ?? { id, title: id })}
+            onSave={saveOrder}
+            onClose={() => setOrdering(false)}
+          />
+        ) : null}
       </>
     );
   }

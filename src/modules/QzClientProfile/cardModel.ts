@@ -41,6 +41,12 @@ export function cardFactsOf(card: CustomerCard): { label: string; value: string 
   return facts;
 }
 
+/** The channel account of the card's phone line (`phone_call` channel), or "" without one. */
+export function phoneLineAccountOf(card: CustomerCard | null): string {
+  const account = card?.phoneLine?.channel_account_uuid;
+  return typeof account === 'string' ? account.trim() : '';
+}
+
 /** The saved order's known ids first, then every other block in the default order. */
 export function shownOrderOf(saved: readonly string[] | null, defaults: readonly string[]): string[] {
   const first = (saved ?? []).filter((id, index, all) => defaults.includes(id) && all.indexOf(id) === index);

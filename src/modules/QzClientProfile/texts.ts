@@ -38,6 +38,18 @@ export const CARD_TEXTS = {
   noEndpoints: 'Нет эндпоинтов',
   statePrefix: 'state: ',
   dash: '—',
+  order: 'Порядок блоков',
+  orderFailed: 'Не удалось сохранить порядок',
+  moveUp: 'Выше',
+  moveDown: 'Ниже',
+  chats: 'Переписки',
+  copyPersonLink: 'Скопировать ссылку на человека',
+  personLinkCopied: 'Ссылка на человека скопирована',
+  personLinkFailed: 'Не удалось скопировать ссылку',
+  extLoading: 'Загружаем…',
+  extFailed: 'Не удалось загрузить',
+  extEmpty: 'Пусто',
+  extFirst: 'Показаны первые ',
 } as const;
 
 export const BLOCKS = [

@@ -66,7 +66,8 @@ export function useCustomerVisit(sessionId: string): CustomerVisit | null {
   return visit && visit.sessionId === sessionId ? visit.visit : null;
 }
 
-export function useSavedBlockOrder(): string[] | null {
+/** The order read once per panel, and the setter that applies a new one at once. */
+export function useSavedBlockOrder(): [string[] | null, (order: string[]) => void] {
   const [order, setOrder] = useState<string[] | null>(null);
   useEffect(() => {
     const controller = new AbortController();
@@ -78,5 +79,5 @@ export function useSavedBlockOrder(): string[] | null {
       .catch(() => undefined);
     return () => controller.abort();
   }, []);
-  return order;
+  return [order, setOrder];
 }

@@ -1,9 +1,10 @@
 // One history item, drawn by its kind, with its technical details behind a small button.
 import { ArrowDownLeft, ArrowUpRight, Code, MessageSquare, Phone } from 'lucide-react';
-import { useEffect, useId, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import type { HistoryItem } from '../../api/decoders/customer';
 import { AudioPlayer } from '../../media/AudioPlayer';
 import { IconButton } from '../../tolvane/ui';
+import { DetailsPopover } from './DetailsPopover';
 import { callStatusTone, detailsText, historyTimeText, parseCallSummary } from './historyModel';
 import { HISTORY_TEXTS as T } from './texts';
 
@@ -55,12 +56,8 @@ function CallBody({ item }: { item: HistoryItem }) {
 export function HistoryItemCard({ item }: { item: HistoryItem }) {
   const [open, setOpen] = useState(false);
   const detailsId = useId();
-  useEffect(() => {
-    if (!open) return undefined;
-    const close = (event: KeyboardEvent) => event.key === 'Escape' && setOpen(false);
-    document.addEventListener('keydown', close);
-    return () => document.removeEventListener('keydown', close);
-  }, [open]);
+  const cardRef = useRef<HTMLLIElement>(null);
+  const buttonRef = useRef<HTMLButtonElement>(null);
   const badge =
     item.kind === 'call' ? (
       <Badge text={item.status} tone={callStatusTone(item.status)} />
@@ -68,11 +65,12 @@ export function HistoryItemCard({ item }: { item: HistoryItem }) {
       <Badge text={item.source} />
     );
   return (
-    <li className="qz-history-item" data-kind={item.kind}>
+    <li className="qz-history-item" data-kind={item.kind} ref={cardRef}>
       <div className="qz-history-item__head">
         {item.kind === 'message' || item.kind === 'call' ? <DirectionIcon item={item} /> : null}
         <span className="qz-history-item__title">{titleOf(item)}</span>
         <IconButton
+          ref={buttonRef}
           aria-label={T.details}
           title={T.details}
           aria-expanded={open}
@@ -94,9 +92,14 @@ export function HistoryItemCard({ item }: { item: HistoryItem }) {
         </p>
       ) : null}
       {open ? (
-        <pre id={detailsId} className="qz-history-details" role="dialog" aria-label={T.details}>
-          {detailsText(item.raw)}
-        </pre>
+        <DetailsPopover
+          id={detailsId}
+          label={T.details}
+          text={detailsText(item.raw)}
+          card={cardRef}
+          button={buttonRef}
+          onClose={() => setOpen(false)}
+        />
       ) : null}
     </li>
   );

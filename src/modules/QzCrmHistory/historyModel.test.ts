@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { callStatusTone, detailsText, historyDateOf, parseCallSummary } from './historyModel';
+import { popoverPlace } from './DetailsPopover';
 
 describe('parseCallSummary', () => {
   it.each([
@@ -44,4 +45,33 @@ it('shows a repeated object as [Circular]', () => {
   const item: Record<string, unknown> = { id: 1 };
   item.self = item;
   expect(JSON.parse(detailsText(item))).toEqual({ id: 1, self: '[Circular]' });
+});
+
+describe('the details popover place', () => {
+  const rect = (left: number, top: number, width: number, height: number) =>
+    ({ left, top, width, height, right: left + width, bottom: top + height }) as DOMRect;
+  const view = { width: 1000, height: 800 };
+  it.each([
+    [
+      'below the button, the card wide',
+      rect(600, 100, 320, 80),
+      rect(880, 110, 24, 24),
+      200,
+      { left: 600, top: 140, width: 320 },
+    ],
+    [
+      'at least 280 wide, kept 8 px from the right edge',
+      rect(800, 100, 200, 80),
+      rect(960, 110, 24, 24),
+      200,
+      { left: 712, top: 140, width: 280 },
+    ],
+    [
+      'above the button near the bottom',
+      rect(600, 650, 320, 80),
+      rect(880, 660, 24, 24),
+      200,
+      { left: 600, top: 454, width: 320 },
+    ],
+  ])('%s', (_name, card, button, height, place) => expect(popoverPlace(card, button, height, view)).toEqual(place));
 });
