@@ -43,6 +43,7 @@ import { handleChat } from './chat.mjs';
 import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
 import { handleCustomer } from './customer.mjs';
+import { handleDesk } from './desk.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
@@ -202,6 +203,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleCustomer(ctx)) return;
+    if (handleDesk(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;

@@ -17,8 +17,12 @@ function participantIdOf(entry: AnyRecord): number | null {
   return null;
 }
 
+/** The chat's `participants`, else its session's, else `participants_all` (the window answer's forms). */
 function participantsOf(chatData: AnyRecord | null): AnyRecord[] {
-  const list = chatData?.participants;
+  if (!chatData) return [];
+  const list = [chatData.participants, asRecord(chatData.session)?.participants, chatData.participants_all].find(
+    Array.isArray,
+  );
   return Array.isArray(list) ? list.map(asRecord).filter((item): item is AnyRecord => !!item) : [];
 }
 
@@ -42,7 +46,8 @@ export function findClientParticipants(chatData: AnyRecord | null, myPersonId: n
     const id = participantIdOf(entry);
     if (id === null || id === myPersonId || taken.has(id)) continue;
     taken.add(id);
-    const name = typeof entry.userName === 'string' ? entry.userName.trim() : '';
+    const raw = typeof entry.userName === 'string' ? entry.userName : entry.user_name;
+    const name = typeof raw === 'string' ? raw.trim() : '';
     found.push({
       personId: id,
       userName: name || `#${id}`,

@@ -10,7 +10,7 @@ import { Button, PlainButton } from '../../tolvane/ui';
 import type { ModulePanelProps } from '../contract/types';
 import { deskChatApi } from './deskApi';
 import { DeskApiContext, useDeskApi } from './DeskApiContext';
-import { DESK_EVENTS, deskDraftOf, type DeskDraft } from './deskDraft';
+import { DESK_EVENTS, deskDraftOf, takeHeldDeskDraft, type DeskDraft } from './deskDraft';
 import { DeskNoticeBox, DeskSpinner } from './deskParts';
 import { DeskRequestDetails } from './DeskRequestDetails';
 import { DeskRequestForm } from './DeskRequestForm';
@@ -27,17 +27,20 @@ function chatKeyOf(sessionId: string, chatData: ModulePanelProps['env']['chatDat
   return key.trim();
 }
 
-/** Drafts that arrive while the panel is mounted; each arrival is stamped so the same message opens again. */
+/** Drafts that arrive while the panel is mounted, and one held for it; each is stamped so the same message
+ * chosen twice opens the form again. */
 function usePendingDraft() {
   const [draft, setDraft] = useState<PendingDraft | null>(null);
   useEffect(() => {
     let counter = 0;
-    const onDraft = (event: Event) => {
-      const detail = (event as CustomEvent<unknown>).detail;
-      const id = (detail as { messageId?: unknown } | null)?.messageId;
-      if (typeof id !== 'number' || !Number.isFinite(id) || id <= 0) return;
+    const take = (detail: unknown) => {
       const found = deskDraftOf(detail);
       if (found) setDraft({ ...found, stamp: Date.now() + ++counter });
+      return !!found;
+    };
+    take(takeHeldDeskDraft());
+    const onDraft = (event: Event) => {
+      if (take((event as CustomEvent<unknown>).detail)) event.preventDefault();
     };
     window.addEventListener(DESK_EVENTS.draft, onDraft);
     return () => window.removeEventListener(DESK_EVENTS.draft, onDraft);

@@ -1,6 +1,6 @@
 import { apiFiles } from '../../api/clients';
 import { createDeskApi, deskHttpTransport } from './deskApi';
-import { openDeskDraft } from './deskDraft';
+import { openDeskDraft, takeHeldDeskDraft } from './deskDraft';
 import { DeskError, deskStepErrorText, toDeskError } from './deskErrors';
 
 describe('toDeskError', () => {
@@ -159,6 +159,21 @@ describe('openDeskDraft', () => {
     expect(seen[1]).toEqual(['draft', { messageId: 4, text: 'Привет' }]);
     window.removeEventListener('qz:chat:open-module', onOpen);
     window.removeEventListener('qz:desk:draft', onDraft);
+    vi.useRealTimers();
+  });
+
+  it('holds a draft no panel took for the panel that mounts next, once', () => {
+    vi.useFakeTimers();
+    openDeskDraft({ messageId: 9, text: 'Пропало' });
+    vi.runAllTimers();
+    expect(takeHeldDeskDraft()).toEqual({ messageId: 9, text: 'Пропало' });
+    expect(takeHeldDeskDraft()).toBeNull();
+    const take = (event: Event) => event.preventDefault();
+    window.addEventListener('qz:desk:draft', take);
+    openDeskDraft({ messageId: 10, text: 'Взято' });
+    vi.runAllTimers();
+    expect(takeHeldDeskDraft()).toBeNull();
+    window.removeEventListener('qz:desk:draft', take);
     vi.useRealTimers();
   });
 
