@@ -114,6 +114,7 @@ describe('the registry of this build', () => {
       ['QzCrmHistory', 'История'],
       ['QzTask', 'Задачи'],
       ['QzClientProfile', 'Клиент'],
+      ['QzObjectTasks', 'Задачи клиента'],
       ['DiZiri', 'Обращения'],
     ]);
     expect(modules[1].Icon).toBe(ListTodo);

@@ -43,7 +43,7 @@ const DESCRIPTORS: ModuleDescriptor[] = [
     name: MODULE_NAMES.objectTasks,
     title: MODULE_TITLES.objectTasks,
     Icon: ListTodo,
-    load: loadOnce(notBuilt(MODULE_NAMES.objectTasks)),
+    load: loadOnce(() => import('../QzObjectTasks').then((code) => code.QzObjectTasksModule)),
   },
   {
     name: MODULE_NAMES.desk,
