@@ -57,6 +57,7 @@ import { createRealtime } from './realtime.mjs';
 import { handleRich } from './rich.mjs';
 import { handleScheduled } from './scheduled.mjs';
 import { handleTags } from './tags.mjs';
+import { handleTaskBoard } from './taskBoard.mjs';
 import { handleTelephony } from './telephony.mjs';
 import { handleTemplates } from './templates.mjs';
 import { handleWorkflow } from './workflow.mjs';
@@ -204,6 +205,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
     };
     if (handleCustomer(ctx)) return;
     if (handleDesk(ctx)) return;
+    if (handleTaskBoard(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;

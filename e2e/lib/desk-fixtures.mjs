@@ -91,8 +91,66 @@ export function deskRequests() {
   ];
 }
 
+export const CLIENT_OBJECT = '5f0c2a8e-1d2b-4c3a-9e7f-21a0b0c0d0e1';
+
 export function deskChats() {
-  return [chatRecord(DESK_CHAT, 801)];
+  return [
+    chatRecord(DESK_CHAT, 801, {
+      users: [
+        { person_id: OPERATOR_PERSON_ID, user_name: 'Оператор Пар', role: 'operator', active: 1 },
+        { person_id: 99, user_name: 'Бот', role: 'bot', active: 1 },
+        {
+          person_id: CUSTOMER.person_id,
+          userName: CUSTOMER.name,
+          user_name: CUSTOMER.name,
+          role: 'customer',
+          active: 1,
+          person_object_uuid: CLIENT_OBJECT,
+        },
+      ],
+    }),
+  ];
+}
+
+export function taskBoardState() {
+  const task = (id, extra) => ({ type_code: 'QZ_TASK', data: { id, tags: [], files: [], ...extra } });
+  return {
+    setup: {
+      projects: [
+        {
+          id: 1,
+          name: 'Поддержка',
+          tags: [
+            { tag: 'клиент', color: 'blue' },
+            { tag: 'срочно', color: 'red' },
+          ],
+          priorities: [
+            { id: 1, name: 'Обычная', color: 'blue' },
+            { id: 2, name: 'Высокая', color: 'volcano' },
+          ],
+          columns: [
+            { id: 11, name: 'Входящие' },
+            { id: 12, name: 'В работе' },
+          ],
+        },
+      ],
+      defaults: { project_id: 1, column_id: 11 },
+    },
+    objects: {
+      [CUSTOMER.person_id]: [
+        task(501, {
+          name: 'Перезвонить по коду входа',
+          text: 'Клиент ждёт звонка после 15:00, номер в переписке.',
+          end_date: '2026-03-05 12:00:00',
+          priority_id: 2,
+          column_id: 12,
+          tags: [{ tag: 'клиент', color: 'blue' }],
+        }),
+        task(502, { name: 'Проверить возврат 48213', text: '', end_date: '0000-00-00 00:00:00' }),
+        { type_code: 'QZ_DEAL', data: { id: 3 } },
+      ],
+    },
+  };
 }
 
 export function deskConversation() {
@@ -109,6 +167,7 @@ export async function seedDesk(control, desk = {}) {
     chats: deskChats(),
     messages: { [DESK_CHAT]: deskConversation() },
     desk: { init: deskInit(), requests: deskRequests(), ...desk },
+    taskBoard: taskBoardState(),
   });
 }
 

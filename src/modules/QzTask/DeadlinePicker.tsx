@@ -43,7 +43,7 @@ export function DeadlinePicker({ value, onChange, canClear }: Props) {
         )}
       </div>
       <div className="qz-task-deadline__times">
-        <div ref={slots} className="qz-task-deadline__slots" role="group" aria-label="Время">
+        <div ref={slots} className="qz-task-deadline__slots" role="group" aria-label={T.time}>
           {TIME_SLOTS.map((slot) => (
             <button
               key={slot}

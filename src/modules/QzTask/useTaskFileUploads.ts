@@ -1,7 +1,8 @@
 // Files for the quick form: from the file input, a drop carrying files and a paste carrying files. Each batch is one
 // upload into the form's files group; the answer's files are appended and its group id kept.
 import { useCallback, useRef, useState, type ClipboardEvent, type DragEvent } from 'react';
-import type { TaskFile } from '../../api/decoders/taskBoard';
+import { isImageFile, type TaskFile } from '../../api/decoders/taskBoard';
+import { deleteUploadedFiles } from '../../api/upload';
 import { uploadTaskFiles } from './taskApi';
 import { TASK_BOARD_TEXTS as T } from './taskBoardTexts';
 
@@ -41,6 +42,27 @@ export function useTaskFileUploads(onError: (text: string) => void) {
     [onError],
   );
 
+  /** Removes the file from its upload group on the server, then from the list; false when that failed. */
+  const remove = useCallback(
+    async (file: TaskFile): Promise<boolean> => {
+      if (group.current) {
+        try {
+          const answer = (await deleteUploadedFiles({
+            gid: group.current,
+            file: isImageFile(file) && file.medium ? file.medium : file.url,
+          })) as { success?: unknown } | null;
+          if (answer && answer.success === false) throw new Error(T.removeFailed);
+        } catch {
+          onError(T.removeFailed);
+          return false;
+        }
+      }
+      setFiles((current) => current.filter((item) => item !== file));
+      return true;
+    },
+    [onError],
+  );
+
   const dropHandlers = {
     onDragEnter: (event: DragEvent) => {
       if (!carriesFiles(event)) return;
@@ -67,5 +89,5 @@ export function useTaskFileUploads(onError: (text: string) => void) {
     },
   };
 
-  return { files, groupId, inFlight, dragging: dragDepth > 0, upload, reset, dropHandlers };
+  return { files, groupId, inFlight, dragging: dragDepth > 0, upload, remove, reset, dropHandlers };
 }
