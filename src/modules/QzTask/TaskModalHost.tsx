@@ -30,7 +30,10 @@ const WIDTH = 340;
 function placeBelow(x: number, y: number) {
   const width = Math.min(WIDTH, window.innerWidth * 0.95);
   const left = Math.min(Math.max(8, x - width / 2), Math.max(8, window.innerWidth - width - 8));
-  return { left, top: y + 8, width };
+  // Room for the form with a full-height sheet; else it rises to stay inside the window.
+  const room = 488;
+  const top = y + 8 + room > window.innerHeight ? Math.max(8, window.innerHeight - room) : y + 8;
+  return { left, top, width, maxHeight: window.innerHeight - top - 8 };
 }
 
 function useDismiss(open: boolean, box: RefObject<HTMLElement | null>, onDismiss: () => void) {
