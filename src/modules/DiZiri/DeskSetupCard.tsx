@@ -2,7 +2,7 @@
 import { ChevronDown, ChevronRight } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { deskSetupResultOf, deskSetupStatusOf, type DeskSetupStatus } from '../../api/decoders/desk';
-import { getChatRuntime } from '../../api/runtimeAccess';
+import { resolveBackendUrl } from '../../api/groupApi';
 import { openSafeLink, WEB_LINK_SCHEMES } from '../../lib/safeLink';
 import { Button, PlainButton } from '../../tolvane/ui';
 import { useDeskApi } from './DeskApiContext';
@@ -14,11 +14,7 @@ import { errorText } from './useDeskData';
 /** A server-relative page on the backend's web origin; anything else (absolute, host-relative) gives ''. */
 function backendPageUrl(page: string): string {
   if (!page.startsWith('/') || page.startsWith('//') || page.startsWith('/\\')) return '';
-  try {
-    return new URL(page, new URL(getChatRuntime().apiBaseUrl).origin).href;
-  } catch {
-    return '';
-  }
+  return resolveBackendUrl(page);
 }
 
 interface Props {
