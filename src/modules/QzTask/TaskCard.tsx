@@ -20,7 +20,6 @@ export function TaskCard({ task, onOpen }: { task: TaskRecord; onOpen: (anchor: 
       className="qz-task-card"
       role="button"
       tabIndex={0}
-      aria-label={name}
       onClick={(event) => open(event.currentTarget)}
       onKeyDown={(event) => {
         if (event.target !== event.currentTarget) return;
