@@ -4,7 +4,9 @@ import type { TaskFile } from '../../api/decoders/taskBoard';
 import { fullViewOf, isImageFile, thumbnailOf } from '../../api/decoders/taskBoard';
 import { resolveApiUrl } from '../../api/runtimeAccess';
 import { openSafeLink, safeExternalUrl, WEB_LINK_SCHEMES } from '../../lib/safeLink';
-import { PlainButton } from '../../tolvane/ui';
+import { Button, PlainButton } from '../../tolvane/ui';
+import type { useTaskSheet } from './TaskSheet';
+import type { useTaskFileUploads } from './useTaskFileUploads';
 import { TASK_BOARD_TEXTS as T } from './taskBoardTexts';
 
 /** A file address made absolute on the backend; null unless it is a web address. */
@@ -47,6 +49,53 @@ export function FileSheetBody({ file }: { file: TaskFile }) {
           {T.fileOpen}
         </PlainButton>
       ) : null}
+    </div>
+  );
+}
+
+/** The form's uploaded files (40-pixel thumbnails opening the file sheet) and the uploads in flight. */
+export function TaskFileStrip({
+  uploads,
+  sheet,
+}: {
+  uploads: ReturnType<typeof useTaskFileUploads>;
+  sheet: ReturnType<typeof useTaskSheet>;
+}) {
+  if (!uploads.files.length && !uploads.inFlight) return null;
+  return (
+    <div className="qz-task-strip">
+      {uploads.files.map((file, index) => (
+        <button
+          key={`${file.url}-${index}`}
+          type="button"
+          className="qz-task-thumb"
+          aria-label={file.name || T.file}
+          onClick={() =>
+            sheet.open({
+              id: 'file',
+              title: file.name || T.fileSheet,
+              subtitle: file.date,
+              body: (
+                <div className="qz-task-file-sheet">
+                  <FileSheetBody file={file} />
+                  <Button
+                    size="sm"
+                    variant="destructive"
+                    onClick={() => void uploads.remove(file).then((done) => done && sheet.close())}
+                  >
+                    {T.removeFile}
+                  </Button>
+                </div>
+              ),
+            })
+          }
+        >
+          <FileThumb file={file} index={index} size={40} />
+        </button>
+      ))}
+      {Array.from({ length: uploads.inFlight }, (_, index) => (
+        <span key={`pending-${index}`} className="qz-task-thumb qz-task-thumb--pending" aria-hidden="true" />
+      ))}
     </div>
   );
 }

@@ -1,20 +1,18 @@
 // The quick task form in its 340-pixel popover: location, name, text, tags, deadline, files, priority, submit.
 import { Calendar, Paperclip, Tags } from 'lucide-react';
-import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
-import type { TaskSetup, TaskTag } from '../../api/decoders/taskBoard';
+import { useCallback, useEffect, useRef } from 'react';
+import type { TaskSetup } from '../../api/decoders/taskBoard';
 import { Button, IconButton, Input, PlainButton, Textarea } from '../../tolvane/ui';
 import { TASK_BOARD_TEXTS as T } from './taskBoardTexts';
 import { formatDeadline } from './taskDates';
-import { FileSheetBody, FileThumb } from './TaskFiles';
-import { offeredPriorities, offeredTags, toggleTag } from './taskFormModel';
+import { TaskFileStrip } from './TaskFiles';
+import { offeredPriorities, offeredTags } from './taskFormModel';
+import { formSheets } from './TaskFormSheets';
 import type { SetupState, TaskModalState } from './taskModalStore';
-import { LocationList, locationTriggerText, PriorityFlame, PriorityList, TagsList } from './TaskPickers';
+import { locationTriggerText, PriorityFlame } from './TaskPickers';
 import { TaskSheet, useTaskSheet } from './TaskSheet';
 import { useTaskFileUploads } from './useTaskFileUploads';
 import { useTaskQuickForm } from './useTaskQuickForm';
-
-// The calendar's library loads with the deadline sheet, not with the module.
-const DeadlinePicker = lazy(() => import('./DeadlinePicker').then((code) => ({ default: code.DeadlinePicker })));
 
 interface Props {
   modal: TaskModalState;
@@ -77,19 +75,7 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
     );
   }
 
-  const openDeadline = () =>
-    sheet.open({
-      id: 'deadline',
-      title: T.deadline,
-      full: true,
-      body: (
-        <DeadlineSheet
-          initial={values.end_date}
-          canClear={!editLocks.deadline}
-          onChange={(end_date) => setValues((current) => ({ ...current, end_date }))}
-        />
-      ),
-    });
+  const open = formSheets({ sheet, setup, values, setValues, locks: editLocks, tags, priorities });
 
   return (
     <form
@@ -102,28 +88,7 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
       {...uploads.dropHandlers}
     >
       {setupState.status !== 'idle' || setup ? (
-        <LocationRow
-          setup={setupState}
-          columnId={values.column_id}
-          onOpen={() =>
-            setup &&
-            sheet.open({
-              id: 'location',
-              title: T.location,
-              full: true,
-              body: (
-                <LocationList
-                  setup={setup}
-                  columnId={values.column_id}
-                  onChoose={(project_id, column_id) => {
-                    setValues((current) => ({ ...current, project_id, column_id }));
-                    sheet.close();
-                  }}
-                />
-              ),
-            })
-          }
-        />
+        <LocationRow setup={setupState} columnId={values.column_id} onOpen={open.location} />
       ) : null}
       <label className="qz-task-field">
         <span className="qz-task-label">{T.name}</span>
@@ -156,28 +121,11 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
         <PlainButton
           className="qz-task-deadline-trigger"
           aria-label={`${T.deadline}: ${formatDeadline(values.end_date)}`}
-          onClick={openDeadline}
+          onClick={open.deadline}
         >
           {values.end_date ? formatDeadline(values.end_date) : <Calendar size={16} aria-hidden="true" />}
         </PlainButton>
-        <IconButton
-          aria-label={T.tags}
-          title={T.tags}
-          onClick={() =>
-            sheet.open({
-              id: 'tags',
-              title: T.tagsSheet,
-              body: (
-                <TagsSheet
-                  initial={values.tags}
-                  offered={tags}
-                  canEmpty={!editLocks.tags}
-                  onChange={(next) => setValues((current) => ({ ...current, tags: next }))}
-                />
-              ),
-            })
-          }
-        >
+        <IconButton aria-label={T.tags} title={T.tags} onClick={open.tags}>
           <Tags size={16} aria-hidden="true" />
         </IconButton>
         <IconButton aria-label={T.upload} title={T.uploadHint} onClick={() => fileInput.current?.click()}>
@@ -197,23 +145,7 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
           <IconButton
             aria-label={`${T.priority}${chosenPriority ? `: ${chosenPriority.name}` : ''}`}
             title={chosenPriority?.name ?? T.priority}
-            onClick={() =>
-              sheet.open({
-                id: 'priority',
-                title: T.priority,
-                body: (
-                  <PriorityList
-                    priorities={priorities}
-                    chosen={values.priority_id}
-                    canClear={!editLocks.priority}
-                    onChoose={(priority_id) => {
-                      setValues((current) => ({ ...current, priority_id }));
-                      sheet.close();
-                    }}
-                  />
-                ),
-              })
-            }
+            onClick={open.priority}
           >
             <PriorityFlame priority={chosenPriority} />
           </IconButton>
@@ -222,31 +154,7 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
           {form.saving ? T.saving : form.editing ? T.save : T.create}
         </Button>
       </div>
-      {uploads.files.length || uploads.inFlight ? (
-        <div className="qz-task-strip">
-          {uploads.files.map((file, index) => (
-            <button
-              key={`${file.url}-${index}`}
-              type="button"
-              className="qz-task-thumb"
-              aria-label={file.name || T.file}
-              onClick={() =>
-                sheet.open({
-                  id: 'file',
-                  title: file.name || T.fileSheet,
-                  subtitle: file.date,
-                  body: <FileSheetBody file={file} />,
-                })
-              }
-            >
-              <FileThumb file={file} index={index} size={40} />
-            </button>
-          ))}
-          {Array.from({ length: uploads.inFlight }, (_, index) => (
-            <span key={`pending-${index}`} className="qz-task-thumb qz-task-thumb--pending" aria-hidden="true" />
-          ))}
-        </div>
-      ) : null}
+      <TaskFileStrip uploads={uploads} sheet={sheet} />
       {form.error ? (
         <p className="qz-task-form__error" role="alert">
           {form.error}
@@ -262,57 +170,5 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
       ) : null}
       <TaskSheet sheet={sheet} />
     </form>
-  );
-}
-
-// Sheets keep their own copy of the value so that they re-render as it changes; every change is written at once.
-
-function DeadlineSheet({
-  initial,
-  canClear,
-  onChange,
-}: {
-  initial: string;
-  canClear: boolean;
-  onChange: (value: string) => void;
-}) {
-  const [value, setValue] = useState(initial);
-  return (
-    <Suspense fallback={<div className="qz-task-skeleton" />}>
-      <DeadlinePicker
-        value={value}
-        canClear={canClear}
-        onChange={(next) => {
-          setValue(next);
-          onChange(next);
-        }}
-      />
-    </Suspense>
-  );
-}
-
-function TagsSheet({
-  initial,
-  offered,
-  canEmpty,
-  onChange,
-}: {
-  initial: TaskTag[];
-  offered: TaskTag[];
-  canEmpty: boolean;
-  onChange: (tags: TaskTag[]) => void;
-}) {
-  const [tags, setTags] = useState(initial);
-  return (
-    <TagsList
-      tags={tags}
-      offered={offered}
-      canEmpty={canEmpty}
-      onToggle={(text) => {
-        const next = toggleTag(tags, text, offered);
-        setTags(next);
-        onChange(next);
-      }}
-    />
   );
 }
