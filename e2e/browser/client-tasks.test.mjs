@@ -69,6 +69,8 @@ test('an edit of a task with a deadline offers no clearing; a new deadline is se
     await sheet.getByRole('button', { name: 'Без времени' }).waitFor();
     assert.equal(await sheet.getByRole('button', { name: 'Очистить дедлайн' }).count(), 0);
     await sheet.getByText('Очистить это поле здесь нельзя').waitFor();
+    // The sheet's own buttons never submit the form under it.
+    await sheet.getByRole('button', { name: 'Без времени' }).click();
     await sheet.getByRole('button', { name: '16:30' }).click();
     await sheet.getByRole('button', { name: 'Закрыть' }).click();
     await form.getByRole('button', { name: 'Сохранить' }).click();
@@ -78,5 +80,41 @@ test('an edit of a task with a deadline offers no clearing; a new deadline is se
     assert.equal(new Date(save.end_date).getMinutes(), 30);
     assert.deepEqual(save.tags, [{ tag: 'клиент', color: 'blue' }]);
     assert.equal(save.priority_id, 2);
+  });
+});
+
+test('a file uploaded into a new task and removed again leaves its upload group before the task is made', async () => {
+  await withWorld(deskWorld('p-tasks0003'), async ({ page, control, site }) => {
+    await seedDesk(control);
+    await page.goto(site.url);
+    await openDeskChat(page);
+    await openDeskPanel(page, 'Задачи клиента');
+    await page.locator(PANEL).getByRole('button', { name: 'Создать задачу' }).click();
+    const form = page.getByRole('form', { name: 'Новая задача' });
+    await form.getByLabel('Название').fill('С файлами');
+    const chooser = page.waitForEvent('filechooser');
+    await form.getByRole('button', { name: 'Загрузить файлы' }).click();
+    await (
+      await chooser
+    ).setFiles([
+      { name: 'заметка.txt', mimeType: 'text/plain', buffer: Buffer.from('текст') },
+      { name: 'лишний.txt', mimeType: 'text/plain', buffer: Buffer.from('лишнее') },
+    ]);
+    await form.getByRole('button', { name: 'лишний.txt' }).click();
+    const sheet = page.getByRole('dialog', { name: 'лишний.txt' });
+    await sheet.getByRole('button', { name: 'Удалить файл' }).click();
+    await sheet.waitFor({ state: 'detached' });
+    assert.equal(await form.getByRole('button', { name: 'лишний.txt' }).count(), 0);
+    await form.getByRole('button', { name: 'заметка.txt' }).waitFor();
+    await form.getByRole('button', { name: 'Создать' }).click();
+    await form.waitFor({ state: 'detached' });
+
+    const [upload] = await callsTo(control, '/api/files/load');
+    const [removal] = (await callsTo(control, '/api/files/delete')).map(bodyOf);
+    const [create] = (await callsTo(control, '/api/TaskBoardQuickTask/create')).map(bodyOf);
+    assert.ok(upload, 'one upload call for the batch');
+    assert.equal(removal.gid, create.files_gid);
+    assert.match(String(removal.file), /лишний|\/api\/files\//);
+    assert.ok(create.files_gid > 0);
   });
 });

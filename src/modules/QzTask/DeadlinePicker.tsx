@@ -35,7 +35,7 @@ export function DeadlinePicker({ value, onChange, canClear }: Props) {
           onSelect={(day) => onChange(joinLocalDateTime({ date: day ? dateKeyOf(day) : null, time }))}
         />
         {canClear ? (
-          <Button size="sm" variant="ghost" disabled={!date} onClick={() => onChange('')}>
+          <Button type="button" size="sm" variant="ghost" disabled={!date} onClick={() => onChange('')}>
             {T.clearDeadline}
           </Button>
         ) : (

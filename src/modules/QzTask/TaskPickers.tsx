@@ -146,6 +146,7 @@ export function TagsList({
           <li className="qz-task-option qz-task-option--row">
             <span>{wanted}</span>
             <Button
+              type="button"
               size="sm"
               variant="outline"
               onClick={() => {

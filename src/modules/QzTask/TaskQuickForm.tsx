@@ -77,98 +77,101 @@ export function TaskQuickForm({ modal, setupState, onClose }: Props) {
 
   const open = formSheets({ sheet, setup, values, setValues, locks: editLocks, tags, priorities });
 
+  // The sheets stand beside the form, not in it: none of their buttons submits it.
   return (
-    <form
-      className="qz-task-form"
-      aria-label={form.editing ? T.formEdit : T.formCreate}
-      onSubmit={(event) => {
-        event.preventDefault();
-        void form.submit();
-      }}
-      {...uploads.dropHandlers}
-    >
-      {setupState.status !== 'idle' || setup ? (
-        <LocationRow setup={setupState} columnId={values.column_id} onOpen={open.location} />
-      ) : null}
-      <label className="qz-task-field">
-        <span className="qz-task-label">{T.name}</span>
-        <Input
-          ref={nameInput}
-          value={values.name}
-          placeholder={T.namePlaceholder}
-          onChange={(event) => setValues((current) => ({ ...current, name: event.target.value }))}
-        />
-      </label>
-      <label className="qz-task-field">
-        <span className="qz-task-label">{T.text}</span>
-        <Textarea
-          rows={3}
-          value={values.text}
-          placeholder={T.textPlaceholder}
-          onChange={(event) => setValues((current) => ({ ...current, text: event.target.value }))}
-        />
-      </label>
-      {values.tags.length ? (
-        <div className="qz-task-chips">
-          {values.tags.map((tag) => (
-            <span key={tag.tag} className="qz-task-chip">
-              {tag.tag}
-            </span>
-          ))}
-        </div>
-      ) : null}
-      <div className="qz-task-form__tools">
-        <PlainButton
-          className="qz-task-deadline-trigger"
-          aria-label={`${T.deadline}: ${formatDeadline(values.end_date)}`}
-          onClick={open.deadline}
-        >
-          {values.end_date ? formatDeadline(values.end_date) : <Calendar size={16} aria-hidden="true" />}
-        </PlainButton>
-        <IconButton aria-label={T.tags} title={T.tags} onClick={open.tags}>
-          <Tags size={16} aria-hidden="true" />
-        </IconButton>
-        <IconButton aria-label={T.upload} title={T.uploadHint} onClick={() => fileInput.current?.click()}>
-          <Paperclip size={16} aria-hidden="true" />
-        </IconButton>
-        <input
-          ref={fileInput}
-          type="file"
-          multiple
-          hidden
-          onChange={(event) => {
-            void uploads.upload(event.target.files);
-            event.target.value = '';
-          }}
-        />
-        {priorities.length ? (
-          <IconButton
-            aria-label={`${T.priority}${chosenPriority ? `: ${chosenPriority.name}` : ''}`}
-            title={chosenPriority?.name ?? T.priority}
-            onClick={open.priority}
-          >
-            <PriorityFlame priority={chosenPriority} />
-          </IconButton>
+    <div className="qz-task-form-wrap">
+      <form
+        className="qz-task-form"
+        aria-label={form.editing ? T.formEdit : T.formCreate}
+        onSubmit={(event) => {
+          event.preventDefault();
+          void form.submit();
+        }}
+        {...uploads.dropHandlers}
+      >
+        {setupState.status !== 'idle' || setup ? (
+          <LocationRow setup={setupState} columnId={values.column_id} onOpen={open.location} />
         ) : null}
-        <Button type="submit" size="sm" className="qz-task-form__submit" disabled={form.saving}>
-          {form.saving ? T.saving : form.editing ? T.save : T.create}
-        </Button>
-      </div>
-      <TaskFileStrip uploads={uploads} sheet={sheet} />
-      {form.error ? (
-        <p className="qz-task-form__error" role="alert">
-          {form.error}
-        </p>
-      ) : null}
-      {uploads.dragging ? (
-        <div className="qz-task-drop" aria-hidden="true">
-          <strong>{T.dropTitle}</strong>
-          <span>{T.dropText}</span>
-          <span>{T.dropPaste}</span>
-          <span>{T.dropClip}</span>
+        <label className="qz-task-field">
+          <span className="qz-task-label">{T.name}</span>
+          <Input
+            ref={nameInput}
+            value={values.name}
+            placeholder={T.namePlaceholder}
+            onChange={(event) => setValues((current) => ({ ...current, name: event.target.value }))}
+          />
+        </label>
+        <label className="qz-task-field">
+          <span className="qz-task-label">{T.text}</span>
+          <Textarea
+            rows={3}
+            value={values.text}
+            placeholder={T.textPlaceholder}
+            onChange={(event) => setValues((current) => ({ ...current, text: event.target.value }))}
+          />
+        </label>
+        {values.tags.length ? (
+          <div className="qz-task-chips">
+            {values.tags.map((tag) => (
+              <span key={tag.tag} className="qz-task-chip">
+                {tag.tag}
+              </span>
+            ))}
+          </div>
+        ) : null}
+        <div className="qz-task-form__tools">
+          <PlainButton
+            className="qz-task-deadline-trigger"
+            aria-label={`${T.deadline}: ${formatDeadline(values.end_date)}`}
+            onClick={open.deadline}
+          >
+            {values.end_date ? formatDeadline(values.end_date) : <Calendar size={16} aria-hidden="true" />}
+          </PlainButton>
+          <IconButton aria-label={T.tags} title={T.tags} onClick={open.tags}>
+            <Tags size={16} aria-hidden="true" />
+          </IconButton>
+          <IconButton aria-label={T.upload} title={T.uploadHint} onClick={() => fileInput.current?.click()}>
+            <Paperclip size={16} aria-hidden="true" />
+          </IconButton>
+          <input
+            ref={fileInput}
+            type="file"
+            multiple
+            hidden
+            onChange={(event) => {
+              void uploads.upload(event.target.files);
+              event.target.value = '';
+            }}
+          />
+          {priorities.length ? (
+            <IconButton
+              aria-label={`${T.priority}${chosenPriority ? `: ${chosenPriority.name}` : ''}`}
+              title={chosenPriority?.name ?? T.priority}
+              onClick={open.priority}
+            >
+              <PriorityFlame priority={chosenPriority} />
+            </IconButton>
+          ) : null}
+          <Button type="submit" size="sm" className="qz-task-form__submit" disabled={form.saving}>
+            {form.saving ? T.saving : form.editing ? T.save : T.create}
+          </Button>
         </div>
-      ) : null}
+        <TaskFileStrip uploads={uploads} sheet={sheet} />
+        {form.error ? (
+          <p className="qz-task-form__error" role="alert">
+            {form.error}
+          </p>
+        ) : null}
+        {uploads.dragging ? (
+          <div className="qz-task-drop" aria-hidden="true">
+            <strong>{T.dropTitle}</strong>
+            <span>{T.dropText}</span>
+            <span>{T.dropPaste}</span>
+            <span>{T.dropClip}</span>
+          </div>
+        ) : null}
+      </form>
       <TaskSheet sheet={sheet} />
-    </form>
+    </div>
   );
 }
