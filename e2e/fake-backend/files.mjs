@@ -243,9 +243,10 @@ function load(ctx) {
   const parts = multipartParts(req.headers['content-type'], raw);
   if (!parts) return failure(res, 'Ожидается multipart/form-data с границей', 'files_bad_request', 400);
   const field = (name) => parts.find((part) => part.name === name && part.filename === null)?.bytes.toString('utf8');
-  const files = parts.filter((part) => /^files\[\d+\]$/.test(part.name) && part.filename !== null);
+  // Chat uploads number their parts (`files[0]`, `gid`); the task board's send `files[]` and `group_id`.
+  const files = parts.filter((part) => /^files\[\d*\]$/.test(part.name) && part.filename !== null);
   if (!files.length) return failure(res, 'Файлы не переданы', 'files_empty');
-  const gid = groupFor(state, field('gid'));
+  const gid = groupFor(state, field('gid') ?? field('group_id'));
   const records = files.map((part) =>
     storeFile(state, gid, {
       name: part.filename,

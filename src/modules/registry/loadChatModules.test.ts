@@ -115,6 +115,8 @@ describe('the registry of this build', () => {
       ['QzTask', 'Задачи'],
       ['QzClientProfile', 'Клиент'],
       ['QzConversationWorkflow', 'Диалог'],
+      ['QzObjectTasks', 'Задачи клиента'],
+      ['DiZiri', 'Обращения'],
     ]);
     expect(modules[1].Icon).toBe(ListTodo);
     // Asked again, the same module objects come from the kept loads.

@@ -1,4 +1,5 @@
 import { Ticket } from 'lucide-react';
+import { apiFiles } from '../../api/clients';
 import { parseObjectRef } from './objectRef';
 import { owningModuleOf, setObjectState } from './objectRouting';
 import { chatModuleRegistry, makeRegistry } from './registry';
@@ -79,10 +80,21 @@ describe('object routing', () => {
     );
   });
 
-  it('in this build the help desk owns its requests but has no client yet: no thread, no change', async () => {
+  it('in this build the help desk owns its requests and sends thread and state through its client', async () => {
+    const post = vi.spyOn(apiFiles, 'post').mockResolvedValue({ data: { success: true, data: { thread: {} } } });
     const owner = owningModuleOf(lowerCase, [{ name: 'DiZiri' }]);
     expect(owner).toBe(chatModuleRegistry.get('DiZiri'));
-    await expect(owner?.openThread?.(lowerCase)).resolves.toBeNull();
-    await expect(setObjectState(lowerCase, 'closed', {}, [{ name: 'DiZiri' }])).resolves.toBe(false);
+    await owner?.openThread?.(lowerCase);
+    await expect(
+      setObjectState(lowerCase, 'closed', { revision: 4, note: ' ok ' }, [{ name: 'DiZiri' }]),
+    ).resolves.toBe(true);
+    expect(post.mock.calls.map((call) => [String(call[0]).replace(/^.*\/api\//, '/api/'), call[1]])).toEqual([
+      ['/api/DiZiri/requestThreadOpen', { request_id: 0, object_ref: lowerCase }],
+      [
+        '/api/DiZiri/requestChangeState',
+        { request_id: 0, object_ref: lowerCase, state: 'closed', expected_revision: 4, resolution_note: 'ok' },
+      ],
+    ]);
+    post.mockRestore();
   });
 });

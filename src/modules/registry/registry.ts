@@ -1,16 +1,18 @@
-// The catalogue of side modules: one static descriptor per known module. The task placeholder, the customer card,
-// the customer history and the conversation workflow have code in this build; the others load as "not built" and
-// are left out like an unknown name.
+// The catalogue of side modules: one static descriptor per known module. Modules without code in this build load
+// as "not built" and are left out like an unknown name.
 import { History, Info, ListTodo, MessagesSquare, Ticket } from 'lucide-react';
 import { loadOnce, notBuilt } from './loadOnce';
 import { DESK_REQUEST_TYPE, MODULE_NAMES, MODULE_TITLES } from './texts';
-import type { ModuleDescriptor, ModuleRegistry } from '../contract/types';
+import type { ModuleDescriptor, ModuleRegistry, ObjectStateOptions } from '../contract/types';
 
-// The help-desk client (deskChatApi) that opens a request's thread and changes its state is not built yet:
-// until it is, a help-desk card has no thread (null) and a state change is not applied (false). Neither sends
-// anything.
-const deskOpenThread = async (_objectRef: string): Promise<unknown> => null;
-const deskSetObjectState = async (): Promise<boolean> => false;
+// A help-desk card's thread and state change go through the desk client, loaded with the call.
+const deskClient = () => import('../DiZiri/deskApi').then((code) => code.deskChatApi);
+const deskOpenThread = async (objectRef: string): Promise<unknown> => (await deskClient()).openThread(0, objectRef);
+const deskSetObjectState = async (objectRef: string, stateCode: string, options: ObjectStateOptions) => {
+  const note = typeof options.note === 'string' && options.note.trim() ? options.note.trim() : undefined;
+  await (await deskClient()).changeStateByRef(objectRef, stateCode, options.revision, note);
+  return true;
+};
 
 const DESCRIPTORS: ModuleDescriptor[] = [
   {
@@ -41,13 +43,13 @@ const DESCRIPTORS: ModuleDescriptor[] = [
     name: MODULE_NAMES.objectTasks,
     title: MODULE_TITLES.objectTasks,
     Icon: ListTodo,
-    load: loadOnce(notBuilt(MODULE_NAMES.objectTasks)),
+    load: loadOnce(() => import('../QzObjectTasks').then((code) => code.QzObjectTasksModule)),
   },
   {
     name: MODULE_NAMES.desk,
     title: MODULE_TITLES.desk,
     Icon: Ticket,
-    load: loadOnce(notBuilt(MODULE_NAMES.desk)),
+    load: loadOnce(() => import('../DiZiri').then((code) => code.DiZiriModule)),
     objectTypes: [DESK_REQUEST_TYPE],
     openThread: deskOpenThread,
     setObjectState: deskSetObjectState,

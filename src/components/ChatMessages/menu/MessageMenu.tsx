@@ -19,6 +19,7 @@ import {
   Reply,
   ScanSearch,
   Tag,
+  Ticket,
   Trash2,
   type LucideIcon,
 } from 'lucide-react';
@@ -49,6 +50,7 @@ const ICONS: Record<MenuItemId, LucideIcon> = {
   saveFavorites: Bookmark,
   pin: Pin,
   debugTrace: ScanSearch,
+  createRequest: Ticket,
   copyMessageLink: Link,
   tags: Tag,
   edit: Pencil,

@@ -1,5 +1,5 @@
 import type { AnyRecord } from '../../../api/records';
-import { menuItemsOf, type MenuFacts, type MenuItemId } from './menuModel';
+import { deskDraftTextOf, menuItemsOf, type MenuFacts, type MenuItemId } from './menuModel';
 
 const own = { id: 5, chat_message_id: 5, text: 'Привет', isOwn: true, files: [] };
 const other = { id: 6, chat_message_id: 6, text: 'Здравствуйте', isOwn: false, files: [] };
@@ -153,5 +153,30 @@ describe('"Отладка ответа"', () => {
     const list = ids(facts(agent));
     expect(list.indexOf('debugTrace')).toBe(list.indexOf('pin') + 1);
     expect(list.indexOf('copyMessageLink')).toBe(list.indexOf('debugTrace') + 1);
+  });
+});
+
+describe('"Создать обращение"', () => {
+  const shown = (message: AnyRecord, extra: Partial<MenuFacts> = { deskModule: true }) =>
+    ids(facts(message, extra)).includes('createRequest');
+
+  it.each<[string, AnyRecord, Partial<MenuFacts>, boolean]>([
+    ['an incoming message in a chat with the help desk', other, { deskModule: true }, true],
+    ['direction in, though marked own', { ...own, direction: 'in' }, { deskModule: true }, true],
+    ['direction out, though not own', { ...other, direction: 'out' }, { deskModule: true }, false],
+    ['the user own message', own, { deskModule: true }, false],
+    ['a system message', system, { deskModule: true }, false],
+    ['no id', { ...other, id: 0 }, { deskModule: true }, false],
+    ['a request card', { ...other, rich: { kind: 'desk_request_card' } }, { deskModule: true }, false],
+    ['a chat without the help desk', other, {}, false],
+  ])('%s', (_name, message, extra, expected) => {
+    expect(shown(message, extra)).toBe(expected);
+  });
+
+  it('stands before the tags and drafts the text with the file names', () => {
+    const list = ids(facts(other, { deskModule: true }));
+    expect(list.indexOf('tags')).toBe(list.indexOf('createRequest') + 1);
+    expect(deskDraftTextOf({ text: '  Не работает  ', files: [{ name: 'скрин.png' }] })).toBe('Не работает\nскрин.png');
+    expect(deskDraftTextOf({ text: '', files: [] })).toBe('Сообщение');
   });
 });

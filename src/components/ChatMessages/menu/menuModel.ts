@@ -25,6 +25,7 @@ export type MenuItemId =
   | 'saveFavorites'
   | 'pin'
   | 'debugTrace'
+  | 'createRequest'
   | 'copyMessageLink'
   | 'tags'
   | 'edit'
@@ -57,6 +58,8 @@ export interface MenuFacts {
   /** The clicked link, already checked; null when none or unsafe. */
   link: string | null;
   selectedText: string;
+  /** The chat's modules include the help desk. */
+  deskModule?: boolean;
 }
 
 const BOT_KINDS = ['bot', 'agent', 'assistant'];
@@ -95,6 +98,25 @@ export function messageFilesOf(message: AnyRecord): MessageFile[] {
 export function clickedAttachmentOf(message: AnyRecord, attachmentId: string | undefined): MessageFile | null {
   if (!attachmentId) return null;
   return messageFilesOf(message).find((file) => String(file.id ?? '') === attachmentId) ?? null;
+}
+
+/** Incoming: direction `in`, or, without a direction, not the user's own. */
+export function isIncoming(message: AnyRecord): boolean {
+  if (message.direction === 'in' || message.direction === 'out') return message.direction === 'in';
+  return message.isOwn !== true;
+}
+
+function isDeskRequestCard(message: AnyRecord): boolean {
+  return asRecord(message.rich)?.kind === 'desk_request_card';
+}
+
+/** The help-desk draft text of a message: its trimmed text and its file names on separate lines. */
+export function deskDraftTextOf(message: AnyRecord): string {
+  const text = typeof message.text === 'string' ? message.text.trim() : '';
+  const names = messageFilesOf(message)
+    .map((file) => (typeof file.name === 'string' ? file.name.trim() : ''))
+    .filter(Boolean);
+  return [text, ...names].filter(Boolean).join('\n') || T.deskDraftDefault;
 }
 
 /** The text the copy item copies: the selection, else the message text trimmed. */
@@ -162,6 +184,9 @@ function messageItems(facts: MenuFacts): MenuItem[] {
     items.push({ id: 'debugTrace', label: T.debugTrace });
   }
   if (chatMessageId > 0 && facts.chatHasAddress) items.push({ id: 'copyMessageLink', label: T.copyMessageLink });
+  if (facts.deskModule && notSystem && id > 0 && isIncoming(message) && !isDeskRequestCard(message)) {
+    items.push({ id: 'createRequest', label: T.createRequest });
+  }
   items.push({ id: 'tags', label: T.tags });
   if (!blocked && features.editMessages !== false && (message.can_edit ?? own) === true) {
     items.push({ id: 'edit', label: T.edit });

@@ -27,6 +27,8 @@ export const MENU_TEXTS = {
   pin: 'Закрепить',
   unpin: 'Открепить',
   debugTrace: 'Отладка ответа',
+  createRequest: 'Создать обращение',
+  deskDraftDefault: 'Сообщение',
   copyMessageLink: 'Скопировать ссылку',
   tags: 'Теги',
   edit: 'Редактировать',

@@ -15,6 +15,7 @@ import {
 import { positiveWholeNumeric } from '../../../lib/values';
 import { chatAddressOf } from '../../../routes';
 import { useAppSelector } from '../../../store/hooks';
+import { useChatModules } from '../../../modules/registry';
 import { subscribePublishedPins } from '../../PinnedMessages';
 import type { MessageMenuEntry } from '../messageMenu';
 import { menuLinkOf, pinLookupOf, type PinLookup } from './menuActions';
@@ -32,7 +33,9 @@ function useChatFacts() {
     const chat = state.chat as unknown as AnyRecord;
     return chatAddressOf(chat.chatWindow ?? chat.chatData, chat.activeChatMeta) !== '';
   });
-  return { aclStatus, canWrite, features: features ?? {}, selfChat, chatHasAddress };
+  const { modules } = useChatModules();
+  const deskModule = Array.isArray(modules) && modules.some((item) => asRecord(item)?.name === 'DiZiri');
+  return { aclStatus, canWrite, features: features ?? {}, selfChat, chatHasAddress, deskModule };
 }
 
 /** The pin lookup, redone whenever the bar publishes this chat's pins. */

@@ -18,7 +18,8 @@ import {
   togglePin,
   type PinLookup,
 } from './menuActions';
-import { copyTextOf, isImageFile, type MenuFacts, type MenuItemId } from './menuModel';
+import { openDeskDraft } from '../../../modules/DiZiri/deskDraft';
+import { copyTextOf, deskDraftTextOf, isImageFile, type MenuFacts, type MenuItemId } from './menuModel';
 import { MENU_EVENTS } from './menuTexts';
 
 export interface MenuRunnerInput {
@@ -114,6 +115,9 @@ export function useMenuRunner({ entry, facts, pin, rereadPin, fileContext, close
           break;
         case 'debugTrace':
           openDebugTrace(entry);
+          break;
+        case 'createRequest':
+          openDeskDraft({ messageId: positiveWholeNumeric(message.id) ?? 0, text: deskDraftTextOf(message) });
           break;
         case 'copyMessageLink':
           void copyMessageLink(facts.session, positiveWholeNumeric(message.chat_message_id) ?? 0);
