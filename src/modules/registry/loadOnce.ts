@@ -17,8 +17,3 @@ export function loadOnce(loader: () => Promise<LoadedModule>): () => Promise<Loa
     return kept;
   };
 }
-
-/** The loader of a module whose code is not part of this build: it rejects, so the module is left out. */
-export function notBuilt(name: string): () => Promise<LoadedModule> {
-  return () => Promise.reject(new Error(`side module ${name} is not part of this build`));
-}

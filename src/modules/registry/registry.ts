@@ -1,7 +1,6 @@
-// The catalogue of side modules: one static descriptor per known module. Modules without code in this build load
-// as "not built" and are left out like an unknown name.
+// The catalogue of side modules: one static descriptor per known module, each loading its code on first use.
 import { History, Info, ListTodo, MessagesSquare, Ticket } from 'lucide-react';
-import { loadOnce, notBuilt } from './loadOnce';
+import { loadOnce } from './loadOnce';
 import { DESK_REQUEST_TYPE, MODULE_NAMES, MODULE_TITLES } from './texts';
 import type { ModuleDescriptor, ModuleRegistry, ObjectStateOptions } from '../contract/types';
 
