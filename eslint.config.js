@@ -37,6 +37,7 @@ const LAYERS = [
     pattern: [
       'src/components/**',
       'src/modules/**',
+      'src/tolvane/widgets/**',
       'src/desktop/profiles/**',
       'src/desktop/titlebar/**',
       'src/desktop/shell/**',
