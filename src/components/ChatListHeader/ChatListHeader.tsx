@@ -1,7 +1,7 @@
 // The chat list column's header: the staff top bar with the featured entries, the view tabs, the search panel and
 // the view's own header (bots, groups, the chats filter bar); for others the filter bar and the featured strip.
 import { Search, X } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { EVENTS } from '../../platform/texts';
 import type { BotsState } from '../BotsView';
 import { BotSessionContext } from '../BotsView';
@@ -37,6 +37,8 @@ export interface ChatListHeaderProps {
   onSearchOpenChange?: (open: boolean) => void;
   onFeaturedState?: (hasEntries: boolean, resolved: boolean) => void;
   onCompactSearchClick?: () => void;
+  /** Staff: the staff menu, at the start of the top bar. */
+  staffMenu?: ReactNode;
 }
 
 function searchPlaceholder(view: HeaderView, unreadOnly: boolean, bots: BotsState | null): string {
@@ -195,6 +197,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
   return (
     <div className="qz-list-head" data-qzchat-list-header="staff">
       <div className={topBar ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}>
+        {topBar ? props.staffMenu : null}
         <div className="qz-list-head__featured">{featured('header-stack')}</div>
         {topBar ? searchButton : null}
       </div>
@@ -202,6 +205,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
         tabs
       ) : (
         <div className="qz-list-head__tabs-row">
+          {props.staffMenu}
           {tabs}
           {searchButton}
         </div>

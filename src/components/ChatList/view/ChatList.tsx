@@ -6,7 +6,7 @@ import { cn, useConfirmDialog } from '../../../tolvane/ui';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
-import { BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
+import { BotDialogsContext, BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
 import { ChatListHeader, useChannelFilter, useChannelFilterSettle, useCompletedFacets } from '../../ChatListHeader';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
@@ -24,6 +24,7 @@ import { chatRoleOf } from './useChatRole';
 import { useRowActions } from './useRowActions';
 import { useRowRenderer } from './useRowRenderer';
 import { useSelfChat } from './useSelfChat';
+import { useStaffTools } from './useStaffTools';
 import './chatList.css';
 
 export { ChatListSkeleton } from './ChatListSkeleton';
@@ -192,6 +193,12 @@ function ChatListColumn({
     targets: rowTargets,
   });
   const refresh = useListRefresh(list);
+  const staffTools = useStaffTools({
+    staff,
+    role,
+    bots,
+    onChannelConnected: () => void list.refreshChatList().catch(() => undefined),
+  });
   const startedKeys = useMemo(
     () => list.chatList.map((row) => listRowKey(row)).filter((key) => key !== ''),
     [list.chatList],
@@ -217,81 +224,85 @@ function ChatListColumn({
   const contentKey = `${view}|${list.unreadOnly ? 1 : 0}`;
 
   return (
-    <div
-      className={cn('qz-chat-list', compact && 'qz-chat-list--compact')}
-      data-qzchat-list-root="true"
-      data-qzchat-list-variant={desktop ? 'desktop' : undefined}
-      data-qzchat-list-compact={compact ? 'true' : undefined}
-      data-qz-head-collapse="false"
-    >
-      <div className="qz-chat-list__header" data-qzchat-slot="list-header">
-        {selectionMode ? (
-          <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
-        ) : compact ? null : (
-          <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
+    <BotDialogsContext.Provider value={staffTools.openers}>
+      <div
+        className={cn('qz-chat-list', compact && 'qz-chat-list--compact')}
+        data-qzchat-list-root="true"
+        data-qzchat-list-variant={desktop ? 'desktop' : undefined}
+        data-qzchat-list-compact={compact ? 'true' : undefined}
+        data-qz-head-collapse="false"
+      >
+        <div className="qz-chat-list__header" data-qzchat-slot="list-header">
+          {selectionMode ? (
+            <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
+          ) : compact ? null : (
+            <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
+          )}
+          {updating ? <UpdatingNotice compact={compact} /> : null}
+          {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
+          <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
+        </div>
+        {selectionMode ? null : (
+          <ChatListHeader
+            list={list}
+            view={view}
+            setView={setView}
+            views={CHAT_LIST_VIEWS}
+            staff={staff}
+            compact={compact}
+            isUser={isUser}
+            hideViewTabs={hideViewTabs}
+            facets={facets}
+            filter={channelFiltered ? filter : null}
+            bots={staff ? bots : null}
+            staffMenu={compact ? null : staffTools.menu}
+            startedChatKeys={startedKeys}
+            startedChatsReady={list.bootstrapListReady}
+            autoOpenBlocked={list.hasExplicitBootstrapTarget}
+            activeChatId={list.activeChatId}
+            emptyList={view === 'chats' && list.chatList.length === 0 && !list.listLoading}
+            onFeaturedState={onFeaturedState}
+            onSearchOpenChange={setSearchFieldOpen}
+            onCompactSearchClick={onCompactSearchClick}
+          />
         )}
-        {updating ? <UpdatingNotice compact={compact} /> : null}
-        {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
-        <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
-      </div>
-      {selectionMode ? null : (
-        <ChatListHeader
-          list={list}
-          view={view}
-          setView={setView}
-          views={CHAT_LIST_VIEWS}
-          staff={staff}
+        {staff && !compact ? <WorkingHoursBar /> : null}
+        <ChatListScroll
+          rows={displayRows}
+          renderRow={renderRow}
+          activeKey={activeKey}
           compact={compact}
-          isUser={isUser}
-          hideViewTabs={hideViewTabs}
-          facets={facets}
-          filter={channelFiltered ? filter : null}
-          bots={staff ? bots : null}
-          startedChatKeys={startedKeys}
-          startedChatsReady={list.bootstrapListReady}
-          autoOpenBlocked={list.hasExplicitBootstrapTarget}
-          activeChatId={list.activeChatId}
-          emptyList={view === 'chats' && list.chatList.length === 0 && !list.listLoading}
-          onFeaturedState={onFeaturedState}
-          onSearchOpenChange={setSearchFieldOpen}
-          onCompactSearchClick={onCompactSearchClick}
+          botsView={staff && view === 'bots'}
+          botsContent={
+            staff && view === 'bots' ? (
+              <BotsView
+                bots={bots}
+                compact={compact}
+                renderSession={(row, index) =>
+                  renderRow({ key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}` }, true)
+                }
+              />
+            ) : null
+          }
+          loading={list.listLoading}
+          loadingMore={list.listLoadingMore}
+          loadFailed={list.listLoadFailed}
+          loadError={list.listLoadError}
+          fromCache={list.listFromCache}
+          hasMore={list.hasMore}
+          loadedCount={list.chatList.length}
+          emptyText={emptyText}
+          contentKey={contentKey}
+          onRetry={() => void list.refreshChatList().catch(() => undefined)}
+          onLoadMore={() => void list.loadMoreChatList().catch(() => undefined)}
         />
-      )}
-      {staff && !compact ? <WorkingHoursBar /> : null}
-      <ChatListScroll
-        rows={displayRows}
-        renderRow={renderRow}
-        activeKey={activeKey}
-        compact={compact}
-        botsView={staff && view === 'bots'}
-        botsContent={
-          staff && view === 'bots' ? (
-            <BotsView
-              bots={bots}
-              compact={compact}
-              renderSession={(row, index) =>
-                renderRow({ key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}` }, true)
-              }
-            />
-          ) : null
-        }
-        loading={list.listLoading}
-        loadingMore={list.listLoadingMore}
-        loadFailed={list.listLoadFailed}
-        loadError={list.listLoadError}
-        fromCache={list.listFromCache}
-        hasMore={list.hasMore}
-        loadedCount={list.chatList.length}
-        emptyText={emptyText}
-        contentKey={contentKey}
-        onRetry={() => void list.refreshChatList().catch(() => undefined)}
-        onLoadMore={() => void list.loadMoreChatList().catch(() => undefined)}
-      />
-      <TargetSelectionBar selection={targets} />
-      {dialog}
-      {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
-        <SocketNotice compact={compact} onRefresh={refresh} />
-      ) : null}
-    </div>
+        <TargetSelectionBar selection={targets} />
+        {staffTools.dialogs}
+        {dialog}
+        {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
+          <SocketNotice compact={compact} onRefresh={refresh} />
+        ) : null}
+      </div>
+    </BotDialogsContext.Provider>
   );
 }
