@@ -42,6 +42,7 @@ import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
 import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
+import { handleConnectors } from './connectors.mjs';
 import { handleCustomer } from './customer.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
@@ -201,6 +202,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleConnectors(ctx)) return;
     if (handleCustomer(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
