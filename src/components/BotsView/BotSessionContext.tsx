@@ -1,12 +1,11 @@
 // The bots view's own header: in sessions mode a bar with the way back, the open bot's name and, for
 // administrators, its access dialog.
 import { ChevronLeft, ShieldCheck } from 'lucide-react';
-import { useBotDialogOpeners } from './botDialogsContext';
 import { BOTS_TEXTS as T } from './texts';
 import type { BotsState } from './useBotsView';
 
 export function BotSessionContext({ bots }: { bots: BotsState }) {
-  const { openAccess } = useBotDialogOpeners();
+  const openAccess = bots.dialogs?.openAccess;
   if (bots.mode !== 'sessions' || !bots.selectedBot) return null;
   const name = bots.selectedBot.name || bots.selectedBot.code;
   return (

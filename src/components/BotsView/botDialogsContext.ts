@@ -1,6 +1,5 @@
-// The chat list's openers of the bot access and provider dialogs, for the bots view's bar and rows and the staff
-// menu. Absent openers: the controls are not shown.
-import { createContext, useContext } from 'react';
+// The chat list's openers of the bot access and provider dialogs, handed to the bots view's bar and rows with the
+// bots state. Absent openers: the controls are not shown.
 import type { Bot } from './botsModel';
 
 export interface ProviderDialogState {
@@ -14,7 +13,3 @@ export interface BotDialogOpeners {
   openAccess?: () => void;
   openProviders?: (state: ProviderDialogState) => void;
 }
-
-export const BotDialogsContext = createContext<BotDialogOpeners>({});
-
-export const useBotDialogOpeners = () => useContext(BotDialogsContext);

@@ -2,5 +2,4 @@ export { BotsView, type BotsViewProps } from './BotsView';
 export { BotSessionContext } from './BotSessionContext';
 export { useBotsView, type BotsState } from './useBotsView';
 export { WorkingHoursBar } from './WorkingHoursBar';
-export { BotDialogsContext, useBotDialogOpeners } from './botDialogsContext';
 export type { BotDialogOpeners, ProviderDialogState } from './botDialogsContext';

@@ -6,7 +6,7 @@ import { cn, useConfirmDialog } from '../../../tolvane/ui';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
-import { BotDialogsContext, BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
+import { BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
 import { ChatListHeader, useChannelFilter, useChannelFilterSettle, useCompletedFacets } from '../../ChatListHeader';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
@@ -110,13 +110,13 @@ function ChatListColumn({
   const scope: ChatScope = view === 'groups' ? 'groups' : staff ? 'chats' : 'all';
   const filter = useChannelFilter();
   const channelFiltered = staff && view === 'chats';
-  const bots = useBotsView(staff && !initLoading);
+  const botsState = useBotsView(staff && !initLoading);
   const list = useChatList(
     initLoading,
     scope,
     channelFiltered ? filter.channelType : '',
     channelFiltered ? filter.channelAccountUuid : '',
-    { view, botServiceCode: bots.selectedBot?.code },
+    { view, botServiceCode: botsState.selectedBot?.code },
   );
   useChannelFilterSettle(filter, list);
   const facets = useCompletedFacets(list.channelFacets, staff);
@@ -193,12 +193,8 @@ function ChatListColumn({
     targets: rowTargets,
   });
   const refresh = useListRefresh(list);
-  const staffTools = useStaffTools({
-    staff,
-    role,
-    bots,
-    onChannelConnected: () => void list.refreshChatList().catch(() => undefined),
-  });
+  const staffTools = useStaffTools({ staff, role, bots: botsState, refresh: list.refreshChatList });
+  const bots = staffTools.bots;
   const startedKeys = useMemo(
     () => list.chatList.map((row) => listRowKey(row)).filter((key) => key !== ''),
     [list.chatList],
@@ -224,85 +220,83 @@ function ChatListColumn({
   const contentKey = `${view}|${list.unreadOnly ? 1 : 0}`;
 
   return (
-    <BotDialogsContext.Provider value={staffTools.openers}>
-      <div
-        className={cn('qz-chat-list', compact && 'qz-chat-list--compact')}
-        data-qzchat-list-root="true"
-        data-qzchat-list-variant={desktop ? 'desktop' : undefined}
-        data-qzchat-list-compact={compact ? 'true' : undefined}
-        data-qz-head-collapse="false"
-      >
-        <div className="qz-chat-list__header" data-qzchat-slot="list-header">
-          {selectionMode ? (
-            <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
-          ) : compact ? null : (
-            <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
-          )}
-          {updating ? <UpdatingNotice compact={compact} /> : null}
-          {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
-          <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
-        </div>
-        {selectionMode ? null : (
-          <ChatListHeader
-            list={list}
-            view={view}
-            setView={setView}
-            views={CHAT_LIST_VIEWS}
-            staff={staff}
-            compact={compact}
-            isUser={isUser}
-            hideViewTabs={hideViewTabs}
-            facets={facets}
-            filter={channelFiltered ? filter : null}
-            bots={staff ? bots : null}
-            staffMenu={compact ? null : staffTools.menu}
-            startedChatKeys={startedKeys}
-            startedChatsReady={list.bootstrapListReady}
-            autoOpenBlocked={list.hasExplicitBootstrapTarget}
-            activeChatId={list.activeChatId}
-            emptyList={view === 'chats' && list.chatList.length === 0 && !list.listLoading}
-            onFeaturedState={onFeaturedState}
-            onSearchOpenChange={setSearchFieldOpen}
-            onCompactSearchClick={onCompactSearchClick}
-          />
+    <div
+      className={cn('qz-chat-list', compact && 'qz-chat-list--compact')}
+      data-qzchat-list-root="true"
+      data-qzchat-list-variant={desktop ? 'desktop' : undefined}
+      data-qzchat-list-compact={compact ? 'true' : undefined}
+      data-qz-head-collapse="false"
+    >
+      <div className="qz-chat-list__header" data-qzchat-slot="list-header">
+        {selectionMode ? (
+          <TargetSelectionHeader selection={targets} q={list.q} onSearch={list.setQ} />
+        ) : compact ? null : (
+          <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
         )}
-        {staff && !compact ? <WorkingHoursBar /> : null}
-        <ChatListScroll
-          rows={displayRows}
-          renderRow={renderRow}
-          activeKey={activeKey}
-          compact={compact}
-          botsView={staff && view === 'bots'}
-          botsContent={
-            staff && view === 'bots' ? (
-              <BotsView
-                bots={bots}
-                compact={compact}
-                renderSession={(row, index) =>
-                  renderRow({ key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}` }, true)
-                }
-              />
-            ) : null
-          }
-          loading={list.listLoading}
-          loadingMore={list.listLoadingMore}
-          loadFailed={list.listLoadFailed}
-          loadError={list.listLoadError}
-          fromCache={list.listFromCache}
-          hasMore={list.hasMore}
-          loadedCount={list.chatList.length}
-          emptyText={emptyText}
-          contentKey={contentKey}
-          onRetry={() => void list.refreshChatList().catch(() => undefined)}
-          onLoadMore={() => void list.loadMoreChatList().catch(() => undefined)}
-        />
-        <TargetSelectionBar selection={targets} />
-        {staffTools.dialogs}
-        {dialog}
-        {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
-          <SocketNotice compact={compact} onRefresh={refresh} />
-        ) : null}
+        {updating ? <UpdatingNotice compact={compact} /> : null}
+        {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
+        <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
       </div>
-    </BotDialogsContext.Provider>
+      {selectionMode ? null : (
+        <ChatListHeader
+          list={list}
+          view={view}
+          setView={setView}
+          views={CHAT_LIST_VIEWS}
+          staff={staff}
+          compact={compact}
+          isUser={isUser}
+          hideViewTabs={hideViewTabs}
+          facets={facets}
+          filter={channelFiltered ? filter : null}
+          bots={staff ? bots : null}
+          staffMenu={compact ? null : staffTools.menu}
+          startedChatKeys={startedKeys}
+          startedChatsReady={list.bootstrapListReady}
+          autoOpenBlocked={list.hasExplicitBootstrapTarget}
+          activeChatId={list.activeChatId}
+          emptyList={view === 'chats' && list.chatList.length === 0 && !list.listLoading}
+          onFeaturedState={onFeaturedState}
+          onSearchOpenChange={setSearchFieldOpen}
+          onCompactSearchClick={onCompactSearchClick}
+        />
+      )}
+      {staff && !compact ? <WorkingHoursBar /> : null}
+      <ChatListScroll
+        rows={displayRows}
+        renderRow={renderRow}
+        activeKey={activeKey}
+        compact={compact}
+        botsView={staff && view === 'bots'}
+        botsContent={
+          staff && view === 'bots' ? (
+            <BotsView
+              bots={bots}
+              compact={compact}
+              renderSession={(row, index) =>
+                renderRow({ key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}` }, true)
+              }
+            />
+          ) : null
+        }
+        loading={list.listLoading}
+        loadingMore={list.listLoadingMore}
+        loadFailed={list.listLoadFailed}
+        loadError={list.listLoadError}
+        fromCache={list.listFromCache}
+        hasMore={list.hasMore}
+        loadedCount={list.chatList.length}
+        emptyText={emptyText}
+        contentKey={contentKey}
+        onRetry={() => void list.refreshChatList().catch(() => undefined)}
+        onLoadMore={() => void list.loadMoreChatList().catch(() => undefined)}
+      />
+      <TargetSelectionBar selection={targets} />
+      {staffTools.dialogs}
+      {dialog}
+      {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (
+        <SocketNotice compact={compact} onRefresh={refresh} />
+      ) : null}
+    </div>
   );
 }

@@ -1,6 +1,6 @@
-// The staff tools of the list column: the staff menu for the header, the bot dialogs' openers for the bots view,
-// and the dialogs they open (bot access and providers, the publication planner).
-import { useMemo, useState } from 'react';
+// The staff tools of the list column: the staff menu for the header, the bots state with the bot dialogs'
+// openers for the bots view, and the dialogs they open (bot access and providers, the publication planner).
+import { useCallback, useMemo, useState } from 'react';
 import { BotDialogsHost } from '../../BotDialogs';
 import type { BotDialogOpeners, BotsState, ProviderDialogState } from '../../BotsView';
 import { isActionable } from '../../BotsView/botsModel';
@@ -11,14 +11,14 @@ export interface StaffToolsOptions {
   staff: boolean;
   role: string | null;
   bots: BotsState;
-  onChannelConnected: () => void;
+  refresh: () => Promise<unknown>;
 }
 
-export function useStaffTools({ staff, role, bots, onChannelConnected }: StaffToolsOptions) {
+export function useStaffTools({ staff, role, bots: plain, refresh }: StaffToolsOptions) {
   const [accessOpen, setAccessOpen] = useState(false);
   const [providerState, setProviderState] = useState<ProviderDialogState | null>(null);
   const [plannerOpen, setPlannerOpen] = useState(false);
-  const canOpenBotProviders = bots.allBots.some(isActionable);
+  const canOpenBotProviders = plain.allBots.some(isActionable);
   const openers = useMemo<BotDialogOpeners>(
     () =>
       staff
@@ -29,6 +29,8 @@ export function useStaffTools({ staff, role, bots, onChannelConnected }: StaffTo
         : {},
     [staff, role],
   );
+  const bots = useMemo(() => ({ ...plain, dialogs: openers }), [plain, openers]);
+  const onChannelConnected = useCallback(() => void refresh().catch(() => undefined), [refresh]);
   const menu = staff ? (
     <ChatListStaffActions
       asMenu
@@ -51,5 +53,5 @@ export function useStaffTools({ staff, role, bots, onChannelConnected }: StaffTo
       {plannerOpen ? <ScheduledPlannerLauncher hideTrigger open onOpenChange={setPlannerOpen} /> : null}
     </>
   ) : null;
-  return { menu, dialogs, openers };
+  return { menu, dialogs, bots };
 }
