@@ -7,6 +7,7 @@ import type { ProviderDialogState } from '../BotsView/botDialogsContext';
 import { isActionable, type Bot, type ProviderItem, type ProviderSnapshot } from '../BotsView/botsModel';
 import { ProviderSummaryButton } from './ProviderSummaryButton';
 import { bindProvider, unbindProvider } from './providerActions';
+import { providerMarkOf } from './providerMark';
 import { BOT_DIALOG_TEXTS as T } from './texts';
 import { UnbindQuestion } from './UnbindQuestion';
 import './botDialogs.css';
@@ -84,7 +85,7 @@ function ProviderRow(props: {
         onClick={() => props.onAct(item)}
       >
         <span className="qz-bot-dialogs__mark" aria-hidden="true">
-          {(item.channel || item.provider || item.title).slice(0, 2).toUpperCase()}
+          {providerMarkOf(item)}
         </span>
         <span className="qz-bot-dialogs__provider-text">
           <span className="qz-bot-dialogs__provider-title">{item.title}</span>

@@ -2,6 +2,7 @@
 // button when a free channel can be bound (opening the available screen).
 import { Plus } from 'lucide-react';
 import type { ProviderSnapshot } from '../BotsView/botsModel';
+import { providerMarkOf } from './providerMark';
 import { BOT_DIALOG_TEXTS as T } from './texts';
 
 const MAX_CHIPS = 4;
@@ -22,7 +23,7 @@ export function ProviderSummaryButton(props: {
         <button type="button" className="qz-bot-dialogs__chips" onClick={() => props.onOpen('connected')}>
           {shown.map((item) => (
             <span key={item.channelAccountUuid} className="qz-bot-dialogs__chip" title={item.title}>
-              {(item.channel || item.provider || item.title).slice(0, 2).toUpperCase()}
+              {providerMarkOf(item)}
             </span>
           ))}
           {connected.length > shown.length ? (
