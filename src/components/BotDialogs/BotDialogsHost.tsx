@@ -9,7 +9,7 @@ const BotAccessDialog = lazy(() => import('./BotAccessDialog'));
 const BotProvidersDialog = lazy(() => import('./BotProvidersDialog'));
 
 export interface BotDialogsHostProps {
-  role: string | null;
+  userRole: string | null;
   bots: BotsState;
   accessOpen: boolean;
   setAccessOpen: (open: boolean) => void;
@@ -23,7 +23,7 @@ export function BotDialogsHost(props: BotDialogsHostProps) {
   const selected = bots.selectedBot;
   return (
     <Suspense fallback={null}>
-      {props.role === 'admin' && props.accessOpen && selected ? (
+      {props.userRole === 'admin' && props.accessOpen && selected ? (
         <BotAccessDialog open onOpenChange={props.setAccessOpen} bot={{ code: selected.code, name: selected.name }} />
       ) : null}
       {providerState ? (

@@ -43,7 +43,7 @@ export function useStaffTools({ staff, role, bots: plain, refresh }: StaffToolsO
   const dialogs = staff ? (
     <>
       <BotDialogsHost
-        role={role}
+        userRole={role}
         bots={bots}
         accessOpen={accessOpen}
         setAccessOpen={setAccessOpen}
