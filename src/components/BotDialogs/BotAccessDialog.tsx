@@ -130,6 +130,8 @@ export function BotAccessDialog({ open, onOpenChange, bot }: BotAccessDialogProp
     }
   };
   const grant = () => {
+    // Busy is shown without `disabled`, which would strand the focus (and Escape) on the button.
+    if (busy) return;
     const roleId = Number(role);
     if (!Number.isFinite(roleId) || roleId === 0) {
       setError(T.pickRole);
@@ -157,7 +159,8 @@ export function BotAccessDialog({ open, onOpenChange, bot }: BotAccessDialogProp
           <button
             type="button"
             className="qz-bot-dialogs__button qz-bot-dialogs__button--primary"
-            disabled={busy || !code}
+            disabled={!code}
+            aria-disabled={busy || undefined}
             onClick={grant}
           >
             {T.grant}
