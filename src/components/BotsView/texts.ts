@@ -24,6 +24,7 @@ export const BOTS_TEXTS = {
   badAnswer: 'Некорректный ответ настроек каналов',
   contractMismatch: 'Контракт настроек каналов не совпадает с launcher',
   access: 'Доступ к боту',
+  addProvider: 'Добавить провайдер',
   botsLabel: 'Боты',
   sessionsLabel: 'Диалоги бота',
 } as const;
