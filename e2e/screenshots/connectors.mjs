@@ -228,6 +228,8 @@ async function botShots(page, mode) {
   await page.getByRole('button', { name: 'Закрыть' }).first().click();
 
   await list.getByRole('tab', { name: 'Боты' }).click();
+  await list.locator('.qz-bots__add-provider').first().waitFor();
+  await shoot(page, `bots-view-${mode}.png`);
   await list.locator('[data-qzchat-bot-code="SUPPORT"]').click();
   await page.locator('[data-qzchat-bot-access-trigger]').click();
   await page.locator('[data-qzchat-bot-access]').getByText('Старшие операторы (#3)').waitFor();
