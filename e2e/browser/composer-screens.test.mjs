@@ -64,10 +64,10 @@ test('screenshots: a group chat with the send-as choice, the audience, bot comma
       await page.locator('.qz-composer-audience__names').textContent(),
       'Анна Клиентова, Борис Покупатель и ещё 1',
     );
-    await page.getByRole('button', { name: 'Меню' }).click();
+    await page.locator('.qz-composer-commands').getByRole('button', { name: 'Меню' }).click();
     await page.getByRole('menuitem', { name: /\/start_now/ }).waitFor();
     await page.screenshot({ path: artifactPath('composer-group-light.png') });
-    await page.getByRole('button', { name: 'Меню' }).click();
+    await page.locator('.qz-composer-commands').getByRole('button', { name: 'Меню' }).click();
     await page.getByRole('button', { name: 'Оператор' }).click();
     await page.getByRole('option', { name: 'Бот магазина' }).click();
     await page.evaluate(() => window.__composerHarness.theme('dark'));

@@ -8,7 +8,8 @@
 // keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
 // templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
 // invitations by token in listHeader.mjs, file groups and their drafts in drafts.mjs, the settings service, chat
-// profile, link name, groups window and site widget editor in settings.mjs) around one state module.
+// profile, link name, groups window and site widget editor in settings.mjs, the channel connectors, bot access and
+// bindings and the chat app information in connectors.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -44,6 +45,7 @@ import { handleChat } from './chat.mjs';
 import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
 import { handleConversationWorkflow } from './conversation-workflow.mjs';
+import { handleConnectors } from './connectors.mjs';
 import { handleCustomer } from './customer.mjs';
 import { handleDrafts } from './drafts.mjs';
 import { handleCustomerBlocks } from './customer-blocks.mjs';
@@ -209,6 +211,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleConversationWorkflow(ctx)) return;
+    if (handleConnectors(ctx)) return;
     if (handleCustomer(ctx)) return;
     if (handleDrafts(ctx)) return;
     if (handleSettings(ctx)) return;

@@ -1,5 +1,7 @@
 // One bot of the bots view: photo, name, code, mode label, entry mark and the connected providers.
+import { Plus } from 'lucide-react';
 import { cn, UserAvatar } from '../../tolvane/ui';
+import type { ProviderDialogState } from './botDialogsContext';
 import { modeLabelOf, type Bot, type ProviderSnapshot } from './botsModel';
 import { BOTS_TEXTS as T } from './texts';
 
@@ -75,6 +77,30 @@ export function BotRow({
           {snapshot ? <ProviderSummary snapshot={snapshot} compact={compact} /> : null}
         </span>
       )}
+    </button>
+  );
+}
+
+/** Beside a bot that can take a free channel: opens the providers dialog on that bot's free channels. */
+export function ProviderAddButton({
+  bot,
+  snapshot,
+  open,
+}: {
+  bot: Bot;
+  snapshot: ProviderSnapshot | null;
+  open?: (state: ProviderDialogState) => void;
+}) {
+  if (!open || !snapshot?.items.some((item) => item.state === 'available' && item.canBind)) return null;
+  return (
+    <button
+      type="button"
+      className="qz-bots__add-provider"
+      title={T.addProvider}
+      aria-label={`${T.addProvider}: ${bot.name || bot.code}`}
+      onClick={() => open({ screen: 'available', bot })}
+    >
+      <Plus size={16} aria-hidden="true" />
     </button>
   );
 }

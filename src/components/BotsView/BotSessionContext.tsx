@@ -1,9 +1,11 @@
-// The bots view's own header: in sessions mode a bar with the way back and the open bot's name.
-import { ChevronLeft } from 'lucide-react';
+// The bots view's own header: in sessions mode a bar with the way back, the open bot's name and, for
+// administrators, its access dialog.
+import { ChevronLeft, ShieldCheck } from 'lucide-react';
 import { BOTS_TEXTS as T } from './texts';
 import type { BotsState } from './useBotsView';
 
 export function BotSessionContext({ bots }: { bots: BotsState }) {
+  const openAccess = bots.dialogs?.openAccess;
   if (bots.mode !== 'sessions' || !bots.selectedBot) return null;
   const name = bots.selectedBot.name || bots.selectedBot.code;
   return (
@@ -18,6 +20,18 @@ export function BotSessionContext({ bots }: { bots: BotsState }) {
         <ChevronLeft size={18} aria-hidden="true" />
       </button>
       <span className="qz-bots__context-name">{name}</span>
+      {openAccess ? (
+        <button
+          type="button"
+          className="qz-bots__back"
+          title={T.access}
+          aria-label={T.access}
+          data-qzchat-bot-access-trigger=""
+          onClick={openAccess}
+        >
+          <ShieldCheck size={17} aria-hidden="true" />
+        </button>
+      ) : null}
     </div>
   );
 }

@@ -2,7 +2,7 @@
 import type { ReactNode } from 'react';
 import type { ChatRecord } from '../../api/chatRecord';
 import { Button } from '../../tolvane/ui';
-import { BotRow } from './BotRow';
+import { BotRow, ProviderAddButton } from './BotRow';
 import { BOTS_TEXTS as T } from './texts';
 import type { BotsState } from './useBotsView';
 import { useBotProviderSnapshots } from './useBotProviderSnapshots';
@@ -69,13 +69,20 @@ export function BotsView(props: BotsViewProps) {
   return (
     <div className="qz-bots__list" role="list" aria-label={T.botsLabel} data-qzchat-bots-list="true">
       {bots.bots.map((bot, index) => (
-        <div role="listitem" key={bot.code || index}>
+        <div role="listitem" key={bot.code || index} className="qz-bots__item">
           <BotRow
             bot={bot}
             compact={compact}
             snapshot={snapshots.snapshotsByBotCode.get(bot.code) ?? null}
             onOpen={() => bots.openBot(bot)}
           />
+          {compact ? null : (
+            <ProviderAddButton
+              bot={bot}
+              snapshot={snapshots.snapshotsByBotCode.get(bot.code) ?? null}
+              open={bots.dialogs?.openProviders}
+            />
+          )}
         </div>
       ))}
     </div>

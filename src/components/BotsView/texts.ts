@@ -23,6 +23,8 @@ export const BOTS_TEXTS = {
   badContract: 'Некорректный контракт настроек каналов',
   badAnswer: 'Некорректный ответ настроек каналов',
   contractMismatch: 'Контракт настроек каналов не совпадает с launcher',
+  access: 'Доступ к боту',
+  addProvider: 'Добавить провайдер',
   botsLabel: 'Боты',
   sessionsLabel: 'Диалоги бота',
 } as const;

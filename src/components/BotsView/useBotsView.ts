@@ -1,5 +1,6 @@
 // The bots view's state: the organisation's bots, the open bot and its sessions paged from `botSessionsList`, with
 // realtime frames folded into the sessions.
+import type { BotDialogOpeners } from './botDialogsContext';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { normalizeChat, listRowKey, type ChatRecord } from '../../api/chatRecord';
 import { botApi } from '../../api/groupApi';
@@ -14,6 +15,8 @@ const SEARCH_DELAY_MS = 250;
 
 export interface BotsState {
   mode: 'bots' | 'sessions';
+  /** The chat list's openers of the bot dialogs (absent: their controls are not shown). */
+  dialogs?: BotDialogOpeners;
   botsLoading: boolean;
   botsLoadFailed: boolean;
   allBots: Bot[];

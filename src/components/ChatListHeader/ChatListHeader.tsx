@@ -1,7 +1,7 @@
 // The chat list column's header: the staff top bar with the featured entries, the view tabs, the search panel and
 // the view's own header (bots, groups, the chats filter bar); for others the filter bar and the featured strip.
 import { Search, X } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { channelHealthSummaryOf } from '../../api/decoders/conversationStatus';
 import { EVENTS } from '../../platform/texts';
 import type { BotsState } from '../BotsView';
@@ -40,6 +40,8 @@ export interface ChatListHeaderProps {
   onCompactSearchClick?: () => void;
   /** Opens the chat list's groups window (the staff menu's "Группы"). */
   onOpenGroups?: () => void;
+  /** Staff: the staff menu, at the start of the top bar. */
+  staffMenu?: ReactNode;
 }
 
 function searchPlaceholder(view: HeaderView, unreadOnly: boolean, bots: BotsState | null): string {
@@ -202,6 +204,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
   return (
     <div className="qz-list-head" data-qzchat-list-header="staff">
       <div className={topBar ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}>
+        {topBar ? props.staffMenu : null}
         <div className="qz-list-head__featured">{featured('header-stack')}</div>
         {topBar ? searchButton : null}
       </div>
@@ -209,6 +212,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
         tabs
       ) : (
         <div className="qz-list-head__tabs-row">
+          {props.staffMenu}
           {tabs}
           {searchButton}
         </div>

@@ -1,8 +1,9 @@
-// The chats filter bar: the search field with the unread switch (not in staff navigation), the channel toolbar and
-// the list-view menu, then the tag chips.
+// The chats filter bar: the search field with the unread switch and the chat app action (not in staff navigation),
+// the channel toolbar and the list-view menu, then the tag chips.
 import { BellDot } from 'lucide-react';
 import type { ChannelHealthSummary } from '../../api/decoders/conversationStatus';
 import { ChannelHealthBar } from './ChannelHealthBar';
+import { AppsDownloadAction } from '../StaffActions/AppsDownloadAction';
 import { ChannelToolbar } from './ChannelToolbar';
 import { channelToolbarApplies, readListViews, readTags, unreadBadgeOf, type ChannelFacet } from './headerModel';
 import { ListViewMenu } from './ListViewMenu';
@@ -47,6 +48,7 @@ export function FilterBar({ list, staffNavigation, showSearch, facets, filter, h
                   onClick={() => list.setUnreadOnly(!list.unreadOnly)}
                 />
               ) : null}
+              <AppsDownloadAction />
             </>
           }
         />

@@ -34,6 +34,7 @@ import { chatRoleOf } from './useChatRole';
 import { useRowActions } from './useRowActions';
 import { useRowRenderer } from './useRowRenderer';
 import { useSelfChat } from './useSelfChat';
+import { useStaffTools } from './useStaffTools';
 import './chatList.css';
 
 export { ChatListSkeleton } from './ChatListSkeleton';
@@ -123,13 +124,13 @@ function ChatListColumn({
   const scope: ChatScope = view === 'groups' ? 'groups' : staff ? 'chats' : 'all';
   const filter = useChannelFilter();
   const channelFiltered = staff && view === 'chats';
-  const bots = useBotsView(staff && !initLoading);
+  const botsState = useBotsView(staff && !initLoading);
   const list = useChatList(
     initLoading,
     scope,
     channelFiltered ? filter.channelType : '',
     channelFiltered ? filter.channelAccountUuid : '',
-    { view, botServiceCode: bots.selectedBot?.code },
+    { view, botServiceCode: botsState.selectedBot?.code },
   );
   useChannelFilterSettle(filter, list);
   const facets = useCompletedFacets(list.channelFacets, staff);
@@ -208,6 +209,8 @@ function ChatListColumn({
     targets: rowTargets,
   });
   const refresh = useListRefresh(list);
+  const staffTools = useStaffTools({ staff, role, bots: botsState, refresh: list.refreshChatList });
+  const bots = staffTools.bots;
   const startedKeys = useMemo(
     () => list.chatList.map((row) => listRowKey(row)).filter((key) => key !== ''),
     [list.chatList],
@@ -270,6 +273,7 @@ function ChatListColumn({
           facets={facets}
           filter={channelFiltered ? filter : null}
           bots={staff ? bots : null}
+          staffMenu={compact ? null : staffTools.menu}
           startedChatKeys={startedKeys}
           startedChatsReady={list.bootstrapListReady}
           autoOpenBlocked={list.hasExplicitBootstrapTarget}
@@ -312,6 +316,7 @@ function ChatListColumn({
         onLoadMore={() => void list.loadMoreChatList().catch(() => undefined)}
       />
       <TargetSelectionBar selection={targets} />
+      {staffTools.dialogs}
       {dialog}
       {staff ? <GroupsModalHost open={groupsOpen} onOpenChange={setGroupsOpen} /> : null}
       {(runtimeSurface ?? (desktop ? 'desktop' : 'web')) === 'desktop' && !connected && !initLoading ? (

@@ -1,0 +1,1 @@
+export { BotDialogsHost, type BotDialogsHostProps } from './BotDialogsHost';

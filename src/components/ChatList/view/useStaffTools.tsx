@@ -1,0 +1,57 @@
+// The staff tools of the list column: the staff menu for the header, the bots state with the bot dialogs'
+// openers for the bots view, and the dialogs they open (bot access and providers, the publication planner).
+import { useCallback, useMemo, useState } from 'react';
+import { BotDialogsHost } from '../../BotDialogs';
+import type { BotDialogOpeners, BotsState, ProviderDialogState } from '../../BotsView';
+import { isActionable } from '../../BotsView/botsModel';
+import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
+import { ChatListStaffActions } from '../../StaffActions';
+
+export interface StaffToolsOptions {
+  staff: boolean;
+  role: string | null;
+  bots: BotsState;
+  refresh: () => Promise<unknown>;
+}
+
+export function useStaffTools({ staff, role, bots: plain, refresh }: StaffToolsOptions) {
+  const [accessOpen, setAccessOpen] = useState(false);
+  const [providerState, setProviderState] = useState<ProviderDialogState | null>(null);
+  const [plannerOpen, setPlannerOpen] = useState(false);
+  const canOpenBotProviders = plain.allBots.some(isActionable);
+  const openers = useMemo<BotDialogOpeners>(
+    () =>
+      staff
+        ? {
+            ...(role === 'admin' ? { openAccess: () => setAccessOpen(true) } : {}),
+            openProviders: setProviderState,
+          }
+        : {},
+    [staff, role],
+  );
+  const bots = useMemo(() => ({ ...plain, dialogs: openers }), [plain, openers]);
+  const onChannelConnected = useCallback(() => void refresh().catch(() => undefined), [refresh]);
+  const menu = staff ? (
+    <ChatListStaffActions
+      asMenu
+      onOpenPlanner={() => setPlannerOpen(true)}
+      onChannelConnected={onChannelConnected}
+      canOpenBotProviders={canOpenBotProviders}
+      onOpenBotProviders={() => setProviderState({ screen: 'directory' })}
+    />
+  ) : null;
+  const dialogs = staff ? (
+    <>
+      <BotDialogsHost
+        userRole={role}
+        bots={bots}
+        accessOpen={accessOpen}
+        setAccessOpen={setAccessOpen}
+        providerState={providerState}
+        setProviderState={setProviderState}
+      />
+      {plannerOpen ? <ScheduledPlannerLauncher hideTrigger open onOpenChange={setPlannerOpen} /> : null}
+    </>
+  ) : null;
+  return { menu, dialogs, bots };
+}
