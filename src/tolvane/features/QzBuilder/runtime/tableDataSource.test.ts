@@ -109,7 +109,7 @@ describe('the builder data source', () => {
   });
 
   it('drops the answer of a superseded load', async () => {
-    let releaseFirst: (value: object) => void = () => {};
+    let releaseFirst: (value: Record<string, unknown>) => void = () => {};
     const run = vi
       .fn<RunRequest>()
       .mockImplementationOnce(() => new Promise((resolve) => (releaseFirst = resolve)))
