@@ -97,3 +97,5 @@ export function listOf(value: unknown, separators: RegExp = /[,;\s]+/): string[]
 export function isScalar(value: unknown): value is string | number | boolean {
   return typeof value === 'string' || typeof value === 'number' || typeof value === 'boolean';
 }
+
+export { isPlainObject as isPlainRecord } from '../../../../lib/object';
