@@ -9,6 +9,7 @@ import { useExternalFilters, useUrlStateSync } from './tableProviderSync';
 import { defaultQuery, normalizeRowSelection } from './tableQuery';
 import { initialUrlQuery, normalizeUrlState } from './tableUrlState';
 import type { TableDataSource, TableQuery, TableState } from './tableTypes';
+import './table.css';
 
 let providerCounter = 0;
 
