@@ -37,6 +37,7 @@ import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAnswerDebug } from './answer-debug.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleBuilderTable } from './builderTable.mjs';
 import { handleCalls } from './calls.mjs';
 import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
@@ -201,6 +202,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleBuilderTable(ctx)) return;
     if (handleCustomer(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
