@@ -87,7 +87,8 @@ export function TableChips({
 }: TableChipsProps) {
   const table = useQzTableInstance();
   const { filters, sortBy, extra } = table.state.query;
-  const byId = new Map(columns.map((column) => [column.id, column]));
+  const byId = new Map<string, TableColumn>();
+  for (const column of columns) if (!byId.has(column.id)) byId.set(column.id, column);
   const filterIds = Object.keys(filters);
   const ordered = [
     ...columns.map((column) => column.id).filter((id) => filterIds.includes(id)),

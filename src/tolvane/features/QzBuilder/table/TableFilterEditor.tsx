@@ -219,6 +219,44 @@ function DateEditor(props: FilterEditorProps) {
   );
 }
 
+const pad = (n: number) => String(n).padStart(2, '0');
+const localDate = (date: Date) => `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+
+/** The panel's quick ranges, in local dates. */
+export function panelDateRanges(now: Date): [string, string, string][] {
+  const day = (offset: number) => localDate(new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset));
+  const monthEnd = new Date(now.getFullYear(), now.getMonth() + 1, 0);
+  return [
+    [VIEW_TEXTS.allTime, '', ''],
+    [VIEW_TEXTS.today, day(0), day(0)],
+    [VIEW_TEXTS.yesterday, day(-1), day(-1)],
+    [VIEW_TEXTS.thisMonth, localDate(new Date(now.getFullYear(), now.getMonth(), 1)), localDate(monthEnd)],
+    [VIEW_TEXTS.thisYear, `${now.getFullYear()}-01-01`, `${now.getFullYear()}-12-31`],
+  ];
+}
+
+function PanelDateEditor(props: FilterEditorProps) {
+  const { draft, onDraft } = props;
+  return (
+    <div className="qz-tbl-editor__stack">
+      <RangeEditor {...props} type="date" />
+      <div className="qz-tbl-editor__row">
+        {panelDateRanges(new Date()).map(([label, from, to]) => (
+          <button
+            key={label}
+            type="button"
+            className="qz-tbl-preset"
+            aria-pressed={draft.from === from && draft.to === to}
+            onClick={() => onDraft({ ...draft, tab: 'range', from, to })}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
 export function TableFilterEditor(props: FilterEditorProps) {
   switch (filterTypeOfColumn(props.column)) {
     case 'text':
@@ -231,7 +269,7 @@ export function TableFilterEditor(props: FilterEditorProps) {
     case 'numberRange':
       return <RangeEditor {...props} type="number" />;
     case 'dateRange':
-      return <DateEditor {...props} />;
+      return props.variant === 'panel' ? <PanelDateEditor {...props} /> : <DateEditor {...props} />;
     default:
       return (
         <div className="qz-tbl-editor__stack">

@@ -46,7 +46,7 @@ export function filterChipValue(filter: TableFilter, column: TableColumn | undef
   if (operator === 'in_range') {
     const { from, to } = rangeParts(value);
     const range = from && to ? `${from} – ${to}` : from ? `от ${from}` : `до ${to}`;
-    return `${label} ${range}`;
+    return OPERATOR_LABELS.has(operator) ? `${label} ${range}` : range;
   }
   return `${label} ${Array.isArray(value) ? value.map(text).join(', ') : text(value)}`;
 }
