@@ -73,11 +73,23 @@ function toNumber(value: unknown): number | null {
   return Number.isFinite(number) ? number : null;
 }
 
+const formatters = new Map<string, Intl.NumberFormat>();
+
+// Building a number format is costly next to using one: a page of cells shares a few.
+function numberFormat(key: string, options?: Intl.NumberFormatOptions): Intl.NumberFormat {
+  let format = formatters.get(key);
+  if (!format) {
+    format = new Intl.NumberFormat(undefined, options);
+    formatters.set(key, format);
+  }
+  return format;
+}
+
 function moneyText(number: number, currency: string): string {
   try {
-    return new Intl.NumberFormat(undefined, { style: 'currency', currency }).format(number);
+    return numberFormat(`currency:${currency}`, { style: 'currency', currency }).format(number);
   } catch {
-    return new Intl.NumberFormat().format(number);
+    return numberFormat('plain').format(number);
   }
 }
 
@@ -87,14 +99,13 @@ function numberText(type: string, value: unknown, column: TableColumnSpec, rende
   if (type === 'money' || type === 'currency') {
     return moneyText(number, textOf(render.currency ?? column.raw.currency ?? 'RUB') || 'RUB');
   }
-  if (type === 'int' || type === 'integer') return new Intl.NumberFormat().format(Math.trunc(number));
+  if (type === 'int' || type === 'integer') return numberFormat('plain').format(Math.trunc(number));
   const given = toNumber(render.decimals ?? column.raw.decimals);
   const decimals = given ?? decimalsFromFormat(render.format) ?? decimalsFromFormat(column.format);
-  if (decimals === undefined) return new Intl.NumberFormat().format(number);
+  if (decimals === undefined) return numberFormat('plain').format(number);
   const digits = Math.min(8, Math.max(0, Math.trunc(decimals)));
-  return new Intl.NumberFormat(undefined, { minimumFractionDigits: digits, maximumFractionDigits: digits }).format(
-    number,
-  );
+  const options = { minimumFractionDigits: digits, maximumFractionDigits: digits };
+  return numberFormat(`fixed:${digits}`, options).format(number);
 }
 
 function listText(list: unknown[], options: readonly TableOption[]): string {
