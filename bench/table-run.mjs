@@ -3,8 +3,8 @@
 // first rows (or the empty row) on screen, and the 95th percentile of frame intervals while the page scrolls
 // through the table. Medians over the rounds; the goal is the full table within 1.5 times the empty one.
 /* global window, document, requestAnimationFrame */
-import { spread, loadSampler, median, percentile, verdict } from '../bench-common.mjs';
-import { buildTablePage, demoRows, withTablePage } from '../../e2e/lib/builder-table-page.mjs';
+import { spread, loadSampler, median, percentile, verdict } from './bench-common.mjs';
+import { buildTablePage, demoRows, withTablePage } from '../e2e/lib/builder-table-page.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const GOAL = 1.5;
