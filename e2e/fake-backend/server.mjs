@@ -7,7 +7,7 @@
 // endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
 // keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
 // templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
-// invitations by token in listHeader.mjs) around one state module.
+// invitations by token in listHeader.mjs, builder tables in builderTable.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
