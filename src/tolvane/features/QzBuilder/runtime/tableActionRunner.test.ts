@@ -57,7 +57,7 @@ describe('running actions', () => {
 
   it('runs a handler, its result effects and notices', async () => {
     const d = deps();
-    const handler = vi.fn(() => ({ refresh: true, message: 'Готово' }));
+    const handler = vi.fn((_context: Record<string, unknown>) => ({ refresh: true, message: 'Готово' }));
     d.registry.register('mark', handler);
     const action = normalizeAction({ type: 'handler', handler: 'mark', params: { client_id: 1, x: 'a' } }, 0)!;
     await runTableAction(d, action, { id: 5 });
