@@ -111,21 +111,20 @@ export function renderCell(column: TableColumnSpec, row: AnyRecord, handlers: Ce
     const href = handlers.hrefOf(column, row);
     if (href) {
       const newTab = render.openIn === 'newTab';
+      // A button, not an anchor: the address opens only through the safe-link road, never by the web view.
       return (
-        <a
+        <button
+          type="button"
           className="qz-rt-link"
-          href={href}
           title={column.tooltip}
-          rel="noopener noreferrer"
           onClick={(event) => {
-            event.preventDefault();
             event.stopPropagation();
             handlers.openHref(href);
           }}
         >
           {text || TABLE_TEXTS.empty}
           {newTab && <ExternalLink size={12} aria-hidden="true" />}
-        </a>
+        </button>
       );
     }
   }

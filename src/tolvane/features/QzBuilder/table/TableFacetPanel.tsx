@@ -29,6 +29,14 @@ export function TableFacetPanel({ columns }: { columns: TableColumn[] }) {
     // Recomputed when the panel opens or the filters change while it is open.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open, signature]);
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') setOpen(false);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [open]);
   if (panelColumns.length === 0) return null;
   const active = panelColumns.filter((column) => Object.hasOwn(filters, column.id)).length;
   const apply = () => {
