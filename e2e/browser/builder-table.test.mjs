@@ -122,3 +122,23 @@ test('a 502 page shows its error and the next load still uses the run endpoint',
     assert.equal(await tab.getByRole('alert').count(), 0);
   });
 });
+
+test('the page of the table is kept in the address as qzq state and read back', async () => {
+  const spec = { ...SPEC, ui: { ...SPEC.ui, urlState: true } };
+  await withTablePage(page, { tables: { clients: { rows: demoRows(80) } } }, async ({ tab, show }) => {
+    await show({ tableRef: { module: 'clients' }, tableSpec: spec });
+    await tab.getByText('Клиент 00001').waitFor();
+    const next = tab.getByRole('button', { name: 'Следующая страница' });
+    await next.click();
+    await tab.getByText('Клиент 00026').waitFor();
+    await next.click();
+    await tab.getByText('Клиент 00051').waitFor();
+    const state = Buffer.from(JSON.stringify({ v: 1, page: 3 })).toString('base64url');
+    await eventually(async () => assert.equal(new URL(tab.url()).searchParams.get('qzq.clients'), state));
+    await tab.reload();
+    await tab.waitForFunction(() => window.harnessReady === true);
+    await show({ tableRef: { module: 'clients' }, tableSpec: spec });
+    await tab.getByText('Клиент 00051').waitFor();
+    await tab.getByText('Страница 3 из 4').waitFor();
+  });
+});
