@@ -2,6 +2,7 @@
 // unread state, the channel toolbar from the staff member's own channels, and an empty list's text.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { chatRecord } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
@@ -95,5 +96,57 @@ test('an empty list says "Диалогов нет" once the featured entries rep
     await page.goto(site.url);
     await page.locator(LIST).getByText('Диалогов нет', { exact: true }).waitFor();
     assert.ok((await chatCalls(control, 'widgetBootstrap')).length >= 1);
+  });
+});
+
+test('channels with problems: the badge and its list; scrolling collapses the header to the filters button', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    const since = new Date(Date.now() - 5 * 60_000).toISOString();
+    await control.setState({
+      chats: Array.from({ length: 40 }, (_, index) =>
+        chatRecord(`SESSION-HEALTH-${index + 1}`, 700 + index, {
+          chat_name: `Клиент ${index + 1}`,
+          users: [{ person_id: 9000 + index, user_name: `Клиент ${index + 1}`, role: 'customer', active: 1 }],
+        }),
+      ),
+      listExtras: {
+        channel_health: {
+          problem_count: 2,
+          down: 2,
+          connectors: [
+            { title: 'Telegram', key: 'telegram', state: 'down', human_text: 'Нет связи с ботом', since },
+            { key: 'vk', state: 'down', error_text: 'token expired' },
+          ],
+        },
+      },
+    });
+    await page.goto(site.url);
+    await page.waitForSelector(`${LIST} ${ROW}`);
+
+    const badge = page.getByRole('button', { name: '2 канала не работают' });
+    await badge.hover();
+    const popover = page.getByRole('dialog', { name: 'Каналы с проблемами' });
+    await popover.waitFor();
+    assert.deepEqual(await popover.locator('li').allInnerTexts(), [
+      'Telegram\nНет связи с ботом\n5 мин',
+      'vk\ntoken expired',
+    ]);
+    // Clicked open, it stays when the pointer leaves.
+    await badge.click();
+    await page.mouse.move(5, 700);
+    await page.waitForTimeout(300);
+    assert.equal(await popover.count(), 1);
+    await page.keyboard.press('Escape');
+    await popover.waitFor({ state: 'detached' });
+
+    const root = page.locator(LIST);
+    const button = page.locator('[data-qzchat-filters-button]');
+    assert.equal(await button.isVisible(), false, 'no filters button before a scroll');
+    await page.locator('[data-qzchat-chat-list-scroll]').evaluate((body) => body.scrollTo({ top: 300 }));
+    await eventually(async () => assert.equal(await root.getAttribute('data-qz-head-collapse'), 'full'));
+    assert.equal(await root.evaluate((node) => node.style.getPropertyValue('--qz-head-collapse')), '1.000');
+    assert.equal(await button.getAttribute('title'), 'Каналы и фильтры · 2 с проблемами');
+    await button.click();
+    await eventually(async () => assert.equal(await root.getAttribute('data-qz-head-collapse'), 'none'));
   });
 });

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { keyboardConversation, removeKeyboardMessage } from '../fake-backend/keyboards.mjs';
 import { seriousViolations } from '../lib/a11y.mjs';
+import { recordClipboard } from '../lib/menu-fixtures.mjs';
 import { chatRecord } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { startMiniAppServer } from '../lib/mini-app-server.mjs';
@@ -82,8 +83,9 @@ test('a callback stays pending until its acknowledgement, which shows as a notic
   });
 });
 
-test('a foreign link asks "Перейти на {host}?"; a javascript: button does nothing', async () => {
-  await withWorld(world, async ({ page, control, site, host }) => {
+test('a foreign link asks "Перейти на {host}?" and offers to copy it; a javascript: button does nothing', async () => {
+  await withWorld(world, async ({ page, context, control, site, host }) => {
+    await recordClipboard(context);
     await openChat(page, control, site);
     const opened = () => host.callsOf('plugin:opener|open_url').length;
     await page.locator(`${KEYBOARD} button`, { hasText: 'Опасная ссылка' }).click();
@@ -95,6 +97,10 @@ test('a foreign link asks "Перейти на {host}?"; a javascript: button do
     const dialog = page.getByRole('dialog');
     await dialog.waitFor();
     assert.match(await dialog.innerText(), /Перейти на shop\.example\.com\?/);
+    // Copying leaves the question open.
+    await dialog.getByRole('button', { name: 'Скопировать ссылку' }).click();
+    await page.getByText('Ссылка скопирована').waitFor();
+    assert.deepEqual(await page.evaluate(() => window.copied), ['https://shop.example.com/catalog']);
     await dialog.getByRole('button', { name: 'Отмена' }).click();
     assert.equal(opened(), 0, 'a refused question opens nothing');
 
@@ -222,8 +228,15 @@ test('the reply keyboard sends its command; a later "remove" keyboard hides it',
 test('staff attach an inline keyboard through "Кнопка": a bare host gets https://, the message carries it', async () => {
   await withWorld(world, async ({ page, control, site }) => {
     await openChat(page, control, site);
+    await page.locator('[data-message-id="1"] [data-qzchat-message-bubble]').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'Ответить' }).click();
+    const replyPreview = page.locator('[data-qzchat-target="reply-preview"]');
+    await replyPreview.waitFor();
     await page.getByRole('button', { name: 'Вложения' }).click();
     await page.getByRole('menuitem', { name: 'Кнопка' }).click();
+    // Escape in the field leaves the reply alone while the editor is open.
+    await page.locator('[data-qzchat-target="composer-field"]').press('Escape');
+    assert.equal(await replyPreview.count(), 1, 'the reply stays');
     assert.equal(
       await page.locator('[data-qzchat-target="reply-keyboard"]').count(),
       0,
@@ -244,6 +257,7 @@ test('staff attach an inline keyboard through "Кнопка": a bare host gets h
     await eventually(async () => assert.equal((await sends(control)).length, 1));
     const [sent] = await sends(control);
     assert.equal(sent.text, 'Наш каталог');
+    assert.equal(Number(sent.reply_to), 1);
     assert.deepEqual(sent.keyboard, {
       type: 'inline',
       rows: [

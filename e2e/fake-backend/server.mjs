@@ -3,11 +3,12 @@
 // fetching in message-files.mjs, realtime, device presence and Direct LAN transfers in transfer.mjs, message export
 // jobs in exports.mjs, call cards and page-snapshot requests in cards.mjs, comment threads in comments.mjs, call
 // recordings in calls.mjs, telephony services and the PBX configuration in telephony.mjs, conversation handling in
-// workflow.mjs, groups, their members and invitations and the side panel's reads in groups.mjs, the rich action
+// workflow.mjs, the conversation workflow record in conversation-workflow.mjs, groups, their members and invitations and the side panel's reads in groups.mjs, the rich action
 // endpoint in rich.mjs, the answer debug trace in answer-debug.mjs, bot keyboard callbacks and mini apps in
 // keyboards.mjs, the object API in objects.mjs, scheduled messages and publications in scheduled.mjs, message
 // templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
-// invitations by token in listHeader.mjs, builder tables in builderTable.mjs) around one state module.
+// invitations by token in listHeader.mjs, file groups and their drafts in drafts.mjs, builder tables in
+// builderTable.mjs) around one state module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -43,7 +44,9 @@ import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
 import { handleComments } from './comments.mjs';
 import { handleComposer } from './composer.mjs';
+import { handleConversationWorkflow } from './conversation-workflow.mjs';
 import { handleCustomer } from './customer.mjs';
+import { handleDrafts } from './drafts.mjs';
 import { exportsRecord, handleExports } from './exports.mjs';
 import { handleFiles } from './files.mjs';
 import { handleGroups } from './groups.mjs';
@@ -203,7 +206,9 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       realtime,
     };
     if (handleBuilderTable(ctx)) return;
+    if (handleConversationWorkflow(ctx)) return;
     if (handleCustomer(ctx)) return;
+    if (handleDrafts(ctx)) return;
     if (handleKeyboards(ctx)) return;
     if (handleListHeader(ctx)) return;
     if (handleComposer(ctx)) return;

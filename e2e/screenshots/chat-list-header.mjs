@@ -51,6 +51,20 @@ const STATE = {
         { code: 'mine', label: 'Мои' },
       ],
     },
+    channel_health: {
+      problem_count: 2,
+      down: 1,
+      connectors: [
+        {
+          title: 'Telegram · Магазин',
+          key: 'telegram',
+          state: 'down',
+          human_text: 'Бот не отвечает на запросы',
+          since: new Date(Date.now() - 42 * 60_000).toISOString(),
+        },
+        { title: 'ВКонтакте', key: 'vk', state: 'degraded', human_text: 'Сообщения приходят с задержкой' },
+      ],
+    },
     tags: [
       { id: 1, name: 'VIP', color: 'gold', count: 4 },
       { id: 2, name: 'Доставка', color: 'blue', count: 9 },
@@ -127,6 +141,14 @@ for (const mode of ['light', 'dark']) {
       await list.getByRole('tab', { name: /Новые/ }).waitFor();
       await list.locator('[data-qzchat-facet="telegram"]').waitFor();
       await shoot(page, `list-header-${mode}.png`);
+
+      const health = list.locator('[data-qzchat-channel-health]');
+      await health.click();
+      await page.getByRole('dialog', { name: 'Каналы с проблемами' }).waitFor();
+      await settled(page);
+      await page.screenshot({ path: artifactPath(`list-header-health-${mode}.png`) });
+      written.push(artifactPath(`list-header-health-${mode}.png`));
+      await page.keyboard.press('Escape');
 
       await list.getByRole('button', { name: 'Поиск', exact: true }).click();
       await page.locator('[data-qzchat-chat-list-search-input]').fill('Анна');

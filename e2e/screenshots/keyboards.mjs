@@ -63,6 +63,12 @@ try {
         });
         await page.mouse.move(5, 5);
 
+        await page.locator(`${KEYBOARD} button`, { hasText: 'Сайт магазина' }).click();
+        await page.getByRole('dialog').waitFor();
+        await page.waitForTimeout(300);
+        await page.screenshot({ path: artifactPath(`keyboards-link-question-${theme}.png`) });
+        await page.getByRole('dialog').getByRole('button', { name: 'Отмена' }).click();
+
         await pressCallback(page, control, 'Подтвердить заказ', { text: 'Заказ №4512 подтверждён' });
         await page.locator('[data-qzchat-target="callback-toast"]').waitFor();
         await page.screenshot({ path: artifactPath(`keyboards-toast-${theme}.png`) });

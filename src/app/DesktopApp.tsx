@@ -14,7 +14,7 @@ import { ChatWindow } from '../components/ChatWindow';
 import { MessageMenuHost } from '../components/ChatMessages/menu/MessageMenuHost';
 import { GroupInviteDialog, PublicGroupDialog } from '../components/GroupInvites';
 import { installNotificationRoads } from './notificationRoads';
-import { addExtendedFaces } from '../boot/extendedFaces';
+import { addExtendedFaces } from './extendedFaces';
 import { afterFirstFrame } from '../lib/screenMarks';
 
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never

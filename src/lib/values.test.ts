@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { asRecord, isPlainObject } from './object';
 import {
+  pluralRu,
   firstFilled,
   firstNonBlankString,
   firstPresent,
@@ -151,3 +152,16 @@ describe('values', () => {
     expect(asRecord([1])).toBeNull();
   });
 });
+
+it.each([
+  [1, 'файл'],
+  [21, 'файл'],
+  [11, 'файлов'],
+  [2, 'файла'],
+  [24, 'файла'],
+  [12, 'файлов'],
+  [114, 'файлов'],
+  [0, 'файлов'],
+  [25, 'файлов'],
+  [-3, 'файла'],
+])('%i reads "%s"', (n, word) => expect(pluralRu(n, ['файл', 'файла', 'файлов'])).toBe(word));

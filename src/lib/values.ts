@@ -176,3 +176,28 @@ export function parseFlag(value: unknown): boolean {
 export function isTruthyFlag(value: unknown): boolean {
   return value === true || value === 1 || value === '1';
 }
+
+const ZONELESS = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?$/;
+
+/** A backend date; a text without a zone in the year-month-day hours:minutes:seconds form is UTC. */
+export function parseListDate(value: unknown): Date | null {
+  if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : value;
+  if (typeof value === 'number') return Number.isFinite(value) ? new Date(value) : null;
+  const raw = scalarText(value);
+  if (!raw) return null;
+  const zoneless = ZONELESS.exec(raw);
+  const time = zoneless
+    ? Date.UTC(+zoneless[1], +zoneless[2] - 1, +zoneless[3], +zoneless[4], +zoneless[5], +(zoneless[6] ?? 0))
+    : Date.parse(raw);
+  return Number.isNaN(time) ? null : new Date(time);
+}
+
+/** The Russian form of a noun for a count: one (1, 21), few (2–4, 22–24) or many (0, 5–20, 25…). */
+export function pluralRu(count: number, forms: readonly [string, string, string]): string {
+  const n = Math.abs(Math.trunc(count));
+  const tens = n % 100;
+  const ones = n % 10;
+  if (ones === 1 && tens !== 11) return forms[0];
+  if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) return forms[1];
+  return forms[2];
+}

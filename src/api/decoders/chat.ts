@@ -8,6 +8,7 @@ import {
   isPresent,
   looseText,
   parseFlag,
+  pluralRu,
   scalarText,
   stringOrNumberText,
 } from '../../lib/values';
@@ -49,12 +50,7 @@ const WEB_CHAT_LABELS = new Set(['web', 'dezavu', 'web:qzchat', 'веб', 'ве�
 export { parseFlag };
 
 export function participantsWord(count: number): string {
-  const n = Math.abs(Math.trunc(count));
-  const tens = n % 100;
-  const ones = n % 10;
-  if (ones === 1 && tens !== 11) return 'участник';
-  if (ones >= 2 && ones <= 4 && (tens < 10 || tens >= 20)) return 'участника';
-  return 'участников';
+  return pluralRu(count, ['участник', 'участника', 'участников']);
 }
 
 function firstRecord(...values: unknown[]): AnyRecord {

@@ -112,3 +112,47 @@ export function handlingOf(value: unknown): Handling | null {
     panel: panelOf(handling.panel),
   };
 }
+
+export interface ChannelHealthConnector {
+  title: string;
+  key: string;
+  /** Lower-cased; "down" when the record gives none. */
+  state: string;
+  humanText: string;
+  errorText: string;
+  since: number | null;
+  channelAccountUuid: string;
+}
+
+export interface ChannelHealthSummary {
+  /** Channels with problems: `problem_count`, else the number of connectors. */
+  problemCount: number;
+  /** Every problem channel is down. */
+  allDown: boolean;
+  connectors: ChannelHealthConnector[];
+}
+
+/** The list answer's `channel_health`: null without problems. */
+export function channelHealthSummaryOf(value: unknown): ChannelHealthSummary | null {
+  const record = asRecord(value);
+  if (!record) return null;
+  const connectors = (Array.isArray(record.connectors) ? record.connectors : []).flatMap((entry) => {
+    const item = asRecord(entry);
+    if (!item) return [];
+    return [
+      {
+        title: scalarText(item.title),
+        key: scalarText(item.key),
+        state: lowerString(item.state) || 'down',
+        humanText: scalarText(item.human_text),
+        errorText: scalarText(item.error_text),
+        since: backendTimeOf(item.since),
+        channelAccountUuid: scalarText(item.channel_account_uuid),
+      },
+    ];
+  });
+  const counted = Number(record.problem_count);
+  const problemCount = Number.isFinite(counted) && counted > 0 ? Math.floor(counted) : connectors.length;
+  if (problemCount <= 0) return null;
+  return { problemCount, allDown: Number(record.down) === problemCount, connectors };
+}

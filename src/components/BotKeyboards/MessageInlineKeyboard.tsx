@@ -3,6 +3,7 @@ import { ArrowUpRight } from 'lucide-react';
 import { useRef, useState } from 'react';
 import type { AnyRecord } from '../../lib/object';
 import { cn } from '../../tolvane/ui';
+import { searchMarkOf, useSearchHighlight, type SearchMark } from '../ChatScroll';
 import { asRecord, buttonKey, buttonKind, buttonLabel, buttonUrl, normalizeStyle, type ButtonKind } from './buttons';
 import { KEYBOARD_TEXTS as T } from './texts';
 import { useKeyboardPress } from './useKeyboardPress';
@@ -14,6 +15,8 @@ export interface MessageInlineKeyboardProps {
   keyboard: unknown;
   readOnly?: boolean;
 }
+
+const LINK_MATCH = { filter: 'links', matchType: 'link' };
 
 interface Tip {
   text: string;
@@ -42,11 +45,13 @@ interface RowProps {
   message: AnyRecord;
   readOnly: boolean;
   keys: { busy: string; pending: Record<string, string> };
+  /** How the chat search marks this message's links. */
+  searchMark: SearchMark;
   onPress: (button: AnyRecord, row: number, col: number) => void;
   onTip: (tip: Tip | null) => void;
 }
 
-function KeyboardRow({ buttons, rowIndex, message, readOnly, keys, onPress, onTip }: RowProps) {
+function KeyboardRow({ buttons, rowIndex, message, readOnly, keys, searchMark, onPress, onTip }: RowProps) {
   const row = useRef<HTMLDivElement>(null);
   const kinds: ButtonKind[] = buttons.map(buttonKind);
   useRowWidths(row, buttons.map((button, i) => `${buttonLabel(button)}|${kinds[i]}`).join('\n'));
@@ -67,7 +72,12 @@ function KeyboardRow({ buttons, rowIndex, message, readOnly, keys, onPress, onTi
           <button
             key={col}
             type="button"
-            className={cn('qz-kb__button', style && `qz-kb__button--${style}`, url && 'qz-kb__button--link')}
+            className={cn(
+              'qz-kb__button',
+              style && `qz-kb__button--${style}`,
+              url && 'qz-kb__button--link',
+              url && searchMark !== 'none' && `qz-kb__button--search-${searchMark}`,
+            )}
             data-kb-kind={kind}
             data-kb-key={key}
             data-kb-pending={busy ? 'true' : undefined}
@@ -95,6 +105,8 @@ export function MessageInlineKeyboard({ message, keyboard, readOnly = false }: M
   const rows = rowsOf(keyboard).filter((row) => row.length > 0);
   const { press, busy, pendingKeys } = useKeyboardPress(message, readOnly);
   const [tip, setTip] = useState<Tip | null>(null);
+  const highlight = useSearchHighlight();
+  const searchMark = searchMarkOf(highlight, Number(message.id), Number(message.chat_message_id) || 0, LINK_MATCH);
   if (!rows.length) return null;
   return (
     <div className="qz-kb" role="group" aria-label={T.keyboardsLabel} data-qzchat-target="inline-keyboard">
@@ -106,6 +118,7 @@ export function MessageInlineKeyboard({ message, keyboard, readOnly = false }: M
           message={message}
           readOnly={readOnly}
           keys={{ busy, pending: pendingKeys }}
+          searchMark={searchMark}
           onPress={(button, row, col) => {
             setTip(null);
             void press(button, row, col);

@@ -131,3 +131,22 @@ export function fallbackPreview(rows: DraftRows, messageText: string): string {
     .map((button) => `• ${button.text.trim()} — ${button.url.trim()}`);
   return `${messageText.trim() || T.fallbackText}\n\n${T.fallbackLinks}\n${lines.join('\n')}`;
 }
+
+/** Whether an inline keyboard holds at least one button with a label. */
+export function keyboardHasButtons(keyboard: unknown): boolean {
+  const record = asRecord(keyboard);
+  if (!record || record.type !== 'inline') return false;
+  const rows = Array.isArray(record.rows)
+    ? record.rows
+    : Array.isArray(record.inline_keyboard)
+      ? record.inline_keyboard
+      : [];
+  return rows.some(
+    (row) =>
+      Array.isArray(row) &&
+      row.some((button) => {
+        const text = asRecord(button)?.text;
+        return typeof text === 'string' && Boolean(text.trim());
+      }),
+  );
+}

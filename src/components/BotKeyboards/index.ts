@@ -14,3 +14,4 @@ export {
   firstString,
 } from './buttons';
 export { keyboardDeliveryModeOf, type DeliveryMode } from './replyKeyboard';
+export { keyboardHasButtons } from './draftKeyboard';

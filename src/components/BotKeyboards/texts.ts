@@ -10,6 +10,9 @@ export const KEYBOARD_TEXTS = {
   goToExternal: 'Перейти на внешний сайт?',
   goConfirm: 'Перейти',
   goCancel: 'Отмена',
+  copyLink: 'Скопировать ссылку',
+  linkCopied: 'Ссылка скопирована',
+  linkCopyFailed: 'Не удалось скопировать',
   busy: '…',
   keyboardsLabel: 'Кнопки сообщения',
   // Callback feedback

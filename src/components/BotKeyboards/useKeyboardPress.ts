@@ -4,6 +4,7 @@ import { useStore } from 'react-redux';
 import { chatApi } from '../../api/chatApi';
 import { backendErrorText } from '../../api/errors';
 import { getChatRuntime } from '../../api/runtimeAccess';
+import { copyTextToClipboard } from '../../desktop/files';
 import { asRecord, type AnyRecord } from '../../lib/object';
 import { openSafeLink, WEB_LINK_SCHEMES } from '../../lib/safeLink';
 import { EVENTS } from '../../platform/texts';
@@ -62,6 +63,10 @@ export async function openButtonLink(url: string, chatId: string, message: AnyRe
       title: target.host ? T.goToHost(target.host) : T.goToExternal,
       successText: T.goConfirm,
       cancelText: T.goCancel,
+      footerActionText: T.copyLink,
+      footerActionSuccessText: T.linkCopied,
+      footerActionErrorText: T.linkCopyFailed,
+      onFooterAction: () => copyTextToClipboard(target.url),
     });
     if (yes) openSafeLink(target.url, { schemes: WEB_LINK_SCHEMES });
     return;

@@ -1,6 +1,7 @@
 // The working-hours bar's lines and texts.
 import { asRecord } from '../../api/records';
 import { HOURS_TEXTS as T } from './texts';
+import { pluralRu } from '../../lib/values';
 
 export interface WorkingLine {
   bot_code: string;
@@ -27,15 +28,6 @@ export function readLines(answer: unknown): WorkingLine[] {
     }));
 }
 
-/** One, few or many by the Russian rule. */
-export function plural(n: number, one: string, few: string, many: string): string {
-  const ten = n % 10;
-  const hundred = n % 100;
-  if (ten === 1 && hundred !== 11) return one;
-  if (ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14)) return few;
-  return many;
-}
-
 export const lineState = (line: WorkingLine) => (line.open_now ? T.open : T.closed);
 
 export function lineDetail(line: WorkingLine): string {
@@ -50,8 +42,8 @@ export function summaryOf(lines: WorkingLine[]): string {
     return `Работаете на ${open} ${noun}`;
   }
   const closed = lines.length - open;
-  let summary = `${closed} ${plural(closed, 'линия', 'линии', 'линий')} вне рабочего времени`;
-  if (open > 0) summary += ` · ${open} ${plural(open, 'открыта', 'открыты', 'открыто')}`;
+  let summary = `${closed} ${pluralRu(closed, ['линия', 'линии', 'линий'])} вне рабочего времени`;
+  if (open > 0) summary += ` · ${open} ${pluralRu(open, ['открыта', 'открыты', 'открыто'])}`;
   return summary;
 }
 

@@ -16,18 +16,18 @@ import {
   ChatReplyKeyboard,
   InlineKeyboardDraftPreview,
   ReplyKeyboardToggle,
+  keyboardHasButtons,
   useComposerKeyboards,
 } from '../BotKeyboards';
 import { DeliveryChannelsBar } from '../DeliveryChannels';
 import { EmojiButton } from '../EmojiPicker';
 import { InlineResultsSlot } from '../InlineBots';
-import { keyboardHasButtons } from './drafts/draftStore';
 import { useDraftIndexMirror } from './drafts/useComposerDraft';
 import { botCommandsOf, composePermissionOf, isSelfChatData, isWriteBlocked, placeholderOf } from './state/chatModel';
 import { useComposerState } from './state/useComposerState';
 import { useComposerTyping } from './state/useComposerTyping';
 import { useSendAsOptions } from './state/useSendAsOptions';
-import { useComposerScheduling } from '../ScheduledMessages/useComposerScheduling';
+import { useComposerScheduling } from './state/useComposerScheduling';
 import { TemplatesPopover } from '../MessageTemplates';
 import { useAttachmentBinding } from './useAttachmentBinding';
 import { useDraftBinding, useSubmitBinding } from './useComposerBindings';
@@ -98,7 +98,7 @@ export function ChatInput({ chatData, sessionId: sessionProp, isSelfChat: selfPr
     openKeyboardEditor: () => setKeyboardEditorOpen(true),
   });
 
-  const onEscape = useFieldEscape(menus, composer);
+  const onEscape = useFieldEscape(menus, composer, keyboardEditorOpen);
   const input = useComposerInput({
     sessionId,
     writable: !writeBlocked,

@@ -1,7 +1,7 @@
 // The composer's state, the send-as choice and the draft keyboard bound to the draft of the open chat and to the
 // submit (Enter and the send button).
 import type { AnyRecord } from '../../api/records';
-import { keyboardHasButtons } from './drafts/draftStore';
+import { keyboardHasButtons } from '../BotKeyboards';
 import { useComposerDraft } from './drafts/useComposerDraft';
 import type { ComposerState } from './state/useComposerState';
 import { useComposerSubmit } from './state/useComposerSubmit';

@@ -1,7 +1,8 @@
 // The chat list column's header: the staff top bar with the featured entries, the view tabs, the search panel and
 // the view's own header (bots, groups, the chats filter bar); for others the filter bar and the featured strip.
 import { Search, X } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { channelHealthSummaryOf } from '../../api/decoders/conversationStatus';
 import { EVENTS } from '../../platform/texts';
 import type { BotsState } from '../BotsView';
 import { BotSessionContext } from '../BotsView';
@@ -61,6 +62,10 @@ export function ChatListHeader(props: ChatListHeaderProps) {
   };
   const badge = unreadBadgeOf(list.unreadSummary);
   useUnreadStateReport(list.unreadOnly, badge);
+  const health = useMemo(
+    () => (staff ? channelHealthSummaryOf(list.channelHealth) : null),
+    [staff, list.channelHealth],
+  );
   const botsSearch = view === 'bots' && bots !== null;
   const searchText = botsSearch ? bots.botSearch : list.q;
   const setSearchText = botsSearch ? bots.setBotSearch : list.setQ;
@@ -213,7 +218,14 @@ export function ChatListHeader(props: ChatListHeaderProps) {
           <ChatListSearchField value={list.q} onChange={list.setQ} placeholder={T.placeholderGroups} />
         </div>
       ) : (
-        <FilterBar list={list} staffNavigation showSearch={false} facets={props.facets} filter={props.filter} />
+        <FilterBar
+          list={list}
+          staffNavigation
+          showSearch={false}
+          facets={props.facets}
+          filter={props.filter}
+          health={health}
+        />
       )}
     </div>
   );

@@ -1,6 +1,8 @@
 // The chats filter bar: the search field with the unread switch (not in staff navigation), the channel toolbar and
 // the list-view menu, then the tag chips.
 import { BellDot } from 'lucide-react';
+import type { ChannelHealthSummary } from '../../api/decoders/conversationStatus';
+import { ChannelHealthBar } from './ChannelHealthBar';
 import { ChannelToolbar } from './ChannelToolbar';
 import { channelToolbarApplies, readListViews, readTags, unreadBadgeOf, type ChannelFacet } from './headerModel';
 import { ListViewMenu } from './ListViewMenu';
@@ -16,9 +18,11 @@ export interface FilterBarProps {
   showSearch: boolean;
   facets: ChannelFacet[];
   filter: ChannelFilter | null;
+  /** Staff only: the channels with problems. */
+  health?: ChannelHealthSummary | null;
 }
 
-export function FilterBar({ list, staffNavigation, showSearch, facets, filter }: FilterBarProps) {
+export function FilterBar({ list, staffNavigation, showSearch, facets, filter, health = null }: FilterBarProps) {
   const badge = unreadBadgeOf(list.unreadSummary);
   const unread = badge !== null;
   const showSwitch = !staffNavigation && (list.unreadOnly || unread);
@@ -47,8 +51,8 @@ export function FilterBar({ list, staffNavigation, showSearch, facets, filter }:
           }
         />
       ) : null}
-      {toolbar || views.length >= 2 ? (
-        <div className="qz-list-head__row">
+      {toolbar || views.length >= 2 || health ? (
+        <div className="qz-list-head__row" data-qzchat-list-filter-row="true">
           {toolbar && filter ? (
             <ChannelToolbar
               facets={facets}
@@ -61,6 +65,7 @@ export function FilterBar({ list, staffNavigation, showSearch, facets, filter }:
           ) : (
             <span />
           )}
+          {health ? <ChannelHealthBar summary={health} /> : null}
           <ListViewMenu views={views} active={list.activeListView} onChoose={list.setListView} />
         </div>
       ) : null}

@@ -1,6 +1,8 @@
 // The header's data, as plain functions: the unread badge, channel facets (completed with the staff member's own
 // channels), whether the channel toolbar applies, the list views and the tag colours.
 import { asRecord, type AnyRecord } from '../../api/records';
+import type { ChannelHealthSummary } from '../../api/decoders/conversationStatus';
+import { pluralRu } from '../../lib/values';
 
 const text = (value: unknown): string =>
   typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
@@ -218,4 +220,21 @@ export function fittingChipCount(widths: number[], rowWidth: number, moreWidth: 
     fit -= 1;
   }
   return moreWidth <= rowWidth ? 0 : -1;
+}
+
+/** "2 канала не работают" when every problem channel is down, else "2 канала с проблемами". */
+export function channelHealthText(summary: ChannelHealthSummary): string {
+  const n = summary.problemCount;
+  if (summary.allDown) return `${n} ${pluralRu(n, ['канал не работает', 'канала не работают', 'каналов не работают'])}`;
+  return `${n} ${pluralRu(n, ['канал', 'канала', 'каналов'])} с проблемами`;
+}
+
+/** How long a channel has had its state: nothing under 2 minutes, then minutes, hours or days. */
+export function healthSinceText(since: number | null, now: number): string {
+  if (since === null) return '';
+  const minutes = Math.floor((now - since) / 60_000);
+  if (minutes < 2) return '';
+  if (minutes < 60) return `${minutes} мин`;
+  if (minutes < 24 * 60) return `${Math.floor(minutes / 60)} ч`;
+  return `${Math.floor(minutes / (24 * 60))} дн`;
 }

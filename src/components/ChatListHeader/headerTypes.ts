@@ -15,4 +15,6 @@ export interface HeaderList {
   appliedChannelAccountUuid: string;
   listLoading: boolean;
   isSearchMode: boolean;
+  /** The list answer's `channel_health`. */
+  channelHealth: unknown;
 }

@@ -32,4 +32,9 @@ export const HEADER_TEXTS = {
   moreTags: 'Ещё',
   moreTagsTitle: (n: number) => `Показать ещё (${n})`,
   tagsLabel: 'Теги',
+  channelHealth: 'Каналы с проблемами',
+  channelFallback: 'Канал',
+  filtersApplied: 'Канал отфильтрован',
+  filtersIdle: 'Каналы и фильтры',
+  filtersProblems: (n: number) => ` · ${n} с проблемами`,
 } as const;

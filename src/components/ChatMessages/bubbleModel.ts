@@ -7,7 +7,7 @@ import {
   senderActorNameOf,
 } from '../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../api/records';
-import { flagOn, trimmedString } from '../../lib/values';
+import { flagOn, pluralRu, trimmedString } from '../../lib/values';
 import { dateTimeLabel } from './timelineModel';
 
 export const BUBBLE_TEXTS = {
@@ -270,11 +270,7 @@ export function minimumBubbleWidth(input: { commentsWidth: number; keyboard: unk
 
 /** "комментарий" in the form for n. */
 export function commentsWord(count: number): string {
-  const n = Math.abs(count);
-  if (n % 100 >= 11 && n % 100 <= 19) return 'комментариев';
-  if (n % 10 === 1) return 'комментарий';
-  if (n % 10 >= 2 && n % 10 <= 4) return 'комментария';
-  return 'комментариев';
+  return pluralRu(count, ['комментарий', 'комментария', 'комментариев']);
 }
 
 /** Whether a message may start selection mode. */

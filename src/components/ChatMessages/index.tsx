@@ -16,6 +16,7 @@ import { isFlagSet, isGroupChat } from './bubbleModel';
 import { MessageTimelineList } from './MessageTimelineList';
 import { useCallComposeWatcher, useScheduledQueue, scheduledTimeOf } from './scheduledQueue';
 import { selectIsStaff, tagQuery } from './timelineStore';
+import { messagesWord } from '../ScheduledMessages/scheduledTexts';
 
 export interface ChatMessagesProps {
   sessionId: string;
@@ -34,13 +35,6 @@ export const FRAME_TEXTS = {
 
 const CLOSED_REFRESH_MS = 45_000;
 const ScheduledMessagesView = lazy(() => import('../ScheduledMessages/ScheduledMessagesView'));
-
-export function messagesWord(n: number): string {
-  if (n % 100 >= 11 && n % 100 <= 19) return 'сообщений';
-  if (n % 10 === 1) return 'сообщение';
-  if (n % 10 >= 2 && n % 10 <= 4) return 'сообщения';
-  return 'сообщений';
-}
 
 function formatScheduledTime(item: AnyRecord): string {
   const time = scheduledTimeOf(item);
@@ -159,7 +153,7 @@ export default function ChatMessages({ sessionId }: ChatMessagesProps) {
         />
         {isStaff && scheduledOpen === chatId ? (
           <Suspense fallback={null}>
-            <ScheduledMessagesView sessionId={chatId} onClose={() => setScheduledOpen(null)} />
+            <ScheduledMessagesView sessionId={chatId} queue={queue} onClose={() => setScheduledOpen(null)} />
           </Suspense>
         ) : null}
       </div>

@@ -17,7 +17,7 @@ import {
 import { useJumpRequests } from './useJumpRequests';
 import { usePageJumps } from './usePageJumps';
 
-export { useChatScroll, useChatScrollViewport } from './scrollContexts';
+export { useChatScroll, useChatScrollViewport, useSearchHighlight } from './scrollContexts';
 export {
   EMPTY_SEARCH_HIGHLIGHT,
   EMPTY_VIEWPORT,
@@ -28,6 +28,7 @@ export {
   nextScrollNonce,
   normaliseViewport,
   sameViewport,
+  searchMarkOf,
   type ChatScrollValue,
   type ChatScrollViewportValue,
   type HighlightKind,
@@ -37,6 +38,7 @@ export {
   type ScrollRequestState,
   type ScrollRequestStatus,
   type SearchHighlight,
+  type SearchMark,
   type SearchMatchMeta,
   type ViewportSnapshot,
 } from './scrollModel';

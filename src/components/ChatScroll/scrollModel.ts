@@ -167,3 +167,21 @@ export function mergeSearchHighlight(current: SearchHighlight, patch: Partial<Se
     next.activeMessageId = isPositiveNumber(patch.activeMessageId) ? patch.activeMessageId : null;
   return next;
 }
+
+export type SearchMark = 'none' | 'hit' | 'active';
+
+/** How the search marks a message for one match type ("image", "link"): results of that filter, or matched as it. */
+export function searchMarkOf(
+  highlight: SearchHighlight,
+  messageId: number,
+  chatMessageId: number,
+  kind: { filter: string; matchType: string },
+): SearchMark {
+  const ids = highlight.resultMessageIds;
+  const inResults = ids.includes(messageId) || (chatMessageId > 0 && ids.includes(chatMessageId));
+  if (!inResults) return 'none';
+  const meta = highlight.resultMetaByMessageId[messageId] ?? highlight.resultMetaByMessageId[chatMessageId];
+  if (highlight.filter !== kind.filter && !meta?.matchTypes.includes(kind.matchType)) return 'none';
+  const active = highlight.activeMessageId !== null && [messageId, chatMessageId].includes(highlight.activeMessageId);
+  return active ? 'active' : 'hit';
+}

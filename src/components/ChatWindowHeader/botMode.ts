@@ -3,6 +3,7 @@
 import { crmConversationWorkflow, crmConversationWorkflowSave, settingsBotMode } from '../../api/chatApi';
 
 import { asRecord, type AnyRecord } from '../../lib/object';
+import { EVENTS } from '../../platform/texts';
 import { firstPresent, scalarText } from '../../lib/values';
 import { HEADER_TEXTS } from './texts';
 
@@ -62,7 +63,17 @@ export function resolvedWorkflowSave(sessionId: string, answer: unknown): AnyRec
   };
 }
 
+export const BOT_MODE_EVENT_SOURCE = 'ChatWindowHeader.botMode';
+
+/** Closes the handled request as resolved and tells the page (the workflow panel reloads its record). */
 export async function closeHandledRequest(sessionId: string): Promise<void> {
   const answer = await crmConversationWorkflow({ session_id: sessionId });
   await crmConversationWorkflowSave(resolvedWorkflowSave(sessionId, answer));
+  try {
+    window.dispatchEvent(
+      new CustomEvent(EVENTS.timelineChanged, { detail: { sessionId, source: BOT_MODE_EVENT_SOURCE } }),
+    );
+  } catch {
+    // The close itself is done; a page without custom events has no panel to tell.
+  }
 }

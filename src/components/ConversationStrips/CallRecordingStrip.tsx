@@ -6,7 +6,7 @@ import { downloadCallRecording, listCallRecordings } from '../../api/callRecordi
 import { recordingExtension, type Recording } from '../../api/decoders/callRecording';
 import { isSameSession } from '../../api/sessionKeys';
 import { EVENTS } from '../../platform/texts';
-import { AudioPlayer } from '../AudioPlayer';
+import { AudioPlayer } from '../../media/AudioPlayer';
 import { STRIP_TEXTS } from './texts';
 import './strips.css';
 

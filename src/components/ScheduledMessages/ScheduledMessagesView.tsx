@@ -3,22 +3,21 @@
 import { ArrowLeft } from 'lucide-react';
 import { lazy, Suspense, useState } from 'react';
 import { useConfirmDialog } from '../../tolvane/ui';
-import { useScheduledQueue } from '../ChatMessages/scheduledQueue';
 import { itemViewOf } from './scheduledItem';
 import { ScheduledItemCard } from './ScheduledItemCard';
 import { messagesWord, VIEW_TEXTS as T } from './scheduledTexts';
-import { useScheduledActions } from './useScheduledActions';
+import { useScheduledActions, type ScheduledQueue } from './useScheduledActions';
 import './scheduled.css';
 
 const ScheduleMessageSheet = lazy(() => import('./ScheduleMessageSheet'));
 
 export interface ScheduledMessagesViewProps {
   sessionId: string;
+  queue: ScheduledQueue;
   onClose: () => void;
 }
 
-export default function ScheduledMessagesView({ sessionId, onClose }: ScheduledMessagesViewProps) {
-  const queue = useScheduledQueue(sessionId);
+export default function ScheduledMessagesView({ sessionId, queue, onClose }: ScheduledMessagesViewProps) {
   const { confirm, dialog } = useConfirmDialog();
   const actions = useScheduledActions(sessionId, queue, confirm, onClose);
   const [menuFor, setMenuFor] = useState<string | null>(null);

@@ -1,4 +1,6 @@
 // Texts of the schedule sheet, the scheduled messages view and the composer's scheduling.
+import { pluralRu } from '../../lib/values';
+
 export const SHEET_TEXTS = {
   title: 'Запланировать сообщение',
   primary: 'В этот чат',
@@ -94,8 +96,5 @@ export const VIEW_TEXTS = {
 
 /** "сообщение", "сообщения" or "сообщений" for a count. */
 export function messagesWord(n: number): string {
-  const tens = n % 100;
-  const units = n % 10;
-  if ((tens >= 11 && tens <= 19) || units === 0 || units >= 5) return 'сообщений';
-  return units === 1 ? 'сообщение' : 'сообщения';
+  return pluralRu(n, ['сообщение', 'сообщения', 'сообщений']);
 }

@@ -1,5 +1,5 @@
 // What the schedule sheet shows about the message it schedules.
-import { keyboardHasButtons } from '../ChatInput/drafts/draftStore';
+import { keyboardHasButtons } from '../BotKeyboards';
 import { SHEET_TEXTS as T } from './scheduledTexts';
 
 const PREVIEW_MAX = 86;

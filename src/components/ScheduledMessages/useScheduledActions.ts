@@ -6,7 +6,7 @@ import type { AnyRecord } from '../../api/records';
 import { useAppDispatch } from '../../store/hooks';
 import { cancelMessage, sendMessageNow, updateMessage } from '../../store/scheduledMessagesSlice';
 import { toast, type ConfirmOptions } from '../../tolvane/ui';
-import { scheduledEditRequest } from '../ChatInput/state/requestChannels';
+import { scheduledEditRequest } from './editRequest';
 import type { ItemAction, ItemView } from './scheduledItem';
 import { VIEW_TEXTS as T } from './scheduledTexts';
 import type { ScheduleValue } from './scheduleTime';
@@ -14,8 +14,11 @@ import type { ScheduleValue } from './scheduleTime';
 export const EXIT_MS = 220;
 export const DRAINED_CLOSE_MS = 460;
 
-interface Queue {
+/** The chat's queue, kept by the timeline's bar and handed to the view. */
+export interface ScheduledQueue {
   items: AnyRecord[];
+  status: string;
+  error: string | null;
   refresh: () => void;
   refreshChatHistory: () => void;
 }
@@ -48,7 +51,7 @@ export function confirmationFor(kind: 'send' | 'cancel', view: ItemView): Confir
 
 export function useScheduledActions(
   sessionId: string,
-  queue: Queue,
+  queue: ScheduledQueue,
   confirm: (options: ConfirmOptions) => Promise<boolean>,
   onClose: () => void,
 ) {

@@ -2,7 +2,7 @@
 import { ArrowDownLeft, ArrowUpRight, Code, MessageSquare, Phone } from 'lucide-react';
 import { useEffect, useId, useState } from 'react';
 import type { HistoryItem } from '../../api/decoders/customer';
-import { AudioPlayer } from '../../components/AudioPlayer/AudioPlayer';
+import { AudioPlayer } from '../../media/AudioPlayer';
 import { IconButton } from '../../tolvane/ui';
 import { callStatusTone, detailsText, historyTimeText, parseCallSummary } from './historyModel';
 import { HISTORY_TEXTS as T } from './texts';

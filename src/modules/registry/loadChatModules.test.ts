@@ -114,6 +114,7 @@ describe('the registry of this build', () => {
       ['QzCrmHistory', 'История'],
       ['QzTask', 'Задачи'],
       ['QzClientProfile', 'Клиент'],
+      ['QzConversationWorkflow', 'Диалог'],
     ]);
     expect(modules[1].Icon).toBe(ListTodo);
     // Asked again, the same module objects come from the kept loads.

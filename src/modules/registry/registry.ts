@@ -1,6 +1,6 @@
-// The catalogue of side modules: one static descriptor per known module. The task placeholder, the customer card
-// and the customer history have code in this build; the others load as "not built" and are left out like an
-// unknown name.
+// The catalogue of side modules: one static descriptor per known module. The task placeholder, the customer card,
+// the customer history and the conversation workflow have code in this build; the others load as "not built" and
+// are left out like an unknown name.
 import { History, Info, ListTodo, MessagesSquare, Ticket } from 'lucide-react';
 import { loadOnce, notBuilt } from './loadOnce';
 import { DESK_REQUEST_TYPE, MODULE_NAMES, MODULE_TITLES } from './texts';
@@ -35,7 +35,7 @@ const DESCRIPTORS: ModuleDescriptor[] = [
     name: MODULE_NAMES.conversationWorkflow,
     title: MODULE_TITLES.conversationWorkflow,
     Icon: MessagesSquare,
-    load: loadOnce(notBuilt(MODULE_NAMES.conversationWorkflow)),
+    load: loadOnce(() => import('../QzConversationWorkflow').then((code) => code.QzConversationWorkflowModule)),
   },
   {
     name: MODULE_NAMES.objectTasks,

@@ -6,6 +6,7 @@ import { X } from 'lucide-react';
 import {
   forwardRef,
   useEffect,
+  useMemo,
   useRef,
   type ComponentPropsWithoutRef,
   type ElementRef,
@@ -15,6 +16,7 @@ import {
   type RefObject,
 } from 'react';
 import { cn } from './cn';
+import { LAYER_ATTRIBUTE, layerAbove } from './layers';
 import { UI_TEXTS } from './texts';
 import './dialog.css';
 
@@ -115,6 +117,7 @@ export interface DialogShellProps {
   panelClassName?: string;
   overlayClassName?: string;
   bodyClassName?: string;
+  /** Default: 999, or above the open layers when there are any. */
   zIndex?: number;
 }
 
@@ -137,8 +140,10 @@ export function DialogShell({
   panelClassName,
   overlayClassName,
   bodyClassName,
-  zIndex = 999,
+  zIndex: zIndexGiven,
 }: DialogShellProps) {
+  // Without a given z-index a dialog opens above every layer already open (its opener included).
+  const zIndex = useMemo(() => zIndexGiven ?? (open ? layerAbove(999) : 999), [open, zIndexGiven]);
   const closeRef = useRef<HTMLButtonElement>(null);
   const panelRef = useRef<HTMLDivElement>(null);
   const returnFocus = useReturnFocus(open);
@@ -154,7 +159,7 @@ export function DialogShell({
       <AnimatePresence onExitComplete={onExitComplete}>
         {open ? (
           <DialogPrimitive.Portal forceMount key="qz-dialog-shell">
-            <div className={cn('qz-ui-shell', containerClassName)} style={{ zIndex }}>
+            <div className={cn('qz-ui-shell', containerClassName)} style={{ zIndex }} {...{ [LAYER_ATTRIBUTE]: '' }}>
               <motion.div
                 className={cn('qz-ui-shell__overlay', overlayClassName)}
                 style={{ zIndex: zIndex - 1 }}

@@ -26,6 +26,8 @@ export type {
   UploadState,
 } from './liteModal/queue';
 export { QzLiteModalHost } from './liteModal/QzLiteModalHost';
+export * from './qzDialog';
+export { layerAbove } from './layers';
 export { MAX_UPLOAD_BYTES } from './liteModal/uploadRules';
 export { QzSelect, QzSelectTrigger } from './select/QzSelect';
 export type { QzSelectProps, QzSelectSingleProps, QzSelectMultipleProps } from './select/QzSelect';

@@ -7,6 +7,7 @@ import { getChatRuntime } from '../../../platform/runtime/chatRuntime';
 import { isProfileStorageKey, profileStorageKey, readProfileStorage } from '../../../platform/storage/profileStorage';
 import { emptyDict, isReservedKey } from '../../../lib/dict';
 import { localStore } from '../../../lib/storage';
+import { keyboardHasButtons } from '../../BotKeyboards';
 
 export const DRAFT_KEY_PREFIX = 'dezavu.composerDraft.v1';
 export const DRAFT_INDEX_PREFIX = 'dezavu.composerDraftIndex.v1';
@@ -176,17 +177,6 @@ export function articlePlainText(article: unknown, depth = 0): string {
     .filter(Boolean)
     .join('\n');
   return [own, children].filter(Boolean).join('\n');
-}
-
-export function keyboardHasButtons(keyboard: unknown): boolean {
-  const record = asRecord(keyboard);
-  if (!record || record.type !== 'inline') return false;
-  const rows = Array.isArray(record.rows)
-    ? record.rows
-    : Array.isArray(record.inline_keyboard)
-      ? record.inline_keyboard
-      : [];
-  return rows.some((row) => Array.isArray(row) && row.some((button) => !isBlank(asRecord(button)?.text)));
 }
 
 export function isMeaningfulDraft(

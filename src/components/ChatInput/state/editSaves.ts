@@ -10,7 +10,7 @@ import { loadInitial } from '../../../store/chatMessagesSlice';
 import { fetchMessages, updateMessage } from '../../../store/scheduledMessagesSlice';
 import { wsEventReceived } from '../../../store/wsActions';
 import { toast } from '../../../tolvane/ui';
-import { keyboardHasButtons } from '../drafts/draftStore';
+import { keyboardHasButtons } from '../../BotKeyboards';
 import { scheduledUpdateBody, type ScheduledEdit } from './composerRecords';
 
 export const STATE_TEXTS = {

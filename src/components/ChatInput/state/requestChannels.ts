@@ -2,6 +2,8 @@
 import type { AnyRecord } from '../../../api/records';
 import { ValueChannel } from '../../../lib/valueChannel';
 
+export { scheduledEditRequest } from '../../ScheduledMessages/editRequest';
+
 export interface MessageRequest {
   data: AnyRecord;
   onClose?: () => void;
@@ -9,6 +11,5 @@ export interface MessageRequest {
 
 export const composerReplyRequest = new ValueChannel<MessageRequest | null>(null);
 export const composerEditRequest = new ValueChannel<MessageRequest | null>(null);
-export const scheduledEditRequest = new ValueChannel<MessageRequest | null>(null);
 export const composerFileDrop = new ValueChannel<File[]>([]);
 export const composerTextRequest = new ValueChannel<string | null>(null);

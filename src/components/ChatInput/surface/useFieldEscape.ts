@@ -6,6 +6,8 @@ import type { useComposerMenus } from './useComposerMenus';
 export function useFieldEscape(
   menus: Pick<ReturnType<typeof useComposerMenus>, 'commandMenuOpen' | 'sendAsMenuOpen' | 'closeMenus'>,
   composer: ComposerState,
+  /** The keyboard editor is open: Escape then leaves the reply alone. */
+  editorOpen: boolean,
 ) {
   const { commandMenuOpen, sendAsMenuOpen, closeMenus } = menus;
   return useCallback(
@@ -18,11 +20,11 @@ export function useFieldEscape(
       if (composer.isEditing) {
         event.preventDefault();
         composer.cancelEdit();
-      } else if (composer.replyMessage) {
+      } else if (composer.replyMessage && !editorOpen) {
         event.preventDefault();
         composer.onCloseReplyMessage();
       }
     },
-    [closeMenus, commandMenuOpen, composer, sendAsMenuOpen],
+    [closeMenus, commandMenuOpen, composer, editorOpen, sendAsMenuOpen],
   );
 }

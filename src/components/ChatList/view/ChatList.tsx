@@ -7,7 +7,15 @@ import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
 import { BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
-import { ChatListHeader, useChannelFilter, useChannelFilterSettle, useCompletedFacets } from '../../ChatListHeader';
+import {
+  ChatListFiltersButton,
+  ChatListHeader,
+  useChannelFilter,
+  useChannelFilterSettle,
+  useCompletedFacets,
+} from '../../ChatListHeader';
+import { channelHealthSummaryOf } from '../../../api/decoders/conversationStatus';
+import { useHeaderCollapse } from './headerCollapse';
 import type { ChatScope } from '../state/chatRows';
 import { useChatList } from '../state/useChatList';
 import { ChatListScroll } from './ChatListScroll';
@@ -119,6 +127,7 @@ function ChatListColumn({
   );
   useChannelFilterSettle(filter, list);
   const facets = useCompletedFacets(list.channelFacets, staff);
+  useHeaderCollapse();
   const [featured, setFeatured] = useState({ has: false, resolved: false });
   const [searchFieldOpen, setSearchFieldOpen] = useState(false);
   const onFeaturedState = useCallback((has: boolean, resolved: boolean) => setFeatured({ has, resolved }), []);
@@ -222,7 +231,6 @@ function ChatListColumn({
       data-qzchat-list-root="true"
       data-qzchat-list-variant={desktop ? 'desktop' : undefined}
       data-qzchat-list-compact={compact ? 'true' : undefined}
-      data-qz-head-collapse="false"
     >
       <div className="qz-chat-list__header" data-qzchat-slot="list-header">
         {selectionMode ? (
@@ -232,7 +240,14 @@ function ChatListColumn({
         )}
         {updating ? <UpdatingNotice compact={compact} /> : null}
         {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
-        <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true" />
+        <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true">
+          {staff && view === 'chats' && !selectionMode && !compact ? (
+            <ChatListFiltersButton
+              filtered={list.appliedChannelType !== ''}
+              problems={channelHealthSummaryOf(list.channelHealth)?.problemCount ?? 0}
+            />
+          ) : null}
+        </div>
       </div>
       {selectionMode ? null : (
         <ChatListHeader

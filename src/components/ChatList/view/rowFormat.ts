@@ -15,7 +15,7 @@ import {
 import { fileMimeOf } from '../../../api/decoders/file';
 import { saysOwn, saysOwnAsOne } from '../../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../../api/records';
-import { scalarText } from '../../../lib/values';
+import { parseListDate, pluralRu, scalarText } from '../../../lib/values';
 import type { TypingEntry } from '../state/typing';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
@@ -50,20 +50,7 @@ export function isBotChat(row: AnyRecord): boolean {
 
 // ---- dates ---------------------------------------------------------------------------------------------------
 
-const ZONELESS = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?$/;
-
-/** A backend date; a text without a zone in the year-month-day hours:minutes:seconds form is UTC. */
-export function parseListDate(value: unknown): Date | null {
-  if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : value;
-  if (typeof value === 'number') return Number.isFinite(value) ? new Date(value) : null;
-  const raw = scalarText(value);
-  if (!raw) return null;
-  const zoneless = ZONELESS.exec(raw);
-  const time = zoneless
-    ? Date.UTC(+zoneless[1], +zoneless[2] - 1, +zoneless[3], +zoneless[4], +zoneless[5], +(zoneless[6] ?? 0))
-    : Date.parse(raw);
-  return Number.isNaN(time) ? null : new Date(time);
-}
+export { parseListDate };
 
 const two = (n: number) => String(n).padStart(2, '0');
 const clock = (date: Date) => `${two(date.getHours())}:${two(date.getMinutes())}`;
@@ -116,14 +103,6 @@ export function previewTextOf(message: AnyRecord | null | undefined): string {
     .trim();
 }
 
-function plural(n: number, one: string, few: string, many: string): string {
-  const tens = n % 100;
-  const ones = n % 10;
-  if (ones === 1 && tens !== 11) return one;
-  if (ones >= 2 && ones <= 4 && (tens < 10 || tens >= 20)) return few;
-  return many;
-}
-
 function fileKind(file: AnyRecord): 'img' | 'video' | 'doc' {
   const type = String(file.type ?? '').toLowerCase();
   if (type === 'img' || type === 'image' || type === 'photo') return 'img';
@@ -141,10 +120,10 @@ export function filesSummaryOf(files: unknown): string {
   const kinds = new Set(list.map(fileKind));
   const n = list.length;
   let noun: string;
-  if (kinds.size === 1 && kinds.has('img')) noun = plural(n, 'фотография', 'фотографии', 'фотографий');
+  if (kinds.size === 1 && kinds.has('img')) noun = pluralRu(n, ['фотография', 'фотографии', 'фотографий']);
   else if (kinds.size === 2 && kinds.has('img') && kinds.has('video')) noun = 'медиа';
   else if (kinds.size === 1 && kinds.has('video')) noun = 'видео';
-  else noun = plural(n, 'файл', 'файла', 'файлов');
+  else noun = pluralRu(n, ['файл', 'файла', 'файлов']);
   if (n > 1) return `${n} ${noun}`;
   return noun.charAt(0).toUpperCase() + noun.slice(1);
 }

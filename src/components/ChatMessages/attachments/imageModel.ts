@@ -2,7 +2,7 @@
 // several, the viewer's slides and the search mark.
 import type { MediaSlide } from '../../MediaViewer';
 import type { FileContext } from '../../../desktop/files';
-import type { SearchHighlight } from '../../ChatScroll';
+import { searchMarkOf, type SearchHighlight, type SearchMark } from '../../ChatScroll';
 import { loadableUrl, type AttachmentFile } from './fileModel';
 
 export const SINGLE_IMAGE_MAX_WIDTH = 650;
@@ -125,15 +125,7 @@ export function mediaSlidesOf(files: readonly AttachmentFile[], context: FileCon
   });
 }
 
-export type SearchMark = 'none' | 'hit' | 'active';
-
 /** Whether a search marks the image block: results of the image filter or matched as an image. */
 export function imageSearchMark(highlight: SearchHighlight, messageId: number, chatMessageId: number): SearchMark {
-  const ids = highlight.resultMessageIds;
-  const inResults = ids.includes(messageId) || (chatMessageId > 0 && ids.includes(chatMessageId));
-  if (!inResults) return 'none';
-  const meta = highlight.resultMetaByMessageId[messageId] ?? highlight.resultMetaByMessageId[chatMessageId];
-  if (highlight.filter !== 'images' && !meta?.matchTypes.includes('image')) return 'none';
-  const active = highlight.activeMessageId !== null && [messageId, chatMessageId].includes(highlight.activeMessageId);
-  return active ? 'active' : 'hit';
+  return searchMarkOf(highlight, messageId, chatMessageId, { filter: 'images', matchType: 'image' });
 }

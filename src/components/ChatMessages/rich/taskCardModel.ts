@@ -19,6 +19,7 @@ import { percentOf } from './progressModel';
 import { richImageUrl } from './safeUrl';
 import type { LinkTools } from './cardModel';
 import { RICH_TEXTS as T } from './texts';
+import { pluralRu } from '../../../lib/values';
 
 const TASK_TYPE = 'QZ_TASK';
 const TASK_REF = '@OBJECT:QZ_TASK:';
@@ -89,14 +90,7 @@ export function dueDateText(value: unknown): string {
 
 // ---- people, counters, words ---------------------------------------------------------------------------------
 
-/** The plural form of a Russian noun for n: one, few, many. */
-export function pluralRu(n: number, forms: readonly [string, string, string]): string {
-  const mod10 = n % 10;
-  const mod100 = n % 100;
-  if (mod10 === 1 && mod100 !== 11) return forms[0];
-  if (mod10 >= 2 && mod10 <= 4 && !(mod100 >= 12 && mod100 <= 14)) return forms[1];
-  return forms[2];
-}
+export { pluralRu };
 
 export interface TaskPerson {
   name: string;

@@ -2,6 +2,7 @@
 // lazily mounted one beside one placed by a screen) never shows a request twice.
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { DialogShell } from '../dialog';
+import { toast } from '../toast';
 import { UI_TEXTS } from '../texts';
 import { liteModalQueue, type ConfirmationRequest, type LiteModalRequest, type UploadFileRequest } from './queue';
 import { UploadFileDialog } from './UploadFileDialog';
@@ -41,7 +42,34 @@ function ConfirmationBody({ request, onClose }: { request: ConfirmationRequest; 
           {request.cancelText || UI_TEXTS.no}
         </button>
       </div>
+      {request.footerActionText && request.onFooterAction ? <FooterAction request={request} /> : null}
     </div>
+  );
+}
+
+function FooterAction({ request }: { request: ConfirmationRequest }) {
+  const [busy, setBusy] = useState(false);
+  const run = async () => {
+    setBusy(true);
+    let done = false;
+    try {
+      done = Boolean(await request.onFooterAction?.());
+    } catch {
+      done = false;
+    }
+    setBusy(false);
+    const text = done ? request.footerActionSuccessText : request.footerActionErrorText;
+    if (text) (done ? toast.success : toast.error)(text);
+  };
+  return (
+    <button
+      type="button"
+      className="qz-ui-lite-confirm__footer qz-ui-tone qz-ui-tone--ghost qz-ui-tone--sm"
+      disabled={busy}
+      onClick={() => void run()}
+    >
+      {request.footerActionText}
+    </button>
   );
 }
 
@@ -82,6 +110,7 @@ export function QzLiteModalHost() {
         }
       }}
       panelClassName={isUpload ? 'qz-ui-lite--upload' : 'qz-ui-lite--confirm'}
+      containerClassName="qz-lite-modal-layer"
     >
       {current?.type === 'confirmation' ? (
         <ConfirmationBody key={requestKey(current)} request={current as ConfirmationRequest} onClose={close} />

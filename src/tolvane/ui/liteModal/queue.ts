@@ -6,6 +6,12 @@ export interface ConfirmationRequest {
   title: string;
   successText?: string;
   cancelText?: string;
+  /** A third action under the answers (say, copying the link asked about); the question stays open. */
+  footerActionText?: string;
+  footerActionSuccessText?: string;
+  footerActionErrorText?: string;
+  /** Answers whether the action succeeded; a rejection counts as a failure. */
+  onFooterAction?: () => boolean | Promise<boolean>;
   onSuccess?: () => void;
   onCancel?: () => void;
 }

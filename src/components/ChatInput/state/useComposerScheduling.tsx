@@ -1,22 +1,22 @@
 // The composer's scheduling: opening the schedule sheet ("Отправить позже…"), scheduling the draft into this chat
 // (`handleScheduleMessage`) and handing it to the batch target picker. The composer is cleared only once the
 // server accepted the schedule, or the picker reported the batch created.
-import { validateArticle } from '../../api/decoders/article';
+import { validateArticle } from '../../../api/decoders/article';
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
-import type { AnyRecord } from '../../api/records';
-import type { AppStore } from '../../store';
-import { useAppDispatch } from '../../store/hooks';
-import { fetchMessages, scheduleMessage } from '../../store/scheduledMessagesSlice';
-import { toast } from '../../tolvane/ui';
-import { keyboardHasButtons } from '../ChatInput/drafts/draftStore';
-import { SEND_TEXTS } from '../ChatInput/state/sendRoad';
-import type { ComposerState } from '../ChatInput/state/useComposerState';
-import { TARGET_EVENTS } from '../TargetSelection/targetTexts';
-import { SCHEDULING_TEXTS as T } from './scheduledTexts';
-import type { ScheduleValue } from './scheduleTime';
+import type { AnyRecord } from '../../../api/records';
+import type { AppStore } from '../../../store';
+import { useAppDispatch } from '../../../store/hooks';
+import { fetchMessages, scheduleMessage } from '../../../store/scheduledMessagesSlice';
+import { toast } from '../../../tolvane/ui';
+import { keyboardHasButtons } from '../../BotKeyboards';
+import { SEND_TEXTS } from './sendRoad';
+import type { ComposerState } from './useComposerState';
+import { TARGET_EVENTS } from '../../TargetSelection/targetTexts';
+import { SCHEDULING_TEXTS as T } from '../../ScheduledMessages/scheduledTexts';
+import type { ScheduleValue } from '../../ScheduledMessages/scheduleTime';
 
-const ScheduleMessageSheet = lazy(() => import('./ScheduleMessageSheet'));
+const ScheduleMessageSheet = lazy(() => import('../../ScheduledMessages/ScheduleMessageSheet'));
 export const QUEUE_STATUSES = ['scheduled', 'failed', 'processing'];
 
 export interface SchedulingArgs {
