@@ -58,7 +58,14 @@ const SPEC = {
         url: '/api/QzBuilderTableDemo/pay/{{code}}',
         hiddenWhen: { field: 'status', value: 'paid' },
       },
-      { id: 'edit', type: 'openForm', label: 'Изменить', form: { module: 'client_card' } },
+      {
+        id: 'edit',
+        type: 'openForm',
+        label: 'Изменить',
+        openIn: 'drawer',
+        dialogTitle: 'Клиент',
+        form: { module: 'client_card' },
+      },
     ],
   },
 };
@@ -112,6 +119,11 @@ try {
         await tab.screenshot({ path: artifactPath(`builder-table-${theme}.png`) });
         await tab.getByRole('button', { name: 'Фильтры таблицы' }).click();
         await tab.screenshot({ path: artifactPath(`builder-table-panel-${theme}.png`) });
+        await tab.getByRole('button', { name: 'Закрыть фильтры' }).click();
+        await tab.getByRole('button', { name: 'Изменить' }).first().click();
+        await tab.getByRole('dialog').waitFor();
+      await tab.waitForTimeout(600);
+        await tab.screenshot({ path: artifactPath(`builder-table-form-${theme}.png`) });
       },
     );
   }

@@ -1,9 +1,9 @@
 // The windows of the screen: the action group dialog and the record form window (modal or side drawer). The form
 // itself is rendered by the caller's `renderRecordForm`, so the table does not depend on the form runtime.
-import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
 import { DialogShell } from '../../../ui';
+import { Sheet, SheetContent, SheetHeader, SheetTitle } from '../fields/QzSideSheet';
 import { drawerWidth, isDestructive, normalizeAction, windowTitleOf, type TableActionSpec } from './tableActionSpec';
 import type { FormWindowRequest } from './tableActionRunner';
 import { visibleForRow, type TableCallContext } from './tableConditions';
@@ -165,29 +165,16 @@ export function TableFormWindow({
   if (request.settings.mode === 'drawer') {
     const width = drawerWidth(request.settings.size, typeof window === 'undefined' ? 1280 : window.innerWidth);
     return (
-      <div
-        className="qz-rt-drawer"
-        data-side={request.settings.side}
-        style={{ width }}
-        role="dialog"
-        aria-label={request.title}
-      >
-        <header className="qz-rt-drawer__head">
-          <h2>{request.title}</h2>
-          <button
-            type="button"
-            className="qz-tbl-icon-btn"
-            aria-label={TABLE_TEXTS.close}
-            title={TABLE_TEXTS.close}
-            onClick={onClose}
-          >
-            <X size={16} aria-hidden="true" />
-          </button>
-        </header>
-        <div className="qz-rt-drawer__body" data-footer={request.settings.placement === 'footer' || undefined}>
-          {form}
-        </div>
-      </div>
+      <Sheet open onOpenChange={(open) => !open && onClose()}>
+        <SheetContent side={request.settings.side} className="qz-rt-drawer" style={{ width, maxWidth: '100vw' }}>
+          <SheetHeader>
+            <SheetTitle>{request.title}</SheetTitle>
+          </SheetHeader>
+          <div className="qz-rt-drawer__body" data-footer={request.settings.placement === 'footer' || undefined}>
+            {form}
+          </div>
+        </SheetContent>
+      </Sheet>
     );
   }
   return (
