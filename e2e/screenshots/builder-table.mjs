@@ -122,7 +122,7 @@ try {
         await tab.getByRole('button', { name: 'Закрыть фильтры' }).click();
         await tab.getByRole('button', { name: 'Изменить' }).first().click();
         await tab.getByRole('dialog').waitFor();
-      await tab.waitForTimeout(600);
+        await tab.waitForTimeout(600);
         await tab.screenshot({ path: artifactPath(`builder-table-form-${theme}.png`) });
       },
     );
