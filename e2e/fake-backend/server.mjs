@@ -9,7 +9,8 @@
 // templates in templates.mjs, the chat list header's operator channels, open decision, bots, working lines and
 // invitations by token in listHeader.mjs, file groups and their drafts in drafts.mjs, the settings service, chat
 // profile, link name, groups window and site widget editor in settings.mjs, the channel connectors, bot access and
-// bindings and the chat app information in connectors.mjs) around one state module.
+// bindings and the chat app information in connectors.mjs, builder tables in builderTable.mjs) around one state
+// module.
 //
 //   POST /__control/push      {frame, socket?, deliver?, record?, binary?}
 //                                                            send a realtime frame (to one socket id, or all); a
@@ -39,6 +40,7 @@ import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAnswerDebug } from './answer-debug.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleBuilderTable } from './builderTable.mjs';
 import { handleCalls } from './calls.mjs';
 import { handleCards } from './cards.mjs';
 import { handleChat } from './chat.mjs';
@@ -210,6 +212,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
+    if (handleBuilderTable(ctx)) return;
     if (handleConversationWorkflow(ctx)) return;
     if (handleConnectors(ctx)) return;
     if (handleCustomer(ctx)) return;
