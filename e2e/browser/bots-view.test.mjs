@@ -100,6 +100,9 @@ test("the bots view lists bots, posts only valid bootstrap addresses and pages a
     await list.locator('[data-qzchat-bot-code="SUPPORT"]').click();
     await page.locator('[data-qzchat-bot-session-context="true"]').waitFor();
     await list.getByText('Клиент 1', { exact: true }).waitFor();
+    // A bot's session rows have no row menu, also when pointed at.
+    await list.getByText('Клиент 1', { exact: true }).hover();
+    assert.equal(await list.locator('[data-qzchat-bot-sessions] .qz-chat-row__menu-button').count(), 0);
     await list.getByRole('button', { name: 'Показать ещё' }).click();
     await list.getByText('Клиент 60', { exact: true }).waitFor();
     const pages = await chatCalls(control, 'botSessionsList');

@@ -128,7 +128,7 @@ test('channels with problems: the badge and its list; scrolling collapses the he
     const popover = page.getByRole('dialog', { name: 'Каналы с проблемами' });
     await popover.waitFor();
     assert.deepEqual(await popover.locator('li').allInnerTexts(), [
-      'Telegram\nНет связи с ботом\n5 мин',
+      'Telegram\n5 мин\nНет связи с ботом',
       'vk\ntoken expired',
     ]);
     // Clicked open, it stays when the pointer leaves.

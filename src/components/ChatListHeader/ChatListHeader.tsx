@@ -4,6 +4,7 @@ import { Search, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { channelHealthSummaryOf } from '../../api/decoders/conversationStatus';
 import { EVENTS } from '../../platform/texts';
+import { requestTelephonyPane, useTelephonyNav } from '../../telephony';
 import type { BotsState } from '../BotsView';
 import { BotSessionContext } from '../BotsView';
 import { FeaturedChatEntries } from '../FeaturedEntries';
@@ -65,6 +66,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
     if (next !== view) props.setView(next);
   };
   const badge = unreadBadgeOf(list.unreadSummary);
+  const telephony = useTelephonyNav();
   useUnreadStateReport(list.unreadOnly, badge);
   const health = useMemo(
     () => (staff ? channelHealthSummaryOf(list.channelHealth) : null),
@@ -135,6 +137,9 @@ export function ChatListHeader(props: ChatListHeaderProps) {
         views={props.views}
         onView={chooseView}
         onUnread={chooseUnread}
+        calls={
+          telephony.enabled ? { online: telephony.online, badge: telephony.badge, onOpen: requestTelephonyPane } : null
+        }
       />
     );
 

@@ -1,9 +1,16 @@
-// The list's view tabs: dialogs, groups, bots (staff) and the unread dialogs.
+// The list's view tabs: dialogs, groups, bots (staff), the unread dialogs and, with telephony, the calls section.
 import { cn } from '../../tolvane/ui';
 import { HEADER_TEXTS as T } from './texts';
 
 export type HeaderView = 'chats' | 'groups' | 'bots';
 export type HeaderTab = HeaderView | 'unread';
+
+/** The telephony section's tab: its badge and online dot; choosing it opens the section. */
+export interface CallsTab {
+  online: boolean;
+  badge: string | null;
+  onOpen: () => void;
+}
 
 export interface ViewTabsProps {
   view: HeaderView;
@@ -12,11 +19,12 @@ export interface ViewTabsProps {
   views: readonly HeaderView[];
   onView: (view: HeaderView) => void;
   onUnread: () => void;
+  calls?: CallsTab | null;
 }
 
 const LABELS: Record<HeaderView, string> = { chats: T.tabChats, groups: T.tabGroups, bots: T.tabBots };
 
-export function ViewTabs({ view, unreadOnly, badge, views, onView, onUnread }: ViewTabsProps) {
+export function ViewTabs({ view, unreadOnly, badge, views, onView, onUnread, calls = null }: ViewTabsProps) {
   const active: HeaderTab = view === 'chats' && unreadOnly ? 'unread' : view;
   const tabs: HeaderTab[] = [...views, 'unread'];
   return (
@@ -35,6 +43,24 @@ export function ViewTabs({ view, unreadOnly, badge, views, onView, onUnread }: V
           {tab === 'unread' && badge ? <span className="qz-list-head__tab-badge">{badge}</span> : null}
         </button>
       ))}
+      {calls ? (
+        <button
+          type="button"
+          role="tab"
+          aria-selected={false}
+          className="qz-list-head__tab"
+          data-qzchat-list-tab="calls"
+          onClick={calls.onOpen}
+        >
+          {T.tabCalls}
+          <span
+            className={cn('qz-list-head__tab-dot', calls.online && 'qz-list-head__tab-dot--online')}
+            aria-label={calls.online ? T.callsOnline : T.callsOffline}
+            role="img"
+          />
+          {calls.badge ? <span className="qz-list-head__tab-badge">{calls.badge}</span> : null}
+        </button>
+      ) : null}
     </div>
   );
 }

@@ -298,7 +298,10 @@ function ChatListColumn({
               bots={bots}
               compact={compact}
               renderSession={(row, index) =>
-                renderRow({ key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}` }, true)
+                renderRow(
+                  { key: `bot:${index}`, row, section: 'regular', groupKey: `bot:${index}`, noMenu: true },
+                  true,
+                )
               }
             />
           ) : null

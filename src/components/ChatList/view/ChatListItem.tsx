@@ -43,7 +43,8 @@ function ChatListItemView(props: ChatListItemProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   // The menu button exists only while the row is pointed at or focused: long lists mount many rows.
   const [hot, setHot] = useState(false);
-  const menuAllowed = !self && !selectionMode && row.search_result_type !== 'person' && row.result_type !== 'person';
+  const menuAllowed =
+    !props.noMenu && !self && !selectionMode && row.search_result_type !== 'person' && row.result_type !== 'person';
   const draggable = pinned && !self && !searching && !selectionMode;
 
   const style = marker

@@ -27,6 +27,8 @@ export interface DisplayRow {
   rail?: Rail;
   /** On a group's first row: the number of the customer's other chats, whether any is unread, expanded state. */
   related?: { count: number; unread: boolean; expanded: boolean };
+  /** A row without the row menu (a bot's session rows). */
+  noMenu?: boolean;
 }
 
 // ---- channels ------------------------------------------------------------------------------------------------

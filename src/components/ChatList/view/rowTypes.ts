@@ -29,6 +29,8 @@ export interface ChatListItemProps {
   rowKey: string;
   /** The row holds the list's one tab stop (tabindex 0); the others are reached with the arrow keys. */
   tabStop?: boolean;
+  /** The row offers no row menu. */
+  noMenu?: boolean;
   groupKey: string;
   active: boolean;
   compact: boolean;

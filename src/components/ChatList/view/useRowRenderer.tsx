@@ -37,6 +37,7 @@ export function useRowRenderer(args: RowRendererArgs) {
           row={entry.row}
           rowKey={key}
           tabStop={tabStop}
+          noMenu={entry.noMenu}
           groupKey={entry.groupKey}
           active={isActiveRow(entry.row, activeChatId, selectionMode)}
           compact={compact}
