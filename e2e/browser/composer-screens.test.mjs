@@ -68,7 +68,7 @@ test('screenshots: a group chat with the send-as choice, the audience, bot comma
     await page.getByRole('menuitem', { name: /\/start_now/ }).waitFor();
     await page.screenshot({ path: artifactPath('composer-group-light.png') });
     await page.locator('.qz-composer-commands').getByRole('button', { name: 'Меню' }).click();
-    await page.getByRole('button', { name: 'Оператор' }).click();
+    await page.getByRole('button', { name: 'Оператор', exact: true }).click();
     await page.getByRole('option', { name: 'Бот магазина' }).click();
     await page.evaluate(() => window.__composerHarness.theme('dark'));
     await page.locator(FIELD).click();

@@ -3,42 +3,17 @@
 // the test); a foreign link asks first, a `javascript:` one does nothing; a mini app opens in a sandboxed frame on
 // its own origin, gets its init message, and its send-data gives one event and one close report while messages
 // from the page itself or from another origin are ignored; the reply keyboard sends its command and a later
-// "remove" keyboard hides it.
+// "remove" keyboard hides it. The accessibility checks are in keyboards-a11y.test.mjs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { keyboardConversation, removeKeyboardMessage } from '../fake-backend/keyboards.mjs';
-import { seriousViolations } from '../lib/a11y.mjs';
+import { removeKeyboardMessage } from '../fake-backend/keyboards.mjs';
 import { recordClipboard } from '../lib/menu-fixtures.mjs';
-import { chatRecord } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { startMiniAppServer } from '../lib/mini-app-server.mjs';
-import { signedInHost } from '../lib/profiles.mjs';
-
-const PROFILE_ID = 'p-keyboards1';
-const CHAT = 'SESSION-KB-1';
-const WINDOW = '[data-qzchat-target="chat-window"]';
-const KEYBOARD = '[data-chat-message-id="2"] [data-qzchat-target="inline-keyboard"]';
-const world = {
-  host: (origin) => signedInHost(origin, PROFILE_ID),
-  browser: { viewport: { width: 1280, height: 820 } },
-};
+import { CHAT, KEYBOARD, openChat, world } from '../lib/keyboard-world.mjs';
 
 const callsTo = async (control, name) => (await control.calls()).filter((call) => call.chatMethod === name);
 const sends = async (control) => (await callsTo(control, 'message/send')).map((call) => call.fields);
-
-async function openChat(page, control, site, extra = {}) {
-  await control.setState({
-    chats: [chatRecord(CHAT, 701, { chat_name: 'Бот магазина' })],
-    messages: { [CHAT]: keyboardConversation() },
-    ...extra,
-  });
-  await page.goto(site.url);
-  await page.locator(`[data-qzchat-row-key="${CHAT}"]`).click();
-  await page.waitForSelector(
-    `${WINDOW}[data-chat-status="success"] [data-session-id="${CHAT}"]:not([data-chat-loading])`,
-  );
-  await page.locator(KEYBOARD).waitFor();
-}
 
 test('a callback stays pending until its acknowledgement, which shows as a notice for 2.8 s', async () => {
   await withWorld(world, async ({ page, control, site, context }) => {
@@ -70,10 +45,12 @@ test('a callback stays pending until its acknowledgement, which shows as a notic
       message: { callback_id: sent.meta.callback_id, session_id: CHAT, text: 'Заказ подтверждён' },
     });
     const toast = page.locator('[data-qzchat-target="callback-toast"]');
+    // Each round moves the paused clock on; a locator that waited for the notice would stop it meanwhile.
     await eventually(async () => {
       await context.clock.runFor(16);
-      assert.equal(await toast.textContent(), 'Заказ подтверждён');
+      assert.equal(await toast.count(), 1);
     });
+    assert.equal(await toast.textContent(), 'Заказ подтверждён');
     assert.equal(await pending.getAttribute('data-kb-pending'), null);
     assert.equal(await pending.textContent(), 'Подтвердить заказ');
     await context.clock.runFor(2700);
@@ -273,25 +250,3 @@ test('staff attach an inline keyboard through "Кнопка": a bare host gets h
     });
   });
 });
-
-for (const theme of ['light', 'dark']) {
-  test(`keyboards, the reply keyboard and the editor have no serious accessibility findings (${theme})`, async () => {
-    const themed = { ...world, browser: { ...world.browser, colorScheme: theme } };
-    await withWorld(themed, async ({ page, control, site }) => {
-      await page.goto(site.url);
-      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
-      await openChat(page, control, site);
-      await page.locator('[data-qzchat-target="reply-keyboard"]').waitFor();
-      assert.deepEqual(await seriousViolations(page, WINDOW), []);
-      await page.getByRole('button', { name: 'Вложения' }).click();
-      await page.getByRole('menuitem', { name: 'Кнопка' }).click();
-      await page.getByRole('button', { name: '+ Добавить кнопку' }).click();
-      await page.getByLabel('Текст').fill('Каталог');
-      await page.getByLabel('Ссылка').fill('shop.example.ru');
-      await page.getByLabel('Зелёная').check();
-      await page.getByRole('button', { name: 'Готово' }).click();
-      await page.getByRole('button', { name: '+ Кнопка' }).click();
-      assert.deepEqual(await seriousViolations(page, WINDOW), []);
-    });
-  });
-}

@@ -21,7 +21,8 @@ const run = promisify(execFile);
 const CHAT = 'SESSION-FILES-1';
 const ROW = `[data-qzchat-row-key="${CHAT}"]`;
 const COLUMN = `[data-qzchat-target="chat-column"][data-session-id="${CHAT}"]`;
-const FIELD = `${COLUMN} textarea[data-qzchat-target="composer-field"]`;
+// The field once the chat's access is known: before that a send is refused.
+const FIELD = `${COLUMN} [data-qzchat-target="chat-input"][data-write-blocked="false"] textarea[data-qzchat-target="composer-field"]`;
 const card = (id) => `${COLUMN} [data-chat-message-id="3"] .qz-msg-doc__card[data-qz-file-id="${id}"]`;
 // Both documents of message 3, with bytes of their own past a megabyte so the shell's copies run in many pieces.
 const DOCUMENT = {

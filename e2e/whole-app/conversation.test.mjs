@@ -11,7 +11,8 @@ import { lifelikeChats } from '../lib/chat-fixtures.mjs';
 const SESSION = 'SESSION-LIFE-04';
 const ROW = `[data-qzchat-row-key="${SESSION}"]`;
 const COLUMN = `[data-qzchat-target="chat-window"][data-chat-status="success"] [data-qzchat-target="chat-column"][data-session-id="${SESSION}"]`;
-const FIELD = `${COLUMN} textarea[data-qzchat-target="composer-field"]`;
+// The field once the chat's access is known: before that a send is refused.
+const FIELD = `${COLUMN} [data-qzchat-target="chat-input"][data-write-blocked="false"] textarea[data-qzchat-target="composer-field"]`;
 const TEXT = 'Заказ отправлен сегодня, трек-номер пришлю вечером';
 
 // The message's shell in the timeline: its server id and whether it still waits in the outbox.

@@ -14,7 +14,8 @@ import { MENU_CHAT, menuConversation, TARGET_A } from '../lib/menu-fixtures.mjs'
 const WINDOW = '[data-qzchat-target="chat-window"][data-chat-status="success"]';
 const columnOf = (session) => `${WINDOW} [data-qzchat-target="chat-column"][data-session-id="${session}"]`;
 const COLUMN = columnOf(MENU_CHAT);
-const FIELD = `${COLUMN} textarea[data-qzchat-target="composer-field"]`;
+// The field once the chat's access is known: before that a send is refused.
+const FIELD = `${COLUMN} [data-qzchat-target="chat-input"][data-write-blocked="false"] textarea[data-qzchat-target="composer-field"]`;
 const BUBBLE = (id) => `${COLUMN} [data-message-id="${id}"] [data-qzchat-message-bubble]`;
 const MENU = '[role="menu"][aria-label="Действия с сообщением"]';
 
