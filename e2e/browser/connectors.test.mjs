@@ -1,9 +1,10 @@
 // The staff menu's connector wizard against the fake connector services: the provider tiles, a Telegram bot whose
 // webhook keeps asking for confirmation (then connects on "Повторить"), a WhatsApp QR login polled until it is
-// authorised, and not one request carrying a token planted in page storage.
+// authorised, the operator switch on the success view, and not one request carrying a token planted in page
+// storage.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { eventually, withWorld } from '../lib/harness.mjs';
+import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-connect01';
@@ -89,6 +90,15 @@ test('the wizard: tiles, a webhook that stays unconfirmed, a retry that connects
     await dialog.getByRole('button', { name: 'Повторить' }).click();
     await dialog.getByText('Канал подключён').waitFor();
     await dialog.getByText('Поддержка в TG готов принимать сообщения.').waitFor();
+    // The success view carries the new channel's operator switch, which turns operator mode on by itself.
+    const operator = dialog.locator('[data-qzchat-channel-operator="acc-101"] input[role="switch"]');
+    await eventually(async () => assert.equal(await operator.isChecked(), true));
+    const modes = (await control.calls()).filter((call) => call.path === '/api/ChatSettings/channelOperatorSet');
+    assert.deepEqual(
+      modes.map((call) => new URLSearchParams(call.body).get('is_operator')),
+      ['true'],
+    );
+    await page.screenshot({ path: artifactPath('connectors-success.png') });
     await eventually(async () =>
       assert.ok((await control.calls()).filter((call) => call.chatMethod === 'list').length > listsBefore),
     );

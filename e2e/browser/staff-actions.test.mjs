@@ -1,5 +1,6 @@
 // The staff menu against the fake backend: its entries, the bot providers (binding a free channel, declining an
-// unbind), bot access for an administrator and the chat app dialog without published builds.
+// unbind), bot access for an administrator, the chat app dialog without published builds, and the entries that
+// open the settings screens, support hours, groups and the site widget.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { BIND_PATH, UNBIND_PATH } from '../fake-backend/connectors.mjs';
@@ -67,11 +68,22 @@ test('the staff menu: entries, bot providers, bot access and the chat app dialog
     await page.locator('[data-qzchat-chat-list-more-trigger]').waitFor();
     await eventually(async () => assert.ok((await control.calls()).some((call) => call.chatMethod === 'botsList')));
     assert.deepEqual(await menuTexts(page), [
+      'Настройки',
       'Подключить мессенджер',
       'Чат-боты',
+      'Поддержка',
+      'Группы',
       'Планировщик публикаций',
+      'Чат виджет на сайт',
       'Приложение чата',
     ]);
+    // "Группы" opens the chat list's groups window.
+    await page.getByRole('menuitem', { name: 'Группы' }).click();
+    const groups = page.getByRole('dialog', { name: 'Группы' });
+    await groups.getByRole('tab', { name: 'Создать группу' }).waitFor();
+    await page.keyboard.press('Escape');
+    await groups.waitFor({ state: 'detached' });
+    await page.locator('[data-qzchat-chat-list-more-trigger]').click();
 
     // Bot providers: the directory, a free channel bound, an unbind declined.
     await page.locator('[data-qzchat-bot-providers-trigger]').click();
@@ -125,5 +137,62 @@ test('the staff menu: entries, bot providers, bot access and the chat app dialog
       hrefs.every((href) => /^https?:\/\//.test(href)),
       `links: ${hrefs.join(', ')}`,
     );
+  });
+});
+
+test('the staff menu opens settings, support hours (also by event) and the site widget', async () => {
+  await withWorld(world, async ({ page, site, control }) => {
+    await control.setState({ canCreateGroup: false });
+    await page.goto(site.url);
+    await page.locator('[data-qzchat-chat-list-more-trigger]').waitFor();
+    await eventually(async () => assert.ok((await control.calls()).some((call) => call.chatMethod === 'init')));
+    assert.deepEqual(await menuTexts(page), [
+      'Настройки',
+      'Подключить мессенджер',
+      'Поддержка',
+      'Планировщик публикаций',
+      'Чат виджет на сайт',
+      'Приложение чата',
+    ]);
+
+    await page.getByRole('menuitem', { name: 'Настройки' }).click();
+    const screen = page.locator('[data-qzchat-left-screen="settings"]');
+    await screen.getByRole('heading', { name: 'Настройки' }).waitFor();
+    await screen.getByRole('button', { name: 'Профиль и приватность' }).waitFor();
+    await page.locator('[data-qzchat-left-close]').click();
+    await screen.waitFor({ state: 'detached' });
+
+    await page.locator('[data-qzchat-chat-list-more-trigger]').click();
+    await page.locator('[data-qzchat-working-hours-trigger]').click();
+    const hours = page.getByRole('dialog', { name: 'Поддержка' });
+    await hours.getByRole('button', { name: /Все линии/ }).waitFor();
+    await page.keyboard.press('Escape');
+    await hours.waitFor({ state: 'detached' });
+    // The event opens the same window with its line chosen.
+    await page.evaluate(() =>
+      window.dispatchEvent(new CustomEvent('qz:chat:working-hours', { detail: { botCode: 'sales' } })),
+    );
+    await eventually(async () =>
+      assert.equal(await hours.locator('.qz-hours-editor-head__name').textContent(), 'Продажи'),
+    );
+    await page.keyboard.press('Escape');
+    await hours.waitFor({ state: 'detached' });
+    // Opened from the menu again, it starts from the list of lines.
+    await page.locator('[data-qzchat-chat-list-more-trigger]').click();
+    await page.locator('[data-qzchat-working-hours-trigger]').click();
+    await hours.getByRole('button', { name: /Все линии/ }).waitFor();
+    await page.keyboard.press('Escape');
+    await hours.waitFor({ state: 'detached' });
+
+    const lists = async () => (await control.calls()).filter((call) => call.chatMethod === 'list').length;
+    const before = await lists();
+    await page.locator('[data-qzchat-chat-list-more-trigger]').click();
+    await page.locator('[data-qzchat-site-widget-trigger]').click();
+    const widget = page.getByRole('dialog', { name: 'Чат-виджет на сайт' });
+    await widget.waitFor();
+    await page.keyboard.press('Escape');
+    await widget.waitFor({ state: 'detached' });
+    // Closing the editor reports a setup change, and the list is fetched again.
+    await eventually(async () => assert.ok((await lists()) > before));
   });
 });

@@ -159,7 +159,7 @@ const METHODS = {
   init: (ctx, _body, user) =>
     envelope(ctx.res, {
       role: user.role ?? 'operator',
-      can_create_group: true,
+      can_create_group: ctx.state.canCreateGroup ?? true,
       server_icon: { url: '', width: 0, height: 0 },
       // The side modules the user sees, in order ({name, title?, setup?}), and those an admin could enable.
       modules: ctx.state.modules ?? [],

@@ -95,7 +95,8 @@ const SETTINGS_METHODS = {
   channelOperatorSet: (s, body) => {
     const row = s.channels.find((entry) => entry.channel_account_uuid === body.channel_account_uuid);
     if (row) row.is_operator_channel = body.is_operator === 'true' ? 1 : 0;
-    return { is_operator_channel: row?.is_operator_channel ?? 0 };
+    // A channel the list does not know yet (just connected) takes the asked mode.
+    return { is_operator_channel: row?.is_operator_channel ?? (body.is_operator === 'true' ? 1 : 0) };
   },
   scheduleGet: (s) => s.schedule,
   scheduleSave: (s, body) => {

@@ -1,6 +1,6 @@
-// The channel providers that can be connected, in the connector wizard's default order, their aliases and the
-// icon rule of a channel row.
-import { asRecord } from '../records';
+// The channel providers that can be connected, in the connector wizard's default order, their aliases, the
+// connector checks the wizard and the bot rows share, and the icon rule of a channel row.
+import type { Connector } from '../decoders/channelConnector';
 import { resolveApiUrl } from '../runtimeAccess';
 import { SETTINGS_API_TEXTS as T } from './texts';
 
@@ -17,7 +17,9 @@ export interface ChannelProviderDefinition {
   icon: string;
   fallback: string;
   apiVariant?: string;
+  /** False: only existing connections can be chosen. */
   canCreateNew?: boolean;
+  /** False: finalising skips the webhook. */
   usesWebhook?: boolean;
 }
 
@@ -90,33 +92,26 @@ export function getChannelProvider(key: string): ChannelProviderDefinition {
   return found;
 }
 
-export function connectorMatchesProvider(connector: unknown, key: ChannelProviderKey): boolean {
-  const record = asRecord(connector) ?? {};
+export function connectorMatchesProvider(connector: Connector, key: ChannelProviderKey): boolean {
   const definition = getChannelProvider(key);
-  if (lower(record.channel) !== definition.channel || lower(record.provider) !== definition.provider) return false;
+  if (lower(connector.channel) !== definition.channel || lower(connector.provider) !== definition.provider) {
+    return false;
+  }
   if (!definition.apiVariant) return true;
-  const variant = lower(record.api_variant);
+  const variant = lower(connector.api_variant);
   return variant === '' || variant === definition.apiVariant;
 }
 
-export function connectorHasService(connector: unknown, service: string): boolean {
-  const entries = asRecord(connector)?.services_connected;
-  if (!Array.isArray(entries)) return false;
+export function connectorHasService(connector: Connector, service: string): boolean {
   const wanted = lower(service);
-  return entries.some((entry) => {
-    const record = asRecord(entry);
-    return record !== null && lower(record.service) === wanted && record.is_active !== 0 && record.is_active !== '0';
-  });
+  return connector.services_connected.some((entry) => lower(entry.service) === wanted && entry.is_active !== 0);
 }
 
-export function connectorDisplayTitle(connector: unknown): string {
-  const record = asRecord(connector) ?? {};
-  for (const field of ['title', 'username', 'phone', 'account_id']) {
-    const value = record[field];
-    const shown = typeof value === 'string' || typeof value === 'number' ? String(value).trim() : '';
-    if (shown) return shown;
+export function connectorDisplayTitle(connector: Connector): string {
+  for (const value of [connector.title, connector.username, connector.phone, connector.account_id]) {
+    if (value.trim()) return value.trim();
   }
-  return T.connection + String(record.id ?? '');
+  return T.connection + String(connector.id);
 }
 
 interface ChannelLike {

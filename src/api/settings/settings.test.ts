@@ -1,5 +1,6 @@
 import { AxiosError } from 'axios';
 import { describe, expect, it } from 'vitest';
+import { connectorOf } from '../decoders/channelConnector';
 import {
   channelProviderIcon,
   connectorMatchesProvider,
@@ -71,10 +72,10 @@ describe('provider catalogue', () => {
     expect(() => getChannelProvider('viber')).toThrow('Неизвестный провайдер: viber');
   });
   it('max accounts match without a variant or with their own', () => {
-    const base = { channel: 'MAX', provider: 'userapi' };
-    expect(connectorMatchesProvider({ ...base, api_variant: '' }, 'max-user')).toBe(true);
-    expect(connectorMatchesProvider({ ...base, api_variant: ' QZWAAPI ' }, 'max-user')).toBe(true);
-    expect(connectorMatchesProvider({ ...base, api_variant: 'other' }, 'max-user')).toBe(false);
+    const max = (api_variant: string) => connectorOf({ id: 1, channel: 'MAX', provider: 'userapi', api_variant })!;
+    expect(connectorMatchesProvider(max(''), 'max-user')).toBe(true);
+    expect(connectorMatchesProvider(max(' QZWAAPI '), 'max-user')).toBe(true);
+    expect(connectorMatchesProvider(max('other'), 'max-user')).toBe(false);
   });
   it.each([
     [{ channel: 'web' }, { icon: 'web', fallback: 'W' }],

@@ -1,6 +1,6 @@
 // A provider's letters: the catalogue's for a known channel, else the first two of channel, provider or title.
 import type { ProviderItem } from '../BotsView/botsModel';
-import { getChannelProvider, resolveChannelProviderKey } from '../../tolvane/widgets/QzChannelConnect/catalogue';
+import { getChannelProvider, resolveChannelProviderKey } from '../../api/settings';
 
 export function providerMarkOf(item: ProviderItem): string {
   const key = resolveChannelProviderKey(`${item.channel}_${item.provider}`) ?? resolveChannelProviderKey(item.channel);

@@ -9,8 +9,8 @@ import {
   isSettingsAccessDenied,
 } from '../../api/settings';
 import { PlainButton, useLeftScreens } from '../../tolvane/ui';
+import { ChannelProviderIcon } from '../../tolvane/ui/providerIcon';
 import { ChannelOperatorToggle } from './ChannelOperatorToggle';
-import { ChannelProviderIcon } from './ChannelProviderIcon';
 import { SETTINGS_TEXTS as T } from './texts';
 
 const subscribeChannels = (listener: () => void) => channelsCache.subscribe(listener);

@@ -1,6 +1,6 @@
-// The staff menu of the chat list: connecting a messenger, the bots' providers, the publication planner and the
-// chat app, plus the entries whose screens the page offers (settings, support hours, groups, the site widget). It
-// refreshes the list on "dezavu:setup:changed" and opens support hours on "qz:chat:working-hours".
+// The staff menu of the chat list: the settings screens, connecting a messenger, the bots' providers, support
+// hours, groups, the publication planner, the site widget and the chat app. It refreshes the list on
+// "dezavu:setup:changed" and opens support hours on "qz:chat:working-hours".
 import {
   Bot,
   CalendarClock,
@@ -16,7 +16,10 @@ import {
 import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { asRecord } from '../../lib/object';
 import { scalarText } from '../../lib/values';
+import type { ConnectionResult } from '../../tolvane/widgets/QzChannelConnect/types';
+import { useAppSelector } from '../../store/hooks';
 import {
+  useLeftScreens,
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuItem,
@@ -29,6 +32,15 @@ import './staffActions.css';
 
 const QzChannelConnectDialog = lazy(() => import('../../tolvane/widgets/QzChannelConnect/QzChannelConnectDialog'));
 const AppsDownloadDialog = lazy(() => import('./AppsDownloadDialog'));
+const WorkingHoursDialog = lazy(() =>
+  import('../WorkingHours/WorkingHoursDialog').then((module) => ({ default: module.WorkingHoursDialog })),
+);
+const ChatSiteWidgetDialog = lazy(() =>
+  import('../ChatSiteWidget/ChatSiteWidgetDialog').then((module) => ({ default: module.ChatSiteWidgetDialog })),
+);
+const ChannelOperatorToggle = lazy(() =>
+  import('../Settings/ChannelOperatorToggle').then((module) => ({ default: module.ChannelOperatorToggle })),
+);
 
 export interface ChatListStaffActionsProps {
   onOpenPlanner: () => void;
@@ -37,17 +49,13 @@ export interface ChatListStaffActionsProps {
   onOpenBotProviders?: () => void;
   canCreateGroup?: boolean;
   onOpenGroups?: () => void;
-  /** The settings screens, when the page has them. */
-  onOpenSettings?: () => void;
-  /** The support hours dialog, when the page has it (a bot code preselects its line). */
-  onOpenWorkingHours?: (botCode?: string) => void;
-  /** The site widget editor, when the page has it; its closing should emit "dezavu:setup:changed". */
-  onOpenSiteWidget?: () => void;
   asMenu?: boolean;
   autoOpen?: boolean;
 }
 
-type DialogName = 'connect' | 'apps' | null;
+type DialogName = 'connect' | 'apps' | 'widget' | null;
+type Lazy = 'connect' | 'apps' | 'widget';
+const emitSetupChanged = () => window.dispatchEvent(new CustomEvent(SETUP_CHANGED_EVENT));
 
 function Item({
   icon,
@@ -71,10 +79,14 @@ function Item({
 }
 
 export function ChatListStaffActions(props: ChatListStaffActionsProps) {
-  const { onChannelConnected, onOpenWorkingHours, autoOpen = false } = props;
+  const { onChannelConnected, autoOpen = false } = props;
+  const { push } = useLeftScreens();
+  const admin = useAppSelector((state) => state.chatInit.role) === 'admin';
   const [open, setOpen] = useState(autoOpen);
   const [dialog, setDialog] = useState<DialogName>(null);
-  const [asked, setAsked] = useState<{ connect: boolean; apps: boolean }>({ connect: false, apps: false });
+  const [asked, setAsked] = useState<Record<Lazy, boolean>>({ connect: false, apps: false, widget: false });
+  // The support hours dialog lives while shown; null is "closed", '' is "open without a line".
+  const [hoursBot, setHoursBot] = useState<string | null>(null);
 
   useEffect(() => {
     if (autoOpen) setOpen(true);
@@ -84,7 +96,7 @@ export function ChatListStaffActions(props: ChatListStaffActionsProps) {
     const changed = () => onChannelConnected?.();
     const hours = (event: Event) => {
       const code = scalarText(asRecord((event as CustomEvent<unknown>).detail)?.botCode);
-      onOpenWorkingHours?.(code || undefined);
+      setHoursBot(code);
     };
     window.addEventListener(SETUP_CHANGED_EVENT, changed);
     window.addEventListener(WORKING_HOURS_EVENT, hours);
@@ -92,9 +104,9 @@ export function ChatListStaffActions(props: ChatListStaffActionsProps) {
       window.removeEventListener(SETUP_CHANGED_EVENT, changed);
       window.removeEventListener(WORKING_HOURS_EVENT, hours);
     };
-  }, [onChannelConnected, onOpenWorkingHours]);
+  }, [onChannelConnected]);
 
-  const show = (name: 'connect' | 'apps') => {
+  const show = (name: Lazy) => {
     setAsked((current) => ({ ...current, [name]: true }));
     setDialog(name);
   };
@@ -115,12 +127,8 @@ export function ChatListStaffActions(props: ChatListStaffActionsProps) {
           </button>
         </DropdownMenuTrigger>
         <DropdownMenuContent align={props.asMenu ? 'start' : 'end'} className="qz-staff-menu">
-          {props.onOpenSettings ? (
-            <>
-              <Item icon={<Settings size={size} />} label={T.settings} onSelect={props.onOpenSettings} />
-              <DropdownMenuSeparator />
-            </>
-          ) : null}
+          <Item icon={<Settings size={size} />} label={T.settings} onSelect={() => push({ id: 'settings' })} />
+          <DropdownMenuSeparator />
           <Item
             icon={<Cable size={size} />}
             label={T.connect}
@@ -135,27 +143,23 @@ export function ChatListStaffActions(props: ChatListStaffActionsProps) {
               onSelect={props.onOpenBotProviders}
             />
           ) : null}
-          {onOpenWorkingHours ? (
-            <Item
-              icon={<Headset size={size} />}
-              label={T.support}
-              data="data-qzchat-working-hours-trigger"
-              onSelect={() => onOpenWorkingHours()}
-            />
-          ) : null}
+          <Item
+            icon={<Headset size={size} />}
+            label={T.support}
+            data="data-qzchat-working-hours-trigger"
+            onSelect={() => setHoursBot('')}
+          />
           {props.canCreateGroup && props.onOpenGroups ? (
             <Item icon={<Users size={size} />} label={T.groups} onSelect={props.onOpenGroups} />
           ) : null}
           <Item icon={<CalendarClock size={size} />} label={T.planner} onSelect={props.onOpenPlanner} />
           <DropdownMenuSeparator />
-          {props.onOpenSiteWidget ? (
-            <Item
-              icon={<LayoutGrid size={size} />}
-              label={T.siteWidget}
-              data="data-qzchat-site-widget-trigger"
-              onSelect={props.onOpenSiteWidget}
-            />
-          ) : null}
+          <Item
+            icon={<LayoutGrid size={size} />}
+            label={T.siteWidget}
+            data="data-qzchat-site-widget-trigger"
+            onSelect={() => show('widget')}
+          />
           <Item
             icon={<MonitorSmartphone size={size} />}
             label={T.apps}
@@ -170,16 +174,38 @@ export function ChatListStaffActions(props: ChatListStaffActionsProps) {
             open={dialog === 'connect'}
             onOpenChange={(next) => setDialog(next ? 'connect' : null)}
             {...CONNECT_MENU_OPTIONS}
-            onConnected={() => {
-              window.dispatchEvent(new CustomEvent(SETUP_CHANGED_EVENT));
+            onConnected={emitSetupChanged}
+            renderConnected={(result: ConnectionResult) => <OperatorSwitch result={result} admin={admin} />}
+          />
+        ) : null}
+        {asked.widget ? (
+          <ChatSiteWidgetDialog
+            open={dialog === 'widget'}
+            onOpenChange={(next) => {
+              setDialog(next ? 'widget' : null);
+              if (!next) emitSetupChanged();
             }}
           />
+        ) : null}
+        {hoursBot !== null ? (
+          <WorkingHoursDialog key={hoursBot} initialBotCode={hoursBot || null} onClose={() => setHoursBot(null)} />
         ) : null}
         {asked.apps ? (
           <AppsDownloadDialog open={dialog === 'apps'} onOpenChange={(next) => setDialog(next ? 'apps' : null)} />
         ) : null}
       </Suspense>
     </>
+  );
+}
+
+/** The wizard's success view: operator mode of the new channel, switched on at once. */
+function OperatorSwitch({ result, admin }: { result: ConnectionResult; admin: boolean }) {
+  const uuid = result.connectorUuid.trim();
+  if (!uuid) return null;
+  return (
+    <Suspense fallback={null}>
+      <ChannelOperatorToggle uuid={uuid} initial={false} enableNow inheritPalette assumeAllowed={admin} />
+    </Suspense>
   );
 }
 

@@ -209,7 +209,14 @@ function ChatListColumn({
     targets: rowTargets,
   });
   const refresh = useListRefresh(list);
-  const staffTools = useStaffTools({ staff, role, bots: botsState, refresh: list.refreshChatList });
+  const openGroups = useCallback(() => setGroupsOpen(true), []);
+  const staffTools = useStaffTools({
+    staff,
+    role,
+    bots: botsState,
+    refresh: list.refreshChatList,
+    onOpenGroups: openGroups,
+  });
   const bots = staffTools.bots;
   const startedKeys = useMemo(
     () => list.chatList.map((row) => listRowKey(row)).filter((key) => key !== ''),
@@ -282,7 +289,7 @@ function ChatListColumn({
           onFeaturedState={onFeaturedState}
           onSearchOpenChange={setSearchFieldOpen}
           onCompactSearchClick={onCompactSearchClick}
-          onOpenGroups={() => setGroupsOpen(true)}
+          onOpenGroups={openGroups}
         />
       )}
       {staff && !compact ? <WorkingHoursBar /> : null}

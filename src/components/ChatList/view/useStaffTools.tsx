@@ -6,15 +6,19 @@ import type { BotDialogOpeners, BotsState, ProviderDialogState } from '../../Bot
 import { isActionable } from '../../BotsView/botsModel';
 import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
 import { ChatListStaffActions } from '../../StaffActions';
+import { useAppSelector } from '../../../store/hooks';
 
 export interface StaffToolsOptions {
   staff: boolean;
   role: string | null;
   bots: BotsState;
   refresh: () => Promise<unknown>;
+  /** The chat list's groups window (the header's `onOpenGroups`). */
+  onOpenGroups: () => void;
 }
 
-export function useStaffTools({ staff, role, bots: plain, refresh }: StaffToolsOptions) {
+export function useStaffTools({ staff, role, bots: plain, refresh, onOpenGroups }: StaffToolsOptions) {
+  const canCreateGroup = useAppSelector((state) => state.chatInit.canCreateGroup);
   const [accessOpen, setAccessOpen] = useState(false);
   const [providerState, setProviderState] = useState<ProviderDialogState | null>(null);
   const [plannerOpen, setPlannerOpen] = useState(false);
@@ -38,6 +42,8 @@ export function useStaffTools({ staff, role, bots: plain, refresh }: StaffToolsO
       onChannelConnected={onChannelConnected}
       canOpenBotProviders={canOpenBotProviders}
       onOpenBotProviders={() => setProviderState({ screen: 'directory' })}
+      canCreateGroup={canCreateGroup}
+      onOpenGroups={onOpenGroups}
     />
   ) : null;
   const dialogs = staff ? (

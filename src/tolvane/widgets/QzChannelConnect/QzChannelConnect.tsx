@@ -1,7 +1,7 @@
 // The connector wizard: its head (back, title, close) and the current stage.
 import { ArrowLeft, X } from 'lucide-react';
 import { cn } from '../../ui';
-import { getChannelProvider } from './catalogue';
+import { getChannelProvider } from '../../../api/settings';
 import { CONNECT_TEXTS as T } from './texts';
 import type { ChannelConnectOptions } from './types';
 import { useChannelConnectWizard, type ChannelConnectWizard } from './useChannelConnectWizard';

@@ -1,14 +1,24 @@
 // The wizard's stage views: provider tiles, existing connections, the step, progress, success and failure.
 import { ChevronDown, ChevronUp } from 'lucide-react';
 import { Fragment, Suspense } from 'react';
-import { connectorDisplayTitle, connectorHasService, connectorMatchesProvider, getChannelProvider } from './catalogue';
-import { ChannelProviderIcon } from './ChannelProviderIcon';
+import {
+  channelProviderIconBaseUrl,
+  connectorDisplayTitle,
+  connectorHasService,
+  connectorMatchesProvider,
+  getChannelProvider,
+} from '../../../api/settings';
+import { resolveApiUrl } from '../../../api/runtimeAccess';
+import { ChannelProviderIcon } from '../../ui/providerIcon';
 import { Busy } from './stepParts';
 import { PROVIDER_STEPS } from './providers';
 import { CONNECT_TEXTS as T } from './texts';
 import type { ChannelConnectOptions } from './types';
 import type { ChannelConnectWizard } from './useChannelConnectWizard';
 import { statusLabel } from './wizardModel';
+
+/** The icons' folder: the caller's, resolved against the backend, else the backend's own. */
+const iconBase = (given: string | undefined) => (given ? resolveApiUrl(given) : channelProviderIconBaseUrl());
 
 type StageProps = { wizard: ChannelConnectWizard; options: ChannelConnectOptions };
 
@@ -25,7 +35,7 @@ export function ProvidersStage({ wizard, options }: StageProps) {
           data-provider={definition.key}
           onClick={() => wizard.chooseProvider(definition.key)}
         >
-          <ChannelProviderIcon definition={definition} baseUrl={options.providerIconBaseUrl} />
+          <ChannelProviderIcon definition={definition} baseUrl={iconBase(options.providerIconBaseUrl)} />
           <span className="qz-channel-connect__provider-title">{definition.title}</span>
           <span className="qz-channel-connect__provider-text">{definition.description}</span>
         </button>
@@ -37,10 +47,7 @@ export function ProvidersStage({ wizard, options }: StageProps) {
           aria-expanded={wizard.showMore}
           onClick={() => wizard.setShowMore(!wizard.showMore)}
         >
-          <span
-            className="qz-channel-connect__provider-icon qz-channel-connect__provider-icon--fallback"
-            aria-hidden="true"
-          >
+          <span className="qz-ui-provider-icon qz-ui-provider-icon--fallback" aria-hidden="true">
             {wizard.showMore ? <ChevronUp size={20} /> : <ChevronDown size={20} />}
           </span>
           <span className="qz-channel-connect__provider-title">{wizard.showMore ? T.less : T.more}</span>
@@ -65,7 +72,7 @@ export function AccountsStage({ wizard, options }: StageProps) {
             const attached = connectorHasService(connector, options.service);
             return (
               <li key={connector.id} className="qz-channel-connect__account">
-                <ChannelProviderIcon definition={definition} baseUrl={options.providerIconBaseUrl} />
+                <ChannelProviderIcon definition={definition} baseUrl={iconBase(options.providerIconBaseUrl)} />
                 <span className="qz-channel-connect__account-text">
                   <span className="qz-channel-connect__account-title">{connectorDisplayTitle(connector)}</span>
                   <span className="qz-channel-connect__account-status">

@@ -1,7 +1,5 @@
 // The connector wizard's texts, its client's failures and the provider steps' texts.
 export const CONNECT_TEXTS = {
-  unknownProvider: (key: string) => `Неизвестный провайдер: ${key}`,
-  connectionNumber: (id: number) => `Подключение #${id}`,
   // client
   badAnswer: (status: number) => `Сервер вернул некорректный ответ (${status})`,
   requestFailed: (status: number) => `Ошибка запроса (${status})`,

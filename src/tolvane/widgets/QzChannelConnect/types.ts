@@ -1,7 +1,7 @@
 // The wizard's shared shapes: what a step hands over, what a connection gives, the step contract.
 import type { ReactNode } from 'react';
 import type { Connector } from '../../../api/decoders/channelConnector';
-import type { ChannelProviderDefinition, ChannelProviderKey } from './catalogue';
+import type { ChannelProviderDefinition, ChannelProviderKey } from '../../../api/settings';
 import type { ConnectorClient } from './connectorClient';
 
 export interface PreparedConnection {

@@ -2,7 +2,7 @@
 // connection (health check, the service attached, the message webhook). Results after unmounting are dropped.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { mergeConnector, type Connector } from '../../../api/decoders/channelConnector';
-import { getChannelProvider, resolveChannelProviderKey, type ChannelProviderKey } from './catalogue';
+import { getChannelProvider, resolveChannelProviderKey, type ChannelProviderKey } from '../../../api/settings';
 import { defaultConnectorClient } from './connectorClient';
 import { errorText } from './stepErrors';
 import { CONNECT_TEXTS as T } from './texts';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { connectorOf } from '../../../api/decoders/channelConnector';
-import { connectorHasService, connectorMatchesProvider, resolveChannelProviderKey } from './catalogue';
+import { connectorHasService, connectorMatchesProvider, resolveChannelProviderKey } from '../../../api/settings';
 import { keepConnected, nextStageOf, providerLists } from './wizardModel';
 
 const keys = (list: Array<{ key: string }>) => list.map((entry) => entry.key);

@@ -7,7 +7,7 @@ import {
   resolveChannelProviderKey,
   type ChannelProviderDefinition,
   type ChannelProviderKey,
-} from './catalogue';
+} from '../../../api/settings';
 import { CONNECT_TEXTS as T } from './texts';
 
 export type WizardStage = 'loading' | 'providers' | 'accounts' | 'setup' | 'finalizing' | 'success' | 'error';

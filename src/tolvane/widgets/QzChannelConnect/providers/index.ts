@@ -1,6 +1,6 @@
 // The provider steps, loaded on first use per catalogue key (e-mail has none: only existing mailboxes).
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
-import type { ChannelProviderKey } from '../catalogue';
+import type { ChannelProviderKey } from '../../../../api/settings';
 import type { ProviderStepProps } from '../types';
 
 type Step = LazyExoticComponent<ComponentType<ProviderStepProps>>;
