@@ -99,6 +99,7 @@ test('date, select, radio, colour and check box fields show their own controls a
       await field('seats').getByText('Два').click();
       await tab.getByLabel('Цвет метки').fill('#ABC');
       await field('agree').getByText('Напомнить заранее').click();
+      await tab.mouse.move(0, 0);
       await tab.screenshot({ path: artifactPath('builder-form-kinds-light.png') });
       assert.deepEqual(await seriousViolations(tab, '.qz-rt-form'), []);
 
@@ -111,6 +112,21 @@ test('date, select, radio, colour and check box fields show their own controls a
         tone: '#aabbcc',
         agree: true,
       });
+    },
+    { form: 'kinds', heading: 'Запись на визит' },
+  );
+});
+
+test('the typed kinds form passes axe in the dark theme; screenshot', async () => {
+  await withFormPage(
+    'dark',
+    async (tab) => {
+      await tab.locator('[data-qz-node-id="seats"]').getByText('Два').click();
+      await tab.getByLabel('Цвет метки').fill('#0097a7');
+      await tab.locator('[data-qz-node-id="agree"]').getByText('Напомнить заранее').click();
+      await tab.mouse.move(0, 0);
+      await tab.screenshot({ path: artifactPath('builder-form-kinds-dark.png') });
+      assert.deepEqual(await seriousViolations(tab, '.qz-rt-form'), []);
     },
     { form: 'kinds', heading: 'Запись на визит' },
   );
