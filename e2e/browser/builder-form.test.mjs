@@ -1,5 +1,6 @@
 // A builder form in Chromium: saving with an empty required field shows the missing-fields bar, opens the field's
-// tab and focuses it; filling it saves the payload. axe checks and screenshots of the form in both themes.
+// tab and focuses it; filling it saves the payload. A form with the typed kinds saves what their controls set.
+// axe checks and screenshots of the form in both themes.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -18,16 +19,16 @@ before(async () => {
 });
 after(() => page?.remove());
 
-async function withFormPage(theme, body) {
+async function withFormPage(theme, body, { form = '', heading = 'Карточка сделки' } = {}) {
   const site = await startStaticServer(page.dir);
   const browser = await openBrowser({ colorScheme: theme, viewport: { width: 1100, height: 760 } });
   const errors = [];
   try {
     const tab = await browser.context.newPage();
     tab.on('pageerror', (error) => errors.push(error.message));
-    await tab.goto(`${new URL(page.path, site.url)}?theme=${theme}`);
+    await tab.goto(`${new URL(page.path, site.url)}?theme=${theme}${form ? `&form=${form}` : ''}`);
     await tab.waitForFunction(() => window.harnessReady === true);
-    await tab.getByRole('heading', { name: 'Карточка сделки' }).waitFor();
+    await tab.getByRole('heading', { name: heading }).waitFor();
     await body(tab);
     assert.deepEqual(errors, []);
   } finally {
@@ -78,6 +79,57 @@ test('an empty required field is counted, its tab opened and the field focused; 
       ],
     });
   });
+});
+
+test('date, select, radio, colour and check box fields show their own controls and save typed values', async () => {
+  await withFormPage(
+    'light',
+    async (tab) => {
+      const field = (id) => tab.locator(`[data-qz-node-id="${id}"]`);
+      // The real controls, not the plain stand-ins.
+      assert.equal(await field('day').locator('input[type="date"]').count(), 1);
+      assert.equal(await field('channel').locator('.qz-ui-select').count(), 1);
+      assert.equal(await field('seats').getByRole('radio').count(), 2);
+      assert.equal(await field('tone').getByRole('button', { name: 'Открыть палитру' }).count(), 1);
+      assert.equal(await field('agree').locator('.qz-ui-checkbox').count(), 1);
+
+      await tab.getByLabel('День визита').fill('2026-03-10');
+      await field('channel').getByRole('button').first().click();
+      await tab.getByRole('option', { name: 'Звонок' }).click();
+      await field('seats').getByText('Два').click();
+      await tab.getByLabel('Цвет метки').fill('#ABC');
+      await field('agree').getByText('Напомнить заранее').click();
+      await tab.mouse.move(0, 0);
+      await tab.screenshot({ path: artifactPath('builder-form-kinds-light.png') });
+      assert.deepEqual(await seriousViolations(tab, '.qz-rt-form'), []);
+
+      await tab.getByRole('button', { name: 'Сохранить' }).click();
+      await eventually(async () => assert.equal((await lastResult(tab))?.ok, true));
+      assert.deepEqual((await lastResult(tab)).payload, {
+        day: '2026-03-10',
+        channel: 'call',
+        seats: 2,
+        tone: '#aabbcc',
+        agree: true,
+      });
+    },
+    { form: 'kinds', heading: 'Запись на визит' },
+  );
+});
+
+test('the typed kinds form passes axe in the dark theme; screenshot', async () => {
+  await withFormPage(
+    'dark',
+    async (tab) => {
+      await tab.locator('[data-qz-node-id="seats"]').getByText('Два').click();
+      await tab.getByLabel('Цвет метки').fill('#0097a7');
+      await tab.locator('[data-qz-node-id="agree"]').getByText('Напомнить заранее').click();
+      await tab.mouse.move(0, 0);
+      await tab.screenshot({ path: artifactPath('builder-form-kinds-dark.png') });
+      assert.deepEqual(await seriousViolations(tab, '.qz-rt-form'), []);
+    },
+    { form: 'kinds', heading: 'Запись на визит' },
+  );
 });
 
 test('the form with the missing-fields bar passes axe in both themes; screenshots', async () => {

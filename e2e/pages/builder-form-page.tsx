@@ -1,7 +1,9 @@
-// A deal form with tabs, a framed panel, a repeater and a side column, saved by a footer button.
+// A deal form with tabs, a framed panel, a repeater and a side column, saved by a footer button; with ?form=kinds
+// a visit form with one field of each typed kind.
 import { useRef, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import '../../src/styles/global.css';
+import { registerDefaultFieldKinds } from '../../src/tolvane/features/QzBuilder/runtime/defaultKinds';
 import { FormRuntime, type FormRuntimeHandle } from '../../src/tolvane/features/QzBuilder/runtime/FormRuntime';
 import type { SaveResult } from '../../src/tolvane/features/QzBuilder/runtime/prepareSave';
 import { Button } from '../../src/tolvane/ui';
@@ -99,6 +101,47 @@ const schema = {
   },
 };
 
+// One field of each typed kind, with the real controls.
+const kindsSchema = {
+  version: 2,
+  id: 'visit',
+  root: {
+    id: 'root',
+    type: 'root',
+    props: { title: 'Запись на визит' },
+    children: [
+      { id: 'day', type: 'date', props: { name: 'day', label: 'День визита', min: '2026-01-01' } },
+      {
+        id: 'channel',
+        type: 'qzSelect',
+        props: {
+          name: 'channel',
+          label: 'Канал',
+          options: [
+            { id: 'chat', label: 'Чат' },
+            { id: 'call', label: 'Звонок' },
+          ],
+        },
+      },
+      {
+        id: 'seats',
+        type: 'radio',
+        props: {
+          name: 'seats',
+          label: 'Мест',
+          direction: 'horizontal',
+          options: [
+            { id: 1, label: 'Одно' },
+            { id: 2, label: 'Два' },
+          ],
+        },
+      },
+      { id: 'tone', type: 'color', props: { name: 'tone', label: 'Цвет метки', recentColors: [] } },
+      { id: 'agree', type: 'checkbox', props: { name: 'agree', label: 'Напомнить заранее' } },
+    ],
+  },
+};
+
 const record = {
   title: 'Поставка',
   stage: 'work',
@@ -108,15 +151,17 @@ const record = {
   ],
 };
 
-function Page() {
+registerDefaultFieldKinds();
+
+function Page({ kinds }: { kinds: boolean }) {
   const form = useRef<FormRuntimeHandle>(null);
   const [result, setResult] = useState<SaveResult | null>(null);
   return (
     <main style={{ padding: 24 }}>
       <FormRuntime
         ref={form}
-        schema={schema}
-        record={record}
+        schema={kinds ? kindsSchema : schema}
+        record={kinds ? undefined : record}
         onSave={setResult}
         renderFooter={({ save }) => (
           <div>
@@ -133,11 +178,11 @@ function Page() {
   );
 }
 
-export function mount(element: HTMLElement | null, { theme }: { theme: 'light' | 'dark' }) {
+export function mount(element: HTMLElement | null, { theme, kinds }: { theme: 'light' | 'dark'; kinds: boolean }) {
   if (!element) return;
   createRoot(element).render(
     <ThemeProvider defaultMode={theme}>
-      <Page />
+      <Page kinds={kinds} />
     </ThemeProvider>,
   );
 }

@@ -2,7 +2,7 @@ import { act, fireEvent, render, renderHook, screen } from '@testing-library/rea
 import type { ReactNode } from 'react';
 import './testing/domStubs';
 import { cn } from './cn';
-import { Label, QzDateTimePicker, QzInput, toDateTimeLocal } from './fields';
+import { Label, QzInput } from './fields';
 import { ModalStackProvider, useModalStack } from './modalStack';
 import { Checkbox, SwitchRow } from './toggles';
 
@@ -56,22 +56,6 @@ describe('labels and labelled fields', () => {
     expect(document.getElementById(input.getAttribute('aria-describedby') ?? '')?.textContent).toBe('До 40 знаков');
     act(() => screen.getByRole('button', { name: 'Подсказка' }).focus());
     expect((await screen.findByRole('tooltip')).textContent).toBe('Так вас увидят клиенты');
-  });
-});
-
-describe('QzDateTimePicker', () => {
-  it('writes a date as local minutes (seconds on request) and reports a blank value as null', () => {
-    const date = new Date(2026, 0, 5, 7, 3, 9);
-    expect(toDateTimeLocal(date)).toBe('2026-01-05T07:03');
-    expect(toDateTimeLocal(date, true)).toBe('2026-01-05T07:03:09');
-    expect(toDateTimeLocal('2026-02-01T10:00')).toBe('2026-02-01T10:00');
-    const onValueChange = vi.fn();
-    render(<QzDateTimePicker label="Когда" defaultValue={date} withSeconds onValueChange={onValueChange} />);
-    const input = screen.getByLabelText<HTMLInputElement>('Когда');
-    expect(input.defaultValue).toBe('2026-01-05T07:03:09');
-    expect(input.step).toBe('1');
-    fireEvent.change(input, { target: { value: '' } });
-    expect(onValueChange).toHaveBeenLastCalledWith(null);
   });
 });
 

@@ -63,6 +63,7 @@ export function QzSelect(props: QzSelectProps) {
   const multiple = props.multiple === true;
   const labelId = useId();
   const listId = useId();
+  const triggerId = useId();
   const selection = useSelection(props);
   const { selectedIds, isSelected } = selection;
 
@@ -134,7 +135,9 @@ export function QzSelect(props: QzSelectProps) {
             className={className}
             multiline={multiple}
             disabled={disabled}
-            aria-labelledby={label ? labelId : undefined}
+            id={triggerId}
+            // The caption, then what the trigger shows (its visible text is part of its name).
+            aria-labelledby={label ? `${labelId} ${triggerId}` : undefined}
             aria-controls={open ? listId : undefined}
             data-empty={nothingToShow ? '' : undefined}
           >

@@ -6,7 +6,7 @@ export type ValuePath = readonly (string | number)[];
 
 /** What the form asks of the uploader. */
 export interface FileUploaderHandle {
-  getState: () => { dirty?: boolean } | null | undefined;
+  getState: () => { isDirty?: boolean } | null | undefined;
   commit: () => Promise<{ finalGid?: unknown } | null | undefined>;
   discard: () => Promise<unknown>;
 }
@@ -90,7 +90,7 @@ export function fileDraftEntry(
     getPatches: async () => {
       const current = handle();
       if (!current) return [];
-      if (!current.getState()?.dirty) {
+      if (!current.getState()?.isDirty) {
         await discard();
         return [];
       }

@@ -11,7 +11,7 @@ import {
 
 function handleWith(dirty: boolean, finalGid: unknown) {
   return {
-    getState: () => ({ dirty }),
+    getState: () => ({ isDirty: dirty }),
     commit: vi.fn(async () => ({ finalGid })),
     discard: vi.fn(async () => {
       throw new Error('gone');

@@ -1,7 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import '../../../ui/testing/domStubs';
-import { normalizeDateTimeLocal } from './localDateRules';
+import { normalizeDateTime } from '../form/dates';
+import { shownDateTime } from './dateText';
 import { QzDatePicker } from './QzDatePicker';
 import { QzDateTimePicker } from './QzDateTimePicker';
 import { QzRadioGroup } from './QzRadioGroup';
@@ -81,9 +82,9 @@ describe('QzDateTimePicker', () => {
   });
 
   it('normalisation keeps the seconds only with withSeconds', () => {
-    expect(normalizeDateTimeLocal('2026-02-03T04:05:07', false)).toBe('2026-02-03T04:05');
-    expect(normalizeDateTimeLocal('2026-02-03 04:05', true)).toBe('2026-02-03T04:05:00');
-    expect(normalizeDateTimeLocal('2026-02-03T24:05', false)).toBeNull();
+    expect(normalizeDateTime('2026-02-03T04:05:07', false)).toBe('2026-02-03T04:05');
+    expect(normalizeDateTime('2026-02-03 04:05', true)).toBe('2026-02-03T04:05:00');
+    expect(normalizeDateTime('2026-02-03T24:05', false)).toBeNull();
   });
 });
 
@@ -169,5 +170,21 @@ describe('runtime wrappers', () => {
       <QzSelectRuntimeField multiple options={['x', 'y']} values={[]} defaultValues={['x']} onChange={multiple} />,
     );
     expect(multiple).toHaveBeenCalledExactlyOnceWith(['x'], []);
+  });
+});
+
+describe('QzDateTimePicker, uncontrolled', () => {
+  it('shows a date default as local minutes (seconds on request) and reports a blank value as null', () => {
+    const date = new Date(2026, 0, 5, 7, 3, 9);
+    expect(shownDateTime(date, false)).toBe('2026-01-05T07:03');
+    expect(shownDateTime(date, true)).toBe('2026-01-05T07:03:09');
+    expect(shownDateTime('2026-02-01T10:00', false)).toBe('2026-02-01T10:00');
+    const onValueChange = vi.fn();
+    render(<QzDateTimePicker label="Когда" defaultValue={date} withSeconds onValueChange={onValueChange} />);
+    const input = screen.getByLabelText<HTMLInputElement>('Когда');
+    expect(input.defaultValue).toBe('2026-01-05T07:03:09');
+    expect(input.step).toBe('1');
+    fireEvent.change(input, { target: { value: '' } });
+    expect(onValueChange).toHaveBeenLastCalledWith(null);
   });
 });

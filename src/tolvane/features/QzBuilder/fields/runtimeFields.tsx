@@ -2,7 +2,7 @@
 // after mounting and only when the value is empty then, reports its runtime default as a change.
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { QzSelect, type QzSelectId, type QzSelectOption, type QzSelectProps } from '../../../ui';
-import { dateDefaultLocal, dateTimeDefaultLocal, normalizeDateLocal, normalizeDateTimeLocal } from './localDateRules';
+import { dateDefault, dateTimeDefault, normalizeDate, normalizeDateTime } from '../form/dates';
 import { QzDatePicker, type QzDatePickerProps } from './QzDatePicker';
 import { QzDateTimePicker, type QzDateTimePickerProps } from './QzDateTimePicker';
 import { QzRadioGroup, radioValueKey, type QzRadioGroupProps, type RadioId } from './QzRadioGroup';
@@ -25,15 +25,15 @@ export interface QzDateRuntimeFieldProps extends Omit<QzDatePickerProps, 'min' |
 export function QzDateRuntimeField({ runtimeDefaultValue, value, min, max, ...props }: QzDateRuntimeFieldProps) {
   useOnceAfterMount(() => {
     if (!isEmpty(value)) return;
-    const fallback = dateDefaultLocal(runtimeDefaultValue, min, max);
+    const fallback = dateDefault(runtimeDefaultValue, min, max);
     if (fallback) props.onValueChange?.(fallback);
   });
   return (
     <QzDatePicker
       {...props}
-      value={normalizeDateLocal(value)}
-      min={normalizeDateLocal(min) ?? undefined}
-      max={normalizeDateLocal(max) ?? undefined}
+      value={normalizeDate(value)}
+      min={normalizeDate(min) ?? undefined}
+      max={normalizeDate(max) ?? undefined}
     />
   );
 }
@@ -55,17 +55,17 @@ export function QzDateTimeRuntimeField({
 }: QzDateTimeRuntimeFieldProps) {
   useOnceAfterMount(() => {
     if (!isEmpty(value)) return;
-    const fallback = dateTimeDefaultLocal(runtimeDefaultValue, min, max, withSeconds);
+    const fallback = dateTimeDefault(runtimeDefaultValue, min, max, withSeconds);
     if (fallback) onValueChange?.(fallback);
   });
   return (
     <QzDateTimePicker
       {...props}
       withSeconds={withSeconds}
-      value={normalizeDateTimeLocal(value, withSeconds)}
-      min={normalizeDateTimeLocal(min, withSeconds) ?? undefined}
-      max={normalizeDateTimeLocal(max, withSeconds) ?? undefined}
-      onValueChange={(text) => onValueChange?.(text === null ? null : normalizeDateTimeLocal(text, withSeconds))}
+      value={normalizeDateTime(value, withSeconds)}
+      min={normalizeDateTime(min, withSeconds) ?? undefined}
+      max={normalizeDateTime(max, withSeconds) ?? undefined}
+      onValueChange={(text) => onValueChange?.(text === null ? null : normalizeDateTime(text, withSeconds))}
     />
   );
 }
