@@ -99,14 +99,17 @@ describe('quick form description', () => {
         { name: 'сумма', type: 'integer' },
         { name: 'agree', type: 'checkbox', default: 'on' },
         { name: 'tags', type: 'checkboxes' },
+        { name: 'weight', type: 'number' },
       ],
       values: { tags: 'x' },
     });
     const document = quickFormDocument(schema);
     expect(document.id).toBe('1___lead');
-    const [amount] = (document.root as { children: { id: string; props: Record<string, unknown> }[] }).children;
-    expect(amount.id).toBe('miniapp_field_1');
-    expect(amount.props).toMatchObject({ inputType: 'number', inputMode: 'numeric', step: 1 });
+    const nodes = (document.root as { children: { id: string; props: Record<string, unknown> }[] }).children;
+    expect(nodes[0].id).toBe('miniapp_field_1');
+    expect(nodes[0].props).toMatchObject({ inputType: 'number', inputMode: 'numeric', step: 1 });
+    // The decimal comma must survive typing, so a number field is a text input with the decimal keyboard.
+    expect(nodes[3].props).toMatchObject({ inputType: 'text', inputMode: 'decimal' });
     expect(quickFormDefaults(schema)).toEqual({ agree: true, tags: [] });
   });
 });

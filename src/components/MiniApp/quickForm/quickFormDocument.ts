@@ -50,10 +50,14 @@ function documentOptions(options: QuickFormOption[]) {
 
 const INPUT_TYPES = new Set(['email', 'url', 'date', 'time', 'password', 'text']);
 
+/**
+ * A number field is a text input with the decimal keyboard: a browser's number input drops or rejects the decimal
+ * comma ("3,5" would reach the form as 35 or as nothing), and the submit reads the comma itself.
+ */
 function inputSettings(type: string): AnyRecord {
   let inputType = 'text';
   if (type === 'phone' || type === 'tel') inputType = 'tel';
-  else if (['integer', 'int', 'number'].includes(type)) inputType = 'number';
+  else if (type === 'integer' || type === 'int') inputType = 'number';
   else if (type === 'datetime-local') inputType = 'datetime-local';
   else if (INPUT_TYPES.has(type)) inputType = type;
   const settings: AnyRecord = { inputType, type: inputType };
