@@ -4,42 +4,18 @@
 // panel closes with the reason form_submitted; with close-after off the form says it was sent and stays.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { chatRecord, message } from '../fake-backend/messages.mjs';
+import { chatRecord } from '../fake-backend/messages.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
+import { QUICK_FORM, quickFormConversation } from '../lib/quick-form-fixtures.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
 
 const CHAT = 'SESSION-QF-1';
 const WINDOW = '[data-qzchat-target="chat-window"]';
 const PANEL = '.miniAppPanel';
-const BOT = { person_id: 95, name: 'Бот доставки', avatar: '' };
 const world = {
   host: (origin) => signedInHost(origin, 'p-quickform1'),
   browser: { viewport: { width: 1280, height: 820 } },
 };
-
-export const QUICK_FORM = {
-  code: 'qzform.quick',
-  title: 'Заявка на доставку',
-  description: 'Заполните поля, и мы пришлём расчёт.',
-  form_code: 'delivery_request',
-  fields: [
-    { name: 'name', label: 'Имя', required: true, placeholder: 'Как к вам обращаться' },
-    { name: 'weight', type: 'number', label: 'Вес, кг' },
-    { name: 'boxes', type: 'integer', label: 'Коробок' },
-    { name: 'urgent', type: 'checkbox', label: 'Срочно', placeholder: 'Доставить сегодня' },
-    { name: 'source', type: 'hidden', default: 'bot' },
-  ],
-  submit: { text: 'Рассчитать' },
-};
-
-/** A bot message whose inline keyboard launches the quick form. */
-export function quickFormConversation() {
-  const keyboard = {
-    type: 'inline',
-    rows: [[{ text: 'Оформить доставку', web_app: { url: 'https://forms.example.com/quick', launch_key: 'qf-1' } }]],
-  };
-  return [message(1, 'Рассчитаем доставку за минуту.', { from: BOT, keyboard })];
-}
 
 const callsTo = async (control, name) => (await control.calls()).filter((call) => call.chatMethod === name);
 
