@@ -1,10 +1,12 @@
 // The quick-form mini app against the fake backend: a keyboard button whose launch answers a quick form shows the
 // form in the mini-app panel (no frame); a required field left empty stops the send; the typed values go out as
 // one `miniapp.form.submit` event of the launch's session ("3,5" as 3.5, "12abc" as 12, hidden defaults), and the
-// panel closes with the reason form_submitted; with close-after off the form says it was sent and stays.
+// panel closes with the reason form_submitted; with close-after off the form says it was sent and stays; the form
+// has no serious accessibility findings in either theme.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chatRecord } from '../fake-backend/messages.mjs';
+import { seriousViolations } from '../lib/a11y.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { QUICK_FORM, quickFormConversation } from '../lib/quick-form-fixtures.mjs';
 import { signedInHost } from '../lib/profiles.mjs';
@@ -102,3 +104,22 @@ test('with close-after off a sent form says so and can be sent again; cancel clo
     assert.equal(await panel.count(), 0);
   });
 });
+
+for (const theme of ['light', 'dark']) {
+  test(`the quick form, its error and its sent line have no serious accessibility findings (${theme})`, async () => {
+    const themed = { ...world, browser: { ...world.browser, colorScheme: theme } };
+    await withWorld(themed, async ({ page, control, site }) => {
+      await page.goto(site.url);
+      await page.evaluate((name) => localStorage.setItem('theme', name), theme);
+      await openForm(page, control, site, { ...QUICK_FORM, submit: { close_after: false } });
+      const panel = page.locator(PANEL);
+      await panel.getByRole('button', { name: 'Отправить' }).click();
+      await panel.locator('.miniAppQuickGlobalError').waitFor();
+      assert.deepEqual(await seriousViolations(page, PANEL), []);
+      await panel.getByLabel('Имя').fill('Анна');
+      await panel.getByRole('button', { name: 'Отправить' }).click();
+      await panel.locator('.miniAppQuickSuccess').waitFor();
+      assert.deepEqual(await seriousViolations(page, PANEL), []);
+    });
+  });
+}
