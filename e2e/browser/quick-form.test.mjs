@@ -1,6 +1,6 @@
 // The quick-form mini app against the fake backend: a keyboard button whose launch answers a quick form shows the
 // form in the mini-app panel (no frame); a required field left empty stops the send; the typed values go out as
-// one `miniapp.form.submit` event of the launch's session ("3,5" as 3.5, "12abc" as 12, hidden defaults), and the
+// one `miniapp.form.submit` event of the launch's session ("3,5" as 3.5, whole numbers as numbers, hidden defaults), and the
 // panel closes with the reason form_submitted; with close-after off the form says it was sent and stays; the form
 // has no serious accessibility findings in either theme.
 import assert from 'node:assert/strict';
