@@ -7,7 +7,9 @@
 //   inlineCallback                         answered {accepted}
 //   miniAppLaunch                          answered (inside `data`) {session_uuid "mas-N", launch_key, launch_url,
 //                                          init_data, init_data_unsafe, mini_app}; the launch URL is the one of
-//                                          `miniApps` {launch key or code -> launch URL}, else the button's
+//                                          `miniApps` {launch key or code -> launch URL}, else the button's;
+//                                          `miniAppPayloads` {launch key or code -> payload} goes into
+//                                          `init_data_unsafe.payload` (a quick form's description)
 //   miniAppEvent, miniAppClose             answered {ok}
 //
 // Every call is recorded like any request.
@@ -24,12 +26,13 @@ function launch(ctx, body) {
   if (!url) return failure(ctx.res, 'Web App не настроен', 'mini_app_not_found');
   ctx.state.nextMiniAppSession = (ctx.state.nextMiniAppSession ?? 0) + 1;
   const session = `mas-${ctx.state.nextMiniAppSession}`;
+  const payload = ctx.state.miniAppPayloads?.[key] ?? ctx.state.miniAppPayloads?.[code];
   envelope(ctx.res, {
     session_uuid: session,
     launch_key: key || `launch-${session}`,
     launch_url: url,
     init_data: `session=${session}&hash=fake`,
-    init_data_unsafe: { session, user: { id: 7 } },
+    init_data_unsafe: { session, user: { id: 7 }, ...(payload ? { payload } : {}) },
     mini_app: { ...miniApp, code: code || 'shop' },
   });
 }

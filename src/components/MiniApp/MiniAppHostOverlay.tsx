@@ -5,6 +5,7 @@ import { createPortal } from 'react-dom';
 import { openSafeLink, WEB_LINK_SCHEMES } from '../../lib/safeLink';
 import type { MiniAppHost } from './hostStore';
 import { FRAME_SANDBOX } from './miniAppModel';
+import { QuickFormSlot } from './quickForm/QuickFormSlot';
 import { MINI_APP_TEXTS as T } from './texts';
 import { useMiniAppBridge } from './useMiniAppBridge';
 import './miniApp.css';
@@ -26,6 +27,7 @@ export function MiniAppHostOverlay({ host, chatSessionId, onRequestClose }: Mini
   });
   const title = host.buttonText || T.title;
   const loading = loaded !== host.sessionUuid;
+  const quickForm = host.quickForm;
 
   useEffect(() => closeButton.current?.focus({ preventScroll: true }), [host.sessionUuid]);
 
@@ -50,37 +52,44 @@ export function MiniAppHostOverlay({ host, chatSessionId, onRequestClose }: Mini
           </button>
         </div>
         <div className="miniAppBody">
-          {loading ? <p className="miniAppLoading">{T.opening}</p> : null}
-          <iframe
-            ref={frame}
-            key={host.sessionUuid}
-            className="miniAppFrame"
-            title={title}
-            src={host.frameUrl}
-            sandbox={FRAME_SANDBOX}
-            allow=""
-            referrerPolicy="strict-origin-when-cross-origin"
-            loading="eager"
-            data-loaded={loading ? 'false' : 'true'}
-            onLoad={() => {
-              setLoaded(host.sessionUuid);
-              bridge.ready('iframe_load');
-            }}
-          />
+          {quickForm ? (
+            <QuickFormSlot host={host} schema={quickForm} ready={bridge.ready} close={bridge.close} />
+          ) : null}
+          {!quickForm && loading ? <p className="miniAppLoading">{T.opening}</p> : null}
+          {quickForm ? null : (
+            <iframe
+              ref={frame}
+              key={host.sessionUuid}
+              className="miniAppFrame"
+              title={title}
+              src={host.frameUrl}
+              sandbox={FRAME_SANDBOX}
+              allow=""
+              referrerPolicy="strict-origin-when-cross-origin"
+              loading="eager"
+              data-loaded={loading ? 'false' : 'true'}
+              onLoad={() => {
+                setLoaded(host.sessionUuid);
+                bridge.ready('iframe_load');
+              }}
+            />
+          )}
         </div>
-        <div className="miniAppFooter">
-          <a
-            className="miniAppExternal"
-            href={host.frameUrl}
-            rel="noopener noreferrer"
-            onClick={(event) => {
-              event.preventDefault();
-              openSafeLink(host.frameUrl, { schemes: WEB_LINK_SCHEMES });
-            }}
-          >
-            {T.openSeparately}
-          </a>
-        </div>
+        {quickForm ? null : (
+          <div className="miniAppFooter">
+            <a
+              className="miniAppExternal"
+              href={host.frameUrl}
+              rel="noopener noreferrer"
+              onClick={(event) => {
+                event.preventDefault();
+                openSafeLink(host.frameUrl, { schemes: WEB_LINK_SCHEMES });
+              }}
+            >
+              {T.openSeparately}
+            </a>
+          </div>
+        )}
       </div>
     </div>,
     document.body,

@@ -1,6 +1,7 @@
 // The one open mini app of the page: the launch puts its host record here, the layer in the chat window draws it.
 import { useSyncExternalStore } from 'react';
 import type { AnyRecord } from '../../lib/object';
+import type { QuickFormSchema } from './quickForm/quickFormConfig';
 
 export interface MiniAppHost {
   sessionUuid: string;
@@ -17,6 +18,8 @@ export interface MiniAppHost {
   originMessageId: number;
   clientInstanceId: string;
   openedAt: string;
+  /** A quick form drawn in the panel instead of the frame (no frame address then). */
+  quickForm: QuickFormSchema | null;
 }
 
 let current: MiniAppHost | null = null;

@@ -7,6 +7,7 @@ import { getClientInstanceId } from '../../store/clientInstance';
 import { toast } from '../../tolvane/ui';
 import { miniAppHosts, type MiniAppHost } from './hostStore';
 import { acceptedLaunchUrl, miniAppFrameUrl, miniAppThemeParams, unwrapMiniAppLaunchResponse } from './miniAppModel';
+import { quickFormConfig } from './quickForm/quickFormConfig';
 import { MINI_APP_TEXTS as T } from './texts';
 
 export interface LaunchInfo {
@@ -77,19 +78,24 @@ function hostOf(request: LaunchRequest, info: LaunchInfo, answer: AnyRecord, cli
   if (!sessionUuid) throw new LaunchError(T.noSession);
   const launchUrl = text(data.launch_url) || info.url;
   if (!launchUrl) throw new LaunchError(T.noLaunchUrl);
-  const accepted = acceptedLaunchUrl(launchUrl, ownOrigins());
-  if (!accepted) throw new LaunchError(T.refusedUrl);
+  const initDataUnsafe = asRecord(data.init_data_unsafe) ?? {};
+  const miniApp = asRecord(data.mini_app) ?? info.raw;
+  const quickForm = quickFormConfig({ initDataUnsafe, miniApp, buttonText: request.buttonText });
+  // A quick form is drawn by the page itself: its launch address is never framed.
+  const accepted = quickForm ? null : acceptedLaunchUrl(launchUrl, ownOrigins());
+  if (!quickForm && !accepted) throw new LaunchError(T.refusedUrl);
   const launchKey = text(data.launch_key) || info.launchKey;
   return {
     sessionUuid,
     sessionId: request.sessionId,
     launchKey,
     launchUrl,
-    frameUrl: miniAppFrameUrl(accepted, sessionUuid, launchKey),
-    frameOrigin: accepted.origin,
+    frameUrl: accepted ? miniAppFrameUrl(accepted, sessionUuid, launchKey) : '',
+    frameOrigin: accepted?.origin ?? '',
     initData: typeof data.init_data === 'string' ? data.init_data : '',
-    initDataUnsafe: asRecord(data.init_data_unsafe) ?? {},
-    miniApp: asRecord(data.mini_app) ?? info.raw,
+    initDataUnsafe,
+    miniApp,
+    quickForm,
     buttonText: request.buttonText,
     originMessageId: request.originMessageId,
     clientInstanceId,
