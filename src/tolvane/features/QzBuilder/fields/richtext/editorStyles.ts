@@ -48,5 +48,6 @@ export const EDITOR_STYLES = `
 }
 .qz-ej-holder .ce-paragraph[data-placeholder]:empty::before,
 .qz-ej-holder [data-placeholder]:empty::before { color: var(--qz-color-text-muted); }
+.qz-ej-holder .ce-popover:not(.ce-popover--opened) { visibility: hidden; }
 .qz-ej-holder ::selection { background: var(--qz-color-bg-accent-subtle); }
 `;
