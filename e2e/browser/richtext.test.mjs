@@ -91,6 +91,10 @@ test('the field and its preview pass axe in both themes; screenshots', async () 
       await tab.locator('.ce-paragraph').first().click();
       await tab.screenshot({ path: artifactPath(`richtext-field-${theme}.png`) });
       assert.deepEqual(await seriousViolations(tab, '.qz-ej-field'), []);
+      await tab.locator('.ce-toolbar__plus').click();
+      await tab.locator('.ce-popover--opened').getByText('Файлы и изображения').waitFor();
+      await tab.screenshot({ path: artifactPath(`richtext-toolbox-${theme}.png`) });
+      await tab.keyboard.press('Escape');
       await tab.getByRole('button', { name: 'Импорт HTML' }).click();
       await tab.getByRole('textbox', { name: 'Импорт из HTML' }).fill('<h2>Раздел</h2><p>Текст</p>');
       await tab.screenshot({ path: artifactPath(`richtext-import-${theme}.png`) });

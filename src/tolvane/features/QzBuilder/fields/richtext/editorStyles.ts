@@ -49,5 +49,11 @@ export const EDITOR_STYLES = `
 .qz-ej-holder .ce-paragraph[data-placeholder]:empty::before,
 .qz-ej-holder [data-placeholder]:empty::before { color: var(--qz-color-text-muted); }
 .qz-ej-holder .ce-popover:not(.ce-popover--opened) { visibility: hidden; }
+.qz-ej-holder .cdx-search-field {
+  background: var(--qz-color-bg-accent-subtle);
+  border-color: var(--qz-color-border-default);
+}
+.qz-ej-holder .cdx-search-field__input { color: var(--qz-color-text-primary); }
+.qz-ej-holder .cdx-search-field__input::placeholder { color: var(--qz-color-text-muted); }
 .qz-ej-holder ::selection { background: var(--qz-color-bg-accent-subtle); }
 `;

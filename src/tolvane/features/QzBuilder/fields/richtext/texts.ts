@@ -32,6 +32,7 @@ export const EDITOR_I18N = {
       blockTunes: { toggler: { 'Click to tune': 'Нажмите, чтобы настроить', 'or drag to move': 'или перетащите' } },
       inlineToolbar: { converter: { 'Convert to': 'Конвертировать в' } },
       toolbar: { toolbox: { Add: 'Добавить' } },
+      popover: { Filter: 'Поиск', 'Nothing found': 'Ничего не найдено' },
     },
     toolNames: {
       Text: 'Параграф',
