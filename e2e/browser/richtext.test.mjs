@@ -75,6 +75,23 @@ test('typing reports the document; imported HTML replaces it sanitised and runs 
     assert.equal(await tab.evaluate(() => window.__x), undefined);
     await tab.locator('.ce-header', { hasText: 'Оплата' }).waitFor();
 
+    // A file group block from the toolbox after the paragraph: the file component inside it, saved as group "0".
+    await tab.locator('.ce-paragraph').first().click();
+    await tab.keyboard.press('End');
+    await tab.keyboard.press('Enter');
+    await tab.locator('.ce-toolbar__plus').click();
+    await tab.locator('.ce-popover--opened').getByText('Файлы и изображения').click();
+    await eventually(async () =>
+      assert.equal(await tab.locator('.qz-ej-files', { hasText: 'Файловая группа 0' }).count(), 2),
+    );
+    await eventually(async () => {
+      const blocks = await blocksOf(tab);
+      assert.deepEqual(
+        blocks.filter((block) => block.type === 'image').map((block) => block.data),
+        [{ filegroup: '0' }, { filegroup: '0', url: 'https://files.example/a.png', caption: 'Схема' }],
+      );
+    });
+
     await tab.getByRole('button', { name: 'Предпросмотр' }).click();
     const sheet = tab.getByRole('dialog', { name: 'Предпросмотр' });
     await sheet.getByRole('heading', { name: 'Оплата' }).waitFor();

@@ -1,4 +1,5 @@
 // The editor's tool map from the field's settings and the bundled globals.
+import { getAuthorizationHeaders } from '../../../../../api/runtimeAccess';
 import { isPlainObject, type AnyRecord } from '../../../../../lib/object';
 import { safeExternalUrl } from '../../../../../lib/safeLink';
 import { backendAddress } from '../kindSettings';
@@ -23,6 +24,14 @@ const SIMPLE_TOOLS: readonly (readonly [string, string])[] = [
   ['table', 'Table'],
   ['embed', 'Embed'],
 ];
+
+function sessionHeaders(): Record<string, string> {
+  try {
+    return getAuthorizationHeaders();
+  } catch {
+    return {};
+  }
+}
 
 export function escapeAttribute(text: string): string {
   return text
@@ -114,7 +123,8 @@ export function assembleTools(settings: ToolSettings, filesTool: unknown): ToolM
   }
   const endpoint = typeof settings.linkEndpoint === 'string' ? backendAddress(settings.linkEndpoint) : null;
   const linkTool = bundledGlobal('LinkTool');
-  if (endpoint && linkTool) tools.linkTool = { class: linkTool, config: { endpoint } };
+  // The endpoint is on the backend, so the session's headers may go with it.
+  if (endpoint && linkTool) tools.linkTool = { class: linkTool, config: { endpoint, headers: sessionHeaders() } };
   const navigation = bundledGlobal('NavigationMenu');
   if (navigation && settings.enableNavigationMenu !== false) tools.navigationMenu = navigation;
   extraTools(settings.dopItems, tools);
