@@ -84,6 +84,7 @@ export function EditorJsField(props: EditorJsFieldProps) {
   const withPreview = props.enablePreview !== false;
   const withImport = props.enableHtmlImport !== false;
   const notReady = editor.status !== 'ready';
+  const invalid = props['aria-invalid'] === true || props['aria-invalid'] === 'true';
   const label = textOf(props.label);
   const description = textOf(props.description);
   const hint = textOf(props.hint);
@@ -125,7 +126,7 @@ export function EditorJsField(props: EditorJsFieldProps) {
         </div>
       ) : null}
       <div
-        className={cn('qz-ej-area', textOf(props.className))}
+        className={cn('qz-ej-area', invalid && 'qz-ej-area--invalid', textOf(props.className))}
         style={{ minHeight }}
         role="group"
         aria-labelledby={label ? captionId : undefined}
