@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { eventually } from '../lib/harness.mjs';
-import { buildFormHostPage, withFormHostPage } from '../lib/builder-form-host-page.mjs';
+import { BASE, DEALS, DEAL_FORM, buildFormHostPage, withFormHostPage } from '../lib/builder-form-host-page.mjs';
 
 let page;
 before(async () => {
@@ -12,48 +12,6 @@ before(async () => {
 });
 after(() => page?.remove());
 
-const BASE = '/api/QzBuilderFormDemo/deals';
-const DEAL_FORM = {
-  version: 2,
-  id: 'deal',
-  root: {
-    id: 'root',
-    type: 'root',
-    props: { title: 'Сделка' },
-    children: [
-      { id: 'name', type: 'input', props: { name: 'name', label: 'Название', required: true } },
-      { id: 'amount', type: 'input', props: { name: 'amount', label: 'Сумма' } },
-      { id: 'notes', type: 'textarea', props: { name: 'notes', label: 'Заметки' } },
-      {
-        id: 'contacts',
-        type: 'dataList',
-        props: { name: 'contacts', title: 'Контакты', primaryField: 'name', secondaryFields: ['role', 'phone'] },
-      },
-    ],
-  },
-  data: {
-    mode: 'api',
-    api: {
-      fetch_url: `${BASE}/fetch?table=deals`,
-      create_url: `${BASE}/create`,
-      save_url: `${BASE}/save`,
-      delete_url: `${BASE}/delete`,
-      key_paths: ['id'],
-      copy: { enabled: true, title: 'Копировать' },
-      labels: { create: 'Создать', save: 'Сохранить', delete: 'Удалить', loading: 'Загрузка записи' },
-    },
-  },
-};
-const DEALS = [
-  {
-    id: 1,
-    client_id: 7,
-    name: 'Поставка бумаги',
-    amount: '1200',
-    contacts: [{ id: 5, name: 'Анна', role: 'закупки' }],
-  },
-  { id: 2, client_id: 7, name: 'Монтаж стеллажей', amount: '5400', contacts: [] },
-];
 const state = () => ({ builderForms: { deal: DEAL_FORM }, builderRecords: { deals: structuredClone(DEALS) } });
 const callsTo = async (control, verb) => (await control.calls()).filter((call) => call.path === `${BASE}/${verb}`);
 

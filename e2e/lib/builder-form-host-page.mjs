@@ -9,6 +9,49 @@ import { startStaticServer } from './static-server.mjs';
 
 export const FORM_SESSION = 'PAIRsession000000000001';
 
+// A deal record form over the fake record endpoints, and its records.
+export const BASE = '/api/QzBuilderFormDemo/deals';
+export const DEAL_FORM = {
+  version: 2,
+  id: 'deal',
+  root: {
+    id: 'root',
+    type: 'root',
+    props: { title: 'Сделка' },
+    children: [
+      { id: 'name', type: 'input', props: { name: 'name', label: 'Название', required: true } },
+      { id: 'amount', type: 'input', props: { name: 'amount', label: 'Сумма' } },
+      { id: 'notes', type: 'textarea', props: { name: 'notes', label: 'Заметки' } },
+      {
+        id: 'contacts',
+        type: 'dataList',
+        props: { name: 'contacts', title: 'Контакты', primaryField: 'name', secondaryFields: ['role', 'phone'] },
+      },
+    ],
+  },
+  data: {
+    mode: 'api',
+    api: {
+      fetch_url: `${BASE}/fetch?table=deals`,
+      create_url: `${BASE}/create`,
+      save_url: `${BASE}/save`,
+      delete_url: `${BASE}/delete`,
+      key_paths: ['id'],
+      copy: { enabled: true, title: 'Копировать' },
+      labels: { create: 'Создать', save: 'Сохранить', delete: 'Удалить', loading: 'Загрузка записи' },
+    },
+  },
+};
+export const DEALS = [
+  {
+    id: 1,
+    client_id: 7,
+    name: 'Поставка бумаги',
+    amount: '1200',
+    contacts: [{ id: 5, name: 'Анна', role: 'закупки' }],
+  },
+  { id: 2, client_id: 7, name: 'Монтаж стеллажей', amount: '5400', contacts: [] },
+];
 export function buildFormHostPage() {
   const html = join(fileURLToPath(new URL('.', import.meta.url)), '..', 'pages', 'builder-form-host.html');
   return buildTestPage(html, { logLevel: 'error' });
