@@ -124,7 +124,8 @@ export const QzForm = forwardRef<QzFormHandle, QzFormProps>(function QzForm(prop
   const state = useRef({ shown, loading, error, openParams, record });
   state.current = { shown, loading, error, openParams, record };
   const embedded = !!props.ctx?.__qz_forms_embed;
-  const blocks = useMemo(() => hostBlocks(QzForm), []);
+  const schemaId = shown?.id ?? '';
+  const blocks = useMemo(() => hostBlocks(QzForm, schemaId), [schemaId]);
 
   useImperativeHandle(ref, () => {
     const runtime = () => (state.current.record ? crud.current : plain.current);

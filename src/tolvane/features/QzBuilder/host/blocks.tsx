@@ -12,7 +12,7 @@ export function recordFormRenderer(Form: ComponentType<AnyRecord>): RecordFormRe
   };
 }
 
-export function hostBlocks(Form: ComponentType<never>): FormBlocks {
+export function hostBlocks(Form: ComponentType<never>, schemaId: string): FormBlocks {
   const renderRecordForm = recordFormRenderer(Form as unknown as ComponentType<AnyRecord>);
   return {
     dataList: ({ node, path, ctx, runtimeAccessSession }) => (
@@ -24,11 +24,7 @@ export function hostBlocks(Form: ComponentType<never>): FormBlocks {
         path={path}
         values={values}
         ctx={ctx}
-        schemaId={
-          typeof (ctx.form as AnyRecord | undefined)?.schemaId === 'string'
-            ? String((ctx.form as AnyRecord).schemaId)
-            : instanceId
-        }
+        schemaId={schemaId || instanceId}
         runtimeAccessSession={runtimeAccessSession}
         renderRecordForm={renderRecordForm}
       />
