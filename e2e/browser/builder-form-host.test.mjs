@@ -1,6 +1,7 @@
 // The builder form host in Chromium against the fake backend: a record form loaded by module creates a record and
 // switches to edit without fetching it again, a copy keeps the relation parameter and drops the key, a double click
-// on save sends one request, and a record form opened from a table row loads that row's record.
+// on save sends one request, a record form opened from a table row loads that row's record, and an embedded table
+// waits for the record's id.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { eventually } from '../lib/harness.mjs';
@@ -109,4 +110,34 @@ test('a record form opened from a table row loads that row’s record', async ()
       await dialog.getByRole('button', { name: 'Сохранить' }).waitFor();
     },
   );
+});
+
+test('an embedded table waits for the record to be saved, then shows its rows for the new id', async () => {
+  const form = structuredClone(DEAL_FORM);
+  form.root.children.push({
+    id: 'deal_contacts',
+    type: 'table',
+    props: {
+      module: 'deal_contacts',
+      relation: { mappings: [{ param: 'deal_id', source: 'form.params.id', required: true }] },
+    },
+  });
+  const config = { id: 'deal_contacts', ui: { columns: [{ field: 'name', header: 'Контакт' }] } };
+  const world = {
+    state: {
+      ...state(),
+      builderForms: { deal: form },
+      builderTableConfigs: { deal_contacts: config },
+      builderTables: { deal_contacts: { rows: [{ id: 9, name: 'Борис' }] } },
+    },
+  };
+  await withFormHostPage(page, world, async ({ tab, control, showForm }) => {
+    await showForm({ module: 'deal' });
+    await tab.getByText('Таблица появится после сохранения записи').waitFor();
+    await tab.getByLabel('Название').fill('Новая сделка');
+    await tab.getByRole('button', { name: 'Создать' }).click();
+    await tab.getByText('Борис').waitFor();
+    const run = (await control.calls()).find((call) => call.path === '/api/QzBuilderTable/run');
+    assert.deepEqual(run.fields.params, { deal_id: 3 });
+  });
 });

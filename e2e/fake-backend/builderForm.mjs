@@ -1,6 +1,8 @@
 // Builder forms (/api/QzBuilderForm): documents by module, the copy seed, and record endpoints under
 // /api/QzBuilderFormDemo/<table>/{fetch,create,save,delete} over in-memory records.
 //
+// Also the table configuration GET /api/QzBuilderTable/get?module=… from `builderTableConfigs` {module -> config}.
+//
 // State (merged through /__control/state): `builderForms` {module -> document}; `builderRecords` {table -> list of
 // records}. Create gives the next id; the copy seed is the source record without `id` and with "(копия)" added to
 // its `name`.
@@ -45,6 +47,15 @@ function handleRecords(ctx, table, verb) {
 }
 
 export function handleBuilderForm(ctx) {
+  if (ctx.method === 'GET' && ctx.path === '/api/QzBuilderTable/get') {
+    const config = ctx.state.builderTableConfigs?.[ctx.url.searchParams.get('module') ?? ''];
+    send(
+      ctx.res,
+      200,
+      config ? { success: true, data: config, meta: {} } : { success: false, err: 'Таблица не найдена' },
+    );
+    return true;
+  }
   if (ctx.path.startsWith(RECORDS)) {
     const [table, verb] = ctx.path.slice(RECORDS.length).split('/');
     handleRecords(ctx, table, verb);
