@@ -1,5 +1,5 @@
 // Writes screenshots of a builder record form: loaded by module with its data list and the dark toolbar, and
-// opened from a table row in a dialog, light and dark, into e2e/artifacts/. Pictures to look at, not a test.
+// opened from a table row in a dialog (the toolbar also collapsed), light and dark, into e2e/artifacts/. Pictures to look at, not a test.
 import { artifactPath } from '../lib/harness.mjs';
 import { DEALS, DEAL_FORM, buildFormHostPage, withFormHostPage } from '../lib/builder-form-host-page.mjs';
 
@@ -36,8 +36,12 @@ try {
     await withFormHostPage(page, { state, theme }, async ({ tab, showForm }) => {
       await showForm({ module: 'deal_toolbar', openParams: { id: 1 } });
       await tab.getByText('Анна').waitFor();
-      await tab.getByRole('toolbar').waitFor();
+      await tab.getByRole('toolbar').hover();
+      await tab.waitForTimeout(300);
       await tab.screenshot({ path: artifactPath(`builder-form-host-${theme}.png`) });
+      await tab.getByRole('button', { name: 'Свернуть панель инструментов' }).click();
+      await tab.getByRole('button', { name: 'Развернуть панель инструментов' }).waitFor();
+      await tab.screenshot({ path: artifactPath(`builder-form-host-collapsed-${theme}.png`) });
     });
     await withFormHostPage(page, { state, theme }, async ({ tab, showTable }) => {
       await showTable({ tableRef: { module: 'deals' }, tableSpec: TABLE });

@@ -42,5 +42,9 @@ export const RECORD_TEXTS = {
   manyMissing: 'Не заполнены поля: ',
   andMore: (k: number, word: string) => ` и ещё ${k} ${word}…`,
   toolbar: 'Панель инструментов',
+  collapseHint: 'Свернуть тулбар',
+  expandHint: 'Развернуть тулбар',
+  collapseLabel: 'Свернуть панель инструментов',
+  expandLabel: 'Развернуть панель инструментов',
   fetchRequired: 'fetch_url is not set',
 } as const;

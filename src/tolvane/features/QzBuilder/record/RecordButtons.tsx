@@ -1,6 +1,6 @@
 // The buttons of record mode: in a row or column of kit buttons, or in the dark `WorkbenchToolbar`.
-import { Copy, Plus, Save, Trash2 } from 'lucide-react';
-import { Fragment, type ReactNode } from 'react';
+import { ChevronLeft, Copy, PanelBottomOpen, Plus, Save, Trash2 } from 'lucide-react';
+import { Fragment, useState, type ReactNode } from 'react';
 import { Button } from '../../../ui';
 import type { RecordAction } from '../form/recordBlock';
 import { RECORD_TEXTS } from '../host/texts';
@@ -93,7 +93,23 @@ const ICONS: Partial<Record<RecordButton['group'], ReactNode>> = {
 
 /** The dark toolbar: groups in order, separators only between present groups. */
 export function WorkbenchToolbar({ buttons, disabled }: { buttons: RecordButton[]; disabled: boolean }) {
+  const [collapsed, setCollapsed] = useState(false);
   if (!buttons.length) return null;
+  if (collapsed) {
+    return (
+      <div className="qz-workbench-toolbar" role="toolbar" aria-label={RECORD_TEXTS.toolbar}>
+        <button
+          type="button"
+          className="qz-workbench-toolbar__btn qz-workbench-toolbar__btn--square"
+          aria-label={RECORD_TEXTS.expandLabel}
+          title={RECORD_TEXTS.expandHint}
+          onClick={() => setCollapsed(false)}
+        >
+          <PanelBottomOpen size={16} aria-hidden />
+        </button>
+      </div>
+    );
+  }
   const groups: RecordButton[][] = [];
   for (const button of buttons) {
     const last = groups.at(-1);
@@ -102,6 +118,15 @@ export function WorkbenchToolbar({ buttons, disabled }: { buttons: RecordButton[
   }
   return (
     <div className="qz-workbench-toolbar" role="toolbar" aria-label={RECORD_TEXTS.toolbar}>
+      <button
+        type="button"
+        className="qz-workbench-toolbar__tab"
+        aria-label={RECORD_TEXTS.collapseLabel}
+        title={RECORD_TEXTS.collapseHint}
+        onClick={() => setCollapsed(true)}
+      >
+        <ChevronLeft size={14} aria-hidden />
+      </button>
       {groups.map((group, index) => (
         <Fragment key={group[0].id}>
           {index > 0 ? <span className="qz-workbench-toolbar__sep" aria-hidden /> : null}
