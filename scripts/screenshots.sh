@@ -25,7 +25,7 @@ write() {  # NAME COMMAND…
   "$@" || { echo "=== screenshots: $name FAILED"; failed+=("$name"); }
 }
 
-for writer in profile-screen desktop-rail signin chat-list timeline bubble-files bubble-cards rich-messages objects first-hour chat-reads chat-header message-menu comments status-strips side-panel customer-card customer-blocks help-desk answer-debug keyboards chat-list-header articles builder-fields conversation-workflow connectors builder-table quick-form; do
+for writer in profile-screen desktop-rail signin chat-list timeline bubble-files bubble-cards rich-messages objects first-hour chat-reads chat-header message-menu comments status-strips side-panel customer-card customer-blocks help-desk answer-debug keyboards chat-list-header articles builder-fields conversation-workflow connectors builder-table quick-form builder-form-host; do
   write "$writer" node "e2e/screenshots/$writer.mjs"
 done
 write app-window xvfb-run -a -s "-screen 0 1920x1080x24" \

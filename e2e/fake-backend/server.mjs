@@ -40,6 +40,7 @@ import { createServer } from 'node:http';
 import { handleAccount } from './account.mjs';
 import { handleAnswerDebug } from './answer-debug.mjs';
 import { handleAuth } from './auth.mjs';
+import { handleBuilderForm } from './builderForm.mjs';
 import { handleBuilderTable } from './builderTable.mjs';
 import { handleCalls } from './calls.mjs';
 import { handleCards } from './cards.mjs';
@@ -212,7 +213,7 @@ export async function startFakeBackend({ host = '127.0.0.2', port = 0 } = {}) {
       state,
       realtime,
     };
-    if (handleBuilderTable(ctx)) return;
+    if (handleBuilderForm(ctx) || handleBuilderTable(ctx)) return;
     if (handleConversationWorkflow(ctx)) return;
     if (handleConnectors(ctx)) return;
     if (handleCustomer(ctx)) return;

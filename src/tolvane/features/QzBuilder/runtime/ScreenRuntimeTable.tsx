@@ -2,6 +2,7 @@
 // table, pagination and actions. A change of the screen's identity (table, version, parameters) starts it over.
 import { useMemo } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
+import { renderQzRecordForm } from '../host/recordFormRenderer';
 import type { RuntimeAccessSession } from './tableApi';
 import { TableScreen, type RecordFormRenderer } from './tableScreen';
 import { bindingsOf } from './tableSettings';
@@ -57,7 +58,15 @@ export function screenIdentityOf(props: ScreenRuntimeTableProps): ScreenIdentity
 export function ScreenRuntimeTable(props: ScreenRuntimeTableProps) {
   const identity = screenIdentityOf(props);
   const params = useMemo(() => props.params ?? {}, [props.params]);
-  return <TableScreen key={identity.resetKey} {...props} params={params} identity={identity} />;
+  return (
+    <TableScreen
+      key={identity.resetKey}
+      {...props}
+      renderRecordForm={props.renderRecordForm ?? renderQzRecordForm}
+      params={params}
+      identity={identity}
+    />
+  );
 }
 
 export default ScreenRuntimeTable;
