@@ -99,7 +99,7 @@ test('an empty list says "Диалогов нет" once the featured entries rep
   });
 });
 
-test('channels with problems: the badge and its list; scrolling collapses the header to the filters button', async () => {
+test('channels with problems: the badge and its list; scrolling collapses the header to the filters button and the hours badge', async () => {
   await withWorld(world, async ({ page, site, control }) => {
     const since = new Date(Date.now() - 5 * 60_000).toISOString();
     await control.setState({
@@ -109,6 +109,7 @@ test('channels with problems: the badge and its list; scrolling collapses the he
           users: [{ person_id: 9000 + index, user_name: `Клиент ${index + 1}`, role: 'customer', active: 1 }],
         }),
       ),
+      workingLines: [{ bot_code: 'SUPPORT', name: 'Поддержка', open_now: false, opens_text: 'завтра в 9:00' }],
       listExtras: {
         channel_health: {
           problem_count: 2,
@@ -146,6 +147,12 @@ test('channels with problems: the badge and its list; scrolling collapses the he
     await eventually(async () => assert.equal(await root.getAttribute('data-qz-head-collapse'), 'full'));
     assert.equal(await root.evaluate((node) => node.style.getPropertyValue('--qz-head-collapse')), '1.000');
     assert.equal(await button.getAttribute('title'), 'Каналы и фильтры · 2 с проблемами');
+    // The working hours move into the collapsed header as a clock badge that opens the lines.
+    const hours = page.locator('[data-qzchat-collapsed-slot] [data-qzchat-hours-badge]');
+    assert.equal(await hours.getAttribute('aria-label'), '1 линия вне рабочего времени');
+    await hours.click();
+    await page.getByRole('dialog', { name: 'Рабочее время' }).getByRole('button', { name: 'Работаю сейчас' }).waitFor();
+    await page.keyboard.press('Escape');
     await button.click();
     await eventually(async () => assert.equal(await root.getAttribute('data-qz-head-collapse'), 'none'));
   });
