@@ -3,6 +3,7 @@
 import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef, useState, type CSSProperties } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
 import { FORM_LIB_VERSION, isRecordForm, readFormDocument, type FormDocument } from '../form/document';
+import { registerDefaultFieldKinds } from '../runtime/defaultKinds';
 import { FormRuntime, type FormRuntimeHandle } from '../runtime/FormRuntime';
 import type { RuntimeAccessSession } from '../runtime/tableApi';
 import { FormCrudRuntime, NOT_READY, type FormCrudHandle, type FormCrudRuntimeProps } from '../record/FormCrudRuntime';
@@ -11,6 +12,9 @@ import { hostBlocks } from './blocks';
 import { loadFormSchema } from './formApi';
 import { HOST_TEXTS } from './texts';
 import '../record/record.css';
+
+// Host forms draw the real field controls.
+registerDefaultFieldKinds();
 
 export type QzFormHandle = FormCrudHandle & {
   open: (params: AnyRecord) => void;

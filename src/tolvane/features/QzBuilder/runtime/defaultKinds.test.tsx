@@ -38,10 +38,10 @@ const addressForm = {
 };
 
 describe('the default kind table', () => {
-  it('has a control for every plain kind but the rich text, and no own value rules', () => {
+  it('has a control for every plain kind, and no own value rules', () => {
     const table = defaultFieldKinds();
     expect([...table.keys()].sort()).toEqual(
-      ['checkbox', 'color', 'date', 'datetime', 'files', 'input', 'radio', 'select', 'textarea'].sort(),
+      ['checkbox', 'color', 'date', 'datetime', 'editorjs', 'files', 'input', 'radio', 'select', 'textarea'].sort(),
     );
     for (const entry of table.values()) {
       expect([entry.hydrate, entry.serialize, entry.validate]).toEqual([undefined, undefined, undefined]);

@@ -9,6 +9,7 @@ import { fieldKindOf, type FieldKind, type FormNode } from '../form/document';
 import { useDraftRegistry } from './drafts';
 import { registerFieldKinds, type FieldKindEntry, type FieldKindTable } from './fieldKinds';
 import { pathKey } from './pathKey';
+import { editorJsFieldKind } from '../fields/richtext';
 
 /** The form's draft registry in the shape the file field registers with. */
 function useFieldDraftRegistry(): FieldDraftRegistry | null {
@@ -69,6 +70,7 @@ export function defaultFieldKinds(): FieldKindTable {
     // A synonym's entry is the plain kind's, which the runtime looks up by itself.
     if (type === name) entries.set(type, toEntry(type, kind));
   }
+  entries.set('editorjs', editorJsFieldKind);
   table = entries;
   return table;
 }
