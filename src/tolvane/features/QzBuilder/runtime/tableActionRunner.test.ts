@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setChatRuntime } from '../../../../platform/runtime/chatRuntime';
 import { setExternalOpener } from '../../../../lib/safeLink';
-import { normalizeAction } from './tableActionSpec';
+import { normalizeAction } from './tableActionEntries';
 import { openAddress, runEffects, runTableAction, type ActionRunnerDeps } from './tableActionRunner';
 import { createActionsRegistry } from './tableHandlers';
 import { screenActions } from './tableScreenState';

@@ -14,7 +14,7 @@ import {
   type FormWindowSettings,
   type TableActionSpec,
   type TableConfirm,
-} from './tableActionSpec';
+} from './tableActionEntries';
 import type { RuntimeAccessSession } from './tableApi';
 import { evaluateParams, mergeLocked, mergeWhenLocked, urlTemplate, type TableCallContext } from './tableConditions';
 import { actionRunKey, handlerOutcome, runGuarded, type QzBuilderActionsRegistry } from './tableHandlers';

@@ -4,7 +4,7 @@ import { ExternalLink } from 'lucide-react';
 import type { AnyRecord } from '../../../../lib/object';
 import { QzSelect, type QzSelectId } from '../../../ui';
 import { QzCopyableText } from '../table/TablePagination';
-import { isDestructive, type TableActionSpec } from './tableActionSpec';
+import { isDestructive, type TableActionSpec } from './tableActionEntries';
 import { visibleForRow } from './tableConditions';
 import { badgeClassOf, cellText, displayTypeOf, rawCellValue } from './tableDisplay';
 import type { TableColumnSpec } from './tableDocument';

@@ -4,7 +4,7 @@ import { INVALID_JSON, TableRequestError, type RunRequest } from './tableApi';
 import { createRuntimeTableDataSource, type LatestTableState } from './tableDataSource';
 import { tableColumnsOf } from './tableDocument';
 import { actionRunKey, createActionsRegistry, handlerOutcome, runGuarded } from './tableHandlers';
-import { normalizeAction } from './tableActionSpec';
+import { normalizeAction } from './tableActionEntries';
 import { pageAddressWithParams } from './tableTransports';
 
 const query = (patch: Partial<TableQuery> = {}): TableQuery => ({

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { actionListsOf, confirmOf, windowSettingsOf } from './tableActionSpec';
+import { actionListsOf, confirmOf, windowSettingsOf } from './tableActionEntries';
 import {
   addressTemplate,
   conditionHolds,

@@ -1,7 +1,7 @@
 // The page-wide registry of table action handlers (`QzBuilderActions`) and the in-flight guard of action runs.
 import { isPlainObject, type AnyRecord } from '../../../../lib/object';
-import type { TableActionSpec } from './tableActionSpec';
-import { handlerIdOf, isHandlerAction } from './tableActionSpec';
+import type { TableActionSpec } from './tableActionEntries';
+import { handlerIdOf, isHandlerAction } from './tableActionEntries';
 import type { TableCallContext } from './tableConditions';
 import { TABLE_TEXTS } from './tableTexts';
 import { firstKey, textOf, valueAtPath } from './tableValues';

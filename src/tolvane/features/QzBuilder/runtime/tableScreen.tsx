@@ -13,7 +13,7 @@ import { useQzTableInstance } from '../table/tableInstance';
 import { rowKeyOf } from '../table/tableQuery';
 import type { TableColumn } from '../table/tableTypes';
 import type { ScreenIdentity, ScreenRuntimeTableProps } from './ScreenRuntimeTable';
-import { isDestructive, type TableActionSpec } from './tableActionSpec';
+import { isDestructive, type TableActionSpec } from './tableActionEntries';
 import { runTableAction, type ActionRunnerDeps, type FormWindowRequest } from './tableActionRunner';
 import { visibleForRow, type TableCallContext } from './tableConditions';
 import { defaultSortOf, type TableOption } from './tableDocument';

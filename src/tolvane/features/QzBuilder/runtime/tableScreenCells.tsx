@@ -2,15 +2,15 @@
 import { useCallback, useMemo, useState } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
 import type { TableColumn } from '../table/tableTypes';
-import type { TableActionSpec } from './tableActionSpec';
-import { normalizeAction } from './tableActionSpec';
+import type { TableActionSpec } from './tableActionEntries';
+import { normalizeAction } from './tableActionEntries';
 import { openAddress, openForm, runTableAction, type ActionRunnerDeps } from './tableActionRunner';
 import { evaluateParams, mergeLocked, urlTemplate } from './tableConditions';
 import { ACTIONS_COLUMN_ID, type TableColumnSpec } from './tableDocument';
 import { inlineValueField, renderCell, RowActionsCell, type CellHandlers } from './tableCells';
 import { TABLE_TEXTS } from './tableTexts';
 import { runApiCall } from './tableTransports';
-import { windowSettingsOf } from './tableActionSpec';
+import { windowSettingsOf } from './tableActionEntries';
 import { firstKey, isPlainRecord, recordOf, textOf, valueAtPath } from './tableValues';
 
 const SOFT = new Set(['soft', 'reloadsoft', 'table.reloadsoft']);

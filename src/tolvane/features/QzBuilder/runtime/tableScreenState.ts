@@ -2,7 +2,7 @@
 // defaults, the data source and the filter options requests.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
-import { actionListsOf, normalizeAction, type TableActionSpec } from './tableActionSpec';
+import { actionListsOf, normalizeAction, type TableActionSpec } from './tableActionEntries';
 import { fetchColumnOptions, type RuntimeAccessSession } from './tableApi';
 import { createRuntimeTableDataSource, type LatestTableState } from './tableDataSource';
 import { needsRemoteOptions, optionsOf, tableColumnsOf, type TableColumnSpec, type TableOption } from './tableDocument';

@@ -4,7 +4,7 @@ import type { ReactNode } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
 import { DialogShell } from '../../../ui';
 import { Sheet, SheetContent, SheetHeader, SheetTitle } from '../fields/QzSideSheet';
-import { drawerWidth, isDestructive, normalizeAction, windowTitleOf, type TableActionSpec } from './tableActionSpec';
+import { drawerWidth, isDestructive, normalizeAction, windowTitleOf, type TableActionSpec } from './tableActionEntries';
 import type { FormWindowRequest } from './tableActionRunner';
 import { visibleForRow, type TableCallContext } from './tableConditions';
 import { TABLE_TEXTS } from './tableTexts';

@@ -5,8 +5,8 @@ import { isCancellation, requestFailureText } from '../../../../api/client';
 import { resolveApiUrl } from '../../../../api/runtimeAccess';
 import { apiOrigins } from '../../../../api/session';
 import { isPlainObject, type AnyRecord } from '../../../../lib/object';
-import type { TableActionSpec } from './tableActionSpec';
-import { isCopyAction } from './tableActionSpec';
+import type { TableActionSpec } from './tableActionEntries';
+import { isCopyAction } from './tableActionEntries';
 import {
   addressTemplate,
   evaluateParams,
