@@ -7,6 +7,7 @@ import {
   ScreenRuntimeTable,
   type ScreenRuntimeTableProps,
 } from '../../src/tolvane/features/QzBuilder/runtime/ScreenRuntimeTable';
+import { renderQzRecordForm } from '../../src/tolvane/features/QzBuilder/host/recordFormRenderer';
 import { Toaster } from '../../src/tolvane/ui';
 import { ThemeProvider } from '../../src/tolvane/ui/theme/ThemeProvider';
 
@@ -44,7 +45,7 @@ function Page() {
           />
         </div>
       )}
-      {table && <ScreenRuntimeTable {...table} />}
+      {table && <ScreenRuntimeTable renderRecordForm={renderQzRecordForm} {...table} />}
     </main>
   );
 }

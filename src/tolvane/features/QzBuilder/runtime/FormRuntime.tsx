@@ -19,7 +19,7 @@ import { DraftRegistryContext, createDraftStore } from './drafts';
 import { registeredFieldKinds, rulesFromTable, type FieldKindTable } from './fieldKinds';
 import { buildTreeIndex, withoutHiddenAsides } from './indexes';
 import { isRequiredError, nonRequiredByKey } from './missing';
-import { NodeView } from './NodeView';
+import { NodeChildren, NodeView } from './NodeView';
 import { pathKey } from './pathKey';
 import { runSavePass, type SaveResult } from './prepareSave';
 import { RootLayoutContext, type RootLayoutProps } from './rootLayout';
@@ -175,6 +175,7 @@ export const FormRuntime = forwardRef<FormRuntimeHandle, FormRuntimeProps>(funct
 
   const state: RuntimeState = {
     instanceId,
+    Children: NodeChildren,
     index,
     values,
     ctx,

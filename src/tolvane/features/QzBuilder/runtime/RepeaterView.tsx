@@ -6,7 +6,6 @@ import { FORM_TEXTS } from '../form/texts';
 import { getAt, type ValuePath } from '../form/values';
 import { useRuntime } from './context';
 import { containerStyle } from './layout';
-import { NodeChildren } from './NodeView';
 import { randomKey } from './pathKey';
 import { DRAG_TYPE_PREFIX, fitKeys, moveItem, readDrop } from './rows';
 
@@ -22,7 +21,7 @@ export function RepeaterView({ node, path }: { node: FormNode; path: ValuePath }
 }
 
 function RepeaterCard({ node, listPath }: { node: FormNode; listPath: ValuePath }) {
-  const { values, setValueAt, instanceId } = useRuntime();
+  const { values, setValueAt, instanceId, Children } = useRuntime();
   const raw = getAt(values, listPath);
   const rows: unknown[] = Array.isArray(raw) ? raw : [];
   const keys = useRef<string[]>([]);
@@ -111,7 +110,7 @@ function RepeaterCard({ node, listPath }: { node: FormNode; listPath: ValuePath 
             </button>
           </div>
           <div className="qz-rt-row__body" style={containerStyle(node.props, true)}>
-            <NodeChildren nodes={node.children} path={[...listPath, i]} />
+            <Children nodes={node.children} path={[...listPath, i]} />
           </div>
         </div>
       ))}

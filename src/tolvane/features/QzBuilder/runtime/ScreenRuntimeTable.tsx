@@ -1,41 +1,13 @@
 // The runtime table screen: one builder table document over the builder data source, with its toolbar, chips,
 // table, pagination and actions. A change of the screen's identity (table, version, parameters) starts it over.
 import { useMemo } from 'react';
-import type { AnyRecord } from '../../../../lib/object';
-import { renderQzRecordForm } from '../host/recordFormRenderer';
-import type { RuntimeAccessSession } from './tableApi';
-import { TableScreen, type RecordFormRenderer } from './tableScreen';
+import { TableScreen } from './tableScreen';
+import type { ScreenIdentity, ScreenRuntimeTableProps } from './tableScreenTypes';
 import { bindingsOf } from './tableSettings';
 import { canonicalJson, fnv1a36, recordOf, textOf } from './tableValues';
 import './tableScreen.css';
 
-export interface TableReference {
-  module?: string;
-  version?: string;
-  lib_version?: string;
-  config_id?: number;
-}
-
-export interface ScreenRuntimeTableProps {
-  className?: string;
-  tableRef?: TableReference;
-  formRef?: { module?: string; version?: string; lib_version?: string };
-  bindings?: AnyRecord;
-  tableSpec?: AnyRecord;
-  params?: AnyRecord;
-  chrome?: { showChips?: boolean };
-  runtimeAccessSession?: RuntimeAccessSession | null;
-  /** Renders the record form inside the form window; the window says the form is unavailable without it. */
-  renderRecordForm?: RecordFormRenderer;
-}
-
-export interface ScreenIdentity {
-  tableName: string;
-  identity: string;
-  providerId: string;
-  resetKey: string;
-  paramsSignature: string;
-}
+export type { ScreenIdentity, ScreenRuntimeTableProps, TableReference } from './tableScreenTypes';
 
 export function screenIdentityOf(props: ScreenRuntimeTableProps): ScreenIdentity {
   const bindings = bindingsOf(props.bindings);
@@ -62,7 +34,7 @@ export function ScreenRuntimeTable(props: ScreenRuntimeTableProps) {
     <TableScreen
       key={identity.resetKey}
       {...props}
-      renderRecordForm={props.renderRecordForm ?? renderQzRecordForm}
+      renderRecordForm={props.renderRecordForm}
       params={params}
       identity={identity}
     />

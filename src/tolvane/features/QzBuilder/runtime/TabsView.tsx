@@ -6,7 +6,6 @@ import type { ValuePath } from '../form/values';
 import { useRuntime, type RuntimeState } from './context';
 import { visibleTabs } from './indexes';
 import { containerStyle } from './layout';
-import { NodeChildren } from './NodeView';
 import { nodeValuePath } from './indexes';
 import { tabStateKey } from './pathKey';
 import { stripLayout, type StripLayout } from './tabStrip';
@@ -30,10 +29,11 @@ function activePage(runtime: RuntimeState, tabs: FormNode, tabsPath: ValuePath):
 }
 
 function TabPage({ tab, tabsPath }: { tab: FormNode | undefined; tabsPath: ValuePath }) {
+  const { Children } = useRuntime();
   if (!tab) return <div className="qz-rt-tabpage">{FORM_TEXTS.noContent}</div>;
   return (
     <div className="qz-rt-tabpage" role="tabpanel" style={containerStyle(tab.props)}>
-      <NodeChildren nodes={tab.children} path={nested(tab, tabsPath)} />
+      <Children nodes={tab.children} path={nested(tab, tabsPath)} />
     </div>
   );
 }
@@ -152,7 +152,7 @@ export function TabsView({ node, path }: { node: FormNode; path: ValuePath }) {
   return (
     <div className="qz-rt-tabset">
       <StripAndPage strip={strip} page={page} side={layout.side} />
-      {others.length ? <NodeChildren nodes={others} path={tabsPath} /> : null}
+      {others.length ? <runtime.Children nodes={others} path={tabsPath} /> : null}
     </div>
   );
 }

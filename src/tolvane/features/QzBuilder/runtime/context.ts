@@ -22,8 +22,12 @@ export interface FormBlocks {
   table?: FormBlockRenderer;
 }
 
+/** Draws a container's children; the form hands it down, so the container views need not import the node view. */
+export type NodeChildrenView = (props: { nodes: FormNode[]; path: ValuePath }) => ReactNode;
+
 export interface RuntimeState {
   instanceId: string;
+  Children: NodeChildrenView;
   index: TreeIndex;
   values: FormValues;
   ctx: FormContext;

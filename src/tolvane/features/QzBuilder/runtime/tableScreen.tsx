@@ -12,7 +12,7 @@ import { TableSearch } from '../table/TableSearch';
 import { useQzTableInstance } from '../table/tableInstance';
 import { rowKeyOf } from '../table/tableQuery';
 import type { TableColumn } from '../table/tableTypes';
-import type { ScreenIdentity, ScreenRuntimeTableProps } from './ScreenRuntimeTable';
+import type { ScreenIdentity, ScreenRuntimeTableProps } from './tableScreenTypes';
 import { isDestructive, type TableActionSpec } from './tableActionEntries';
 import { runTableAction, type ActionRunnerDeps, type FormWindowRequest } from './tableActionRunner';
 import { visibleForRow, type TableCallContext } from './tableConditions';
