@@ -56,6 +56,30 @@ export async function signIn(session, origin) {
   );
 }
 
+/**
+ * Waits until the signed-in page has finished starting: no new request to the backend and no new module preload
+ * for `quietMs`. A navigation the host lets through until its response stops the page's loads in flight, and a
+ * stopped module makes the page reload itself; tests of such navigations start from a settled page.
+ */
+export async function waitForSettledPage(session, quietMs = 2000) {
+  let last = '';
+  let since = Date.now();
+  await waitFor(
+    async () => {
+      const now = await session.execute(
+        `return [document.readyState, performance.getEntriesByType('resource').length,
+          document.querySelectorAll('link[rel="modulepreload"]').length].join('/');`,
+      );
+      if (now !== last) {
+        last = now;
+        since = Date.now();
+      }
+      return now.startsWith('complete/') && Date.now() - since >= quietMs;
+    },
+    { timeout: 60000, interval: 250, what: 'the signed-in page to settle' },
+  );
+}
+
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 /**

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { controlClient, startFakeBackend } from '../fake-backend/server.mjs';
 import { closeDriven, installStubOpener, launchDriven, tempEnv } from '../app/harness.mjs';
-import { SHELL, clickLink, signIn } from '../app/page-steps.mjs';
+import { SHELL, clickLink, signIn, waitForSettledPage } from '../app/page-steps.mjs';
 import { waitFor } from '../app/webdriver.mjs';
 import { lifelikeChats } from '../lib/chat-fixtures.mjs';
 
@@ -37,6 +37,9 @@ const ATTACKS = [
   },
   { what: 'a link to an attachment the user clicks', path: '/files/evil-4', click: true },
 ];
+
+// When the page last reloaded itself after a module failed to load.
+const RELOAD_MARK = "return sessionStorage.getItem('dezavu:chunk-reload-at');";
 
 // Files named after the attachment anywhere the web view could have put them.
 const savedEvil = (home) =>
@@ -72,12 +75,14 @@ test('files are saved only through the download facility; other downloads are re
     const s = app.session;
     try {
       await signIn(s, backend.origin);
+      await waitForSettledPage(s);
       await s.execute('window.__stayed = true;');
       const page = await s.execute('return location.href;');
 
       for (const attack of ATTACKS) {
         const url = attack.path ? backend.origin + attack.path : null;
         const mark = app.driver.log.length;
+        const reloadMark = await s.execute(RELOAD_MARK);
         if (attack.click) {
           await clickLink(s, url);
           await waitFor(() => opened().includes(`${url}\n`), { what: `the browser to get ${attack.what}` });
@@ -86,13 +91,12 @@ test('files are saved only through the download facility; other downloads are re
           const refused = `DE Zavu: download refused (not started by the page): ${url ?? 'blob:dezavu://'}`;
           await waitFor(() => app.driver.log.slice(mark).includes(refused), { what: `the refusal of ${attack.what}` });
         }
-        assert.deepEqual(
-          await s.execute('return [location.href, window.__stayed === true, !!document.querySelector(arguments[0])];', [
-            SHELL,
-          ]),
-          [page, true, true],
-          attack.what,
+        const after = await s.execute(
+          `return { address: location.href, stayed: window.__stayed === true, shell: !!document.querySelector(arguments[0]),
+            reloadMark: sessionStorage.getItem('dezavu:chunk-reload-at') };`,
+          [SHELL],
         );
+        assert.deepEqual(after, { address: page, stayed: true, shell: true, reloadMark }, attack.what);
         assert.deepEqual(savedEvil(home), [], attack.what);
       }
       assert.deepEqual(await s.invoke('qz_file_drag_available', {}), { ok: true }, 'the bridge answers');

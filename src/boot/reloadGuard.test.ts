@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS } from '../platform/texts';
 import {
+  FAILURE_SETTLE_MS,
   installModuleReloadGuard,
   isModuleLoadFailure,
   PRELOAD_ERROR_EVENT,
@@ -47,11 +48,13 @@ describe('reload gate', () => {
   });
 
   it('guards the preload event and module-load rejections only', () => {
+    vi.useFakeTimers();
     const reload = vi.fn();
     const remove = installModuleReloadGuard(reload);
     const preload = new Event(PRELOAD_ERROR_EVENT, { cancelable: true });
     window.dispatchEvent(preload);
     expect(preload.defaultPrevented).toBe(true);
+    vi.advanceTimersByTime(FAILURE_SETTLE_MS);
     expect(reload).toHaveBeenCalledTimes(1);
 
     sessionStorage.clear();
@@ -65,7 +68,22 @@ describe('reload gate', () => {
     Object.defineProperty(chunk, 'reason', { value: new TypeError('FAILED TO FETCH DYNAMICALLY IMPORTED MODULE') });
     window.dispatchEvent(chunk);
     expect(chunk.defaultPrevented).toBe(true);
+    vi.advanceTimersByTime(FAILURE_SETTLE_MS);
     expect(reload).toHaveBeenCalledTimes(2);
     remove();
+    vi.useRealTimers();
+  });
+
+  it("a page that is leaving neither reloads nor uses up the next page's reload", () => {
+    vi.useFakeTimers();
+    const reload = vi.fn();
+    const remove = installModuleReloadGuard(reload);
+    window.dispatchEvent(new Event(PRELOAD_ERROR_EVENT, { cancelable: true }));
+    window.dispatchEvent(new Event('pagehide'));
+    vi.advanceTimersByTime(FAILURE_SETTLE_MS * 2);
+    expect(reload).not.toHaveBeenCalled();
+    expect(sessionStorage.getItem(STORAGE_KEYS.chunkReloadAt)).toBeNull();
+    remove();
+    vi.useRealTimers();
   });
 });

@@ -38,8 +38,25 @@ export function reloadAfterModuleFailure(reload: () => void = () => window.locat
   reload();
 }
 
+/**
+ * How long a failure waits before it counts: a page that is already leaving (a reload after signing in stops the
+ * modules in flight) is gone by then, and must not use up the once-a-minute reload of the page that follows.
+ */
+export const FAILURE_SETTLE_MS = 1000;
+
 export function installModuleReloadGuard(reload?: () => void): () => void {
-  const gate = () => reloadAfterModuleFailure(reload);
+  let pending: ReturnType<typeof setTimeout> | null = null;
+  const gate = () => {
+    if (pending !== null) return;
+    pending = setTimeout(() => {
+      pending = null;
+      reloadAfterModuleFailure(reload);
+    }, FAILURE_SETTLE_MS);
+  };
+  const onPageHide = () => {
+    if (pending !== null) clearTimeout(pending);
+    pending = null;
+  };
   const onPreloadError = (event: Event) => {
     event.preventDefault();
     gate();
@@ -55,7 +72,10 @@ export function installModuleReloadGuard(reload?: () => void): () => void {
   window.addEventListener(PRELOAD_ERROR_EVENT, onPreloadError);
   window.addEventListener('unhandledrejection', onRejection);
   window.addEventListener('error', onError);
+  window.addEventListener('pagehide', onPageHide);
   return () => {
+    onPageHide();
+    window.removeEventListener('pagehide', onPageHide);
     window.removeEventListener(PRELOAD_ERROR_EVENT, onPreloadError);
     window.removeEventListener('unhandledrejection', onRejection);
     window.removeEventListener('error', onError);

@@ -107,6 +107,12 @@ export function ChatSearchBar({ search, isNarrow = false }: { search: ChatSearch
             className="qz-chat-search__panel"
             aria-label={T.panel}
             onOpenAutoFocus={(e) => e.preventDefault()}
+            onEscapeKeyDown={(event) => {
+              // While the panel fades out its layer still takes Escape: that one is meant for the search.
+              if (search.panelOpen) return;
+              event.preventDefault();
+              search.close();
+            }}
           >
             <ResultPanel search={search} bar={bar} />
           </PopoverContent>
