@@ -13,6 +13,7 @@ import { focusListSearch, useUnreadStateReport, useWindowEvent } from './headerE
 import { unreadBadgeOf, type ChannelFacet } from './headerModel';
 import type { HeaderList } from './headerTypes';
 import { ChatListIconButton, ChatListSearchField } from './SearchField';
+import { StaffTopBar } from './StaffTopBar';
 import type { ChannelFilter } from './useChannelFilter';
 import { ViewTabs, type HeaderView } from './ViewTabs';
 import { HEADER_TEXTS as T } from './texts';
@@ -205,14 +206,16 @@ export function ChatListHeader(props: ChatListHeaderProps) {
     />
   );
   // Without featured entries the top bar has nothing but the search button, which then sits beside the tabs.
-  const topBar = featuredShown || props.hideViewTabs;
+  const topBar = featuredShown || props.hideViewTabs === true;
   return (
     <div className="qz-list-head" data-qzchat-list-header="staff">
-      <div className={topBar ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}>
-        {topBar ? props.staffMenu : null}
-        <div className="qz-list-head__featured">{featured('header-stack')}</div>
-        {topBar ? searchButton : null}
-      </div>
+      <StaffTopBar
+        shown={topBar}
+        pullable={featuredShown}
+        staffMenu={props.staffMenu}
+        featured={featured('header-stack')}
+        searchButton={searchButton}
+      />
       {topBar ? (
         tabs
       ) : (
