@@ -52,6 +52,14 @@ describe('the started featured request', () => {
     expect(bootstrap).toHaveBeenCalledTimes(1);
   });
 
+  it('is not handed to another profile', async () => {
+    signedIn();
+    startFeaturedItems('default');
+    setChatRuntime({ target: 'desktop', profileId: 'p-other', sessionToken: 'another-session-token' });
+    await takeFeaturedItems('default');
+    expect(bootstrap).toHaveBeenCalledTimes(2);
+  });
+
   it('a started request that fails still falls back, and a failure of both means no entries', async () => {
     signedIn();
     bootstrap.mockRejectedValue(new Error('down'));

@@ -33,8 +33,14 @@ export async function requestFeaturedItems(scope: string): Promise<FeaturedAnswe
   }
 }
 
-let started: { scope: string; answer: Promise<FeaturedAnswer> } | null = null;
+let started: { scope: string; asker: string; answer: Promise<FeaturedAnswer> } | null = null;
 let startTried = false;
+
+/** Who asks: the profile and its backend (a renewed session is the same asker); a started answer serves only it. */
+function askerOf(): string {
+  const runtime = getChatRuntime();
+  return JSON.stringify([runtime.profileId, runtime.apiBaseUrl]);
+}
 
 /** A saved or restored session to ask with; before sign-in there is none, and nothing is sent. */
 function hasSession(): boolean {
@@ -49,15 +55,15 @@ function hasSession(): boolean {
 export function startFeaturedItems(scope: string | null): void {
   if (startTried) return;
   startTried = true;
-  if (scope && hasSession()) started = { scope, answer: requestFeaturedItems(scope) };
+  if (scope && hasSession()) started = { scope, asker: askerOf(), answer: requestFeaturedItems(scope) };
 }
 
-/** The started request to the first caller of its scope; any other call loads afresh. */
+/** The started request to the first caller of its scope (same profile and backend); any other call loads afresh. */
 export function takeFeaturedItems(scope: string): Promise<FeaturedAnswer> {
   if (started && started.scope === scope) {
-    const { answer } = started;
+    const { answer, asker } = started;
     started = null;
-    return answer;
+    if (asker === askerOf()) return answer;
   }
   return requestFeaturedItems(scope);
 }
