@@ -16,6 +16,8 @@ import { GroupInviteDialog, PublicGroupDialog } from '../components/GroupInvites
 import { installNotificationRoads } from './notificationRoads';
 import { addExtendedFaces } from './extendedFaces';
 import { afterFirstFrame } from '../lib/screenMarks';
+import { startFeaturedItems } from '../api/featuredPrefetch';
+import { widgetScopeOf } from '../components/FeaturedEntries/featuredModel';
 
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
 // loads it, and the signed-in shell's chunk stays the smaller for it.
@@ -80,6 +82,8 @@ function useObjectService(active: boolean): void {
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
   installNotificationRoads();
+  // Before the user check: a saved session's featured entries are on their way while the page makes sure of it.
+  startFeaturedItems(widgetScopeOf());
   const { status, error, problem, refresh } = useCurrentUserCheck();
   const startList = useStartList(status);
   useObjectService(status === 'authenticated');
