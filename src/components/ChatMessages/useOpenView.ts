@@ -1,6 +1,6 @@
 // Opening the view: the first page, then the first unread message centred, or the bottom. A jump the chat window
 // asked for meanwhile wins over both.
-import { useEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import type { TimelineView } from '../../store/chatMessagesSlice';
 import { loadInitial, recoverInlineTargets } from '../../store/chatMessagesSlice';
 import type { ChatScrollValue } from '../ChatScroll';
@@ -35,7 +35,8 @@ export function useOpenView(tools: OpenViewTools) {
   const opening = useLatest(tools);
   const scrollNow = useLatest(tools.scroll);
 
-  useEffect(() => {
+  // A layout effect: the first page is asked for in the commit that mounts the list, not a task later.
+  useLayoutEffect(() => {
     const { loader, viewNow, stick, reveal, centre, setSyncPhase, setAnchor, setFirstUnreadJumping } = opening.current;
     const { dispatch, chatId, query, filtered, afterPage } = loader;
     let cancelled = false;
