@@ -169,6 +169,17 @@ export function parseMessageTime(value: unknown): number {
 }
 
 let longDate: Intl.DateTimeFormat | null = null;
+
+function longDateFormat(): Intl.DateTimeFormat {
+  longDate ??= new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'long', year: 'numeric' });
+  return longDate;
+}
+
+/** Builds the date separators' formatter (the locale's data loads on first use): for an idle moment before a page. */
+export function prepareDateLabels(): void {
+  longDateFormat().format(0);
+}
+
 let shortTime: Intl.DateTimeFormat | null = null;
 const labelCache = new Map<number, string>();
 
@@ -180,8 +191,7 @@ export function dateLabel(value: unknown): string {
   const dayKey = day.getFullYear() * 10_000 + day.getMonth() * 100 + day.getDate();
   const cached = labelCache.get(dayKey);
   if (cached) return cached;
-  longDate ??= new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'long', year: 'numeric' });
-  const label = longDate.format(day);
+  const label = longDateFormat().format(day);
   if (labelCache.size > 2000) labelCache.clear();
   labelCache.set(dayKey, label);
   return label;
