@@ -1,8 +1,7 @@
 // The quick-form mini app: a builder form drawn inside the mini-app panel instead of a frame; its submit hands the
 // typed values to the panel, which sends them through the launch's own session.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
-import { defaultFieldKinds } from '../../../tolvane/features/QzBuilder/runtime/defaultKinds';
-import { FormRuntime, type FormRuntimeHandle } from '../../../tolvane/features/QzBuilder/runtime/FormRuntime';
+import { QzForm, type QzFormHandle } from '../../../tolvane/features/QzBuilder/host/QzForm';
 import type { AnyRecord } from '../../../lib/object';
 import { Button } from '../../../tolvane/ui';
 import { QUICK_FORM_CODE, type QuickFormSchema } from './quickFormConfig';
@@ -54,7 +53,7 @@ function submitEvent(schema: QuickFormSchema, host: QuickFormHost, values: AnyRe
 }
 
 export function QzFormQuickMiniApp({ schema, host, onSubmit, onCancel }: QzFormQuickMiniAppProps) {
-  const form = useRef<FormRuntimeHandle>(null);
+  const form = useRef<QzFormHandle>(null);
   const document = useMemo(() => quickFormDocument(schema), [schema]);
   const defaults = useMemo(() => quickFormDefaults(schema), [schema]);
   const [sending, setSending] = useState(false);
@@ -113,7 +112,7 @@ export function QzFormQuickMiniApp({ schema, host, onSubmit, onCancel }: QzFormQ
         {schema.description ? <p className="miniAppQuickDescription">{schema.description}</p> : null}
       </div>
       <div className="miniAppQzFormShell qz-forms-embed">
-        <FormRuntime ref={form} schema={document} ctx={ctx} kinds={defaultFieldKinds()} />
+        <QzForm ref={form} schema={document} ctx={ctx} />
       </div>
       {error ? (
         <p className="miniAppQuickGlobalError" role="alert">
