@@ -7,13 +7,13 @@ export type PaintNode = string | [string, Record<string, string>, PaintNode[]];
 const HTML_TAGS = new Set(
   'div span aside nav main section header footer h1 h2 h3 h4 p button ul ol li strong em b i small kbd br'.split(' '),
 );
-const SVG_TAGS = new Set('svg g path circle rect line polyline polygon ellipse'.split(' '));
+const SVG_TAGS = new Set('svg g path circle rect line polyline polygon ellipse text tspan'.split(' '));
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
 const SVG_ATTRIBUTES = new Set(
   (
     'viewBox width height fill stroke stroke-width stroke-linecap stroke-linejoin d cx cy r rx ry x y x1 y1 x2 y2 ' +
-    'points opacity fill-rule clip-rule transform'
+    'points opacity fill-rule clip-rule transform text-anchor font-size font-weight font-family dominant-baseline'
   )
     .split(' ')
     .map((name) => name.toLowerCase()),
