@@ -98,8 +98,6 @@ function afterBody(then: () => void): void {
  * until then); without them in time it goes again. The entry script starts after that frame.
  */
 function paintStored(tree: PaintNode): void {
-  // The chat application's own style sheets, applied now instead of when its chunks load (the loader finds them).
-  for (const link of styleLinks) link.rel = 'stylesheet';
   if (!showStartPaint(tree)) {
     startEntry();
     return;
@@ -125,6 +123,9 @@ function paintStored(tree: PaintNode): void {
  * the entry script starts once that frame is out, or when there is nothing to paint.
  */
 function startReturning(ipc: NonNullable<Window['__DEZAVU_IPC__']>): void {
+  // The chat application's own style sheets, applied while the record is on its way instead of when the chunks load
+  // (the module loader finds them): the stored list needs them.
+  for (const link of styleLinks) link.rel = 'stylesheet';
   const answer = ipc.invoke('qz_desktop_bootstrap', {});
   shareEarlyBootstrap(answer);
   let decided = false;
