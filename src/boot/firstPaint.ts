@@ -141,6 +141,8 @@ function startReturning(ipc: NonNullable<Window['__DEZAVU_IPC__']>): void {
   };
   answer.then(decide, () => decide(null));
   setTimeout(() => decide(null), RECORD_WAIT_MS);
+  // A window that paints no frame meanwhile (hidden since) starts the entry script anyway.
+  setTimeout(startEntry, RECORD_WAIT_MS + ENTRY_WAIT_MS);
 }
 
 /**
@@ -159,11 +161,12 @@ function afterScreenPainted(then: () => void): void {
 
 applyStoredThemeMode();
 const ipc = window.__DEZAVU_IPC__;
-if (hasServersHint() && ipc && typeof requestAnimationFrame === 'function' && !isProfileManagerRequested()) {
+const shown = document.visibilityState !== 'hidden';
+if (hasServersHint() && ipc && shown && typeof requestAnimationFrame === 'function' && !isProfileManagerRequested()) {
   hidePrerenderedScreen();
   preloadApplication();
   startReturning(ipc);
-} else if (hasServersHint() || typeof requestAnimationFrame !== 'function' || document.visibilityState === 'hidden') {
+} else if (hasServersHint() || typeof requestAnimationFrame !== 'function' || !shown) {
   startEntry();
   if (hasServersHint()) {
     hidePrerenderedScreen();
