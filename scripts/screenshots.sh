@@ -5,7 +5,7 @@
 # attachments and the bubble's cards with the delivery popover, every rich message block, object cards and the
 # reference assistant, the message menu, the pinned-messages bar and the forward picker, a group's comments buttons
 # and drawer, the chat window's status strips and audio players, the chat's side panel, the customer card and
-# history, the answer debug drawer, bot keyboards and mini apps (the quick form too), the chat list header, bots view and join dialogs,
+# history, the answer debug drawer, bot keyboards and mini apps (the quick form too), the chat list header (its featured entries collapsed and pulled open), bots view and join dialogs,
 # article messages, every builder form field kind and the conversation workflow panel (light, dark); the real app's window on a virtual display without a compositor (light, dark);
 # and into e2e/artifacts/first-hour/ what a new user meets first (a server that does not answer, sign-in with an
 # error, the messengers' marks) at 1440×900 and 960×700.
@@ -25,7 +25,7 @@ write() {  # NAME COMMAND…
   "$@" || { echo "=== screenshots: $name FAILED"; failed+=("$name"); }
 }
 
-for writer in profile-screen desktop-rail signin chat-list timeline bubble-files bubble-cards rich-messages objects first-hour chat-reads chat-header message-menu comments status-strips side-panel customer-card customer-blocks help-desk answer-debug keyboards chat-list-header articles builder-fields conversation-workflow connectors builder-table quick-form builder-form-host; do
+for writer in profile-screen desktop-rail signin chat-list timeline bubble-files bubble-cards rich-messages objects first-hour chat-reads chat-header message-menu comments status-strips side-panel customer-card customer-blocks help-desk answer-debug keyboards chat-list-header featured-pull articles builder-fields conversation-workflow connectors builder-table quick-form builder-form-host; do
   write "$writer" node "e2e/screenshots/$writer.mjs"
 done
 write app-window xvfb-run -a -s "-screen 0 1920x1080x24" \

@@ -84,9 +84,14 @@ test('search sends `list` with q and no paging; "Новые" sends unread_only a
       assert.deepEqual(states.at(-1), { active: true, badge: '5' });
     });
     assert.equal(await page.getByRole('tab', { name: /Новые/ }).getAttribute('aria-selected'), 'true');
-    // The shell's "select unread" toggles it off again.
-    await page.evaluate(() => window.dispatchEvent(new CustomEvent('dezavu:desktop:select-unread')));
+    // The rail's "Новые" follows the list, and toggles it off again.
+    const railUnread = page
+      .getByRole('navigation', { name: 'Основные разделы' })
+      .getByRole('button', { name: /Новые/ });
+    await eventually(async () => assert.equal(await railUnread.getAttribute('aria-current'), 'page'));
+    await railUnread.click();
     await eventually(async () => assert.equal((await page.evaluate(() => window.__unreadStates)).at(-1).active, false));
+    assert.equal(await railUnread.getAttribute('aria-current'), null);
   });
 });
 

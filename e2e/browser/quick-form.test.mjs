@@ -83,8 +83,20 @@ test('with close-after off a sent form says so and can be sent again; cancel clo
   await withWorld(world, async ({ page, control, site }) => {
     const payload = {
       ...QUICK_FORM,
+      fields: [
+        ...QUICK_FORM.fields,
+        {
+          name: 'tariff',
+          type: 'select',
+          label: 'Тариф',
+          options: [
+            { value: 'slow', label: 'Обычный' },
+            { value: 'fast', label: 'Срочный' },
+          ],
+        },
+      ],
       submit: { text: 'Рассчитать', close_after: false },
-      defaults: { name: 'Борис', boxes: '12abc' },
+      defaults: { name: 'Борис', boxes: '12abc', tariff: 'fast' },
     };
     await openForm(page, control, site, payload);
     const panel = page.locator(PANEL);
@@ -96,6 +108,15 @@ test('with close-after off a sent form says so and can be sent again; cancel clo
       (await callsTo(control, 'miniAppEvent')).filter((c) => c.fields.event_code === 'miniapp.form.submit');
     await eventually(async () => assert.equal((await submits()).length, 2));
     assert.equal((await submits())[0].fields.payload.values.name, 'Борис');
+    assert.equal((await submits())[0].fields.payload.values.tariff, 'fast');
+    assert.equal((await callsTo(control, 'miniAppClose')).length, 0);
+
+    // Escape closes the open list of a select, not the panel.
+    await panel.getByRole('button', { name: /Тариф/ }).click();
+    await page.getByRole('option', { name: 'Обычный' }).waitFor();
+    await page.keyboard.press('Escape');
+    await eventually(async () => assert.equal(await page.getByRole('option', { name: 'Обычный' }).count(), 0));
+    assert.equal(await panel.count(), 1);
     assert.equal((await callsTo(control, 'miniAppClose')).length, 0);
 
     await panel.getByRole('button', { name: 'Отмена' }).click();

@@ -128,12 +128,12 @@ test('only what works is offered: the views the list has, a title that follows t
     const row = page.locator('[data-qzchat-row-key="SESSION-DEMO-1"]');
     await row.waitFor();
     const sections = page.getByRole('navigation', { name: 'Основные разделы' }).getByRole('button');
-    // The unread chats have no rail section yet, so none is offered; the bots view is there.
     assert.deepEqual(await sections.evaluateAll((buttons) => buttons.map((button) => button.dataset.railKey)), [
       'dialogs',
       'favorites',
       'groups',
       'bots',
+      'unread',
     ]);
     assert.equal(await page.getByRole('complementary', { name: 'Навигация desktop-чата' }).count(), 1);
     const title = page.getByRole('region', { name: 'Список чатов' }).getByRole('heading');

@@ -136,8 +136,9 @@ test('"В несколько чатов" goes sheet, target picker, dry run, con
     assert.equal(created.session_id, undefined);
     await eventually(async () => assert.equal(await page.locator(`${SLOT} ${FIELD}`).inputValue(), ''));
 
-    // Followed in the planner: the publication, its run and the run's target.
-    await page.getByRole('button', { name: 'Планировщик публикаций' }).click();
+    // Followed in the planner (the staff menu's, in the chats view): the publication, its run and the run's target.
+    await page.locator('[data-qzchat-chat-list-more-trigger]').click();
+    await page.getByRole('menuitem', { name: 'Планировщик публикаций' }).click();
     const planner = page.locator('[data-qzchat-target="publication-planner"]');
     const card = planner.locator('[data-batch-id]');
     await card.getByText('Новости недели').waitFor();

@@ -94,6 +94,15 @@ test('a 1 MiB message and a 100,000-character word leave the open chat answering
     await waitForSelector(session, ROW, 'the chat in the list');
     await session.execute(`document.querySelector('${ROW}').click();`);
     await waitForSelector(session, `${COLUMN} textarea[data-qzchat-target="composer-field"]`, 'the opened chat');
+    // The timeline asks for its first page once it is there to take live messages (the fake keeps pushed
+    // messages out of its pages, so a frame before that would have nothing to join).
+    await waitFor(
+      async () =>
+        (await control.calls()).some(
+          (call) => call.chatMethod === 'messages/list' && call.fields?.session_id === SESSION,
+        ),
+      { timeout: 30_000, what: "the timeline's first page request" },
+    );
     await waitFor(async () => (await control.push({ type: 'ping' })).sent > 0, {
       timeout: 30_000,
       what: 'the realtime connection',

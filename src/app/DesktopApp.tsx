@@ -17,6 +17,8 @@ import { installNotificationRoads } from './notificationRoads';
 import { addExtendedFaces } from './extendedFaces';
 import { afterFirstFrame } from '../lib/screenMarks';
 import { dismissStartPaint } from '../components/StartPaint/handOver';
+import { startFeaturedItems } from '../api/featuredPrefetch';
+import { widgetScopeOf } from '../components/FeaturedEntries/featuredModel';
 
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
 // loads it, and the signed-in shell's chunk stays the smaller for it.
@@ -81,6 +83,8 @@ function useObjectService(active: boolean): void {
 export default function DesktopApp() {
   installScriptPolicy(getChatRuntime().apiBaseUrl);
   installNotificationRoads();
+  // Before the user check: a saved session's featured entries are on their way while the page makes sure of it.
+  startFeaturedItems(widgetScopeOf());
   const { status, error, problem, refresh } = useCurrentUserCheck();
   const startList = useStartList(status);
   // The first-paint script's stored list stays until this render shows the shell (in the same frame) or the check

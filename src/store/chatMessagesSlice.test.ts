@@ -111,6 +111,26 @@ it('a deleted message does not come back with an older page', async () => {
   expect(messageOf(store.getState().chatMessages, '7')).toBeUndefined();
 });
 
+it('a message that arrives while the first page loads joins the page instead of hiding it', async () => {
+  const store = createAppStore();
+  let answer: (value: Body) => void = () => {};
+  listAnswer = () => ({ success: true, data: range(1, 20).map((id) => message(id)), page: { has_more: 0 } });
+  const held = new Promise<Body>((resolve) => (answer = resolve));
+  server.use(
+    http.post(`${API_ORIGIN}/api/Chat/messages/list`, async ({ request }) => {
+      listBodies.push((await request.json()) as Body);
+      return HttpResponse.json(await held);
+    }),
+  );
+  const loading = store.dispatch(loadInitial({ chatId: 'SESSION-T' }));
+  await vi.waitFor(() => expect(listBodies).toHaveLength(1));
+  store.dispatch(wsEventReceived({ type: 'chat_new_message', message: message(21) }));
+  answer(listAnswer({}));
+  await loading;
+  server.resetHandlers();
+  expect(view(store).ids).toEqual(range(1, 21));
+});
+
 describe('echo of a sent message without a client id', () => {
   it.each([
     [119_000, true],

@@ -8,11 +8,13 @@ import { requestTelephonyPane, useTelephonyNav } from '../../telephony';
 import type { BotsState } from '../BotsView';
 import { BotSessionContext } from '../BotsView';
 import { FeaturedChatEntries } from '../FeaturedEntries';
+import { PlannerTrigger, ScheduledPlannerLauncher } from '../PublicationPlanner';
 import { FilterBar } from './FilterBar';
 import { focusListSearch, useUnreadStateReport, useWindowEvent } from './headerEvents';
 import { unreadBadgeOf, type ChannelFacet } from './headerModel';
 import type { HeaderList } from './headerTypes';
 import { ChatListIconButton, ChatListSearchField } from './SearchField';
+import { StaffTopBar } from './StaffTopBar';
 import type { ChannelFilter } from './useChannelFilter';
 import { ViewTabs, type HeaderView } from './ViewTabs';
 import { HEADER_TEXTS as T } from './texts';
@@ -43,6 +45,13 @@ export interface ChatListHeaderProps {
   onOpenGroups?: () => void;
   /** Staff: the staff menu, at the start of the top bar. */
   staffMenu?: ReactNode;
+  /** Staff: the publication planner's open state (the staff menu opens it too). */
+  planner?: PlannerState | null;
+}
+
+export interface PlannerState {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
 }
 
 function searchPlaceholder(view: HeaderView, unreadOnly: boolean, bots: BotsState | null): string {
@@ -143,9 +152,17 @@ export function ChatListHeader(props: ChatListHeaderProps) {
       />
     );
 
+  // One dialog, shown as the header's own row while open; the triggers only open it.
+  const { planner } = props;
+  const plannerRow = planner?.open ? (
+    <ScheduledPlannerLauncher hideTrigger open onOpenChange={planner.onOpenChange} />
+  ) : null;
+  const plannerAction = planner ? <PlannerTrigger compact onOpen={() => planner.onOpenChange(true)} /> : null;
+
   if (props.compact) {
     return (
       <div className="qz-list-head qz-list-head--compact" data-qzchat-list-header="compact">
+        {plannerRow}
         {props.onCompactSearchClick ? (
           <ChatListIconButton
             icon={<Search size={18} aria-hidden="true" />}
@@ -160,7 +177,15 @@ export function ChatListHeader(props: ChatListHeaderProps) {
     if (props.isUser) return featured('strip', false);
     return (
       <div className="qz-list-head" data-qzchat-list-header="chats">
-        <FilterBar list={list} staffNavigation={false} showSearch facets={props.facets} filter={null} />
+        <FilterBar
+          list={list}
+          staffNavigation={false}
+          showSearch
+          facets={props.facets}
+          filter={null}
+          plannerAction={plannerAction}
+        />
+        {plannerRow}
         {featured('strip')}
       </div>
     );
@@ -191,6 +216,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
             onClick={close}
           />
         </div>
+        {plannerRow}
       </div>
     );
   }
@@ -205,14 +231,17 @@ export function ChatListHeader(props: ChatListHeaderProps) {
     />
   );
   // Without featured entries the top bar has nothing but the search button, which then sits beside the tabs.
-  const topBar = featuredShown || props.hideViewTabs;
+  const topBar = featuredShown || props.hideViewTabs === true;
   return (
     <div className="qz-list-head" data-qzchat-list-header="staff">
-      <div className={topBar ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}>
-        {topBar ? props.staffMenu : null}
-        <div className="qz-list-head__featured">{featured('header-stack')}</div>
-        {topBar ? searchButton : null}
-      </div>
+      <StaffTopBar
+        shown={topBar}
+        pullable={featuredShown}
+        staffMenu={props.staffMenu}
+        featured={featured('header-stack')}
+        searchButton={searchButton}
+      />
+      {plannerRow}
       {topBar ? (
         tabs
       ) : (
@@ -226,7 +255,12 @@ export function ChatListHeader(props: ChatListHeaderProps) {
         <BotSessionContext bots={bots} />
       ) : view === 'groups' ? (
         <div className="qz-list-head__filters">
-          <ChatListSearchField value={list.q} onChange={list.setQ} placeholder={T.placeholderGroups} />
+          <ChatListSearchField
+            value={list.q}
+            onChange={list.setQ}
+            placeholder={T.placeholderGroups}
+            actions={plannerAction}
+          />
         </div>
       ) : (
         <FilterBar

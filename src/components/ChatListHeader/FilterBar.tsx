@@ -1,6 +1,7 @@
-// The chats filter bar: the search field with the unread switch and the chat app action (not in staff navigation),
-// the channel toolbar and the list-view menu, then the tag chips.
+// The chats filter bar: the search field with the unread switch, the chat app action and the planner trigger (not in
+// staff navigation), the channel toolbar and the list-view menu, then the tag chips.
 import { BellDot } from 'lucide-react';
+import type { ReactNode } from 'react';
 import type { ChannelHealthSummary } from '../../api/decoders/conversationStatus';
 import { ChannelHealthBar } from './ChannelHealthBar';
 import { AppsDownloadAction } from '../StaffActions/AppsDownloadAction';
@@ -21,9 +22,12 @@ export interface FilterBarProps {
   filter: ChannelFilter | null;
   /** Staff only: the channels with problems. */
   health?: ChannelHealthSummary | null;
+  /** The compact publication planner trigger, the search field's last action. */
+  plannerAction?: ReactNode;
 }
 
-export function FilterBar({ list, staffNavigation, showSearch, facets, filter, health = null }: FilterBarProps) {
+export function FilterBar(props: FilterBarProps) {
+  const { list, staffNavigation, showSearch, facets, filter, health = null } = props;
   const badge = unreadBadgeOf(list.unreadSummary);
   const unread = badge !== null;
   const showSwitch = !staffNavigation && (list.unreadOnly || unread);
@@ -49,6 +53,7 @@ export function FilterBar({ list, staffNavigation, showSearch, facets, filter, h
                 />
               ) : null}
               <AppsDownloadAction />
+              {props.plannerAction}
             </>
           }
         />

@@ -1,10 +1,12 @@
 // One message: the row (`MessageItem`) with its attributes, highlight and selection, and the bubble
 // (`MessageBubble`) with its captions, text, tags, time and the ways to open the message menu.
+// Rows carry only their own BEM classes: joined by classnames, with no utility-class merging on the row path.
+import classNames from 'classnames';
 import { memo, useMemo, useRef } from 'react';
 import { articleDocumentOf } from '../../api/decoders/article';
 import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
-import { cn, UserAvatar } from '../../tolvane/ui';
+import { UserAvatar } from '../../tolvane/ui';
 import { MessageArticle, withoutArticleMedia } from '../Articles';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import { MessageDocuments, MessageImages } from './attachments';
@@ -67,7 +69,7 @@ function MessageBubbleInner({
   return (
     <div
       ref={bubbleRef}
-      className={cn(
+      className={classNames(
         'qz-msg__bubble',
         look.compactMeta && 'qz-msg__bubble--compact',
         emojiOnly && 'qz-msg__bubble--emoji',
@@ -145,7 +147,7 @@ function MessageItemInner({
     // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions
     <div
       ref={rowRef}
-      className={cn(
+      className={classNames(
         'qz-msg',
         own ? 'qz-msg--own' : 'qz-msg--other',
         groupStart && 'qz-msg--group-start',

@@ -1,7 +1,7 @@
 // The list's own controls around the messages: the jump to the first unread message, the spinner of an older page,
 // the skeleton of a slow first load and the button back to the latest messages with the unread counter.
 import { ArrowDown, Loader2 } from 'lucide-react';
-import { cn } from '../../tolvane/ui';
+import classNames from 'classnames';
 import { badgeText } from './timelineModel';
 import { LIST_TEXTS } from './timelineTexts';
 
@@ -53,7 +53,7 @@ export function ToLatestButton({ visible, unreadBelow, isNewMessage, onClick }: 
   return (
     <button
       type="button"
-      className={cn('qz-timeline__to-bottom', visible && 'qz-timeline__to-bottom--visible')}
+      className={classNames('qz-timeline__to-bottom', visible && 'qz-timeline__to-bottom--visible')}
       aria-label={LIST_TEXTS.toLatest}
       title={LIST_TEXTS.toLatest}
       data-qzchat-scroll-render="bottom-sentinel"

@@ -2,6 +2,7 @@ import {
   TAIL_WINDOW,
   WINDOW_MAX,
   WINDOW_STEP,
+  firstTailWindow,
   firstUnreadAnchorOf,
   growAbove,
   growWindowDown,
@@ -35,8 +36,23 @@ describe('render window', () => {
     ['a key that is gone falls back to the tail', 500, { start: 'message:9999', end: '' }, { start: 440, end: 500 }],
     ['between two keys', 500, { start: 'message:101', end: 'message:250' }, { start: 100, end: 250 }],
     ['a step above a key, capped', 500, { start: 'message:301', end: '', grow: 60 }, { start: 240, end: 420 }],
+    ['a first render: the capped tail of a long list', 500, { start: '', end: '', cap: 32 }, { start: 468, end: 500 }],
+    ['a first render: the capped tail of a short list', 40, { start: '', end: '', cap: 32 }, { start: 8, end: 40 }],
+    ['a first render: a list shorter than the cap', 20, { start: '', end: '', cap: 32 }, { start: 0, end: 20 }],
   ])('%s', (_name, count, window, range) => {
     expect(windowRange(keysOf(count), window)).toEqual(range);
+  });
+
+  test('a first window holds the rows a viewport shows and a few more; a tall viewport gets the whole tail', () => {
+    expect(firstTailWindow(900)).toEqual({ start: '', end: '', cap: 33 });
+    expect(firstTailWindow(0)).toBe(TAIL_WINDOW);
+    expect(firstTailWindow(4000)).toBe(TAIL_WINDOW);
+  });
+
+  test('growing up from a capped first window steps above the rows it showed', () => {
+    const keys = keysOf(400);
+    const next = growWindowUp(keys, { start: '', end: '', cap: 30 });
+    expect(windowRange(keys, next!)).toEqual({ start: 370 - WINDOW_STEP, end: 400 });
   });
 
   test('growing up goes one step at a time, cuts the bottom past the cap and stops at the first message', () => {

@@ -48,9 +48,29 @@ export interface WindowKeys {
   end: string;
   /** Messages shown above the start key (set before a page above it has been rendered). */
   grow?: number;
+  /** With start '': at most this many messages of the tail (a view's first render: what fills the viewport). */
+  cap?: number;
 }
 
 export const TAIL_WINDOW: WindowKeys = { start: '', end: '' };
+
+/** The shortest row a first render counts on: fewer rows than the viewport holds would leave a gap at the top. */
+export const FIRST_ROW_PX = 32;
+
+/**
+ * A view's first window: the tail, capped to the rows a viewport of `height` px can show (plus a few), so the
+ * first page paints without rendering what sits above the viewport; the full tail window follows after a frame.
+ */
+export function firstTailWindow(height: number): WindowKeys {
+  if (!(height > 0)) return TAIL_WINDOW;
+  const cap = Math.ceil(height / FIRST_ROW_PX) + 4;
+  return cap < WINDOW_STEP ? { start: '', end: '', cap } : TAIL_WINDOW;
+}
+
+/** Whether two windows are the same. */
+export function sameWindow(a: WindowKeys, b: WindowKeys): boolean {
+  return a.start === b.start && a.end === b.end && a.grow === b.grow && a.cap === b.cap;
+}
 
 export interface WindowRange {
   start: number;
@@ -78,8 +98,8 @@ export function windowRange(keys: readonly string[], window: WindowKeys): Window
     const at = indexOfKey(keys, window.start);
     start = at >= 0 ? Math.max(0, at - (window.grow ?? 0)) : Math.max(0, end - WINDOW_STEP);
     if (window.grow) end = Math.min(end, start + WINDOW_MAX);
-  } else start = Math.max(0, end - WINDOW_STEP);
-  if (count <= WINDOW_STEP && !window.end) start = 0;
+  } else start = Math.max(0, end - Math.min(WINDOW_STEP, window.cap ?? WINDOW_STEP));
+  if (count <= WINDOW_STEP && !window.end && !(window.cap && !window.start)) start = 0;
   if (start > end) start = Math.max(0, end - WINDOW_STEP);
   return { start, end };
 }
@@ -149,6 +169,17 @@ export function parseMessageTime(value: unknown): number {
 }
 
 let longDate: Intl.DateTimeFormat | null = null;
+
+function longDateFormat(): Intl.DateTimeFormat {
+  longDate ??= new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'long', year: 'numeric' });
+  return longDate;
+}
+
+/** Builds the date separators' formatter (the locale's data loads on first use): for an idle moment before a page. */
+export function prepareDateLabels(): void {
+  longDateFormat().format(0);
+}
+
 let shortTime: Intl.DateTimeFormat | null = null;
 const labelCache = new Map<number, string>();
 
@@ -160,8 +191,7 @@ export function dateLabel(value: unknown): string {
   const dayKey = day.getFullYear() * 10_000 + day.getMonth() * 100 + day.getDate();
   const cached = labelCache.get(dayKey);
   if (cached) return cached;
-  longDate ??= new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'long', year: 'numeric' });
-  const label = longDate.format(day);
+  const label = longDateFormat().format(day);
   if (labelCache.size > 2000) labelCache.clear();
   labelCache.set(dayKey, label);
   return label;

@@ -1,12 +1,12 @@
 // Opening the view: the first page, then the first unread message centred, or the bottom. A jump the chat window
 // asked for meanwhile wins over both.
-import { useEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import type { TimelineView } from '../../store/chatMessagesSlice';
 import { loadInitial, recoverInlineTargets } from '../../store/chatMessagesSlice';
 import type { ChatScrollValue } from '../ChatScroll';
 import { loadAroundMessage } from './aroundLoad';
 import { useLatest, type Latest } from './liveRefs';
-import { firstUnreadAnchorOf, type FirstUnreadAnchor } from './timelineModel';
+import { firstUnreadAnchorOf, prepareDateLabels, type FirstUnreadAnchor } from './timelineModel';
 import { frames, nextFrame, sleep } from './timelineWaits';
 import type { SyncPhase } from './useSilentRefresh';
 import type { StickToBottom } from './useStickToBottom';
@@ -35,13 +35,16 @@ export function useOpenView(tools: OpenViewTools) {
   const opening = useLatest(tools);
   const scrollNow = useLatest(tools.scroll);
 
-  useEffect(() => {
+  // A layout effect: the first page is asked for in the commit that mounts the list, not a task later.
+  useLayoutEffect(() => {
     const { loader, viewNow, stick, reveal, centre, setSyncPhase, setAnchor, setFirstUnreadJumping } = opening.current;
     const { dispatch, chatId, query, filtered, afterPage } = loader;
     let cancelled = false;
     const timers: ReturnType<typeof setTimeout>[] = [];
     if (!filtered && viewNow.current?.ids.length) setSyncPhase('syncing');
     const request = dispatch(loadInitial({ chatId, query }));
+    // While the page is on its way, the date separators' formatter gets ready.
+    const idle = typeof requestIdleCallback === 'function' ? requestIdleCallback(prepareDateLabels) : 0;
     void request.then(async (action) => {
       if (cancelled) return;
       setLoadedOnce(true);
@@ -86,6 +89,7 @@ export function useOpenView(tools: OpenViewTools) {
     });
     return () => {
       cancelled = true;
+      if (idle) cancelIdleCallback(idle);
       request.abort();
       for (const timer of timers) clearTimeout(timer);
     };

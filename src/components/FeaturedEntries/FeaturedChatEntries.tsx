@@ -119,7 +119,13 @@ export function FeaturedChatEntries(props: FeaturedChatEntriesProps) {
               onClick={() => open(entry)}
             >
               <EntryFace entry={entry} />
-              {variant === 'strip' ? <span className="qz-featured__title">{title}</span> : null}
+              {variant === 'strip' ? (
+                <span className="qz-featured__title">{title}</span>
+              ) : (
+                <span className="qz-featured__title qz-featured__meta" aria-hidden="true">
+                  {title}
+                </span>
+              )}
             </button>
           </div>
         );

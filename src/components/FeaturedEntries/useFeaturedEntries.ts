@@ -1,7 +1,8 @@
-// Loads the featured entries for a scope (`widgetBootstrap`, else `featuredItems`), opens an entry, and runs the
-// automatic opening at most once.
+// Loads the featured entries for a scope (`widgetBootstrap`, else `featuredItems`; the page's first load takes the
+// request started at page start), opens an entry, and runs the automatic opening at most once.
 import { useEffect, useRef, useState } from 'react';
-import { featuredItems, featuredItemsOf, widgetBootstrap } from '../../api/chatApi';
+import { featuredItemsOf } from '../../api/chatApi';
+import { takeFeaturedItems } from '../../api/featuredPrefetch';
 import { rememberPreferredChatName } from '../../api/sessionKeys';
 import { getChatRuntime } from '../../platform/runtime/chatRuntime';
 import { readProfileStorage, writeProfileStorage } from '../../platform/storage/profileStorage';
@@ -18,22 +19,14 @@ import {
   type FeaturedLoad,
 } from './featuredModel';
 
-const QUIET = { suppressErrorAlert: true };
-const PLACEMENT = 'above_chat_list';
+const NONE: FeaturedLoad = { entries: [], decision: null };
 
+/** The entries of a scope; the first load of the page's scope takes the request the app root started. */
 export async function loadFeaturedItems(scope: string): Promise<FeaturedLoad> {
-  const body = { widget_scope: scope, placement: PLACEMENT };
-  try {
-    const read = readBootstrapAnswer(await widgetBootstrap(body, QUIET), featuredItemsOf);
-    if (read) return read;
-  } catch {
-    /* falls back to the plain entries */
-  }
-  try {
-    return { entries: readFeaturedEntries(featuredItemsOf(await featuredItems(body, QUIET))), decision: null };
-  } catch {
-    return { entries: [], decision: null };
-  }
+  const got = await takeFeaturedItems(scope).catch(() => null);
+  if (!got) return NONE;
+  if (got.source === 'bootstrap') return readBootstrapAnswer(got.answer, featuredItemsOf) ?? NONE;
+  return { entries: readFeaturedEntries(featuredItemsOf(got.answer)), decision: null };
 }
 
 const namespace = () => {

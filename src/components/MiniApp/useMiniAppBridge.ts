@@ -118,7 +118,8 @@ export function useMiniAppBridge(host: MiniAppHost, frame: RefObject<HTMLIFrameE
       }
     };
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') close('escape');
+      // An Escape that closed a menu or a list inside the panel is spent.
+      if (event.key === 'Escape' && !event.defaultPrevented) close('escape');
     };
     window.addEventListener('message', onMessage);
     window.addEventListener('keydown', onKey);

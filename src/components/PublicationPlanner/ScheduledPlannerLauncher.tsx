@@ -62,6 +62,30 @@ function PlannerBody({ onClose }: { onClose: () => void }) {
   );
 }
 
+export interface PlannerTriggerProps {
+  compact?: boolean;
+  disabled?: boolean;
+  onOpen: () => void;
+}
+
+/** The trigger alone, for a header that keeps the dialog elsewhere (an icon button when compact). */
+export function PlannerTrigger({ compact, disabled, onOpen }: PlannerTriggerProps) {
+  return (
+    <button
+      type="button"
+      className={`qz-planner-trigger${compact ? ' is-compact' : ''}`}
+      aria-label={T.title}
+      title={T.title}
+      data-qzchat-planner-trigger=""
+      disabled={disabled}
+      onClick={onOpen}
+    >
+      <CalendarClock size={18} aria-hidden="true" />
+      {compact ? null : <span>{T.title}</span>}
+    </button>
+  );
+}
+
 export function ScheduledPlannerLauncher(props: ScheduledPlannerLauncherProps) {
   const [own, setOwn] = useState(false);
   const open = props.open ?? own;
@@ -72,17 +96,7 @@ export function ScheduledPlannerLauncher(props: ScheduledPlannerLauncherProps) {
   return (
     <>
       {props.hideTrigger ? null : (
-        <button
-          type="button"
-          className={`qz-planner-trigger${props.compact ? ' is-compact' : ''}`}
-          aria-label={T.title}
-          title={T.title}
-          disabled={props.disabled}
-          onClick={() => setOpen(true)}
-        >
-          <CalendarClock size={18} aria-hidden="true" />
-          {props.compact ? null : <span>{T.title}</span>}
-        </button>
+        <PlannerTrigger compact={props.compact} disabled={props.disabled} onOpen={() => setOpen(true)} />
       )}
       <DialogShell open={open} title={T.title} onOpenChange={setOpen} panelClassName="qz-planner-panel">
         {open ? <PlannerBody onClose={() => setOpen(false)} /> : null}

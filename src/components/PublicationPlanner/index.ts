@@ -1,1 +1,6 @@
-export { ScheduledPlannerLauncher, type ScheduledPlannerLauncherProps } from './ScheduledPlannerLauncher';
+export {
+  PlannerTrigger,
+  ScheduledPlannerLauncher,
+  type PlannerTriggerProps,
+  type ScheduledPlannerLauncherProps,
+} from './ScheduledPlannerLauncher';

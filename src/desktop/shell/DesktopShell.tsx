@@ -5,7 +5,12 @@ import { FileDragSelectionBar } from '../filedrag';
 import { useAppSelector } from '../../store/hooks';
 import { requestProfileManager } from '../profiles/flag';
 import { DesktopWorkspace, useDesktopLayout, useDesktopShortcuts, useRailProfile, type DesktopViewMode } from '../rail';
-import { emitFocusChatListSearch, emitOpenProfile, emitToggleChatSidebar } from '../../platform/events/desktopEvents';
+import {
+  emitFocusChatListSearch,
+  emitOpenProfile,
+  emitSelectUnread,
+  emitToggleChatSidebar,
+} from '../../platform/events/desktopEvents';
 import { TelephonyFrame, TelephonyPanel } from '../../components/Telephony';
 import { useChatInit } from './chatInit';
 import { useCallsSection } from './useCallsSection';
@@ -100,6 +105,13 @@ export function DesktopShell({
     showList();
     setTimeout(emitFocusChatListSearch, 0);
   }, [showList]);
+  // The list's header switches to the unread chats; the calls section gives the list its place back first.
+  const selectUnread = useCallback(() => {
+    if (callsShown) hideCalls();
+    showList();
+    setTimeout(emitSelectUnread, 0);
+  }, [callsShown, hideCalls, showList]);
+  const onSelectUnread = list ? selectUnread : undefined;
 
   useDesktopShortcuts({
     onToggleChatList: layout.toggleListCollapsed,
@@ -109,7 +121,7 @@ export function DesktopShell({
       if (chatActive) emitToggleChatSidebar();
     },
     onSelectChatListView: selectView,
-    // No list view shows the unread chats yet ("Новые"): the shortcut is left to the page.
+    onSelectUnread,
   });
 
   const slotContext: ShellSlotContext = {
@@ -144,6 +156,7 @@ export function DesktopShell({
         activeViewMode={viewMode}
         views={listViews}
         onSelectViewMode={selectView}
+        onSelectUnread={onSelectUnread}
         canUseStaffSections={staff}
         onOpenProfile={profilePanel && chatActive ? emitOpenProfile : undefined}
         showProfileHint={profilePanel}

@@ -152,7 +152,7 @@ export function startTaskModalHost(): void {
     element.id = ROOT_ID;
     document.body.appendChild(element);
   }
-  createRoot(element).render(<TaskModalHost />);
+  createRoot(element, { identifierPrefix: 'qz-task-' }).render(<TaskModalHost />);
 }
 
 export { ensureTaskSetup };

@@ -2,6 +2,7 @@
 // the local changes of a loaded message.
 import { type ActionReducerMapBuilder, type PayloadAction } from '@reduxjs/toolkit';
 import { windowNewerOf } from '../../api/decoders/messagePage';
+import { compareTimelineMessages } from '../../api/messageAdapter';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { learnSessionKey, toSessionKey } from '../../api/sessionKeys';
 import { matchEcho } from './echo';
@@ -12,6 +13,7 @@ import {
   isRemoved,
   markRemoved,
   mergeIds,
+  messageFor,
   overlaps,
   prepareIncoming,
   removeEverywhere,
@@ -41,6 +43,20 @@ function mergeEvents(current: AnyRecord[], incoming: AnyRecord[]): AnyRecord[] {
 }
 
 /** Prepares, matches and stores a fetched page; answers the ids that were kept. */
+/**
+ * Whether every message of the view sorts after the page's newest: messages that came live while the page was on
+ * its way (an empty view took them), which the page continues rather than contradicts.
+ */
+function allNewerThanPage(state: ChatMessagesState, viewIds: number[], pageIds: number[]): boolean {
+  if (!viewIds.length || !pageIds.length) return false;
+  let newest = messageFor(state, pageIds[0]);
+  for (const id of pageIds) {
+    const message = messageFor(state, id);
+    if (compareTimelineMessages(newest, message) < 0) newest = message;
+  }
+  return viewIds.every((id) => compareTimelineMessages(newest, messageFor(state, id)) < 0);
+}
+
 function takePage(state: ChatMessagesState, chatId: string, messages: Message[]): number[] {
   const ids: number[] = [];
   for (const raw of messages) {
@@ -192,7 +208,7 @@ export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>
         state.timelineEventsByChatId[payload.chatId] = sortedEvents(payload.timelineEvents);
       }
       const pageIds = takePage(state, payload.chatId, payload.messages);
-      const overlap = overlaps(view.ids, pageIds);
+      const overlap = overlaps(view.ids, pageIds) || allNewerThanPage(state, view.ids, pageIds);
       const replace = Boolean(action.meta.arg.resetToHead) || (payload.replacesStaleView === true && !overlap);
       if (pageIds.length && (overlap || replace)) {
         // "Holds the first / last id" is read on the updated view: a page that reaches an end speaks for it.

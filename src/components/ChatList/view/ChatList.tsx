@@ -7,7 +7,6 @@ import { LeftScreenHost } from '../../Settings';
 import { GroupsModalHost } from '../../SettingsTabs/GroupsModalHost';
 import { useDraftIndexMirror } from '../../ChatInput';
 import { activeFlowOf, TargetSelectionBar, TargetSelectionHeader, useTargetSelection } from '../../TargetSelection';
-import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
 import { BotsView, useBotsView, WorkingHoursBar } from '../../BotsView';
 import {
   ChatListFiltersButton,
@@ -258,7 +257,6 @@ function ChatListColumn({
           <h2 className="qz-chat-list__title">{listTitleOf(view)}</h2>
         )}
         {updating ? <UpdatingNotice compact={compact} /> : null}
-        {staff && !selectionMode && !compact ? <ScheduledPlannerLauncher compact /> : null}
         <div className="qz-chat-list__collapsed-slot" data-qzchat-collapsed-slot="true">
           {staff && view === 'chats' && !selectionMode && !compact ? (
             <ChatListFiltersButton
@@ -282,6 +280,7 @@ function ChatListColumn({
           filter={channelFiltered ? filter : null}
           bots={staff ? bots : null}
           staffMenu={compact ? null : staffTools.menu}
+          planner={staffTools.planner}
           startedChatKeys={startedKeys}
           startedChatsReady={list.bootstrapListReady}
           autoOpenBlocked={list.hasExplicitBootstrapTarget}

@@ -1,10 +1,10 @@
 // The staff tools of the list column: the staff menu for the header, the bots state with the bot dialogs'
-// openers for the bots view, and the dialogs they open (bot access and providers, the publication planner).
+// openers for the bots view, the dialogs they open (bot access and providers), and the publication planner's open
+// state, which the header shows.
 import { useCallback, useMemo, useState } from 'react';
 import { BotDialogsHost } from '../../BotDialogs';
 import type { BotDialogOpeners, BotsState, ProviderDialogState } from '../../BotsView';
 import { isActionable } from '../../BotsView/botsModel';
-import { ScheduledPlannerLauncher } from '../../PublicationPlanner';
 import { ChatListStaffActions } from '../../StaffActions';
 import { useAppSelector } from '../../../store/hooks';
 
@@ -47,17 +47,18 @@ export function useStaffTools({ staff, role, bots: plain, refresh, onOpenGroups 
     />
   ) : null;
   const dialogs = staff ? (
-    <>
-      <BotDialogsHost
-        userRole={role}
-        bots={bots}
-        accessOpen={accessOpen}
-        setAccessOpen={setAccessOpen}
-        providerState={providerState}
-        setProviderState={setProviderState}
-      />
-      {plannerOpen ? <ScheduledPlannerLauncher hideTrigger open onOpenChange={setPlannerOpen} /> : null}
-    </>
+    <BotDialogsHost
+      userRole={role}
+      bots={bots}
+      accessOpen={accessOpen}
+      setAccessOpen={setAccessOpen}
+      providerState={providerState}
+      setProviderState={setProviderState}
+    />
   ) : null;
-  return { menu, dialogs, bots };
+  const planner = useMemo(
+    () => (staff ? { open: plannerOpen, onOpenChange: setPlannerOpen } : null),
+    [staff, plannerOpen],
+  );
+  return { menu, dialogs, bots, planner };
 }

@@ -1,6 +1,7 @@
 // The quick-form mini app: a builder form drawn inside the mini-app panel instead of a frame; its submit hands the
 // typed values to the panel, which sends them through the launch's own session.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
+import { defaultFieldKinds } from '../../../tolvane/features/QzBuilder/runtime/defaultKinds';
 import { FormRuntime, type FormRuntimeHandle } from '../../../tolvane/features/QzBuilder/runtime/FormRuntime';
 import type { AnyRecord } from '../../../lib/object';
 import { Button } from '../../../tolvane/ui';
@@ -112,7 +113,7 @@ export function QzFormQuickMiniApp({ schema, host, onSubmit, onCancel }: QzFormQ
         {schema.description ? <p className="miniAppQuickDescription">{schema.description}</p> : null}
       </div>
       <div className="miniAppQzFormShell qz-forms-embed">
-        <FormRuntime ref={form} schema={document} ctx={ctx} />
+        <FormRuntime ref={form} schema={document} ctx={ctx} kinds={defaultFieldKinds()} />
       </div>
       {error ? (
         <p className="miniAppQuickGlobalError" role="alert">

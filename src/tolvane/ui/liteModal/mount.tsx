@@ -14,7 +14,8 @@ export function ensureLiteModalHost(): HTMLElement {
     document.body.appendChild(element);
   }
   if (!element.__qzLiteModalRoot) {
-    element.__qzLiteModalRoot = createRoot(element);
+    // Its own id prefix: ids of this root must not repeat the page root's (labels find their fields by id).
+    element.__qzLiteModalRoot = createRoot(element, { identifierPrefix: 'qz-lite-' });
     element.__qzLiteModalRoot.render(<QzLiteModalHost />);
   }
   return element;

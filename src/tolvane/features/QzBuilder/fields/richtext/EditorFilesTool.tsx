@@ -11,6 +11,8 @@ export type FileGroupComponent = ComponentType<VaRavozProps & RefAttributes<VaRa
 const PICTURE_ICON =
   '<svg xmlns="http://www.w3.org/2000/svg" width="17" height="17" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><rect x="3" y="3" width="18" height="18" rx="2"/><circle cx="9" cy="9" r="2"/><path d="m21 15-3.1-3.1a2 2 0 0 0-2.8 0L6 21"/></svg>';
 const COMMIT_DELAY_MS = 450;
+/** Each block's root gets its own id prefix, so that ids never repeat across the page's roots. */
+let filesRoots = 0;
 
 export const groupText = (value: unknown): string => {
   const text = typeof value === 'number' ? String(value) : typeof value === 'string' ? value.trim() : '';
@@ -107,7 +109,8 @@ export function createEditorFilesTool(Uploader: FileGroupComponent) {
       for (const name of ['pointerdown', 'mousedown'] as const) {
         holder.addEventListener(name, (event) => event.stopPropagation());
       }
-      this.root = createRoot(holder);
+      filesRoots += 1;
+      this.root = createRoot(holder, { identifierPrefix: `qz-ej-files-${filesRoots}-` });
       this.root.render(
         <FilesBlock
           Uploader={Uploader}
