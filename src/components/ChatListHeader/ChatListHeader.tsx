@@ -230,27 +230,16 @@ export function ChatListHeader(props: ChatListHeaderProps) {
       }}
     />
   );
-  // Without featured entries the top bar has nothing but the search button, which then sits beside the tabs.
-  const topBar = featuredShown || props.hideViewTabs === true;
   return (
     <div className="qz-list-head" data-qzchat-list-header="staff">
       <StaffTopBar
-        shown={topBar}
         pullable={featuredShown}
         staffMenu={props.staffMenu}
         featured={featured('header-stack')}
         searchButton={searchButton}
       />
       {plannerRow}
-      {topBar ? (
-        tabs
-      ) : (
-        <div className="qz-list-head__tabs-row">
-          {props.staffMenu}
-          {tabs}
-          {searchButton}
-        </div>
-      )}
+      {tabs}
       {view === 'bots' && bots ? (
         <BotSessionContext bots={bots} />
       ) : view === 'groups' ? (

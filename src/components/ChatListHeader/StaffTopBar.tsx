@@ -4,8 +4,6 @@ import { useState, type ReactNode } from 'react';
 import { useFeaturedPull } from './useFeaturedPull';
 
 export interface StaffTopBarProps {
-  /** False: the bar is not shown (the tabs row carries the menu and the search). */
-  shown: boolean;
   /** The featured entries are on the bar, so the pull works. */
   pullable: boolean;
   staffMenu?: ReactNode;
@@ -13,18 +11,14 @@ export interface StaffTopBarProps {
   searchButton: ReactNode;
 }
 
-export function StaffTopBar({ shown, pullable, staffMenu, featured, searchButton }: StaffTopBarProps) {
+export function StaffTopBar({ pullable, staffMenu, featured, searchButton }: StaffTopBarProps) {
   const [bar, setBar] = useState<HTMLDivElement | null>(null);
-  useFeaturedPull(bar, shown && pullable);
+  useFeaturedPull(bar, pullable);
   return (
-    <div
-      ref={setBar}
-      className={shown ? 'qz-list-head__top' : 'qz-list-head__top qz-list-head__top--empty'}
-      data-qzchat-staff-top-bar="true"
-    >
-      {shown ? staffMenu : null}
+    <div ref={setBar} className="qz-list-head__top" data-qzchat-staff-top-bar="true">
+      {staffMenu}
       <div className="qz-list-head__featured">{featured}</div>
-      {shown ? searchButton : null}
+      {searchButton}
     </div>
   );
 }

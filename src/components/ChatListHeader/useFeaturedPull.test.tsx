@@ -26,7 +26,7 @@ function List({ bodyAtStart }: { bodyAtStart: boolean }) {
     <div data-qzchat-list-root="true">
       <div data-testid="overlay" />
       <div data-qzchat-list-header="staff">
-        <StaffTopBar shown pullable featured={<span />} searchButton={<button type="button">Поиск</button>} />
+        <StaffTopBar pullable featured={<span />} searchButton={<button type="button">Поиск</button>} />
       </div>
       {body ? <div data-qzchat-chat-list-scroll="true" data-testid="body" /> : null}
     </div>
