@@ -38,8 +38,8 @@ test('scrolled through, recycled slots take the height of the row they show: row
           const heights = new Set();
           let steps = 0;
           let checked = 0;
-          const check = () => {
-            const slots = [...body.querySelectorAll('.qz-chat-list__slot')]
+          const placed = () =>
+            [...body.querySelectorAll('.qz-chat-list__slot')]
               .map((slot) => ({
                 at: Number(slot.getAttribute('aria-posinset')),
                 key: slot.querySelector(row)?.getAttribute('data-qzchat-row-key'),
@@ -47,6 +47,7 @@ test('scrolled through, recycled slots take the height of the row they show: row
                 height: slot.offsetHeight,
               }))
               .sort((a, b) => a.at - b.at);
+          const check = (slots) => {
             if (slots.length) checked += 1;
             for (const slot of slots) heights.add(slot.height);
             for (let i = 1; i < slots.length; i += 1) {
@@ -57,9 +58,21 @@ test('scrolled through, recycled slots take the height of the row they show: row
               if (Math.abs(gap - 2) > 1) faults.push(`${above.key} → ${below.key}: ${gap} px`);
             }
           };
-          // Two frames after each step: the observer's report of a re-used slot and the virtualizer's new layout.
+          // Each step is checked once the rows have settled: the same places and heights in three frames running
+          // (the observer's report of a re-used slot, the virtualizer's new layout and a page that came in).
+          let last = '';
+          let same = 0;
           const step = () => {
-            check();
+            const slots = placed();
+            const now = JSON.stringify(slots);
+            same = now === last ? same + 1 : 0;
+            last = now;
+            if (same < 2) {
+              requestAnimationFrame(step);
+              return;
+            }
+            same = 0;
+            check(slots);
             steps += 1;
             const end = body.scrollTop + body.clientHeight >= body.scrollHeight - 1;
             if (steps > 150 || (end && !body.querySelector('.qz-chat-list__end'))) {
@@ -67,7 +80,7 @@ test('scrolled through, recycled slots take the height of the row they show: row
               return;
             }
             body.scrollTop += 230;
-            requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(step)));
+            requestAnimationFrame(step);
           };
           requestAnimationFrame(step);
         }),
