@@ -46,6 +46,11 @@ export function setAvatarUrlResolver(resolver: UrlResolver | null): void {
   resolveAvatarUrl = resolver ?? ((value) => value);
 }
 
+/** The address an avatar value is shown from ('' for none). */
+export function avatarSourceOf(avatar: string | null | undefined): string {
+  return avatar ? resolveAvatarUrl(String(avatar).trim()) : '';
+}
+
 export interface UserAvatarProps extends Omit<ComponentPropsWithoutRef<typeof AvatarPrimitive.Root>, 'children'> {
   avatar?: string | null;
   userName?: string | null;
@@ -57,7 +62,7 @@ export const UserAvatar = forwardRef<ElementRef<typeof AvatarPrimitive.Root>, Us
   { avatar, userName, solidFallback = false, children, className, style, ...props },
   ref,
 ) {
-  const source = avatar ? resolveAvatarUrl(String(avatar).trim()) : '';
+  const source = avatarSourceOf(avatar);
   const fallbackStyle = { '--qz-avatar-bg': avatarBackground(userName, solidFallback) } as CSSProperties;
   return (
     <AvatarPrimitive.Root

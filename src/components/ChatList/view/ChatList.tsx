@@ -36,6 +36,7 @@ import { useRowRenderer } from './useRowRenderer';
 import { useSelfChat } from './useSelfChat';
 import { useStaffTools } from './useStaffTools';
 import './chatList.css';
+import './rowPaint.css';
 
 export { ChatListSkeleton } from './ChatListSkeleton';
 

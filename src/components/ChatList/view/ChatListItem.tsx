@@ -40,7 +40,10 @@ function ChatListItemView(props: ChatListItemProps) {
   const staffBadge = staff && !self ? staffBadgeOf(row) : null;
   const waiting = staff && stringOrNumberText(row.awaiting_since) !== '';
   const now = useMinuteTick(waiting || staffBadge?.kind === 'assistant');
-  const [menuOpen, setMenuOpen] = useState(false);
+  // Open for one row key: a recycled slot that shows another row shows it with its menu closed.
+  const [menuOpenFor, setMenuOpenFor] = useState<string | null>(null);
+  const menuOpen = menuOpenFor === key;
+  const setMenuOpen = (open: boolean) => setMenuOpenFor(open ? key : null);
   // The menu button exists only while the row is pointed at or focused: long lists mount many rows.
   const [hot, setHot] = useState(false);
   const menuAllowed =

@@ -1,9 +1,10 @@
 // The small marks of a row: the avatar (or the self chat's icon), the provider's icon and the unread badge.
 import { Bookmark, Globe } from 'lucide-react';
+import type { CSSProperties } from 'react';
 import { rowChannelCodeOf } from '../../../api/decoders/chat';
 import type { AnyRecord } from '../../../api/records';
 import { stringOrNumberText } from '../../../lib/values';
-import { cn, UserAvatarWithStatus } from '../../../tolvane/ui';
+import { avatarBackground, avatarInitials, avatarSourceOf, cn, UI_TEXTS } from '../../../tolvane/ui';
 import { MessengerMark, messengerOf } from '../../../tolvane/ui/messengerMark';
 import { providerTitleOf, type UnreadBadge } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
@@ -20,6 +21,8 @@ export function ProviderMark({ row, size = 14 }: { row: AnyRecord; size?: number
   return <Globe className="qz-chat-row__provider" size={size} aria-label={title} role="img" />;
 }
 
+const PICTURE_LOADED_ATTR = 'data-qzchat-loaded';
+
 export interface RowAvatarProps {
   row: AnyRecord;
   self: boolean;
@@ -35,13 +38,42 @@ export function RowAvatar({ row, self, compact, name, online }: RowAvatarProps) 
         <Bookmark size={compact ? 20 : 22} />
       </span>
     );
+  return <RowPicture source={avatarSourceOf(stringOrNumberText(row.chatIcon))} name={name} online={online} />;
+}
+
+/**
+ * The user avatar of a row, lighter than the UI kit's (no state, no effects: rows mount while the list scrolls):
+ * the picture, sized by the avatar before it loads, lies over the initials and hides them once loaded; a picture
+ * that fails to load is hidden.
+ */
+function RowPicture({ source, name, online }: { source: string; name: string; online: boolean }) {
+  const fallback = { '--qz-avatar-bg': avatarBackground(name) } as CSSProperties;
   return (
-    <UserAvatarWithStatus
-      className="qz-chat-row__avatar"
-      avatar={stringOrNumberText(row.chatIcon) || null}
-      userName={name}
-      isOnline={online}
-    />
+    <span
+      className="qz-ui-avatar qz-ui-user-avatar qz-chat-row__avatar"
+      role={name ? 'img' : undefined}
+      aria-label={name || undefined}
+    >
+      {source ? (
+        <img
+          key={source}
+          className="qz-ui-avatar__image qz-chat-row__picture"
+          src={source}
+          alt=""
+          decoding="async"
+          onLoad={(event) => event.currentTarget.setAttribute(PICTURE_LOADED_ATTR, '')}
+          onError={(event) => {
+            event.currentTarget.hidden = true;
+          }}
+        />
+      ) : null}
+      <span className="qz-ui-avatar__fallback qz-ui-user-avatar__fallback" style={fallback} aria-hidden="true">
+        {avatarInitials(name)}
+      </span>
+      {online ? (
+        <span className="qz-ui-avatar__badge" role="img" aria-label={UI_TEXTS.online} title={UI_TEXTS.online} />
+      ) : null}
+    </span>
   );
 }
 

@@ -1,7 +1,8 @@
-// The rows in their slots: absolutely placed and measured in a virtual list, or all of them in a short one (where
-// the reorder animation finds them by `data-qzchat-row`).
-import type { ReactNode } from 'react';
+// The rows in their slots: absolutely placed, measured and recycled (`slotPool.ts`) in a virtual list, or all of
+// them in a short one (where the reorder animation finds them by `data-qzchat-row`).
+import { useId, type ReactNode } from 'react';
 import type { DisplayRow } from './displayRows';
+import { clearMoved, useSlotPool } from './slotPool';
 import { LIST_VIEW_TEXTS as T } from './texts';
 import { SLOT_KEY_ATTR } from './useRovingRows';
 import type { useVirtualList } from './useVirtualList';
@@ -17,6 +18,11 @@ export interface RowSlotsProps {
 
 export function RowSlots({ rows, renderRow, tabKey, virtual, virtualizer }: RowSlotsProps) {
   const items = virtualizer.getVirtualItems();
+  const listId = useId();
+  const pool = useSlotPool(
+    items.flatMap((item) => rows[item.index]?.key ?? []),
+    virtualizer.measureElement,
+  );
   if (!virtual)
     return (
       <div className="qz-chat-list__rows" role="list" aria-label={T.rowsLabel}>
@@ -33,32 +39,39 @@ export function RowSlots({ rows, renderRow, tabKey, virtual, virtualizer }: RowS
         ))}
       </div>
     );
+  // The slots stay in slot order, so React never moves a row's elements; the list owns them in row order for
+  // assistive technology.
+  const placed = items.flatMap((item) => {
+    const entry = rows[item.index];
+    return entry ? [{ item, entry, slot: pool.slotOf(entry.key) }] : [];
+  });
+  const owns = placed.map((place) => `${listId}-${place.slot}`).join(' ');
+  placed.sort((a, b) => a.slot - b.slot);
   return (
     <div
       className="qz-chat-list__virtual"
       role="list"
       aria-label={T.rowsLabel}
+      aria-owns={owns}
       style={{ height: virtualizer.getTotalSize() }}
     >
-      {items.map((item) => {
-        const entry = rows[item.index];
-        if (!entry) return null;
-        return (
-          <div
-            key={entry.key}
-            ref={virtualizer.measureElement}
-            data-index={item.index}
-            role="listitem"
-            aria-setsize={rows.length}
-            aria-posinset={item.index + 1}
-            {...{ [SLOT_KEY_ATTR]: entry.key }}
-            className="qz-chat-list__slot"
-            style={{ transform: `translateY(${item.start}px)` }}
-          >
-            {renderRow(entry, entry.key === tabKey)}
-          </div>
-        );
-      })}
+      {placed.map(({ item, entry, slot }) => (
+        <div
+          key={pool.nameOf(slot)}
+          ref={pool.refFor(entry.key)}
+          id={`${listId}-${slot}`}
+          data-index={item.index}
+          role="listitem"
+          aria-setsize={rows.length}
+          aria-posinset={item.index + 1}
+          {...{ [SLOT_KEY_ATTR]: entry.key }}
+          className="qz-chat-list__slot"
+          style={{ transform: `translateY(${item.start}px)` }}
+          onPointerEnter={(event) => clearMoved(event.currentTarget)}
+        >
+          {renderRow(entry, entry.key === tabKey)}
+        </div>
+      ))}
     </div>
   );
 }

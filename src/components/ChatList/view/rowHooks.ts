@@ -11,6 +11,8 @@ export function useMinuteTick(enabled: boolean): number {
   const [now, setNow] = useState(() => Date.now());
   useEffect(() => {
     if (!enabled) return undefined;
+    // A recycled slot's clock may have stood still since it was made: it starts from the current time.
+    setNow((last) => (Date.now() - last > 1_000 ? Date.now() : last));
     const timer = setInterval(() => setNow(Date.now()), 30_000);
     return () => clearInterval(timer);
   }, [enabled]);

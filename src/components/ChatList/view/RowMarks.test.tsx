@@ -1,0 +1,23 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { RowAvatar } from './RowMarks';
+
+const avatar = (chatIcon: string) =>
+  render(<RowAvatar row={{ chatIcon }} self={false} compact={false} name="Анна Клиентова" online={false} />);
+
+it('a row avatar shows the initials under its picture until it loads, and only the initials if it fails', () => {
+  const { container, rerender } = avatar('https://chat.example/a.png');
+  const picture = () => container.querySelector('img');
+  expect(screen.getByRole('img', { name: 'Анна Клиентова' }).textContent).toBe('АК');
+  expect(picture()?.hasAttribute('data-qzchat-loaded')).toBe(false);
+  fireEvent.load(picture()!);
+  expect(picture()?.hasAttribute('data-qzchat-loaded')).toBe(true);
+
+  // Another picture (a recycled row) starts over: not loaded, not hidden.
+  rerender(
+    <RowAvatar row={{ chatIcon: 'https://chat.example/b.png' }} self={false} compact={false} name="Б" online={false} />,
+  );
+  expect(picture()?.hasAttribute('data-qzchat-loaded')).toBe(false);
+  fireEvent.error(picture()!);
+  expect(picture()?.hidden).toBe(true);
+  expect(screen.getByRole('img', { name: 'Б' }).textContent).toBe('Б');
+});
