@@ -4,18 +4,14 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { manyChats } from '../lib/chat-fixtures.mjs';
 import { withWorld } from '../lib/harness.mjs';
-import { fakeProfile } from '../lib/profiles.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-list0002';
 const SCROLL = '[data-qzchat-chat-list-scroll="true"]';
 const ROW = '[data-qzchat-row-key]';
 
 const world = {
-  host: (origin) => ({
-    profiles: [fakeProfile(origin, PROFILE_ID)],
-    activeProfileId: PROFILE_ID,
-    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-  }),
+  host: (origin) => signedInHost(origin, PROFILE_ID),
   browser: { viewport: { width: 1200, height: 760 } },
 };
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { manyChats } from '../lib/chat-fixtures.mjs';
 import { eventually, withWorld } from '../lib/harness.mjs';
-import { fakeProfile } from '../lib/profiles.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-list0001';
 const LIST = '[data-qzchat-list-root="true"]';
@@ -13,11 +13,7 @@ const ROW = '[data-qzchat-row-key]';
 const WINDOW = '[data-qzchat-target="chat-window"]';
 
 const world = {
-  host: (origin) => ({
-    profiles: [fakeProfile(origin, PROFILE_ID)],
-    activeProfileId: PROFILE_ID,
-    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-  }),
+  host: (origin) => signedInHost(origin, PROFILE_ID),
   browser: { viewport: { width: 1200, height: 760 } },
 };
 

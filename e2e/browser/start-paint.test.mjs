@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { lifelikeChats } from '../lib/chat-fixtures.mjs';
 import { artifactPath, eventually, withWorld } from '../lib/harness.mjs';
-import { fakeProfile } from '../lib/profiles.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
 
 const PROFILE_ID = 'p-paint001';
 const NAMESPACE_PREFIX = `dezavu.profile.profile.${PROFILE_ID}.`;
@@ -14,11 +14,7 @@ const REAL_ROW = '#DeZavuRoot [data-qzchat-row-key]';
 const ENTRY = 'script[type="module"][src="./script.js"]';
 
 const world = {
-  host: (origin) => ({
-    profiles: [fakeProfile(origin, PROFILE_ID)],
-    activeProfileId: PROFILE_ID,
-    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-  }),
+  host: (origin) => signedInHost(origin, PROFILE_ID),
   browser: { viewport: { width: 1200, height: 760 } },
 };
 

@@ -8,17 +8,13 @@ import { chatRecord, conversation, conversationEvents, message } from '../fake-b
 import { eventually, withWorld } from '../lib/harness.mjs';
 import { buildTimelinePage, withTimelinePage } from '../lib/timeline-page.mjs';
 import { controlPageActivity, setPageActivity } from '../lib/page-activity.mjs';
-import { fakeProfile } from '../lib/profiles.mjs';
+import { signedInHost } from '../lib/profiles.mjs';
 
 const SCROLLER = '[data-qzchat-scroll-container="true"]';
 
 const PROFILE_ID = 'p-timeline01';
 const signedIn = {
-  host: (origin) => ({
-    profiles: [fakeProfile(origin, PROFILE_ID)],
-    activeProfileId: PROFILE_ID,
-    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-  }),
+  host: (origin) => signedInHost(origin, PROFILE_ID),
   browser: { viewport: { width: 1200, height: 800 } },
 };
 

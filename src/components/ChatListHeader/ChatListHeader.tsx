@@ -68,6 +68,97 @@ function useSearchOpen(text: string, report?: (open: boolean) => void) {
   return [shown, setOpen] as const;
 }
 
+interface ShellRequestsArgs {
+  list: ChatListHeaderProps['list'];
+  staff: boolean;
+  searchOpen: boolean;
+  setSearchOpen: (open: boolean) => void;
+  setView: (view: HeaderView) => void;
+}
+
+/** The shell's "show unread" and "focus the search" requests. */
+function useShellRequests({ list, staff, searchOpen, setSearchOpen, setView }: ShellRequestsArgs) {
+  useWindowEvent(EVENTS.selectUnread, () => {
+    setView('chats');
+    list.setUnreadOnly(!list.unreadOnly);
+  });
+  // The field opens, and the event goes again once its input is there.
+  const refocus = useRef(false);
+  useWindowEvent(EVENTS.focusChatListSearch, () => {
+    if (!staff || searchOpen) return;
+    refocus.current = true;
+    setSearchOpen(true);
+  });
+  useEffect(() => {
+    if (!searchOpen || !refocus.current) return;
+    refocus.current = false;
+    focusListSearch();
+  }, [searchOpen]);
+}
+
+interface SearchPanelProps {
+  value: string;
+  onChange: (text: string) => void;
+  placeholder: string;
+  loading: boolean;
+  onClose: () => void;
+  plannerRow: ReactNode;
+}
+
+/** The staff search panel: the field over the whole header and its close button. */
+function SearchPanel({ value, onChange, placeholder, loading, onClose, plannerRow }: SearchPanelProps) {
+  return (
+    <div className="qz-list-head" data-qzchat-list-header="search">
+      <div className="qz-list-head__search-panel">
+        <ChatListSearchField value={value} onChange={onChange} placeholder={placeholder} />
+        <ChatListIconButton
+          icon={
+            loading ? <span className="qz-list-head__spinner" aria-hidden="true" /> : <X size={18} aria-hidden="true" />
+          }
+          title={loading ? T.closeSearchLoading : T.closeSearch}
+          onClick={onClose}
+        />
+      </div>
+      {plannerRow}
+    </div>
+  );
+}
+
+interface ViewHeaderProps extends Pick<ChatListHeaderProps, 'list' | 'view' | 'bots' | 'facets' | 'filter'> {
+  plannerAction: ReactNode;
+  health: ReturnType<typeof channelHealthSummaryOf> | null;
+}
+
+/** The staff view's own header under the tabs: the bot's sessions, the groups search or the filter bar. */
+function ViewHeader({ list, view, bots, facets, filter, plannerAction, health }: ViewHeaderProps) {
+  if (view === 'bots' && bots) return <BotSessionContext bots={bots} />;
+  if (view === 'groups') {
+    return (
+      <div className="qz-list-head__filters">
+        <ChatListSearchField
+          value={list.q}
+          onChange={list.setQ}
+          placeholder={T.placeholderGroups}
+          actions={plannerAction}
+        />
+      </div>
+    );
+  }
+  return <FilterBar list={list} staffNavigation showSearch={false} facets={facets} filter={filter} health={health} />;
+}
+
+/** The folded list's header: the open planner and the button that asks the shell to expand for a search. */
+function CompactHeader({ plannerRow, onSearch }: { plannerRow: ReactNode; onSearch?: () => void }) {
+  return (
+    <div className="qz-list-head qz-list-head--compact" data-qzchat-list-header="compact">
+      {plannerRow}
+      {onSearch ? (
+        <ChatListIconButton icon={<Search size={18} aria-hidden="true" />} title={T.searchChats} onClick={onSearch} />
+      ) : null}
+    </div>
+  );
+}
+
 export function ChatListHeader(props: ChatListHeaderProps) {
   const { list, view, staff, bots } = props;
   // The shell reads choosing the current view again as "fold the list", so only a change is passed on.
@@ -103,22 +194,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
     setView('chats');
     list.setUnreadOnly(true);
   };
-  useWindowEvent(EVENTS.selectUnread, () => {
-    setView('chats');
-    list.setUnreadOnly(!list.unreadOnly);
-  });
-  // The shell asks for the search: the field opens, and the event goes again once its input is there.
-  const refocus = useRef(false);
-  useWindowEvent(EVENTS.focusChatListSearch, () => {
-    if (!staff || searchOpen) return;
-    refocus.current = true;
-    setSearchOpen(true);
-  });
-  useEffect(() => {
-    if (!searchOpen || !refocus.current) return;
-    refocus.current = false;
-    focusListSearch();
-  }, [searchOpen]);
+  useShellRequests({ list, staff, searchOpen, setSearchOpen, setView });
 
   const featured = (variant: 'strip' | 'header-stack', renderEntries = true) => (
     <FeaturedChatEntries
@@ -159,20 +235,7 @@ export function ChatListHeader(props: ChatListHeaderProps) {
   ) : null;
   const plannerAction = planner ? <PlannerTrigger compact onOpen={() => planner.onOpenChange(true)} /> : null;
 
-  if (props.compact) {
-    return (
-      <div className="qz-list-head qz-list-head--compact" data-qzchat-list-header="compact">
-        {plannerRow}
-        {props.onCompactSearchClick ? (
-          <ChatListIconButton
-            icon={<Search size={18} aria-hidden="true" />}
-            title={T.searchChats}
-            onClick={props.onCompactSearchClick}
-          />
-        ) : null}
-      </div>
-    );
-  }
+  if (props.compact) return <CompactHeader plannerRow={plannerRow} onSearch={props.onCompactSearchClick} />;
   if (!staff) {
     if (props.isUser) return featured('strip', false);
     return (
@@ -191,33 +254,18 @@ export function ChatListHeader(props: ChatListHeaderProps) {
     );
   }
   if (searchOpen) {
-    const close = () => {
-      setSearchText('');
-      setSearchOpen(false);
-    };
-    const loading = list.isSearchMode && list.listLoading && !botsSearch;
     return (
-      <div className="qz-list-head" data-qzchat-list-header="search">
-        <div className="qz-list-head__search-panel">
-          <ChatListSearchField
-            value={searchText}
-            onChange={setSearchText}
-            placeholder={searchPlaceholder(view, list.unreadOnly, bots)}
-          />
-          <ChatListIconButton
-            icon={
-              loading ? (
-                <span className="qz-list-head__spinner" aria-hidden="true" />
-              ) : (
-                <X size={18} aria-hidden="true" />
-              )
-            }
-            title={loading ? T.closeSearchLoading : T.closeSearch}
-            onClick={close}
-          />
-        </div>
-        {plannerRow}
-      </div>
+      <SearchPanel
+        value={searchText}
+        onChange={setSearchText}
+        placeholder={searchPlaceholder(view, list.unreadOnly, bots)}
+        loading={list.isSearchMode && list.listLoading && !botsSearch}
+        onClose={() => {
+          setSearchText('');
+          setSearchOpen(false);
+        }}
+        plannerRow={plannerRow}
+      />
     );
   }
   const searchButton = (
@@ -240,27 +288,15 @@ export function ChatListHeader(props: ChatListHeaderProps) {
       />
       {plannerRow}
       {tabs}
-      {view === 'bots' && bots ? (
-        <BotSessionContext bots={bots} />
-      ) : view === 'groups' ? (
-        <div className="qz-list-head__filters">
-          <ChatListSearchField
-            value={list.q}
-            onChange={list.setQ}
-            placeholder={T.placeholderGroups}
-            actions={plannerAction}
-          />
-        </div>
-      ) : (
-        <FilterBar
-          list={list}
-          staffNavigation
-          showSearch={false}
-          facets={props.facets}
-          filter={props.filter}
-          health={health}
-        />
-      )}
+      <ViewHeader
+        list={list}
+        view={view}
+        bots={bots}
+        facets={props.facets}
+        filter={props.filter}
+        plannerAction={plannerAction}
+        health={health}
+      />
     </div>
   );
 }
