@@ -10,6 +10,7 @@ function afterTwoFrames(run: () => void): void {
 }
 
 export function revealField(container: HTMLElement | null, nodeId: string, key: string): void {
+  const focusedBefore = typeof document === 'undefined' ? null : document.activeElement;
   afterTwoFrames(() => {
     if (!container) return;
     const candidates = [...container.querySelectorAll<HTMLElement>('[data-qz-node-id]')].filter(
@@ -19,6 +20,8 @@ export function revealField(container: HTMLElement | null, nodeId: string, key: 
     if (!element) return;
     element.classList.add('qz-rt-attn');
     window.setTimeout(() => element.classList.remove('qz-rt-attn'), 1200);
+    // The user went on meanwhile (another control has the focus): the jump does not pull them back.
+    if (document.activeElement !== focusedBefore) return;
     element.scrollIntoView?.({ behavior: 'smooth', block: 'center' });
     element.querySelector<HTMLElement>(FOCUSABLE)?.focus({ preventScroll: true });
   });
