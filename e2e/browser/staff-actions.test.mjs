@@ -116,7 +116,8 @@ test('the staff menu: entries, bot providers, bot access and the chat app dialog
     await page.getByPlaceholder('Поиск роли…').fill('стаж');
     await page.getByRole('option', { name: 'Стажёры (#8)' }).click();
     await page.getByRole('button', { name: 'Выдать' }).click();
-    await access.getByText('Стажёры (#8)').waitFor();
+    // The granted role's row (the role picker may still show the same name).
+    await access.getByRole('cell', { name: 'Стажёры (#8)' }).waitFor();
     const grants = (await control.calls()).filter((call) => call.chatMethod === 'botAccessGrant');
     assert.deepEqual(
       grants.map((call) => [call.fields.bot_service_code, call.fields.role_id, call.fields.level]),

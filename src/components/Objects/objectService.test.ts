@@ -166,8 +166,11 @@ describe('view templates', () => {
       { uuid: A, type_code: 'QZ_TASK', view: { type: 'template', assets: { js: ['https://evil.example/t.js'] } } },
       'full',
     )!;
+    // Other files of the shared test page may have left their own scripts: only what this render adds counts.
+    const scripts = document.querySelectorAll('script').length;
     await renderObjectTemplate(container, object);
-    expect(document.querySelectorAll('script').length).toBe(0);
+    expect(document.querySelectorAll('script').length).toBe(scripts);
+    expect(document.querySelector('script[src*="evil.example"]')).toBeNull();
     expect(container.textContent).toBe('Не удалось загрузить шаблон вида объекта');
     const bare = resolvedObjectOf({ uuid: B, view: { type: 'template' } }, 'full')!;
     await renderObjectTemplate(container, bare);
