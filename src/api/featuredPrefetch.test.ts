@@ -10,6 +10,11 @@ const LIST = { data: { surface: 'list', open: null, items: [{ id: 'a' }] } };
 const signedIn = () => setChatRuntime({ target: 'desktop', profileId: 'p-saved', sessionToken: 'saved-session-token' });
 
 beforeEach(() => {
+  // A clean page: no runtime or session left by an earlier file of the shared test page.
+  window.QZ_CHAT_RUNTIME = {};
+  window.QZ_SESSION = null;
+  sessionStorage.clear();
+  localStorage.clear();
   resetFeaturedPrefetch();
   bootstrap.mockReset().mockResolvedValue(LIST);
   featured.mockReset().mockResolvedValue({ items: [{ id: 'b' }] });

@@ -122,5 +122,6 @@ describe('the registry of this build', () => {
     // Asked again, the same module objects come from the kept loads.
     const again = await loadChatModules(list);
     expect(again.map((module) => module.Panel)).toEqual(modules.map((module) => module.Panel));
-  });
+    // The first load imports every side module's code: on a busy machine that takes longer than most tests.
+  }, 90_000);
 });

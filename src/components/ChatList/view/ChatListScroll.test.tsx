@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { ChatListScroll, type ChatListScrollProps } from './ChatListScroll';
 import type { DisplayRow } from './displayRows';
 
@@ -118,7 +118,7 @@ it('a list from the snapshot keeps its rows in place while it loads (the header 
   const body = view.container.querySelector('.qz-chat-list__scroll');
   // Nothing above the first row that would push it down when the rows are replaced.
   expect(body?.textContent?.startsWith('regular|session:S-0|0')).toBe(true);
-  expect(screen.queryByRole('status')).toBeNull();
+  expect(within(view.container).queryByRole('status')).toBeNull();
   view.rerender(<ChatListScroll {...props({ fromCache: true, loadFailed: true, onRetry })} />);
   expect(screen.getByText('Не удалось обновить список')).toBeTruthy();
   fireEvent.click(screen.getByRole('button', { name: 'Повторить' }));

@@ -28,7 +28,11 @@ beforeEach(() => {
   typeQueries.length = 0;
   document.body.replaceChildren();
 });
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  // The popovers and tooltips live on the body: none is left for the next file of the shared test page.
+  document.body.innerHTML = '';
+});
 
 describe('the reference assistant', () => {
   it('offers "@OBJECT" after a blank, not inside a word, and never on secret or date fields', () => {
