@@ -1,6 +1,4 @@
 // The chat list column's user texts.
-import { START_PAINT_TEXTS } from '../../StartPaint/texts';
-
 export const LIST_VIEW_TEXTS = {
   title: 'Чаты',
   groupsTitle: 'Группы',
@@ -12,7 +10,7 @@ export const LIST_VIEW_TEXTS = {
   emptyGroups: 'Групп не найдено',
   emptyChannel: 'Диалогов в этом канале нет',
   empty: 'Диалогов нет',
-  syncing: START_PAINT_TEXTS.updating,
+  syncing: 'Обновляем список…',
   syncFailed: 'Не удалось обновить список',
   showMore: 'Показать ещё',
   showMoreCompact: '…',
