@@ -1,5 +1,5 @@
 /* global window, document */
-// Bundled by e2e/browser/settings.test.mjs into a script it runs inside the signed-in app page: the settings
+// Bundled by e2e/lib/settings-page.mjs (for the settings browser tests) into a script run inside the signed-in app page: the settings
 // screens in a column where the chat list stands, and the working-hours, groups and site widget windows. The
 // staff menu opens these in the app; the test drives `window.__settingsHarness`.
 import { createElement as h, useEffect, useState } from 'react';
