@@ -2,7 +2,8 @@
 import { asRecord } from './records';
 import { getChatRuntime, readProfileStorage, writeProfileStorage } from './runtimeAccess';
 
-const PERSON_ID_KEY = 'qz_me_person_id';
+/** The profile storage key of the signed-in person's id (the start paint checks it before the page's script runs). */
+export const PERSON_ID_KEY = 'qz_me_person_id';
 const DEFAULT_AVATAR_PATH = '/templates/sections/Chat/assets/user.png';
 
 let myPersonId: number | null = null;

@@ -1,6 +1,6 @@
 // Root of the chat application: the sign-in page until the backend knows the user, then the desktop shell.
 import './DesktopApp.css';
-import { lazy, Suspense, useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useLayoutEffect, useState } from 'react';
 import { Provider } from 'react-redux';
 import type { AppStore } from '../store';
 import { AppNotices } from '../desktop/shell/AppNotices';
@@ -16,6 +16,7 @@ import { GroupInviteDialog, PublicGroupDialog } from '../components/GroupInvites
 import { installNotificationRoads } from './notificationRoads';
 import { addExtendedFaces } from './extendedFaces';
 import { afterFirstFrame } from '../lib/screenMarks';
+import { dismissStartPaint } from '../components/StartPaint/handOver';
 import { startFeaturedItems } from '../api/featuredPrefetch';
 import { widgetScopeOf } from '../components/FeaturedEntries/featuredModel';
 
@@ -86,6 +87,11 @@ export default function DesktopApp() {
   startFeaturedItems(widgetScopeOf());
   const { status, error, problem, refresh } = useCurrentUserCheck();
   const startList = useStartList(status);
+  // The first-paint script's stored list stays until this render shows the shell (in the same frame) or the check
+  // answered otherwise.
+  useLayoutEffect(() => {
+    if (status !== 'checking' || startList) dismissStartPaint();
+  }, [status, startList]);
   useObjectService(status === 'authenticated');
   useEffect(() => afterFirstFrame(() => void addExtendedFaces()), []);
   return (

@@ -11,6 +11,7 @@ import { getMyPersonId } from '../api/person';
 import { dropListSnapshots, loadStartSnapshot } from '../components/ChatList/state/startSnapshot';
 import { publishDesktopConfig } from '../platform/runtime/globals';
 import { ThemeProvider } from '../tolvane/ui/theme/ThemeProvider';
+import { dismissStartPaint } from '../components/StartPaint/handOver';
 import { loadPageFonts } from './pageFonts';
 import { profilePage, rendersAsFirstRun, TitleFrame } from './profilePage';
 import { PRERENDERED_SCREEN_SELECTOR, rememberServers, revealRoot } from './startHint';
@@ -46,6 +47,7 @@ function hydratePrerendered(record: DesktopBootstrapResult): boolean {
 }
 
 export function showProfileManager(record: DesktopBootstrapResult): void {
+  dismissStartPaint();
   rememberServers(record);
   if (hydratePrerendered(record)) return;
   // Rendered and committed in this task, its effects included: the screen goes out with the next frame instead of

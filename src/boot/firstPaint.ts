@@ -2,7 +2,19 @@
 // to the built page in place of the entry script's tag): it applies the stored theme and starts the entry script.
 // A user without servers gets the prerendered first-run screen painted first, and the entry script (its evaluation
 // holds the page for a while) once that frame is out; a user who has servers never sees the prerendered screen:
-// it stays hidden and the entry script starts at once.
+// it stays hidden. A returning user's start asks the shell for its record at once: when the record allows the
+// profile's stored start paint (src/components/StartPaint), that paint goes out first and the entry script follows
+// the frame; otherwise the entry script starts as soon as the record (or the wait for it) is over.
+import {
+  dismissStartPaint,
+  revealStartPaint,
+  showStartPaint,
+  START_LIST_MARK,
+} from '../components/StartPaint/handOver';
+import type { PaintNode } from '../components/StartPaint/paintTree';
+import { startPaintFor } from '../components/StartPaint/paintRecord';
+import { shareEarlyBootstrap } from '../platform/bridge/earlyBootstrap';
+import { isProfileManagerRequested } from '../desktop/profiles/flag';
 import { SCREEN_VISIBLE_MARK } from '../desktop/profiles/screenMark';
 import { applyStoredThemeMode } from '../tolvane/ui/theme/appearance';
 import { FONT, PAGE_FONTS_WAIT_MS, SAMPLE_TEXT } from './pageFonts';
@@ -16,6 +28,8 @@ import {
 
 /** A page that paints nothing for this long (hidden at start, say) starts its entry script anyway. */
 const ENTRY_WAIT_MS = 500;
+/** The start paint waits this long for the shell's record; later, the entry script starts without it. */
+const RECORD_WAIT_MS = 300;
 
 const ownTag = document.currentScript;
 const entry = ownTag?.getAttribute(ENTRY_ATTRIBUTE) ?? null;
@@ -36,12 +50,15 @@ function startEntry(): void {
  * A user who has servers opens the chat application next: its chunks and style sheets are fetched while the entry
  * script runs, instead of after it (the module loader finds them in the page's cache then).
  */
+const styleLinks: HTMLLinkElement[] = [];
+
 function preloadApplication(): void {
   for (const file of applicationFiles) {
     const link = document.createElement('link');
     if (file.endsWith('.css')) {
       link.rel = 'preload';
       link.as = 'style';
+      styleLinks.push(link);
     } else {
       link.rel = 'modulepreload';
     }
@@ -63,8 +80,69 @@ function facesLoaded(since: number): boolean {
   }
 }
 
+function markOnce(name: string): void {
+  if (!performance.getEntriesByName(name).length) performance.mark(name);
+}
+
 function markVisible(): void {
-  if (!performance.getEntriesByName(SCREEN_VISIBLE_MARK).length) performance.mark(SCREEN_VISIBLE_MARK);
+  markOnce(SCREEN_VISIBLE_MARK);
+}
+
+function afterBody(then: () => void): void {
+  if (document.body) then();
+  else document.addEventListener('DOMContentLoaded', then, { once: true });
+}
+
+/**
+ * The stored list goes out with the first frame that has the application's style sheets and the typeface (hidden
+ * until then); without them in time it goes again. The entry script starts after that frame.
+ */
+function paintStored(tree: PaintNode): void {
+  if (!showStartPaint(tree)) {
+    startEntry();
+    return;
+  }
+  const since = performance.now();
+  const step = () => {
+    if (stylesheetsLoaded() && facesLoaded(since)) {
+      revealStartPaint();
+      setTimeout(() => {
+        markOnce(START_LIST_MARK);
+        startEntry();
+      }, 0);
+    } else if (performance.now() - since > ENTRY_WAIT_MS) {
+      dismissStartPaint();
+      startEntry();
+    } else requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+/**
+ * Asks the shell for its record (the boot takes the answer) and paints the stored list when the record allows it;
+ * the entry script starts once that frame is out, or when there is nothing to paint.
+ */
+function startReturning(ipc: NonNullable<Window['__DEZAVU_IPC__']>): void {
+  // The chat application's own style sheets, applied while the record is on its way instead of when the chunks load
+  // (the module loader finds them): the stored list needs them.
+  for (const link of styleLinks) link.rel = 'stylesheet';
+  const answer = ipc.invoke('qz_desktop_bootstrap', {});
+  shareEarlyBootstrap(answer);
+  let decided = false;
+  const decide = (record: unknown) => {
+    if (decided) return;
+    decided = true;
+    const tree = record ? startPaintFor(record) : null;
+    if (!tree) {
+      startEntry();
+      return;
+    }
+    afterBody(() => paintStored(tree));
+  };
+  answer.then(decide, () => decide(null));
+  setTimeout(() => decide(null), RECORD_WAIT_MS);
+  // A window that paints no frame meanwhile (hidden since) starts the entry script anyway.
+  setTimeout(startEntry, RECORD_WAIT_MS + ENTRY_WAIT_MS);
 }
 
 /**
@@ -82,7 +160,13 @@ function afterScreenPainted(then: () => void): void {
 }
 
 applyStoredThemeMode();
-if (hasServersHint() || typeof requestAnimationFrame !== 'function' || document.visibilityState === 'hidden') {
+const ipc = window.__DEZAVU_IPC__;
+const shown = document.visibilityState !== 'hidden';
+if (hasServersHint() && ipc && shown && typeof requestAnimationFrame === 'function' && !isProfileManagerRequested()) {
+  hidePrerenderedScreen();
+  preloadApplication();
+  startReturning(ipc);
+} else if (hasServersHint() || typeof requestAnimationFrame !== 'function' || !shown) {
   startEntry();
   if (hasServersHint()) {
     hidePrerenderedScreen();

@@ -3,6 +3,7 @@ import type { DesktopBootstrapResult } from '../../platform/bridge/records';
 import { CONSOLE } from '../../platform/texts';
 import { loadDesktopBootstrap, previewBootstrap } from './bootstrap';
 import { publishDesktopConfig } from '../../platform/runtime/globals';
+import { shareEarlyBootstrap } from '../../platform/bridge/earlyBootstrap';
 
 function record(telephony: unknown): DesktopBootstrapResult {
   return {
@@ -35,6 +36,20 @@ describe('loadDesktopBootstrap', () => {
     expect(window.QZ_DESKTOP_BOOTSTRAP).toBe(answer);
     expect(window.QZ_DESKTOP_CONFIG).toBe(answer.activeConfig);
     expect(window.QZ_TELEPHONY_CONFIG).toEqual({ sip: { server: 'wss://pbx' } });
+  });
+
+  it('takes the first-paint script’s answer once, and asks the shell again if it failed', async () => {
+    const early = record(null);
+    const later = record({ sip: {} });
+    const invoke = vi.fn(async () => later);
+    host(invoke);
+    shareEarlyBootstrap(Promise.resolve(early));
+    expect(await loadDesktopBootstrap()).toBe(early);
+    expect(invoke).not.toHaveBeenCalled();
+    expect(await loadDesktopBootstrap()).toBe(later);
+    shareEarlyBootstrap(Promise.reject(new Error('IPC request failed')));
+    expect(await loadDesktopBootstrap()).toBe(later);
+    expect(invoke).toHaveBeenCalledTimes(2);
   });
 
   it.each([

@@ -1,4 +1,5 @@
 // Who is signed in, and the session the page and the shell keep for the active profile.
+import { dropStartPaint } from '../../components/StartPaint/paintRecord';
 import { answerUserOf, lastUserOf, meAnswerOf } from '../../api/decoders/account';
 import { answerCodeOf, answerErrorTextOf } from '../../api/decoders/envelope';
 import { desktopApiUrl } from '../../api/desktopGuard';
@@ -49,6 +50,7 @@ function accountRequest(path: string) {
 
 export async function clearSignedInSession(): Promise<void> {
   clearStaleSessionCarriers({ preserveServerAccess: true, clearDesktopProfileFallback: true });
+  dropStartPaint(getChatRuntime().storageNamespace);
   const profileId = getChatRuntime().profileId;
   if (profileId) await clearProfileSession(profileId).catch(() => undefined);
 }

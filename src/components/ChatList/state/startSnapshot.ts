@@ -4,6 +4,7 @@
 // as. A profile without a saved session drops its snapshots at start, and the app root drops them when the check
 // finds the session invalid, so a signed-out session's list never shows.
 import { idbKvDelete, idbKvGet } from '../../../platform/storage/cacheDatabase';
+import { dropStartPaint } from '../../StartPaint/paintRecord';
 import { snapshotKey, usableSnapshot, type ChatRow, type ChatScope, type ListSnapshot } from './listSnapshot';
 
 /** The scopes a list starts in: the staff's dialogs, everyone else's whole list. */
@@ -82,9 +83,10 @@ export function forgetStartSnapshot(): void {
   held = null;
 }
 
-/** Deletes the profile's list snapshots (a signed-out or invalid session) and forgets the held one. */
+/** Deletes the profile's list snapshots and its start paint (a signed-out or invalid session), forgets the held one. */
 export async function dropListSnapshots(namespace: string | null): Promise<void> {
   held = null;
   if (!namespace) return;
+  dropStartPaint(namespace);
   await Promise.all(ALL_SCOPES.map((scope) => idbKvDelete(namespace, snapshotKey(scope)).catch(() => false)));
 }

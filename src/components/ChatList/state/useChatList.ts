@@ -16,6 +16,8 @@ import type { ChatScope } from './chatRows';
 import { displayNameOf, isActiveRow } from '../view/rowFormat';
 import { subscribeChatListFrameEnds, subscribeChatListFrames } from './frameSource';
 import { takeStartRows } from './startSnapshot';
+import { snapshotKey } from './listSnapshot';
+import { scheduleStartPaintCapture } from '../../StartPaint/capture';
 import { hasExplicitBootstrapTarget, performStartupTargets } from './startupTargets';
 
 export const CHAT_LIST_EVENTS = {
@@ -69,7 +71,11 @@ export function useChatList(
           sessionMarkUnread: (body, config) => chatApi.sessionMarkUnread(body, config),
           tagsList: (config) => chatTagsList(config),
           readSnapshot: (key) => idbKvGet(namespace(), key),
-          writeSnapshot: (key, value) => idbKvPut(namespace(), key, value),
+          // A start scope's fresh snapshot is what the next start shows: its paint is drawn from the screen then.
+          writeSnapshot: (key, value) =>
+            idbKvPut(namespace(), key, value).then(() => {
+              if (key !== snapshotKey('groups')) scheduleStartPaintCapture();
+            }),
           subscribeFrames: subscribeChatListFrames,
           subscribeFrameEnds: subscribeChatListFrameEnds,
           activeChatId: () => store.getState().chat.chatId,

@@ -28,6 +28,7 @@ import { LIST_VIEW_TEXTS as T } from './texts';
 import { UpdatingNotice } from './ScrollNotices';
 import { markShownOnce } from '../../../lib/screenMarks';
 import { startSnapshotScope } from '../state/startSnapshot';
+import { START_LIST_MARK } from '../../StartPaint/handOver';
 import { useBlockedRecipients } from './blockedRecipients';
 import { chatRoleOf } from './useChatRole';
 import { useRowActions } from './useRowActions';
@@ -73,7 +74,7 @@ const EMPTY_IDS: readonly number[] = [];
 
 /** Performance marks of the list's first rows on screen (bench/startup): from the start snapshot, or fresh. */
 export const LIST_MARKS = {
-  snapshot: 'dezavu-chat-list-snapshot-visible',
+  snapshot: START_LIST_MARK,
   fresh: 'dezavu-chat-list-fresh-visible',
 } as const;
 

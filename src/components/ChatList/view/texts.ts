@@ -1,4 +1,6 @@
 // The chat list column's user texts.
+import { START_PAINT_TEXTS } from '../../StartPaint/texts';
+
 export const LIST_VIEW_TEXTS = {
   title: 'Чаты',
   groupsTitle: 'Группы',
@@ -10,7 +12,7 @@ export const LIST_VIEW_TEXTS = {
   emptyGroups: 'Групп не найдено',
   emptyChannel: 'Диалогов в этом канале нет',
   empty: 'Диалогов нет',
-  syncing: 'Обновляем список…',
+  syncing: START_PAINT_TEXTS.updating,
   syncFailed: 'Не удалось обновить список',
   showMore: 'Показать ещё',
   showMoreCompact: '…',
