@@ -52,11 +52,24 @@ async function signInAndStore(page, site, control) {
   return rowsIn(page, '#DeZavuRoot');
 }
 
-for (const theme of ['light', 'dark']) {
-  test(`${theme} theme: the stored list is painted before the script, then replaced in place`, async () => {
+/** Style sheets that come well after the first frames, as on a busy machine: the paint waits for them. */
+async function delayStyleSheets(page) {
+  await page.route('**/*.css', async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await route.continue();
+  });
+}
+
+for (const { theme, slowStyles } of [
+  { theme: 'light', slowStyles: false },
+  { theme: 'dark', slowStyles: true },
+]) {
+  const when = slowStyles ? ', with late style sheets' : '';
+  test(`${theme} theme${when}: the stored list is painted before the script, then replaced in place`, async () => {
     await withWorld(world, async ({ page, site, control }) => {
       await page.addInitScript((mode) => localStorage.setItem('theme', mode), theme);
       const before = await signInAndStore(page, site, control);
+      if (slowStyles) await delayStyleSheets(page);
       const release = await holdEntryScript(page);
       await page.reload({ waitUntil: 'commit' });
       await page.waitForSelector(`${PAINT} .qz-chat-row`, { state: 'visible' });
@@ -78,11 +91,14 @@ test('another person signed in on the profile last: nothing stored is painted', 
   await withWorld(world, async ({ page, site, control }) => {
     await signInAndStore(page, site, control);
     await page.evaluate((key) => localStorage.setItem(key, '999'), `${NAMESPACE_PREFIX}qz_me_person_id`);
-    const release = await holdEntryScript(page);
-    await page.reload({ waitUntil: 'commit' });
-    // The first script started the entry script: its decision is made.
-    await page.waitForSelector(ENTRY, { state: 'attached' });
-    assert.equal(await page.locator(PAINT).count(), 0);
-    release();
+    // Notes any paint layer the page ever gets, however briefly, until the application has rendered.
+    await page.addInitScript((id) => {
+      new MutationObserver(() => {
+        if (document.getElementById(id)) window.__paintSeen = true;
+      }).observe(document, { childList: true, subtree: true });
+    }, PAINT.slice(1));
+    await page.reload();
+    await page.waitForSelector(REAL_ROW);
+    assert.equal(await page.evaluate(() => window.__paintSeen === true), false);
   });
 });

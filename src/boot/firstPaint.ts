@@ -6,9 +6,9 @@
 // profile's stored start paint (src/components/StartPaint), that paint goes out first and the entry script follows
 // the frame; otherwise the entry script starts as soon as the record (or the wait for it) is over.
 import {
-  dismissStartPaint,
   revealStartPaint,
   showStartPaint,
+  startPaintShown,
   START_LIST_MARK,
 } from '../components/StartPaint/handOver';
 import type { PaintNode } from '../components/StartPaint/paintTree';
@@ -95,7 +95,8 @@ function afterBody(then: () => void): void {
 
 /**
  * The stored list goes out with the first frame that has the application's style sheets and the typeface (hidden
- * until then); without them in time it goes again. The entry script starts after that frame.
+ * until then), and the entry script starts after that frame; when they take longer, the entry script starts
+ * anyway and the list still goes out once they are in, unless the application's render took over meanwhile.
  */
 function paintStored(tree: PaintNode): void {
   if (!showStartPaint(tree)) {
@@ -103,24 +104,27 @@ function paintStored(tree: PaintNode): void {
     return;
   }
   const since = performance.now();
+  // Also when no frame comes (a window hidden since).
+  setTimeout(startEntry, ENTRY_WAIT_MS);
   const step = () => {
+    if (!startPaintShown()) return;
     if (stylesheetsLoaded() && facesLoaded(since)) {
       revealStartPaint();
       setTimeout(() => {
         markOnce(START_LIST_MARK);
         startEntry();
       }, 0);
-    } else if (performance.now() - since > ENTRY_WAIT_MS) {
-      dismissStartPaint();
-      startEntry();
-    } else requestAnimationFrame(step);
+      return;
+    }
+    requestAnimationFrame(step);
   };
   requestAnimationFrame(step);
 }
 
 /**
- * Asks the shell for its record (the boot takes the answer) and paints the stored list when the record allows it;
- * the entry script starts once that frame is out, or when there is nothing to paint.
+ * Asks the shell for its record (the boot takes the answer) and paints the stored list when the record allows it.
+ * The entry script starts once that frame is out, when there is nothing to paint, or when the record is late; a
+ * late record is still painted if it comes before the application's render.
  */
 function startReturning(ipc: NonNullable<Window['__DEZAVU_IPC__']>): void {
   // The chat application's own style sheets, applied while the record is on its way instead of when the chunks load
@@ -128,21 +132,17 @@ function startReturning(ipc: NonNullable<Window['__DEZAVU_IPC__']>): void {
   for (const link of styleLinks) link.rel = 'stylesheet';
   const answer = ipc.invoke('qz_desktop_bootstrap', {});
   shareEarlyBootstrap(answer);
-  let decided = false;
+  let answered = false;
   const decide = (record: unknown) => {
-    if (decided) return;
-    decided = true;
+    answered = true;
     const tree = record ? startPaintFor(record) : null;
-    if (!tree) {
-      startEntry();
-      return;
-    }
-    afterBody(() => paintStored(tree));
+    if (tree) afterBody(() => paintStored(tree));
+    else startEntry();
   };
   answer.then(decide, () => decide(null));
-  setTimeout(() => decide(null), RECORD_WAIT_MS);
-  // A window that paints no frame meanwhile (hidden since) starts the entry script anyway.
-  setTimeout(startEntry, RECORD_WAIT_MS + ENTRY_WAIT_MS);
+  setTimeout(() => {
+    if (!answered) startEntry();
+  }, RECORD_WAIT_MS);
 }
 
 /**

@@ -68,8 +68,19 @@ export function showStartPaint(tree: PaintNode, doc: Document = document): boole
   return true;
 }
 
+/** A paint the application's render never took over (its code failed to load) leaves after this long. */
+export const START_PAINT_LIMIT_MS = 15_000;
+
+/** True while the stored list is on the page (shown or waiting for its style sheets). */
+export function startPaintShown(doc: Document = document): boolean {
+  return !dismissed && doc.getElementById(START_PAINT_ELEMENT_ID) !== null;
+}
+
 export function revealStartPaint(doc: Document = document): void {
-  doc.getElementById(START_PAINT_ELEMENT_ID)?.style.removeProperty('visibility');
+  const layer = doc.getElementById(START_PAINT_ELEMENT_ID);
+  if (!layer || !layer.style.visibility) return;
+  layer.style.removeProperty('visibility');
+  setTimeout(() => dismissStartPaint(doc), START_PAINT_LIMIT_MS);
 }
 
 /** The application's render (or another screen) takes over: the start paint goes, and never comes back. */

@@ -2,7 +2,15 @@ import { dropListSnapshots } from '../ChatList/state/startSnapshot';
 import { localStore } from '../../lib/storage';
 import { profileStorageKey } from '../../platform/storage/profileStorage';
 import { captureShell } from './capture';
-import { dismissStartPaint, resetStartPaintForTests, showStartPaint, START_PAINT_ELEMENT_ID } from './handOver';
+import {
+  dismissStartPaint,
+  resetStartPaintForTests,
+  revealStartPaint,
+  showStartPaint,
+  START_PAINT_ELEMENT_ID,
+  START_PAINT_LIMIT_MS,
+  startPaintShown,
+} from './handOver';
 import { START_PAINT_KEY, START_PAINT_MAX_CHARS, startPaintFor, writeStartPaint } from './paintRecord';
 import { buildPaintTree, type PaintNode } from './paintTree';
 
@@ -166,6 +174,22 @@ describe('on the page', () => {
     dismissStartPaint();
     expect(document.getElementById(START_PAINT_ELEMENT_ID)).toBeNull();
     expect(showStartPaint(ROWS)).toBe(false);
+  });
+
+  it('a revealed paint the application never takes over leaves by itself', () => {
+    vi.useFakeTimers();
+    try {
+      expect(showStartPaint(ROWS)).toBe(true);
+      revealStartPaint();
+      expect(document.getElementById(START_PAINT_ELEMENT_ID)?.style.visibility).toBe('');
+      vi.advanceTimersByTime(START_PAINT_LIMIT_MS - 1);
+      expect(startPaintShown()).toBe(true);
+      vi.advanceTimersByTime(1);
+      expect(startPaintShown()).toBe(false);
+      expect(document.getElementById(START_PAINT_ELEMENT_ID)).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('shows nothing from a tree without chat rows', () => {
