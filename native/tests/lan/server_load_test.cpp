@@ -91,12 +91,20 @@ TEST_F(LanLoad, StalledReadersLeaveOthersServed) {
               static_cast<ssize_t>(request.size()));
   }
   for (int i = 0; i < 40; ++i) EXPECT_EQ(http_request(port, "GET", "/dezavu/p2p/health").status_line, "200 OK");
-  for (int fd : stalled) {
-    std::string raw;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
+  // All stalled peers read again at once: one reading after the others would stall past the server's limit on a
+  // slow machine (the server rightly drops a reader that takes nothing for that long).
+  std::vector<std::string> raws(stalled.size());
+  std::vector<std::thread> readers;
+  for (std::size_t i = 0; i < stalled.size(); ++i) {
+    readers.emplace_back([fd = stalled[i], &raw = raws[i]] {
+      char buf[65536];
+      ssize_t n;
+      while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<std::size_t>(n));
+      ::close(fd);
+    });
+  }
+  for (auto& t : readers) t.join();
+  for (const auto& raw : raws) {
     const auto reply = parse_reply(raw);
     EXPECT_EQ(reply.status_line, "200 OK");
     EXPECT_TRUE(reply.body == content);
