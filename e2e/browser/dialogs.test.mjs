@@ -155,6 +155,14 @@ test('a dialog opened before the animation code arrived shows, animates in once 
     );
     await panel.getByRole('button', { name: 'Закрыть' }).click();
     await panel.waitFor({ state: 'detached' });
+    // Opened again, with the code already in: it animates in as well.
+    await tab.getByRole('button', { name: /Загрузка файлов/ }).click();
+    await eventually(async () =>
+      assert.equal(await panel.evaluate((element) => getComputedStyle(element).opacity), '1'),
+    );
+    assert.equal(asked.length, 1, 'the code is asked once');
+    await panel.getByRole('button', { name: 'Закрыть' }).click();
+    await panel.waitFor({ state: 'detached' });
   });
 });
 
