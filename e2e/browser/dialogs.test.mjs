@@ -23,7 +23,7 @@ before(async () => {
 after(() => page?.remove());
 
 async function withDialogsPage(
-  { theme = 'light', state = {}, gid = '', viewport = { width: 1280, height: 820 } } = {},
+  { theme = 'light', state = {}, gid = '', viewport = { width: 1280, height: 820 }, prepare = null } = {},
   body,
 ) {
   const backend = await startFakeBackend();
@@ -35,6 +35,7 @@ async function withDialogsPage(
     await control.setState(state);
     const tab = await browser.context.newPage();
     tab.on('pageerror', (error) => errors.push(error.message));
+    if (prepare) await prepare(tab);
     const query = new URLSearchParams({ backend: backend.origin, session: SESSION, theme, gid });
     await tab.goto(`${new URL(page.path, site.url)}?${query}`);
     await tab.waitForFunction(() => window.harnessReady === true);
@@ -129,6 +130,39 @@ test('one dropped file is uploaded at once; several open the upload dialog with 
     const loads = (await draftCalls(control)).filter((path) => path === 'load');
     assert.equal(loads.length, 4);
     await tab.locator('.qz-ui-upload').waitFor({ state: 'detached' });
+  });
+});
+
+test('a dialog opened before the animation code arrived shows, animates in once it comes and closes', async () => {
+  const asked = [];
+  let release;
+  const arrived = new Promise((resolve) => (release = resolve));
+  const prepare = (tab) =>
+    tab.route(/motionFeatures-[^/]*\.js$/, async (route) => {
+      asked.push(route.request().url());
+      await arrived;
+      await route.continue();
+    });
+  await withDialogsPage({ prepare }, async ({ tab }) => {
+    assert.equal(asked.length, 0, 'the page starts without the animation code');
+    await tab.getByRole('button', { name: /Загрузка файлов/ }).click();
+    const panel = tab.locator('.qz-ui-shell__panel');
+    await panel.waitFor();
+    await eventually(async () => assert.equal(asked.length, 1, 'the first dialog asks for it'));
+    release();
+    await eventually(async () =>
+      assert.equal(await panel.evaluate((element) => getComputedStyle(element).opacity), '1'),
+    );
+    await panel.getByRole('button', { name: 'Закрыть' }).click();
+    await panel.waitFor({ state: 'detached' });
+    // Opened again, with the code already in: it animates in as well.
+    await tab.getByRole('button', { name: /Загрузка файлов/ }).click();
+    await eventually(async () =>
+      assert.equal(await panel.evaluate((element) => getComputedStyle(element).opacity), '1'),
+    );
+    assert.equal(asked.length, 1, 'the code is asked once');
+    await panel.getByRole('button', { name: 'Закрыть' }).click();
+    await panel.waitFor({ state: 'detached' });
   });
 });
 

@@ -22,9 +22,9 @@ document.documentElement.setAttribute('data-qz-theme', params.get('theme') === '
 
 void (async () => {
   const root = document.getElementById('root')!;
-  const { createRoot } = await import('react-dom/client');
   const floor = Number(params.get('floor') ?? 0);
   if (floor > 0) {
+    await import('react-dom/client');
     const scroller = document.createElement('div');
     scroller.className = 'floor-scroll';
     scroller.setAttribute('data-qzchat-scroll-container', 'true');
@@ -35,17 +35,22 @@ void (async () => {
     (window as unknown as { harnessReady: boolean }).harnessReady = true;
     return;
   }
-  const [{ default: store }, realtime, chat, messages, actions, React, scroll, timeline] = await Promise.all([
-    import('../../src/store/index.ts'),
-    import('../../src/realtime/index.ts'),
-    import('../../src/store/chatSlice.ts'),
-    import('../../src/store/chatMessagesSlice.ts'),
-    import('../../src/store/wsActions.ts'),
-    import('react'),
-    import('../../src/components/ChatScroll/ChatScrollProvider.tsx'),
-    import('../../src/components/ChatMessages/index.tsx'),
-  ]);
-  const { Provider } = await import('react-redux');
+  // Everything the timeline needs is asked at once, as the application's entry preloads its modules together.
+  const [{ createRoot }, { Provider }, { default: store }, realtime, chat, messages, actions, React, scroll, timeline] =
+    await Promise.all([
+      import('react-dom/client'),
+      import('react-redux'),
+      import('../../src/store/index.ts'),
+      import('../../src/realtime/index.ts'),
+      import('../../src/store/chatSlice.ts'),
+      import('../../src/store/chatMessagesSlice.ts'),
+      import('../../src/store/wsActions.ts'),
+      import('react'),
+      import('../../src/components/ChatScroll/ChatScrollProvider.tsx'),
+      import('../../src/components/ChatMessages/index.tsx'),
+    ]);
+  // Marks for profiling the page's start: its modules evaluated, React's first render asked.
+  performance.mark('timeline:modules');
   const chatId = params.get('chat') ?? 'SESSION-DEMO-1';
   if (params.get('role')) store.dispatch({ type: 'chatInit/setInitRole', payload: params.get('role') });
   store.dispatch(chat.setChatId({ chatId, meta: params.get('group') ? { type: 'group' } : undefined }));
@@ -67,6 +72,7 @@ void (async () => {
       ),
     ),
   );
+  performance.mark('timeline:render');
   if (params.get('realtime') !== '0') realtime.startRealtime(store);
   // The object service, as the application root installs it.
   if (params.get('objects') === '1') {

@@ -1,10 +1,11 @@
 // The alert that shows API failures (and other callers' success or warning notes). It knows nothing of the API
 // client: the app root hands it a `subscribe` function that delivers alert records.
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { PlainButton } from './buttons';
 import { CloseIcon, ErrorStatusIcon, SuccessStatusIcon, WarningStatusIcon } from './icons';
+import { MotionFeatures } from './lazyMotion';
 import { UI_TEXTS } from './texts';
 import './apiAlert.css';
 
@@ -72,21 +73,23 @@ export function ApiAlert({ subscribe }: ApiAlertProps) {
   const type = shown?.alert.type ?? 'error';
   return createPortal(
     shown ? (
-      <motion.div
-        key="qz-api-alert"
-        ref={boxRef}
-        role={type === 'error' ? 'alert' : 'status'}
-        className={`qz-ui-api-alert qz-ui-api-alert--${type}`}
-        initial={{ opacity: 0, y: -12 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ duration: 0.2, ease: [0.33, 1, 0.68, 1] }}
-      >
-        <StatusIcon type={type} />
-        <p className="qz-ui-api-alert__text">{shown.alert.message}</p>
-        <PlainButton className="qz-ui-api-alert__close" aria-label={UI_TEXTS.close} onClick={() => setShown(null)}>
-          <CloseIcon size={18} />
-        </PlainButton>
-      </motion.div>
+      <MotionFeatures>
+        <m.div
+          key="qz-api-alert"
+          ref={boxRef}
+          role={type === 'error' ? 'alert' : 'status'}
+          className={`qz-ui-api-alert qz-ui-api-alert--${type}`}
+          initial={{ opacity: 0, y: -12 }}
+          animate={{ opacity: 1, y: 0 }}
+          transition={{ duration: 0.2, ease: [0.33, 1, 0.68, 1] }}
+        >
+          <StatusIcon type={type} />
+          <p className="qz-ui-api-alert__text">{shown.alert.message}</p>
+          <PlainButton className="qz-ui-api-alert__close" aria-label={UI_TEXTS.close} onClick={() => setShown(null)}>
+            <CloseIcon size={18} />
+          </PlainButton>
+        </m.div>
+      </MotionFeatures>
     ) : null,
     document.body,
   );

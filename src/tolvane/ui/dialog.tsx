@@ -1,7 +1,7 @@
 // Modal dialogs on the Radix dialog primitive, which keeps focus inside, closes on Escape and hides the rest of
-// the page from screen readers; framer-motion animates opening and closing.
+// the page from screen readers; framer-motion animates opening and closing (its features load on first use).
 import * as DialogPrimitive from '@radix-ui/react-dialog';
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, m } from 'framer-motion';
 import { X } from 'lucide-react';
 import {
   forwardRef,
@@ -17,6 +17,7 @@ import {
 } from 'react';
 import { cn } from './cn';
 import { LAYER_ATTRIBUTE, layerAbove } from './layers';
+import { MotionFeatures } from './lazyMotion';
 import { UI_TEXTS } from './texts';
 import './dialog.css';
 
@@ -156,79 +157,83 @@ export function DialogShell({
 
   return (
     <DialogPrimitive.Root open={open} modal>
-      <AnimatePresence onExitComplete={onExitComplete}>
-        {open ? (
-          <DialogPrimitive.Portal forceMount key="qz-dialog-shell">
-            <div className={cn('qz-ui-shell', containerClassName)} style={{ zIndex }} {...{ [LAYER_ATTRIBUTE]: '' }}>
-              <motion.div
-                className={cn('qz-ui-shell__overlay', overlayClassName)}
-                style={{ zIndex: zIndex - 1 }}
-                initial={{ opacity: 0 }}
-                animate={{ opacity: 1 }}
-                exit={{ opacity: 0 }}
-                transition={TRANSITION}
-                aria-hidden="true"
-                onMouseDown={(event) => {
-                  if (event.target === event.currentTarget && closeOnOverlayClick) requestClose();
-                }}
-              />
-              <DialogPrimitive.Content
-                forceMount
-                asChild
-                aria-describedby={undefined}
-                aria-label={hasTitle ? undefined : ariaLabel}
-                {...(ariaLabelledBy ? { 'aria-labelledby': ariaLabelledBy } : {})}
-                onEscapeKeyDown={(event) => {
-                  event.preventDefault();
-                  if (closeOnEscape) requestClose();
-                }}
-                onPointerDownOutside={(event) => event.preventDefault()}
-                onInteractOutside={(event) => event.preventDefault()}
-                onOpenAutoFocus={(event) => {
-                  event.preventDefault();
-                  const focus = () =>
-                    (initialFocusRef?.current ?? closeRef.current ?? panelRef.current)?.focus({ preventScroll: true });
-                  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(focus);
-                  else focus();
-                }}
-                onCloseAutoFocus={returnFocus}
-              >
-                <motion.div
-                  ref={panelRef}
-                  tabIndex={-1}
-                  aria-modal="true"
-                  className={cn('qz-ui-shell__panel', panelClassName)}
-                  style={{ zIndex }}
-                  initial={{ opacity: 0, scale: 0.98 }}
-                  animate={{ opacity: 1, scale: 1 }}
-                  exit={{ opacity: 0, scale: 0.98 }}
+      <MotionFeatures>
+        <AnimatePresence onExitComplete={onExitComplete}>
+          {open ? (
+            <DialogPrimitive.Portal forceMount key="qz-dialog-shell">
+              <div className={cn('qz-ui-shell', containerClassName)} style={{ zIndex }} {...{ [LAYER_ATTRIBUTE]: '' }}>
+                <m.div
+                  className={cn('qz-ui-shell__overlay', overlayClassName)}
+                  style={{ zIndex: zIndex - 1 }}
+                  initial={{ opacity: 0 }}
+                  animate={{ opacity: 1 }}
+                  exit={{ opacity: 0 }}
                   transition={TRANSITION}
+                  aria-hidden="true"
+                  onMouseDown={(event) => {
+                    if (event.target === event.currentTarget && closeOnOverlayClick) requestClose();
+                  }}
+                />
+                <DialogPrimitive.Content
+                  forceMount
+                  asChild
+                  aria-describedby={undefined}
+                  aria-label={hasTitle ? undefined : ariaLabel}
+                  {...(ariaLabelledBy ? { 'aria-labelledby': ariaLabelledBy } : {})}
+                  onEscapeKeyDown={(event) => {
+                    event.preventDefault();
+                    if (closeOnEscape) requestClose();
+                  }}
+                  onPointerDownOutside={(event) => event.preventDefault()}
+                  onInteractOutside={(event) => event.preventDefault()}
+                  onOpenAutoFocus={(event) => {
+                    event.preventDefault();
+                    const focus = () =>
+                      (initialFocusRef?.current ?? closeRef.current ?? panelRef.current)?.focus({
+                        preventScroll: true,
+                      });
+                    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(focus);
+                    else focus();
+                  }}
+                  onCloseAutoFocus={returnFocus}
                 >
-                  {hasTitle ? (
-                    <div className="qz-ui-shell__head">
-                      {titleLeading ? <span className="qz-ui-shell__leading">{titleLeading}</span> : null}
-                      <DialogPrimitive.Title className="qz-ui-shell__title">{title}</DialogPrimitive.Title>
-                      <button
-                        ref={closeRef}
-                        type="button"
-                        className="qz-ui-shell__close"
-                        aria-label={UI_TEXTS.close}
-                        title={UI_TEXTS.close}
-                        disabled={closeDisabled}
-                        onClick={requestClose}
-                      >
-                        <X size={18} aria-hidden="true" />
-                      </button>
-                    </div>
-                  ) : null}
-                  <div className={cn('qz-ui-shell__body', bodyClassName)}>{children}</div>
-                  {footer ? <div className="qz-ui-shell__footer">{footer}</div> : null}
-                </motion.div>
-              </DialogPrimitive.Content>
-            </div>
-          </DialogPrimitive.Portal>
-        ) : null}
-      </AnimatePresence>
+                  <m.div
+                    ref={panelRef}
+                    tabIndex={-1}
+                    aria-modal="true"
+                    className={cn('qz-ui-shell__panel', panelClassName)}
+                    style={{ zIndex }}
+                    initial={{ opacity: 0, scale: 0.98 }}
+                    animate={{ opacity: 1, scale: 1 }}
+                    exit={{ opacity: 0, scale: 0.98 }}
+                    transition={TRANSITION}
+                  >
+                    {hasTitle ? (
+                      <div className="qz-ui-shell__head">
+                        {titleLeading ? <span className="qz-ui-shell__leading">{titleLeading}</span> : null}
+                        <DialogPrimitive.Title className="qz-ui-shell__title">{title}</DialogPrimitive.Title>
+                        <button
+                          ref={closeRef}
+                          type="button"
+                          className="qz-ui-shell__close"
+                          aria-label={UI_TEXTS.close}
+                          title={UI_TEXTS.close}
+                          disabled={closeDisabled}
+                          onClick={requestClose}
+                        >
+                          <X size={18} aria-hidden="true" />
+                        </button>
+                      </div>
+                    ) : null}
+                    <div className={cn('qz-ui-shell__body', bodyClassName)}>{children}</div>
+                    {footer ? <div className="qz-ui-shell__footer">{footer}</div> : null}
+                  </m.div>
+                </DialogPrimitive.Content>
+              </div>
+            </DialogPrimitive.Portal>
+          ) : null}
+        </AnimatePresence>
+      </MotionFeatures>
     </DialogPrimitive.Root>
   );
 }
