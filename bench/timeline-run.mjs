@@ -1,10 +1,11 @@
 // Drives e2e/pages/timeline.html (the real store and timeline against the fake backend) and the same page in
 // floor mode (a plain scroller as high as the chat) with one scroll script, in interleaved rounds whose order
 // alternates, and prints medians with the load average they were measured under.
-// Times, per round: time to first page (from the navigation's start to the first message in the DOM; for the floor,
-// to its scroller) and the frame times while one script scrolls up STEP px a frame (the interval between animation
-// frames, whose 95th percentile is the figure). After the rounds, once: every page loaded, with the heap at a few
-// sizes (HEAP=0 skips it). BEFORE_ROOT: another checkout's timeline in the same rounds, as "before".
+// Times, per round: time to first page (from the navigation's start to the first animation frame with a message in
+// the DOM, for the floor with its scroller, seen in the page by a script that runs before the page's own) and the
+// frame times while one script scrolls up STEP px a frame (the interval between animation frames, whose 95th
+// percentile is the figure). After the rounds, once: every page loaded, with the heap at a few sizes (HEAP=0 skips
+// it). BEFORE_ROOT: another checkout's timeline in the same rounds, as "before".
 /* global window, document, requestAnimationFrame, MutationObserver */
 import { chatRecord, longChat } from '../e2e/fake-backend/messages.mjs';
 import { join, resolve } from 'node:path';
@@ -58,16 +59,22 @@ async function heapAfterGc(tab) {
   return usedSize;
 }
 
-const firstMessage = () =>
-  new Promise((resolve) => {
-    const check = () =>
-      document.querySelector('[data-chat-message-id]') ? resolve(performance.now()) : requestAnimationFrame(check);
-    check();
-  });
+// Installed before any of the page's scripts: each animation frame from the document's start looks for the
+// first message (timeline) or the scroller (floor) and keeps the time it first saw it. Both pages are timed the
+// same way, in the page, with no round trip of the driver in either figure.
+function watchFirstContent() {
+  const look = () => {
+    if (document.querySelector('[data-chat-message-id], .floor-scroll')) window.__firstContentMs = performance.now();
+    else requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+const firstContent = (tab) => tab.waitForFunction(() => window.__firstContentMs).then((handle) => handle.jsonValue());
 
 async function timelineRound(open) {
   const tab = await open({ chat: CHAT, realtime: '0' });
-  const firstPageMs = await tab.evaluate(firstMessage);
+  const firstPageMs = await firstContent(tab);
   await tab.waitForTimeout(600);
   const rowHeight = await tab.evaluate(() => {
     const box = document.querySelector('[data-qzchat-scroll-container="true"]');
@@ -81,7 +88,7 @@ async function timelineRound(open) {
 
 async function floorRound(open, height) {
   const tab = await open({ floor: String(Math.round(height)) });
-  const firstPageMs = await tab.evaluate(() => performance.now());
+  const firstPageMs = await firstContent(tab);
   const scroll = await tab.evaluate(scrollScript, { frames, step: STEP_PX });
   await tab.close();
   return { firstPageMs, ...scroll };
@@ -90,7 +97,7 @@ async function floorRound(open, height) {
 /** Every page loaded once, with the heap after a collection at a few sizes. */
 async function heapRun(open) {
   const tab = await open({ chat: CHAT, realtime: '0' });
-  await tab.evaluate(firstMessage);
+  await firstContent(tab);
   await tab.waitForTimeout(600);
   const heapFirst = await heapAfterGc(tab);
   const loadedFirst = await tab.evaluate((chat) => window.harness.view(chat).ids.length, CHAT);
@@ -160,6 +167,7 @@ try {
       browser: { viewport: { width: 1200, height: 900 } },
     },
     async ({ open, context, backend }) => {
+      await context.addInitScript(watchFirstContent);
       console.log(`load average before: ${loadNow()}`);
       const timeline = [];
       const floor = [];
@@ -192,7 +200,7 @@ try {
         `\nchat: ${COUNT} messages, pages of ${PAGE_SIZE}; ${rounds} interleaved rounds (order alternating), ${frames} frames each, ${STEP_PX} px a frame; medians [min-max]`,
       );
       console.log(
-        `timed: time to first page = navigation start to the first message in the DOM (floor: to its scroller);`,
+        `timed: time to first page = navigation start to the first animation frame with a message in the DOM (floor: with its scroller), seen in the page;`,
       );
       console.log(`       frame time = interval between animation frames while the script scrolls up, p95 per round`);
       console.log(`floor page height:          ${Math.round(height)} px (the chat's estimated full height)`);
