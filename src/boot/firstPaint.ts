@@ -5,12 +5,7 @@
 // it stays hidden. A returning user's start asks the shell for its record at once: when the record allows the
 // profile's stored start paint (src/components/StartPaint), that paint goes out first and the entry script follows
 // the frame; otherwise the entry script starts as soon as the record (or the wait for it) is over.
-import {
-  revealStartPaint,
-  showStartPaint,
-  startPaintShown,
-  START_LIST_MARK,
-} from '../components/StartPaint/handOver';
+import { revealStartPaint, showStartPaint, startPaintShown, START_LIST_MARK } from '../components/StartPaint/handOver';
 import type { PaintNode } from '../components/StartPaint/paintTree';
 import { startPaintFor } from '../components/StartPaint/paintRecord';
 import { shareEarlyBootstrap } from '../platform/bridge/earlyBootstrap';
