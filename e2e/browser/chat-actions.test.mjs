@@ -57,6 +57,27 @@ async function menuItems(page) {
   return names;
 }
 
+/** Whether the page's message cache holds a snapshot of `chat` (any database of the page with a sessions store). */
+const snapshotStored = (page, chat) =>
+  page.evaluate(async (key) => {
+    for (const { name } of await indexedDB.databases()) {
+      const db = await new Promise((resolve) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+      });
+      if (!db?.objectStoreNames.contains('sessions')) continue;
+      const found = await new Promise((resolve) => {
+        const request = db.transaction('sessions').objectStore('sessions').get(key);
+        request.onsuccess = () => resolve(Boolean(request.result));
+        request.onerror = () => resolve(false);
+      });
+      db.close();
+      if (found) return true;
+    }
+    return false;
+  }, chat);
+
 async function choose(page, name) {
   await page.getByRole('button', { name: 'chat-actions' }).click();
   await page.getByRole('menuitem', { name }).click();
@@ -68,11 +89,14 @@ test('clearing an own chat empties its timeline; an outside chat offers no clear
     await page.goto(site.url);
     await open(page, OWN);
     await page.waitForSelector('[data-chat-message-id="2"]');
+    // As at a person's pace: the chat's messages are in the page's cache before the clearing.
+    await eventually(async () => assert.equal(await snapshotStored(page, OWN), true), { timeout: 15000 });
     assert.deepEqual(await menuItems(page), ['Экспорт истории чата', 'Очистить чат']);
     await choose(page, 'Очистить чат');
     await page.getByRole('button', { name: 'Очистить' }).click();
     await page.getByText('Чат очищен').waitFor();
     await page.waitForSelector('[data-chat-message-id="2"]', { state: 'detached' });
+    assert.equal(await snapshotStored(page, OWN), false, 'the cached copy went with the history');
     const calls = (await control.calls()).filter((call) => call.chatMethod === 'sessionClearHistory');
     assert.deepEqual(
       calls.map((call) => call.fields.session_id),

@@ -5,6 +5,7 @@ import { asRecord } from '../api/records';
 import { toSessionKey } from '../api/sessionKeys';
 import { getChatRuntime } from '../platform/runtime/chatRuntime';
 import {
+  idbDelete,
   idbGet,
   idbPrune,
   idbPut,
@@ -90,6 +91,15 @@ export async function loadMessageSnapshot(sessionId: unknown): Promise<MessageSn
     return null;
   }
   return record;
+}
+
+/** Deletes the chat's snapshot (its history was cleared: the chat must not open from the old messages). */
+export async function dropMessageSnapshot(sessionId: unknown): Promise<void> {
+  const given = String(sessionId ?? '').trim();
+  if (!given) return;
+  // Saved under the id as given, read under the chat's key: both go.
+  for (const key of new Set([given, toSessionKey(sessionId)]))
+    if (key) await idbDelete(namespace(), SESSIONS_STORE, key);
 }
 
 /** Deletes every snapshot of the active profile (sign-out). */

@@ -121,13 +121,17 @@ export function idbKvPut(namespace: StorageNamespace, key: string, value: unknow
   return idbPut(namespace, KV_STORE, { key, value });
 }
 
-export async function idbKvDelete(namespace: StorageNamespace, key: string): Promise<boolean> {
+export function idbKvDelete(namespace: StorageNamespace, key: string): Promise<boolean> {
+  return idbDelete(namespace, KV_STORE, key);
+}
+
+export async function idbDelete(namespace: StorageNamespace, storeName: string, key: IDBValidKey): Promise<boolean> {
   const db = await openCacheDatabase(namespace);
   if (!db) return false;
   return new Promise<boolean>((resolve) => {
     try {
-      const tx = db.transaction(KV_STORE, 'readwrite');
-      tx.objectStore(KV_STORE).delete(key);
+      const tx = db.transaction(storeName, 'readwrite');
+      tx.objectStore(storeName).delete(key);
       tx.oncomplete = () => resolve(true);
       tx.onerror = () => resolve(false);
       tx.onabort = () => resolve(false);

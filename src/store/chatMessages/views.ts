@@ -220,7 +220,10 @@ export function addViewCases(builder: ActionReducerMapBuilder<ChatMessagesState>
         if (holdsId(pageIds, view.firstId)) view.hasMore = payload.hasMore;
         // Placeholders sort last but are no page's: the last stored message says whether this is the head.
         if (holdsId(pageIds, lastStoredIdOf(view.ids))) view.hasMoreNewer = false;
-      } else if (payload.messages.length === 0 && !view.ids.length) {
+      } else if (payload.messages.length === 0 && (replace || !view.ids.length)) {
+        // An empty head read to replace the view (the history was cleared, or the cached copy is stale): the chat
+        // holds nothing now but the sends still on their way.
+        if (replace) setViewIds(view, placeholderIdsOf(state, payload.chatId, view.ids));
         view.hasMore = payload.hasMore;
         view.cursorMode = payload.cursorMode ?? 'legacy';
         view.beforeCursor = payload.beforeCursor ?? null;

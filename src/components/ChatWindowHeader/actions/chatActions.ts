@@ -14,6 +14,7 @@ import { emitSidebarTab } from '../../../platform/events/desktopEvents';
 import type { AppDispatch } from '../../../store';
 import { getChat, resetChat } from '../../../store/chatSlice';
 import { clearChatMessages, loadInitial } from '../../../store/chatMessagesSlice';
+import { dropMessageSnapshot } from '../../../store/messageCache';
 import { qzLiteModal, toast } from '../../../tolvane/ui';
 import type { ChatRights, ExternalAction } from './chatKind';
 import { ACTION_TEXTS as T } from './texts';
@@ -37,10 +38,15 @@ export function failureText(error: unknown, fallback: string): string {
 const ask = (title: string, successText: string) => qzLiteModal.confirm({ title, successText, cancelText: T.cancel });
 const refreshList = () => window.dispatchEvent(new CustomEvent(EVENTS.chatListRefresh));
 
-function reloadChat(dispatch: AppDispatch, sessionId: string): void {
+/**
+ * After the backend changed the chat's history: the stored snapshot goes (the chat would open from the old messages
+ * again), and the timeline is read from the backend's head, which replaces what it held.
+ */
+async function reloadChat(dispatch: AppDispatch, sessionId: string): Promise<void> {
+  await dropMessageSnapshot(sessionId);
   dispatch(clearChatMessages({ chatId: sessionId }));
   void dispatch(getChat({ session_id: sessionId, soft: true }));
-  void dispatch(loadInitial({ chatId: sessionId }));
+  void dispatch(loadInitial({ chatId: sessionId, forceSnapshot: true, resetToHead: true }));
 }
 
 export function openExternalAction(action: ExternalAction | { url: string; available?: boolean; reason?: string }) {
@@ -59,7 +65,7 @@ export async function clearChat(dispatch: AppDispatch, sessionId: string): Promi
     toast.error(failureText(error, T.clearFailed));
     return;
   }
-  reloadChat(dispatch, sessionId);
+  await reloadChat(dispatch, sessionId);
   window.dispatchEvent(new CustomEvent(EVENTS.chatHistoryCleared, { detail: { session_id: sessionId } }));
   refreshList();
   toast.success(T.cleared);
@@ -74,7 +80,7 @@ export async function deleteBotMessages(dispatch: AppDispatch, sessionId: string
   } catch (error) {
     failure = error;
   }
-  reloadChat(dispatch, sessionId);
+  await reloadChat(dispatch, sessionId);
   refreshList();
   if (failure) {
     const payload = asRecord(asRecord(failure)?.payload) ?? {};
