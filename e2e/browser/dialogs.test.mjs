@@ -137,13 +137,18 @@ test('a dialog opened before the animation code arrived shows, animates in once 
   const asked = [];
   let release;
   const arrived = new Promise((resolve) => (release = resolve));
+  let askedOnce;
+  const firstAsk = new Promise((resolve) => (askedOnce = resolve));
   const prepare = (tab) =>
     tab.route(/motionFeatures-[^/]*\.js$/, async (route) => {
       asked.push(route.request().url());
+      askedOnce();
       await arrived;
       await route.continue();
     });
   await withDialogsPage({ prepare }, async ({ tab }) => {
+    // Closed windows are mounted on the page: they must not ask for it either.
+    await Promise.race([tab.waitForLoadState('networkidle'), firstAsk]);
     assert.equal(asked.length, 0, 'the page starts without the animation code');
     await tab.getByRole('button', { name: /Загрузка файлов/ }).click();
     const panel = tab.locator('.qz-ui-shell__panel');
@@ -256,7 +261,8 @@ test('on a narrow screen the window is expanded, has no expand button and shows 
     assert.equal(await dialog.getByRole('button', { name: 'Expand dialog' }).count(), 0);
     assert.equal(await dialog.getByRole('button', { name: 'Shrink dialog' }).count(), 0);
     assert.equal(await dialog.locator('.qz-dialog__left').count(), 0);
-    const width = await dialog.evaluate((panel) => panel.getBoundingClientRect().width);
+    // The layout width: the opening animation scales the panel until the motion code is in and has run.
+    const width = await dialog.evaluate((panel) => panel.offsetWidth);
     assert.ok(width > 560, `the panel takes the screen's width (${width})`);
   });
 });

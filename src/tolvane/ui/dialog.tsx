@@ -157,7 +157,7 @@ export function DialogShell({
 
   return (
     <DialogPrimitive.Root open={open} modal>
-      <MotionFeatures>
+      <MotionFeatures active={open}>
         <AnimatePresence onExitComplete={onExitComplete}>
           {open ? (
             <DialogPrimitive.Portal forceMount key="qz-dialog-shell">
