@@ -179,6 +179,16 @@ test('a click on a row cut by the list’s bottom edge opens its chat (the press
       const gap = target.getBoundingClientRect().top - scroll.getBoundingClientRect().top;
       scroll.scrollTop += gap + target.offsetHeight / 2 - scroll.clientHeight;
     }, CUT);
+    // A scroll moves no row: the list's reorder slide starts for none of them in the frames that follow.
+    const slid = await page.evaluate(async () => {
+      let seen = 0;
+      for (let frame = 0; frame < 8; frame += 1) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        seen += document.getAnimations().filter((a) => a.effect?.target?.closest?.('[data-qzchat-row]')).length;
+      }
+      return seen;
+    });
+    assert.equal(slid, 0, 'no row slides after a scroll');
     const { top, bottom } = await page.locator(SCROLL).evaluate((scroll) => scroll.getBoundingClientRect());
     const box = await row.boundingBox();
     assert.ok(box.y < bottom && box.y + box.height > bottom && box.y > top, 'the row is cut by the bottom edge');

@@ -112,8 +112,17 @@ test('a start route #/c/… opens that chat after the first load when URL state 
   });
 });
 
-test('a pushed chat_new frame adds a row', async () => {
+test('a pushed chat_new frame adds a row; the rows below it slide down', async () => {
   await withWorld(world, async ({ page, site, control }) => {
+    await page.addInitScript(() => {
+      window.rowSlides = [];
+      const animate = Element.prototype.animate;
+      Element.prototype.animate = function (...args) {
+        const row = this.closest?.('[data-qzchat-row]');
+        if (row) window.rowSlides.push(row.dataset.qzchatRow);
+        return animate.apply(this, args);
+      };
+    });
     await page.goto(site.url);
     await page.waitForSelector('[data-qzchat-row-key="SESSION-DEMO-1"]');
     await eventually(async () => {
@@ -133,6 +142,7 @@ test('a pushed chat_new frame adds a row', async () => {
     const row = page.locator('[data-qzchat-row-key="SESSION-NEW-1"]');
     await row.getByText('Добрый день!').waitFor();
     assert.equal(await page.locator(ROW).first().getAttribute('data-qzchat-row-key'), 'SESSION-NEW-1');
+    await eventually(async () => assert.ok((await page.evaluate(() => window.rowSlides.length)) > 0));
   });
 });
 

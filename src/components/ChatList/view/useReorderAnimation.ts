@@ -18,11 +18,15 @@ export function useReorderAnimation(body: HTMLElement | null, enabled: boolean, 
   const lastKey = useRef(contentKey);
   useLayoutEffect(() => {
     if (!body) return;
+    // Places within the scrolled content: a list that scrolled (or a header above it that shrank) moved no row.
     const next = new Map<string, { top: number; left: number }>();
     const elements = Array.from(body.querySelectorAll<HTMLElement>('[data-qzchat-row]'));
+    const origin = body.getBoundingClientRect();
+    const top = origin.top - body.scrollTop;
+    const left = origin.left - body.scrollLeft;
     for (const element of elements) {
       const rect = element.getBoundingClientRect();
-      next.set(element.dataset.qzchatRow ?? '', { top: rect.top, left: rect.left });
+      next.set(element.dataset.qzchatRow ?? '', { top: rect.top - top, left: rect.left - left });
     }
     const sameContent = lastKey.current === contentKey;
     lastKey.current = contentKey;
@@ -31,7 +35,6 @@ export function useReorderAnimation(body: HTMLElement | null, enabled: boolean, 
     if (!enabled || !sameContent || previous.size === 0) return;
     if (typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches)
       return;
-    const bounds = body.getBoundingClientRect();
     for (const element of elements) {
       if (typeof element.animate !== 'function') return;
       const key = element.dataset.qzchatRow ?? '';
@@ -41,7 +44,7 @@ export function useReorderAnimation(body: HTMLElement | null, enabled: boolean, 
       const dy = before.top - after.top;
       const dx = before.left - after.left;
       const moved = Math.abs(dy) >= 1 || Math.abs(dx) >= 1;
-      if (!moved || Math.abs(dy) >= bounds.height || Math.abs(dx) >= bounds.width) continue;
+      if (!moved || Math.abs(dy) >= origin.height || Math.abs(dx) >= origin.width) continue;
       const { duration, easing } = motionOf(element);
       element.animate([{ transform: `translate(${dx}px, ${dy}px)` }, { transform: 'translate(0, 0)' }], {
         duration,
