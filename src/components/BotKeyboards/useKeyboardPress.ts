@@ -15,7 +15,7 @@ import { getClientInstanceId } from '../../store/clientInstance';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import type { RootState } from '../../store';
 import { qzLiteModal, toast } from '../../tolvane/ui';
-import { launchMiniApp } from '../MiniApp';
+import { launchMiniApp } from '../MiniApp/launchMiniApp';
 import {
   buttonInlineQuery,
   buttonKey,

@@ -2,7 +2,7 @@
 import { AlertCircle } from 'lucide-react';
 import { useState } from 'react';
 import { Button } from '../../tolvane/ui';
-import { useFailedSendActions } from '../ChatInput';
+import { useFailedSendActions } from '../ChatInput/state/failedSends';
 import { BUBBLE_TEXTS } from './bubbleModel';
 import './OutboxFailure.css';
 

@@ -6,7 +6,7 @@ import type { AnyRecord } from '../../api/records';
 import { asRecord } from '../../lib/object';
 import { useAppSelector } from '../../store/hooks';
 import { useConfirmDialog } from '../../tolvane/ui';
-import { composerReplyRequest } from '../ChatInput';
+import { composerReplyRequest } from '../ChatInput/state/requestChannels';
 import { TARGET_EVENTS } from '../TargetSelection';
 import { copySelection, deleteSelection, exportSelection, type RemoveMessageHandler } from './selectionActions';
 import {

@@ -3,7 +3,7 @@
 import { ImageOff } from 'lucide-react';
 import { memo, useMemo, useRef, useState, type CSSProperties, type SyntheticEvent } from 'react';
 import type { AnyRecord } from '../../../api/records';
-import { FileDragArea } from '../../../desktop/filedrag';
+import { FileDragArea } from '../../../desktop/filedrag/FileDragArea';
 import type { FileContext } from '../../../desktop/files';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
 import { cn } from '../../../tolvane/ui';

@@ -10,7 +10,7 @@ import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
 import { patchMessageFiles } from '../../../store/chatMessagesSlice';
 import { useAppDispatch } from '../../../store/hooks';
 import { toast } from '../../../tolvane/ui';
-import type { MediaSlide } from '../../MediaViewer';
+import type { MediaSlide } from '../../MediaViewer/slides';
 import { chatMessageIdOf } from '../timelineModel';
 import { imageFilesOf, loadableUrl, type AttachmentFile, type MaterializeState } from './fileModel';
 import { mediaSlidesOf } from './imageModel';

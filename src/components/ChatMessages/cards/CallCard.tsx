@@ -5,7 +5,7 @@ import { memo, useCallback, useRef } from 'react';
 import { downloadCallRecording } from '../../../api/callRecordingsApi';
 import type { CallRecord } from '../../../api/decoders/callCard';
 import { cn } from '../../../tolvane/ui';
-import { AudioPlayer } from '../../../media/AudioPlayer';
+import { AudioPlayer } from '../../../media/AudioPlayer/AudioPlayer';
 import { callCardViewOf } from './callCardModel';
 import { CALL_TEXTS } from './texts';
 import { useCallCard } from './useCallCard';
