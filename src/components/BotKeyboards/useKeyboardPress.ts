@@ -14,7 +14,8 @@ import { sendMessage } from '../../store/chatMessagesSlice';
 import { getClientInstanceId } from '../../store/clientInstance';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import type { RootState } from '../../store';
-import { qzLiteModal, toast } from '../../tolvane/ui';
+import { qzLiteModal } from '../../tolvane/ui/liteModal/qzLiteModal';
+import { toast } from '../../tolvane/ui/toast';
 import { launchMiniApp } from '../MiniApp/launchMiniApp';
 import {
   buttonInlineQuery,

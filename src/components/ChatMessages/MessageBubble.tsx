@@ -6,7 +6,7 @@ import { memo, useMemo, useRef } from 'react';
 import { articleDocumentOf } from '../../api/decoders/article';
 import { clientKeyOf, messageFieldsOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
-import { UserAvatar } from '../../tolvane/ui';
+import { UserAvatar } from '../../tolvane/ui/avatar';
 import { MessageArticle, withoutArticleMedia } from '../Articles/MessageArticle';
 import { MessageTagRow } from '../MessageTags/MessageTagRow';
 import { MessageDocuments, MessageImages } from './attachments';

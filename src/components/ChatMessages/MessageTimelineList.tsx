@@ -3,7 +3,7 @@
 import { useCallback, useMemo, useRef } from 'react';
 import type { ViewQuery } from '../../store/chatMessagesSlice';
 import { useAppSelector } from '../../store/hooks';
-import { useConfirmDialog } from '../../tolvane/ui';
+import { useConfirmDialog } from '../../tolvane/ui/confirm';
 import { composerTextRequest } from '../ChatInput/state/requestChannels';
 import { useOptionalMessageTags } from '../MessageTags/MessageTagsContext';
 import { MessageReadTracker } from './readTracking/MessageReadTracker';

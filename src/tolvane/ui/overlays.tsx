@@ -1,7 +1,7 @@
-// Thin wrappers over the Radix menu, popover, tooltip, tabs, scroll-area and separator primitives: the kit decides
-// defaults and looks; focus handling, keyboard navigation and dismissal stay the primitives' own.
+// Thin wrappers over the Radix menu, tooltip, tabs, scroll-area and separator primitives (the popover is in
+// ./popover): the kit decides defaults and looks; focus handling, keyboard navigation and dismissal stay the
+// primitives' own.
 import * as DropdownMenuPrimitive from '@radix-ui/react-dropdown-menu';
-import * as PopoverPrimitive from '@radix-ui/react-popover';
 import * as ScrollAreaPrimitive from '@radix-ui/react-scroll-area';
 import * as SeparatorPrimitive from '@radix-ui/react-separator';
 import * as TabsPrimitive from '@radix-ui/react-tabs';
@@ -9,7 +9,11 @@ import * as TooltipPrimitive from '@radix-ui/react-tooltip';
 import { Check, ChevronRight, Circle } from 'lucide-react';
 import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from 'react';
 import { cn } from './cn';
+import './kit.css';
 import './overlays.css';
+
+// The popover lives in its own module, so a screen that needs only it does not load the menus and tooltips.
+export * from './popover';
 
 /* Dropdown menu */
 
@@ -143,30 +147,6 @@ export const DropdownMenuSeparator = forwardRef<
   ComponentPropsWithoutRef<typeof DropdownMenuPrimitive.Separator>
 >(function DropdownMenuSeparator({ className, ...props }, ref) {
   return <DropdownMenuPrimitive.Separator ref={ref} className={cn('qz-ui-menu__separator', className)} {...props} />;
-});
-
-/* Popover */
-
-export const Popover = PopoverPrimitive.Root;
-export const PopoverTrigger = PopoverPrimitive.Trigger;
-export const PopoverAnchor = PopoverPrimitive.Anchor;
-
-export const PopoverContent = forwardRef<
-  ElementRef<typeof PopoverPrimitive.Content>,
-  ComponentPropsWithoutRef<typeof PopoverPrimitive.Content>
->(function PopoverContent({ className, align = 'center', sideOffset = 4, collisionPadding = 8, ...props }, ref) {
-  return (
-    <PopoverPrimitive.Portal>
-      <PopoverPrimitive.Content
-        ref={ref}
-        align={align}
-        sideOffset={sideOffset}
-        collisionPadding={collisionPadding}
-        className={cn('qz-ui-popover qz-overlay-motion', className)}
-        {...props}
-      />
-    </PopoverPrimitive.Portal>
-  );
 });
 
 /* Tooltip */

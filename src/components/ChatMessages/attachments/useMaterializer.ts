@@ -9,7 +9,7 @@ import { positiveNumber } from '../../../lib/values';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
 import { patchMessageFiles } from '../../../store/chatMessagesSlice';
 import { useAppDispatch } from '../../../store/hooks';
-import { toast } from '../../../tolvane/ui';
+import { toast } from '../../../tolvane/ui/toast';
 import type { MediaSlide } from '../../MediaViewer/slides';
 import { chatMessageIdOf } from '../timelineModel';
 import { imageFilesOf, loadableUrl, type AttachmentFile, type MaterializeState } from './fileModel';

@@ -4,7 +4,7 @@ import { Bot, Phone, PhoneIncoming, PhoneOutgoing } from 'lucide-react';
 import { memo, useCallback, useRef } from 'react';
 import { downloadCallRecording } from '../../../api/callRecordingsApi';
 import type { CallRecord } from '../../../api/decoders/callCard';
-import { cn } from '../../../tolvane/ui';
+import { cn } from '../../../tolvane/ui/cn';
 import { AudioPlayer } from '../../../media/AudioPlayer/AudioPlayer';
 import { callCardViewOf } from './callCardModel';
 import { CALL_TEXTS } from './texts';

@@ -3,7 +3,9 @@
 import { Check, CheckCheck, CircleAlert, Clock } from 'lucide-react';
 import { memo, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
 import type { AnyRecord } from '../../../api/records';
-import { cn, Popover, PopoverContent, PopoverTrigger, UserAvatar } from '../../../tolvane/ui';
+import { cn } from '../../../tolvane/ui/cn';
+import { Popover, PopoverContent, PopoverTrigger } from '../../../tolvane/ui/popover';
+import { UserAvatar } from '../../../tolvane/ui/avatar';
 import { deliveryViewOf, type DeliveryCard, type DeliveryStatus as Status } from './deliveryModel';
 import { DELIVERY_TEXTS } from './texts';
 
