@@ -16,7 +16,6 @@ import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import type { RootState } from '../../store';
 import { qzLiteModal } from '../../tolvane/ui/liteModal/qzLiteModal';
 import { toast } from '../../tolvane/ui/toast';
-import { launchMiniApp } from '../MiniApp/launchMiniApp';
 import {
   buttonInlineQuery,
   buttonKey,
@@ -190,6 +189,8 @@ export function useKeyboardPress(message: AnyRecord, readOnly: boolean) {
       if (kind === 'mini_app') {
         setBusyKey(key);
         try {
+          // The mini app's launcher (and its quick form) loads with the first press of such a button.
+          const { launchMiniApp } = await import('../MiniApp/launchMiniApp');
           await launchMiniApp({
             info: buttonMiniAppInfo(button),
             sessionId: chatId,
