@@ -1,7 +1,8 @@
 // The bubble's cards in Chromium against the fake backend, on the timeline's test page: the delivery status of a
-// message sent to three recipients with one failure and its popover, the contact and location cards and their
-// actions (nothing opens until a press), and a live call card that asks the backend every 15 s while it is near
-// the viewport and stops once it is scrolled away (the page's clock is Playwright's, moved by the test).
+// message sent to three recipients with one failure and its popover (by hover and from the keyboard), the contact
+// and location cards and their actions (nothing opens until a press), and a live call card that asks the backend
+// every 15 s while it is near the viewport and stops once it is scrolled away (the page's clock is Playwright's,
+// moved by the test).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { cardCalls, cardConversation, chatRecord, longChat, message } from '../fake-backend/messages.mjs';
@@ -77,6 +78,35 @@ test('three recipients, one failed: "Ошибка", and the popover lists the th
     const badges = tab.locator(`${row(4)} [data-qzchat-message-channels]`);
     assert.equal(await badges.getAttribute('aria-label'), 'Каналы сообщения');
     assert.equal(await badges.getAttribute('data-qzchat-message-channel-count'), '2');
+    assert.deepEqual(errors, []);
+  });
+});
+
+test("the delivery popover from the keyboard: Enter opens it as the button's dialog, Escape closes it, focus stays", async () => {
+  await withTimelinePage(page, { state: state(cardConversation()) }, async ({ open, errors }) => {
+    const tab = await open({ chat: CHAT, role: 'operator' });
+    const button = tab.locator(`${row(4)} button[aria-label="Статус доставки"]`);
+    await button.waitFor();
+    assert.equal(await button.getAttribute('aria-haspopup'), 'dialog');
+    assert.equal(await button.getAttribute('aria-expanded'), 'false');
+    assert.equal(await tab.locator('.qz-msg-delivery').count(), 0);
+
+    await button.focus();
+    await tab.keyboard.press('Enter');
+    const popover = tab.getByRole('dialog', { name: 'Статус доставки' });
+    await popover.waitFor();
+    assert.equal(await button.getAttribute('aria-expanded'), 'true');
+    assert.equal(await button.getAttribute('aria-controls'), await popover.getAttribute('id'));
+    assert.equal(await popover.locator('.qz-msg-delivery__header').innerText(), 'Ошибка');
+    assert.equal(await button.evaluate((node) => node === document.activeElement), true);
+
+    await tab.keyboard.press('Escape');
+    await popover.waitFor({ state: 'detached' });
+    assert.equal(await button.getAttribute('aria-expanded'), 'false');
+    assert.equal(await button.evaluate((node) => node === document.activeElement), true);
+    // A second press opens it again (the popover stays mounted once it has opened).
+    await tab.keyboard.press(' ');
+    await popover.waitFor();
     assert.deepEqual(errors, []);
   });
 });

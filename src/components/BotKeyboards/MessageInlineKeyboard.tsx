@@ -2,7 +2,7 @@
 import { ArrowUpRight } from 'lucide-react';
 import { useRef, useState } from 'react';
 import type { AnyRecord } from '../../lib/object';
-import { cn } from '../../tolvane/ui';
+import { cn } from '../../tolvane/ui/cn';
 import { searchMarkOf, useSearchHighlight, type SearchMark } from '../ChatScroll';
 import { asRecord, buttonKey, buttonKind, buttonLabel, buttonUrl, normalizeStyle, type ButtonKind } from './buttons';
 import { KEYBOARD_TEXTS as T } from './texts';

@@ -14,8 +14,8 @@ import { sendMessage } from '../../store/chatMessagesSlice';
 import { getClientInstanceId } from '../../store/clientInstance';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import type { RootState } from '../../store';
-import { qzLiteModal, toast } from '../../tolvane/ui';
-import { launchMiniApp } from '../MiniApp';
+import { qzLiteModal } from '../../tolvane/ui/liteModal/qzLiteModal';
+import { toast } from '../../tolvane/ui/toast';
 import {
   buttonInlineQuery,
   buttonKey,
@@ -189,6 +189,8 @@ export function useKeyboardPress(message: AnyRecord, readOnly: boolean) {
       if (kind === 'mini_app') {
         setBusyKey(key);
         try {
+          // The mini app's launcher (and its quick form) loads with the first press of such a button.
+          const { launchMiniApp } = await import('../MiniApp/launchMiniApp');
           await launchMiniApp({
             info: buttonMiniAppInfo(button),
             sessionId: chatId,

@@ -11,7 +11,7 @@ import { asRecord, type AnyRecord } from '../../api/records';
 import { useAppDispatch } from '../../store/hooks';
 import { removeMessageLocal } from '../../store/chatMessagesSlice';
 import { clearStreamForChat } from '../../store/chatStreamSlice';
-import { cn } from '../../tolvane/ui';
+import { cn } from '../../tolvane/ui/cn';
 import { MessageText } from './MessageText';
 
 export const AI_TEXTS = {

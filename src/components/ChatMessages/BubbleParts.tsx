@@ -3,7 +3,8 @@
 import type { CSSProperties } from 'react';
 import { replyQuoteOf } from '../../api/decoders/message';
 import type { AnyRecord } from '../../api/records';
-import { avatarColorPair, UserAvatar } from '../../tolvane/ui';
+import { avatarColorPair } from '../../tolvane/ui/avatarColors';
+import { UserAvatar } from '../../tolvane/ui/avatar';
 import { useChatScroll } from '../ChatScroll';
 import { BUBBLE_TEXTS } from './bubbleModel';
 import type { BubbleLook } from './bubbleFields';

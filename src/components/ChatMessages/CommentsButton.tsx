@@ -2,7 +2,7 @@
 import { ChevronRight, MessageSquare } from 'lucide-react';
 import type { AnyRecord } from '../../api/records';
 import { flagOn } from '../../lib/values';
-import { useOptionalMessageComments } from '../MessageComments';
+import { useOptionalMessageComments } from '../MessageComments/MessageCommentsProvider';
 import { BUBBLE_TEXTS, commentsWord } from './bubbleModel';
 import './CommentsButton.css';
 

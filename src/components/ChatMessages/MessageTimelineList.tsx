@@ -3,8 +3,8 @@
 import { useCallback, useMemo, useRef } from 'react';
 import type { ViewQuery } from '../../store/chatMessagesSlice';
 import { useAppSelector } from '../../store/hooks';
-import { useConfirmDialog } from '../../tolvane/ui';
-import { composerTextRequest } from '../ChatInput';
+import { useConfirmDialog } from '../../tolvane/ui/confirm';
+import { composerTextRequest } from '../ChatInput/state/requestChannels';
 import { useOptionalMessageTags } from '../MessageTags/MessageTagsContext';
 import { MessageReadTracker } from './readTracking/MessageReadTracker';
 import { AnchorKeeper } from './scrollAnchor';

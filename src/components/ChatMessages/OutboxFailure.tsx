@@ -1,8 +1,8 @@
 // Under a refused message: why the backend refused it, and the two ways on ("Повторить", "Удалить").
 import { AlertCircle } from 'lucide-react';
 import { useState } from 'react';
-import { Button } from '../../tolvane/ui';
-import { useFailedSendActions } from '../ChatInput';
+import { Button } from '../../tolvane/ui/buttons';
+import { useFailedSendActions } from '../ChatInput/state/failedSends';
 import { BUBBLE_TEXTS } from './bubbleModel';
 import './OutboxFailure.css';
 

@@ -6,7 +6,7 @@ import { draftAvatarOf } from '../../api/decoders/frame';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { trimmedString } from '../../lib/values';
 import { textHash } from '../../store/chatMessagesSlice';
-import { cn } from '../../tolvane/ui';
+import { cn } from '../../tolvane/ui/cn';
 import { MessageItem } from './MessageBubble';
 import { parseModeOf } from './messageText';
 import { dateLabel, parseMessageTime, timeLabel, type TimelineEvent, type TimelineNotice } from './timelineModel';

@@ -10,7 +10,7 @@ import { toSessionKey } from '../../api/sessionKeys';
 import { fetchSessionCapabilities } from '../../store/chatAclSlice';
 import { messageViewKey } from '../../store/chatMessagesSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
-import { useSwitchAnimation } from '../../tolvane/ui';
+import { useSwitchAnimation } from '../../tolvane/ui/switchAnimation';
 import { useOptionalMessageTags } from '../MessageTags/MessageTagsContext';
 import { isFlagSet, isGroupChat } from './bubbleModel';
 import { MessageTimelineList } from './MessageTimelineList';

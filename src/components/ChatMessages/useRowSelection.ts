@@ -2,7 +2,8 @@
 // messages it may hold, and the delete it uses. Without a selection provider (a timeline on its own) rows have none.
 import { useEffect, useMemo } from 'react';
 import type { AnyRecord } from '../../api/records';
-import { selectionIdOf, useOptionalMessageSelection } from '../MessageSelection';
+import { useOptionalMessageSelection } from '../MessageSelection/MessageSelectionProvider';
+import { selectionIdOf } from '../MessageSelection/selectionModel';
 
 export interface RowSelection {
   propsOf: (message: AnyRecord) => {

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { isPositiveNumber } from '../../lib/values';
 import { currentChatRoute, isUrlStateEnabled } from '../../routes';
-import { toast } from '../../tolvane/ui';
+import { toast } from '../../tolvane/ui/toast';
 import {
   JUMP_FAILED_TEXT,
   JUMP_MISSING_TEXT,

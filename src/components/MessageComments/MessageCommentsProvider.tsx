@@ -4,7 +4,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { commentsEnabledOf } from '../../api/decoders/comments';
 import type { AnyRecord } from '../../api/records';
 import { useAppSelector } from '../../store/hooks';
-import { toast } from '../../tolvane/ui';
+import { toast } from '../../tolvane/ui/toast';
 import { COMMENTS_TEXTS as T } from './texts';
 
 export interface MessageCommentsValue {

@@ -5,9 +5,9 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import type { AnyRecord } from '../../api/records';
 import { asRecord } from '../../lib/object';
 import { useAppSelector } from '../../store/hooks';
-import { useConfirmDialog } from '../../tolvane/ui';
-import { composerReplyRequest } from '../ChatInput';
-import { TARGET_EVENTS } from '../TargetSelection';
+import { useConfirmDialog } from '../../tolvane/ui/confirm';
+import { composerReplyRequest } from '../ChatInput/state/requestChannels';
+import { TARGET_EVENTS } from '../TargetSelection/targetTexts';
 import { copySelection, deleteSelection, exportSelection, type RemoveMessageHandler } from './selectionActions';
 import {
   availableMessagesOf,

@@ -3,7 +3,7 @@
 import { exportMessages } from '../../api/exportJobs';
 import type { AnyRecord } from '../../api/records';
 import { copyTextToClipboard, saveBlobFile } from '../../desktop/files';
-import { toast } from '../../tolvane/ui';
+import { toast } from '../../tolvane/ui/toast';
 import { selectionTextOf } from './selectionCopy';
 import { isDeletedResult } from './selectionModel';
 import { SELECTION_TEXTS as T } from './texts';

@@ -2,7 +2,7 @@
 // coloured text. With a click handler it is a button; with a remove handler it carries a "×".
 import type { MouseEvent } from 'react';
 import type { TagRecord } from '../../api/messageTags';
-import { cn } from '../../tolvane/ui';
+import { cn } from '../../tolvane/ui/cn';
 import { scopeLabel, tagDisplayName, tagStyle } from './tagLook';
 import { TAG_TEXTS } from './texts';
 import './MessageTags.css';

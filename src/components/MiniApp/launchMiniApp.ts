@@ -4,7 +4,7 @@ import { backendErrorText } from '../../api/errors';
 import { getChatRuntime } from '../../api/runtimeAccess';
 import { asRecord, type AnyRecord } from '../../lib/object';
 import { getClientInstanceId } from '../../store/clientInstance';
-import { toast } from '../../tolvane/ui';
+import { toast } from '../../tolvane/ui/toast';
 import { miniAppHosts, type MiniAppHost } from './hostStore';
 import { acceptedLaunchUrl, miniAppFrameUrl, miniAppThemeParams, unwrapMiniAppLaunchResponse } from './miniAppModel';
 import { quickFormConfig } from './quickForm/quickFormConfig';

@@ -1,7 +1,8 @@
 // The chat list's header and bottom bar while it picks targets: what is being sent, the search and the view
 // switch, the count of chosen chats and the submit.
 import { CalendarClock, Loader2, Search, Send, X } from 'lucide-react';
-import { Input, ToneButton } from '../../tolvane/ui';
+import { Input } from '../../tolvane/ui/fields';
+import { ToneButton } from '../../tolvane/ui/buttons';
 import { activeFlowOf, type TargetSelection } from './useTargetSelection';
 import { TARGET_TEXTS as T } from './targetTexts';
 import './targetSelection.css';

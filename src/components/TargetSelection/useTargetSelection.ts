@@ -7,7 +7,8 @@ import { backendErrorText } from '../../api/errors';
 import { asRecord } from '../../api/records';
 import { nonBlankString } from '../../lib/values';
 import { scheduledBatchCreate, scheduledBatchDryRun } from '../../store/scheduledMessagesSlice';
-import { toast, type ConfirmOptions } from '../../tolvane/ui';
+import { toast } from '../../tolvane/ui/toast';
+import type { ConfirmOptions } from '../../tolvane/ui/confirm';
 import { forwardOutcomeOf } from './forwardOutcome';
 import {
   batchRequestOf,

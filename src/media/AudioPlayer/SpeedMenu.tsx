@@ -6,7 +6,7 @@ import {
   DropdownMenuRadioGroup,
   DropdownMenuRadioItem,
   DropdownMenuTrigger,
-} from '../../tolvane/ui';
+} from '../../tolvane/ui/dropdownMenu';
 import { RATES, rateText } from './audioModel';
 import { AUDIO_TEXTS as T } from './texts';
 

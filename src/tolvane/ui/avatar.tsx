@@ -11,6 +11,7 @@ import {
 import { avatarBackground, avatarInitials } from './avatarColors';
 import { cn } from './cn';
 import { UI_TEXTS } from './texts';
+import './kit.css';
 import './avatar.css';
 
 export const Avatar = forwardRef<

@@ -5,7 +5,7 @@ import type { MouseEvent } from 'react';
 import { runFileAction, useDownloadedFileStatus, type FileContext } from '../../../desktop/files';
 import { safeExternalUrl, WEB_LINK_SCHEMES } from '../../../lib/safeLink';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
-import { cn } from '../../../tolvane/ui';
+import { cn } from '../../../tolvane/ui/cn';
 import {
   displayNameOf,
   documentSubtitle,

@@ -2,7 +2,7 @@
 // yet. Each file element carries its file id, so it can be dragged out of the window.
 import { memo, useMemo } from 'react';
 import type { AnyRecord } from '../../../api/records';
-import { FileDragArea } from '../../../desktop/filedrag';
+import { FileDragArea } from '../../../desktop/filedrag/FileDragArea';
 import type { FileContext } from '../../../desktop/files';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
 import { useTimelineContext } from '../timelineContext';

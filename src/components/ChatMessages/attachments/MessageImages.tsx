@@ -3,10 +3,10 @@
 import { ImageOff } from 'lucide-react';
 import { memo, useMemo, useRef, useState, type CSSProperties, type SyntheticEvent } from 'react';
 import type { AnyRecord } from '../../../api/records';
-import { FileDragArea } from '../../../desktop/filedrag';
+import { FileDragArea } from '../../../desktop/filedrag/FileDragArea';
 import type { FileContext } from '../../../desktop/files';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
-import { cn } from '../../../tolvane/ui';
+import { cn } from '../../../tolvane/ui/cn';
 import { useChatScroll } from '../../ChatScroll';
 import { hasContent } from '../bubbleModel';
 import { useTimelineContext } from '../timelineContext';

@@ -11,7 +11,7 @@ import type { FileContext } from '../../../desktop/files';
 import { isSha256, lanCacheLookup } from '../../../desktop/lan';
 import { openSafeLink, WEB_LINK_SCHEMES } from '../../../lib/safeLink';
 import { resolveApiUrl } from '../../../platform/runtime/chatRuntime';
-import { toast } from '../../../tolvane/ui';
+import { toast } from '../../../tolvane/ui/toast';
 import { loadableUrl, type AttachmentFile } from './fileModel';
 
 /** A copy received over the LAN that opened here; it is remembered as saved on this device. */

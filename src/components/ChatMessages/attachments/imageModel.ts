@@ -1,6 +1,6 @@
 // The pure parts of the image block: the box of a single image, the source and source set it loads, the grid of
 // several, the viewer's slides and the search mark.
-import type { MediaSlide } from '../../MediaViewer';
+import type { MediaSlide } from '../../MediaViewer/slides';
 import type { FileContext } from '../../../desktop/files';
 import { searchMarkOf, type SearchHighlight, type SearchMark } from '../../ChatScroll';
 import { loadableUrl, type AttachmentFile } from './fileModel';

@@ -1,6 +1,10 @@
-// The media viewer of an attachment block: mounted once first opened, then kept for its closing.
-import { useCallback, useState } from 'react';
-import { MediaViewer, type MediaSlide } from '../../MediaViewer';
+// The media viewer of an attachment block: its code loads when first opened, then it stays mounted for its closing.
+import { lazy, Suspense, useCallback, useState } from 'react';
+import type { MediaSlide } from '../../MediaViewer/slides';
+
+const MediaViewer = lazy(() =>
+  import('../../MediaViewer/MediaViewer').then((module) => ({ default: module.MediaViewer })),
+);
 
 interface ViewerState {
   slides: MediaSlide[];
@@ -15,7 +19,9 @@ export function useImageViewer() {
   }, []);
   const setIsOpen = useCallback((next: boolean) => setState((now) => (now ? { ...now, open: next } : now)), []);
   const element = state ? (
-    <MediaViewer index={state.index} isOpen={state.open} slides={state.slides} setIsOpen={setIsOpen} />
+    <Suspense fallback={null}>
+      <MediaViewer index={state.index} isOpen={state.open} slides={state.slides} setIsOpen={setIsOpen} />
+    </Suspense>
   ) : null;
   return { open, element };
 }

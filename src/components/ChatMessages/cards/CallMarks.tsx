@@ -3,7 +3,8 @@ import { AudioLines, Sparkles } from 'lucide-react';
 import { memo, useMemo } from 'react';
 import { callVoiceOf, transcriptMarkOf } from '../../../api/decoders/callCard';
 import type { AnyRecord } from '../../../api/records';
-import { cn, Popover, PopoverContent, PopoverTrigger } from '../../../tolvane/ui';
+import { cn } from '../../../tolvane/ui/cn';
+import { Popover, PopoverContent, PopoverTrigger } from '../../../tolvane/ui/popover';
 import { transcriptViewOf, voiceViewOf } from './callMarksModel';
 import { TRANSCRIPT_TEXTS, VOICE_TEXTS } from './texts';
 

@@ -2,7 +2,7 @@
 // clipboard with a toast.
 import { copyTextToClipboard } from '../../../desktop/files/actions';
 import { openSafeLink } from '../../../lib/safeLink';
-import { toast } from '../../../tolvane/ui';
+import { toast } from '../../../tolvane/ui/toast';
 import { ENTITY_TEXTS } from './texts';
 
 const CARD_LINK_SCHEMES: readonly string[] = ['http:', 'https:', 'mailto:', 'tel:'];

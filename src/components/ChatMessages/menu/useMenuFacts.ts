@@ -11,7 +11,7 @@ import {
   fileDragSelectionVersion,
   isFileDragAvailable,
   subscribeFileDragSelection,
-} from '../../../desktop/filedrag';
+} from '../../../desktop/filedrag/fileDrag';
 import { positiveWholeNumeric } from '../../../lib/values';
 import { chatAddressOf } from '../../../routes';
 import { useAppSelector } from '../../../store/hooks';

@@ -3,10 +3,10 @@
 import { useCallback, useState } from 'react';
 import { positiveWholeNumeric } from '../../../lib/values';
 import { runFileAction, type FileContext } from '../../../desktop/files';
-import { copyFilesToClipboard, toggleFileDragSelection } from '../../../desktop/filedrag';
-import { startAttachmentArchive } from '../../MediaViewer';
+import { copyFilesToClipboard, toggleFileDragSelection } from '../../../desktop/filedrag/fileDrag';
+import { startAttachmentArchive } from '../../MediaViewer/archive';
 import { useAppDispatch } from '../../../store/hooks';
-import { composerEditRequest, composerReplyRequest } from '../../ChatInput';
+import { composerEditRequest, composerReplyRequest } from '../../ChatInput/state/requestChannels';
 import { openMessageTagPicker } from '../../MessageTags';
 import type { MessageMenuEntry } from '../messageMenu';
 import {
