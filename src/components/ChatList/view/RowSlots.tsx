@@ -1,6 +1,6 @@
 // The rows in their slots: absolutely placed, measured and recycled (`slotPool.ts`) in a virtual list, or all of
 // them in a short one (where the reorder animation finds them by `data-qzchat-row`).
-import { useId, type ReactNode } from 'react';
+import { memo, useId, type ReactNode } from 'react';
 import type { DisplayRow } from './displayRows';
 import { clearMoved, useSlotPool } from './slotPool';
 import { LIST_VIEW_TEXTS as T } from './texts';
@@ -56,22 +56,61 @@ export function RowSlots({ rows, renderRow, tabKey, virtual, virtualizer }: RowS
       style={{ height: virtualizer.getTotalSize() }}
     >
       {placed.map(({ item, entry, slot }) => (
-        <div
+        <VirtualSlot
           key={pool.nameOf(slot)}
-          ref={pool.refFor(entry.key)}
           id={`${listId}-${slot}`}
-          data-index={item.index}
-          role="listitem"
-          aria-setsize={rows.length}
-          aria-posinset={item.index + 1}
-          {...{ [SLOT_KEY_ATTR]: entry.key }}
-          className="qz-chat-list__slot"
-          style={{ transform: `translateY(${item.start}px)` }}
-          onPointerEnter={(event) => clearMoved(event.currentTarget)}
-        >
-          {renderRow(entry, entry.key === tabKey)}
-        </div>
+          slotRef={pool.refFor(entry.key)}
+          index={item.index}
+          start={item.start}
+          count={rows.length}
+          entry={entry}
+          tabStop={entry.key === tabKey}
+          renderRow={renderRow}
+        />
       ))}
     </div>
   );
 }
+
+interface VirtualSlotProps {
+  id: string;
+  slotRef: (node: Element | null) => void;
+  index: number;
+  start: number;
+  count: number;
+  entry: DisplayRow;
+  tabStop: boolean;
+  renderRow: RowSlotsProps['renderRow'];
+}
+
+/**
+ * One absolutely placed slot of a virtual list. A slot whose row and place stay renders nothing again while the
+ * list scrolls; its place is its `top` (a recycled slot is laid out anew anyway, a slot that stays never moves).
+ */
+const VirtualSlot = memo(function VirtualSlot({
+  id,
+  slotRef,
+  index,
+  start,
+  count,
+  entry,
+  tabStop,
+  renderRow,
+}: VirtualSlotProps) {
+  return (
+    <div
+      ref={slotRef}
+      id={id}
+      data-index={index}
+      role="listitem"
+      aria-setsize={count}
+      aria-posinset={index + 1}
+      {...{ [SLOT_KEY_ATTR]: entry.key }}
+      className="qz-chat-list__slot"
+      style={{ top: start }}
+      onPointerEnter={(event) => clearMoved(event.currentTarget)}
+    >
+      {renderRow(entry, tabStop)}
+    </div>
+  );
+});
