@@ -39,7 +39,7 @@ test('scrolled through, recycled slots take the height of the row they show: row
               .map((slot) => ({
                 at: Number(slot.getAttribute('aria-posinset')),
                 key: slot.querySelector(row)?.getAttribute('data-qzchat-row-key'),
-                top: Number(/translateY\((-?[\d.]+)px\)/.exec(slot.style.transform)?.[1]),
+                top: Number.parseFloat(slot.style.top),
                 height: slot.offsetHeight,
               }))
               .sort((a, b) => a.at - b.at);

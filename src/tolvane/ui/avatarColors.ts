@@ -39,8 +39,13 @@ export function avatarNameHash(name: string | null | undefined): number {
   return hash >>> 0;
 }
 
+/** The place of the name's colours in `AVATAR_COLOR_PAIRS`. */
+export function avatarColorIndex(name: string | null | undefined): number {
+  return avatarNameHash(name) % AVATAR_COLOR_PAIRS.length;
+}
+
 export function avatarColorPair(name: string | null | undefined): readonly [string, string] {
-  return AVATAR_COLOR_PAIRS[avatarNameHash(name) % AVATAR_COLOR_PAIRS.length];
+  return AVATAR_COLOR_PAIRS[avatarColorIndex(name)];
 }
 
 export function avatarBackground(name: string | null | undefined, solid = false): string {

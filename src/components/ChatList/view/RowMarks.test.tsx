@@ -1,4 +1,7 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { fireEvent, render, screen } from '@testing-library/react';
+import { AVATAR_COLOR_PAIRS, avatarColorIndex } from '../../../tolvane/ui';
 import { RowAvatar } from './RowMarks';
 
 const avatar = (chatIcon: string) =>
@@ -20,4 +23,15 @@ it('a row avatar shows the initials under its picture until it loads, and only t
   fireEvent.error(picture()!);
   expect(picture()?.hidden).toBe(true);
   expect(screen.getByRole('img', { name: 'Б' }).textContent).toBe('Б');
+});
+
+it("the initials' tone of a row avatar is the UI kit's colour pair of the name, one style rule per pair", () => {
+  const css = readFileSync(join(__dirname, 'rowPaint.css'), 'utf8');
+  const rules = [...css.matchAll(/\[data-qzchat-tone='(\d+)'\] \{\s*background: ([^;]+);/g)];
+  expect(rules.map(([, tone, background]) => [Number(tone), background])).toEqual(
+    AVATAR_COLOR_PAIRS.map(([first, second], tone) => [tone, `linear-gradient(145deg, ${first} 0%, ${second} 100%)`]),
+  );
+  const { container } = avatar('');
+  const initials = container.querySelector('.qz-ui-user-avatar__fallback');
+  expect(initials?.getAttribute('data-qzchat-tone')).toBe(String(avatarColorIndex('Анна Клиентова')));
 });

@@ -1,10 +1,9 @@
 // The small marks of a row: the avatar (or the self chat's icon), the provider's icon and the unread badge.
 import { Bookmark, Globe } from 'lucide-react';
-import type { CSSProperties } from 'react';
 import { rowChannelCodeOf } from '../../../api/decoders/chat';
 import type { AnyRecord } from '../../../api/records';
 import { stringOrNumberText } from '../../../lib/values';
-import { avatarBackground, avatarInitials, avatarSourceOf, cn, UI_TEXTS } from '../../../tolvane/ui';
+import { avatarColorIndex, avatarInitials, avatarSourceOf, cn, UI_TEXTS } from '../../../tolvane/ui';
 import { MessengerMark, messengerOf } from '../../../tolvane/ui/messengerMark';
 import { providerTitleOf, type UnreadBadge } from './rowFormat';
 import { LIST_VIEW_TEXTS as T } from './texts';
@@ -44,10 +43,10 @@ export function RowAvatar({ row, self, compact, name, online }: RowAvatarProps) 
 /**
  * The user avatar of a row, lighter than the UI kit's (no state, no effects: rows mount while the list scrolls):
  * the picture, sized by the avatar before it loads, lies over the initials and hides them once loaded; a picture
- * that fails to load is hidden.
+ * that fails to load is hidden. The initials' colours are one of the palette's rules (`rowPaint.css`), chosen by
+ * an attribute: a recycled row changes no inline style.
  */
 function RowPicture({ source, name, online }: { source: string; name: string; online: boolean }) {
-  const fallback = { '--qz-avatar-bg': avatarBackground(name) } as CSSProperties;
   return (
     <span
       className="qz-ui-avatar qz-ui-user-avatar qz-chat-row__avatar"
@@ -67,7 +66,11 @@ function RowPicture({ source, name, online }: { source: string; name: string; on
           }}
         />
       ) : null}
-      <span className="qz-ui-avatar__fallback qz-ui-user-avatar__fallback" style={fallback} aria-hidden="true">
+      <span
+        className="qz-ui-avatar__fallback qz-ui-user-avatar__fallback"
+        data-qzchat-tone={avatarColorIndex(name)}
+        aria-hidden="true"
+      >
         {avatarInitials(name)}
       </span>
       {online ? (

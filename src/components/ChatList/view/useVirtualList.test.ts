@@ -1,5 +1,5 @@
 import type { Virtualizer } from '@tanstack/virtual-core';
-import { measureRow } from './useVirtualList';
+import { measureRow, steadyRange } from './useVirtualList';
 
 // A row element that fails the test if anything reads its layout.
 function rowAt(index: number): Element {
@@ -32,4 +32,18 @@ it.each([
   const entry =
     observed === null ? undefined : ({ borderBoxSize: [{ blockSize: observed, inlineSize: 300 }] } as never);
   expect(measureRow(rowAt(index), entry, instance)).toBe(expected);
+});
+
+it.each([
+  ['one row fewer in view keeps the longest run', { startIndex: 40, endIndex: 49 }, 10, 50],
+  ['as many rows in view as the longest run', { startIndex: 40, endIndex: 50 }, 10, 50],
+  ['more rows in view than ever', { startIndex: 40, endIndex: 53 }, 10, 53],
+  ['the end of the list', { startIndex: 95, endIndex: 99 }, 10, 99],
+])('the window of a scrolled list: %s', (_name, visible, span, endIndex) => {
+  expect(steadyRange({ ...visible, overscan: 6, count: 100 }, span)).toEqual({
+    ...visible,
+    overscan: 6,
+    count: 100,
+    endIndex,
+  });
 });

@@ -6,7 +6,7 @@ import {
   observeElementRect,
   type Virtualizer,
 } from '@tanstack/virtual-core';
-import { useCallback } from 'react';
+import { useCallback, useRef } from 'react';
 import { withKeptIndex } from './rovingFocus';
 import { useVirtualizer } from '../../../tolvane/ui/useVirtualizer';
 
@@ -38,6 +38,18 @@ export function measureRow(
   return instance.itemSizeCache.get(instance.options.getItemKey(index)) ?? instance.options.estimateSize(index);
 }
 
+type VirtualRange = Parameters<typeof defaultRangeExtractor>[0];
+
+/**
+ * The range with at least `span` rows after its first visible one (within the list): the window keeps the
+ * longest run of visible rows it has had, so a scrolled frame where one row fewer is in view recycles a slot
+ * instead of removing one (and mounting it again a frame later).
+ */
+export function steadyRange(range: VirtualRange, span: number): VirtualRange {
+  const endIndex = Math.min(range.count - 1, Math.max(range.endIndex, range.startIndex + span));
+  return endIndex === range.endIndex ? range : { ...range, endIndex };
+}
+
 export function useVirtualList({
   count,
   estimate,
@@ -48,8 +60,12 @@ export function useVirtualList({
   getItemKey,
   keepIndex,
 }: VirtualListOptions) {
+  const span = useRef(0);
   const rangeExtractor = useCallback(
-    (range: Parameters<typeof defaultRangeExtractor>[0]) => withKeptIndex(defaultRangeExtractor(range), keepIndex),
+    (range: VirtualRange) => {
+      span.current = Math.max(span.current, range.endIndex - range.startIndex);
+      return withKeptIndex(defaultRangeExtractor(steadyRange(range, span.current)), keepIndex);
+    },
     [keepIndex],
   );
   return useVirtualizer({
