@@ -8,7 +8,8 @@
 import { startFakeBackend, controlClient } from '../e2e/fake-backend/server.mjs';
 import { openBrowser } from '../e2e/lib/browser.mjs';
 import { manyChats } from '../e2e/lib/chat-fixtures.mjs';
-import { attachFakeHost, FakeHost } from '../e2e/lib/fake-host.mjs';
+import { attachFakeHost } from '../e2e/lib/fake-host.mjs';
+import { benchListHost } from './chat-list-host.mjs';
 import { DIST } from '../e2e/lib/harness.mjs';
 import { startStaticServer } from '../e2e/lib/static-server.mjs';
 import { OPERATOR_PERSON_ID } from '../e2e/fake-backend/state.mjs';
@@ -18,7 +19,6 @@ const count = Number(process.argv[2] ?? 10000);
 const runs = Number(process.argv[3] ?? 15);
 const step = Number(process.env.STEP ?? 600);
 const maxFrames = Number(process.env.FRAMES ?? 600);
-const PROFILE_ID = 'p-bench0001';
 const VIEWPORT = { width: 1280, height: 800 };
 const SCROLL = '[data-qzchat-chat-list-scroll="true"]';
 const ROW = '[data-qzchat-row-key]';
@@ -73,21 +73,7 @@ async function listRun(from = site) {
     body: listAnswer,
     times: 1000,
   });
-  const host = new FakeHost({
-    profiles: [
-      {
-        id: PROFILE_ID,
-        title: 'Bench',
-        origin: backend.origin,
-        source: { type: 'url', url: backend.origin, fileName: null, lastHash: null },
-        createdAt: '1',
-        updatedAt: '1',
-        lastUser: null,
-      },
-    ],
-    activeProfileId: PROFILE_ID,
-    sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-  });
+  const host = benchListHost(backend.origin);
   const browser = await openBrowser({ viewport: VIEWPORT });
   try {
     await attachFakeHost(browser.context, host);

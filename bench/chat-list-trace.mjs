@@ -10,7 +10,8 @@ import { writeFileSync } from 'node:fs';
 import { startFakeBackend, controlClient } from '../e2e/fake-backend/server.mjs';
 import { openBrowser } from '../e2e/lib/browser.mjs';
 import { manyChats } from '../e2e/lib/chat-fixtures.mjs';
-import { attachFakeHost, FakeHost } from '../e2e/lib/fake-host.mjs';
+import { attachFakeHost } from '../e2e/lib/fake-host.mjs';
+import { benchListHost } from './chat-list-host.mjs';
 import { DIST } from '../e2e/lib/harness.mjs';
 import { startStaticServer } from '../e2e/lib/static-server.mjs';
 import { OPERATOR_PERSON_ID } from '../e2e/fake-backend/state.mjs';
@@ -19,7 +20,6 @@ const out = process.argv[2] ?? 'chat-list-trace.json';
 const count = Number(process.argv[3] ?? 10000);
 const frames = Number(process.argv[4] ?? 150);
 const step = Number(process.env.STEP ?? 600);
-const PROFILE_ID = 'p-bench0001';
 const CATEGORIES = [
   'devtools.timeline',
   'disabled-by-default-devtools.timeline',
@@ -70,21 +70,7 @@ await control.override({
   }),
   times: 1000,
 });
-const host = new FakeHost({
-  profiles: [
-    {
-      id: PROFILE_ID,
-      title: 'Bench',
-      origin: backend.origin,
-      source: { type: 'url', url: backend.origin, fileName: null, lastHash: null },
-      createdAt: '1',
-      updatedAt: '1',
-      lastUser: null,
-    },
-  ],
-  activeProfileId: PROFILE_ID,
-  sessions: { [PROFILE_ID]: { sessionToken: 'PAIRsession000000000001' } },
-});
+const host = benchListHost(backend.origin);
 const browser = await openBrowser({ viewport: { width: 1280, height: 800 } });
 try {
   await attachFakeHost(browser.context, host);
