@@ -8,6 +8,28 @@ configure({ asyncUtilTimeout: 5000 });
 vi.resetModules();
 localStorage.clear();
 sessionStorage.clear();
+// The page's globals, cookies and address outlive the modules: a runtime published by an earlier file (its profile's
+// storage namespace, its session) would otherwise be read back by this file's fresh modules.
+for (const name of [
+  'QZ_CHAT_RUNTIME',
+  'QZ_CHAT_CONFIG',
+  'QZ_SESSION',
+  'LOCATION_ORIGIN',
+  'QZ_DESKTOP_CONFIG',
+  'QZ_DESKTOP_BOOTSTRAP',
+  'QZ_TELEPHONY_CONFIG',
+] as const) {
+  delete window[name];
+}
+for (const cookie of document.cookie.split(';')) {
+  const name = cookie.split('=')[0].trim();
+  if (name) document.cookie = `${name}=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/`;
+}
+{
+  const page = globalThis as { testStartHref?: string };
+  page.testStartHref ??= window.location.href;
+  if (window.location.href !== page.testStartHref) window.history.replaceState(null, '', page.testStartHref);
+}
 
 // Testing Library unmounts what a test rendered after each test. It registers that once per module load, and the
 // shared page loads it once: so it is registered here, for every file.
