@@ -12,7 +12,7 @@ import { isNamedColor, scopeLabel, tagDisplayName, tagStyle } from './tagLook';
 import { TAG_TEXTS } from './texts';
 
 const SEARCH_FROM = 5;
-// Built on first sort: a Russian collator costs tens of milliseconds, and this module loads with the timeline.
+// Built on first sort: a Russian collator costs tens of milliseconds, and this module loads with the chat window.
 let collator: Intl.Collator | null = null;
 
 type SortOrder = 'usage' | 'name';
