@@ -22,6 +22,7 @@ import { wsEventsReducer } from './wsEventsSlice';
 import { onlyFrames } from './realtimeFrames';
 import { framesOfAction } from './wsActions';
 import { combineWithFrameBatches } from './frameBatch';
+import { startSnapshotPrefetch } from './snapshotPrefetch';
 
 export const reducer = {
   chatInit: chatInitSlice.reducer,
@@ -44,7 +45,7 @@ export const reducer = {
  * Builds a store of this shape. Middlewares: the listener middleware (`listeners.ts`; first, so that dispatching
  * `addAppListener` is typed to answer the unsubscribe), the library's defaults, then the frame bus. The store's own
  * listeners, run in this order once the frame bus has the action's frames: realtime replay trigger, callback
- * acknowledgements, comment-thread refresher, stream-delta batcher.
+ * acknowledgements, comment-thread refresher, stream-delta batcher, message snapshot prefetch.
  */
 export function createAppStore() {
   const listeners = createListenerMiddleware();
@@ -52,6 +53,7 @@ export function createAppStore() {
   startCallbackAcks(listeners);
   startCommentRefresher(listeners);
   startStreamDeltaBatcher(listeners);
+  startSnapshotPrefetch(listeners);
   return configureStore({
     // A batch of frames (`ws/eventsReceived`) is folded frame by frame in one pass.
     reducer: combineWithFrameBatches(reducer),

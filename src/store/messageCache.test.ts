@@ -1,6 +1,12 @@
 import { resetPersonForTests, setMyPersonId } from '../api/person';
 import { useRuntime } from '../test/apiWorld';
-import { loadMessageSnapshot, purgeMessageSnapshots, saveMessageSnapshot } from './messageCache';
+import {
+  dropMessageSnapshot,
+  loadMessageSnapshot,
+  prefetchMessageSnapshot,
+  purgeMessageSnapshots,
+  saveMessageSnapshot,
+} from './messageCache';
 
 const CHAT = 'SESSION-CACHE';
 const messages = (count: number) => Array.from({ length: count }, (_, i) => ({ id: i + 1, text: `m${i + 1}` }));
@@ -44,4 +50,17 @@ it('sign-out purges every snapshot; only the 100 most recently saved chats are k
   expect(await loadMessageSnapshot('SESSION-2')).not.toBeNull();
   await purgeMessageSnapshots();
   expect(await loadMessageSnapshot('SESSION-101')).toBeNull();
+});
+
+it.each([
+  ['nothing else happens', async () => undefined, 3],
+  ['a newer snapshot is saved', () => saveMessageSnapshot({ sessionId: CHAT, messages: messages(5) }), 5],
+  ['the snapshot is dropped', () => dropMessageSnapshot(CHAT), null],
+  ['every snapshot is purged', () => purgeMessageSnapshots(), null],
+  ['another chat is read early', async () => prefetchMessageSnapshot('SESSION-OTHER'), 3],
+])('a snapshot read early is the one loaded only while no write came since: %s', async (_name, meanwhile, count) => {
+  await saveMessageSnapshot({ sessionId: CHAT, messages: messages(3) });
+  prefetchMessageSnapshot(CHAT);
+  await meanwhile();
+  expect((await loadMessageSnapshot(CHAT))?.messages.length ?? null).toBe(count);
 });

@@ -53,7 +53,44 @@ function namespace(): string | null {
   }
 }
 
-export async function saveMessageSnapshot(input: SaveSnapshotInput): Promise<void> {
+// A read begun as the chat became active (`prefetchMessageSnapshot`), taken once by the chat's first load. A write
+// to the snapshots since it began, another namespace or a read older than EARLY_READ_MS voids it.
+const EARLY_READ_MS = 3000;
+let early: { key: string; ns: string | null; writes: number; at: number; record: Promise<unknown> } | null = null;
+let writes = 0;
+
+function readRecord(key: string): Promise<unknown> {
+  const taken = early;
+  early = null;
+  const ns = namespace();
+  if (taken && taken.key === key && taken.ns === ns && taken.writes === writes) {
+    if (performance.now() - taken.at <= EARLY_READ_MS) return taken.record;
+  }
+  return idbGet(ns, SESSIONS_STORE, key);
+}
+
+/** Starts reading the chat's snapshot, so the cache database is open and the record on its way when it is asked for. */
+export function prefetchMessageSnapshot(sessionId: unknown): void {
+  const key = String(sessionId ?? '').trim() ? toSessionKey(sessionId) : '';
+  if (!key) return;
+  const ns = namespace();
+  early = { key, ns, writes, at: performance.now(), record: idbGet(ns, SESSIONS_STORE, key) };
+}
+
+async function writing<T>(write: () => Promise<T>): Promise<T> {
+  writes += 1;
+  try {
+    return await write();
+  } finally {
+    writes += 1;
+  }
+}
+
+export function saveMessageSnapshot(input: SaveSnapshotInput): Promise<void> {
+  return writing(() => saveSnapshot(input));
+}
+
+async function saveSnapshot(input: SaveSnapshotInput): Promise<void> {
   const sessionId = String(input?.sessionId ?? '').trim();
   const given = Array.isArray(input?.messages) ? input.messages : [];
   if (!sessionId || !given.length) return;
@@ -80,7 +117,7 @@ export async function saveMessageSnapshot(input: SaveSnapshotInput): Promise<voi
 export async function loadMessageSnapshot(sessionId: unknown): Promise<MessageSnapshot | null> {
   const key = String(sessionId ?? '').trim() ? toSessionKey(sessionId) : '';
   if (!key) return null;
-  const record = asRecord(await idbGet(namespace(), SESSIONS_STORE, key)) as MessageSnapshot | null;
+  const record = asRecord(await readRecord(key)) as MessageSnapshot | null;
   if (!record || record.version !== SNAPSHOT_VERSION) return null;
   if (!Array.isArray(record.messages) || !record.messages.length) return null;
   const age = Date.now() - Number(record.savedAt);
@@ -94,16 +131,22 @@ export async function loadMessageSnapshot(sessionId: unknown): Promise<MessageSn
 }
 
 /** Deletes the chat's snapshot (its history was cleared: the chat must not open from the old messages). */
-export async function dropMessageSnapshot(sessionId: unknown): Promise<void> {
-  const given = String(sessionId ?? '').trim();
-  if (!given) return;
-  // Saved under the id as given, read under the chat's key: both go.
-  for (const key of new Set([given, toSessionKey(sessionId)]))
-    if (key) await idbDelete(namespace(), SESSIONS_STORE, key);
+export function dropMessageSnapshot(sessionId: unknown): Promise<void> {
+  return writing(async () => {
+    const given = String(sessionId ?? '').trim();
+    if (!given) return;
+    // Saved under the id as given, read under the chat's key: both go.
+    for (const key of new Set([given, toSessionKey(sessionId)]))
+      if (key) await idbDelete(namespace(), SESSIONS_STORE, key);
+  });
 }
 
 /** Deletes every snapshot of the active profile (sign-out). */
-export async function purgeMessageSnapshots(): Promise<void> {
+export function purgeMessageSnapshots(): Promise<void> {
+  return writing(purgeSnapshots);
+}
+
+async function purgeSnapshots(): Promise<void> {
   const db = await openCacheDatabase(namespace());
   if (!db) return;
   await new Promise<void>((resolve) => {

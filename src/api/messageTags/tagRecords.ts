@@ -94,10 +94,13 @@ export function isSameTag(a: Pick<TagRecord, 'name' | 'scope'>, b: Pick<TagRecor
   return a.scope === b.scope && normalizeTagName(a.name).toLowerCase() === normalizeTagName(b.name).toLowerCase();
 }
 
-const byDisplayName = new Intl.Collator('ru');
+// Built on the first sort: a Russian collator costs tens of milliseconds, and this module loads with the timeline.
+let byDisplayName: Intl.Collator | null = null;
 
 export function sortTagsByDisplayName(tags: TagRecord[]): TagRecord[] {
-  return [...tags].sort((a, b) => byDisplayName.compare(tagDisplayName(a), tagDisplayName(b)));
+  byDisplayName ??= new Intl.Collator('ru');
+  const { compare } = byDisplayName;
+  return [...tags].sort((a, b) => compare(tagDisplayName(a), tagDisplayName(b)));
 }
 
 // ---- colours -------------------------------------------------------------------------------------------------

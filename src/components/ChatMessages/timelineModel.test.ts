@@ -1,5 +1,6 @@
 import {
   TAIL_WINDOW,
+  dateLabel,
   WINDOW_MAX,
   WINDOW_STEP,
   firstTailWindow,
@@ -219,5 +220,19 @@ describe('unread', () => {
     expect(unreadBelowCount(anchor, new Set(), new Set([12, 30]), false)).toBe(5 + 1);
     // A filtered view counts only what arrived below.
     expect(unreadBelowCount(anchor, new Set(), new Set([30, 31]), true)).toBe(2);
+  });
+});
+
+describe('date labels', () => {
+  it('spell every month as the Russian long date format does, in local time', () => {
+    const format = new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'long', year: 'numeric' });
+    for (let month = 0; month < 12; month += 1) {
+      for (const day of [1, 9, 28]) {
+        const date = new Date(2026, month, day, 23, 59);
+        expect(dateLabel(date.getTime())).toBe(format.format(date));
+      }
+    }
+    expect(dateLabel('2026-03-10 21:30:00')).toBe(format.format(Date.parse('2026-03-10T21:30:00Z')));
+    expect(dateLabel('не дата')).toBe('');
   });
 });

@@ -168,17 +168,22 @@ export function parseMessageTime(value: unknown): number {
   return Date.parse(text);
 }
 
-let longDate: Intl.DateTimeFormat | null = null;
-
-function longDateFormat(): Intl.DateTimeFormat {
-  longDate ??= new Intl.DateTimeFormat('ru-RU', { day: '2-digit', month: 'long', year: 'numeric' });
-  return longDate;
-}
-
-/** Builds the date separators' formatter (the locale's data loads on first use): for an idle moment before a page. */
-export function prepareDateLabels(): void {
-  longDateFormat().format(0);
-}
+// The locale's long date ("05 января 2026 г.") spelled out here: building the Russian date formatter costs a
+// chat's first page 10-25 ms of locale data.
+const MONTHS_GENITIVE = [
+  'января',
+  'февраля',
+  'марта',
+  'апреля',
+  'мая',
+  'июня',
+  'июля',
+  'августа',
+  'сентября',
+  'октября',
+  'ноября',
+  'декабря',
+];
 
 let shortTime: Intl.DateTimeFormat | null = null;
 const labelCache = new Map<number, string>();
@@ -191,7 +196,7 @@ export function dateLabel(value: unknown): string {
   const dayKey = day.getFullYear() * 10_000 + day.getMonth() * 100 + day.getDate();
   const cached = labelCache.get(dayKey);
   if (cached) return cached;
-  const label = longDateFormat().format(day);
+  const label = `${String(day.getDate()).padStart(2, '0')} ${MONTHS_GENITIVE[day.getMonth()]} ${day.getFullYear()} г.`;
   if (labelCache.size > 2000) labelCache.clear();
   labelCache.set(dayKey, label);
   return label;

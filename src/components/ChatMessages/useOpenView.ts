@@ -6,7 +6,7 @@ import { loadInitial, recoverInlineTargets } from '../../store/chatMessagesSlice
 import type { ChatScrollValue } from '../ChatScroll';
 import { loadAroundMessage } from './aroundLoad';
 import { useLatest, type Latest } from './liveRefs';
-import { firstUnreadAnchorOf, prepareDateLabels, type FirstUnreadAnchor } from './timelineModel';
+import { firstUnreadAnchorOf, type FirstUnreadAnchor } from './timelineModel';
 import { frames, nextFrame, sleep } from './timelineWaits';
 import type { SyncPhase } from './useSilentRefresh';
 import type { StickToBottom } from './useStickToBottom';
@@ -43,8 +43,6 @@ export function useOpenView(tools: OpenViewTools) {
     const timers: ReturnType<typeof setTimeout>[] = [];
     if (!filtered && viewNow.current?.ids.length) setSyncPhase('syncing');
     const request = dispatch(loadInitial({ chatId, query }));
-    // While the page is on its way, the date separators' formatter gets ready.
-    const idle = typeof requestIdleCallback === 'function' ? requestIdleCallback(prepareDateLabels) : 0;
     void request.then(async (action) => {
       if (cancelled) return;
       setLoadedOnce(true);
@@ -89,7 +87,6 @@ export function useOpenView(tools: OpenViewTools) {
     });
     return () => {
       cancelled = true;
-      if (idle) cancelIdleCallback(idle);
       request.abort();
       for (const timer of timers) clearTimeout(timer);
     };

@@ -12,12 +12,15 @@ import { isNamedColor, scopeLabel, tagDisplayName, tagStyle } from './tagLook';
 import { TAG_TEXTS } from './texts';
 
 const SEARCH_FROM = 5;
-const collator = new Intl.Collator('ru');
+// Built on first sort: a Russian collator costs tens of milliseconds, and this module loads with the chat window.
+let collator: Intl.Collator | null = null;
 
 type SortOrder = 'usage' | 'name';
 
 export function sortTagsForList(tags: readonly TagRecord[], order: SortOrder, usage: (id: number) => number) {
-  const byName = (a: TagRecord, b: TagRecord) => collator.compare(tagDisplayName(a), tagDisplayName(b));
+  collator ??= new Intl.Collator('ru');
+  const { compare } = collator;
+  const byName = (a: TagRecord, b: TagRecord) => compare(tagDisplayName(a), tagDisplayName(b));
   return [...tags].sort(order === 'name' ? byName : (a, b) => usage(b.id) - usage(a.id) || byName(a, b));
 }
 
