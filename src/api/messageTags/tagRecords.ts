@@ -97,10 +97,14 @@ export function isSameTag(a: Pick<TagRecord, 'name' | 'scope'>, b: Pick<TagRecor
 // Built on the first sort: a Russian collator costs tens of milliseconds, and this module loads with the timeline.
 let byDisplayName: Intl.Collator | null = null;
 
-export function sortTagsByDisplayName(tags: TagRecord[]): TagRecord[] {
+/** Orders two tags by their shown names, in Russian collation. */
+export function compareTagsByDisplayName(a: TagRecord, b: TagRecord): number {
   byDisplayName ??= new Intl.Collator('ru');
-  const { compare } = byDisplayName;
-  return [...tags].sort((a, b) => compare(tagDisplayName(a), tagDisplayName(b)));
+  return byDisplayName.compare(tagDisplayName(a), tagDisplayName(b));
+}
+
+export function sortTagsByDisplayName(tags: TagRecord[]): TagRecord[] {
+  return [...tags].sort(compareTagsByDisplayName);
 }
 
 // ---- colours -------------------------------------------------------------------------------------------------

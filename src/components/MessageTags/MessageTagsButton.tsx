@@ -2,7 +2,7 @@
 // tags to filter the timeline by one, and, in edit mode, to rename, recolour and delete them.
 import { Hash, Pencil, Search, X } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import { normalizeTagName, type TagRecord } from '../../api/messageTags';
+import { compareTagsByDisplayName, normalizeTagName, type TagRecord } from '../../api/messageTags';
 import { failureText } from '../../lib/failure';
 import { cn, Popover, PopoverContent, PopoverTrigger } from '../../tolvane/ui';
 import { MessageTagChip } from './MessageTagChip';
@@ -12,15 +12,11 @@ import { isNamedColor, scopeLabel, tagDisplayName, tagStyle } from './tagLook';
 import { TAG_TEXTS } from './texts';
 
 const SEARCH_FROM = 5;
-// Built on first sort: a Russian collator costs tens of milliseconds, and this module loads with the chat window.
-let collator: Intl.Collator | null = null;
 
 type SortOrder = 'usage' | 'name';
 
 export function sortTagsForList(tags: readonly TagRecord[], order: SortOrder, usage: (id: number) => number) {
-  collator ??= new Intl.Collator('ru');
-  const { compare } = collator;
-  const byName = (a: TagRecord, b: TagRecord) => compare(tagDisplayName(a), tagDisplayName(b));
+  const byName = compareTagsByDisplayName;
   return [...tags].sort(order === 'name' ? byName : (a, b) => usage(b.id) - usage(a.id) || byName(a, b));
 }
 
