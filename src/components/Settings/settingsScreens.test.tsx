@@ -16,7 +16,7 @@ vi.mock('../../api/settings', async (importOriginal) => {
     channelsCache: { ...actual.channelsCache, refresh: settingsApi.refresh },
   };
 });
-vi.mock('../../modules/settings/chatProfile', () => ({ getChatProfile: () => new Promise(() => undefined) }));
+vi.mock('../../api/settings/chatProfile', () => ({ getChatProfile: () => new Promise(() => undefined) }));
 
 const { LeftScreenLayer, CLOSING_MS } = await import('./LeftScreenLayer');
 const { ChannelOperatorToggle } = await import('./ChannelOperatorToggle');

@@ -1,7 +1,7 @@
 // The profile for the settings screens: loaded on mount and when asked again.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { decodeSettingsProfile, type SettingsProfile } from '../../api/decoders/settingsProfile';
-import { getChatProfile } from '../../modules/settings/chatProfile';
+import { getChatProfile } from '../../api/settings/chatProfile';
 
 export interface ProfileLoad {
   loading: boolean;

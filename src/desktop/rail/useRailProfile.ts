@@ -1,6 +1,6 @@
 // Loads the user's chat profile once for the rail; a failure shows the rail's "not signed in" card.
 import { useEffect, useState } from 'react';
-import { getChatProfile } from '../../modules/settings/chatProfile';
+import { getChatProfile } from '../../api/settings/chatProfile';
 import { railProfileFrom, type RailProfile } from './railProfile';
 
 export function useRailProfile(): RailProfile {

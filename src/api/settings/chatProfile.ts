@@ -1,7 +1,7 @@
 // The signed-in user's chat profile. Callers that ask while a load is in flight share it.
 import type { AxiosRequestConfig } from 'axios';
-import { apiClient } from '../../api/client';
-import { asRecord, type AnyRecord } from '../../api/records';
+import { apiClient } from '../client';
+import { asRecord, type AnyRecord } from '../records';
 
 export const CHAT_PROFILE_PATH = '/api/chatProfile/get';
 
