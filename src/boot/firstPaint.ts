@@ -6,8 +6,7 @@
 // profile's stored start paint (src/components/StartPaint), that paint goes out first and the entry script follows
 // the frame; otherwise the entry script starts as soon as the record (or the wait for it) is over.
 import { revealStartPaint, showStartPaint, startPaintShown, START_LIST_MARK } from '../components/StartPaint/handOver';
-import type { PaintNode } from '../components/StartPaint/paintTree';
-import { startPaintFor } from '../components/StartPaint/paintRecord';
+import { startPaintFor, type PaintNode } from '../store/startPaintRecord';
 import { shareEarlyBootstrap } from '../platform/bridge/earlyBootstrap';
 import { isProfileManagerRequested } from '../desktop/profiles/flag';
 import { SCREEN_VISIBLE_MARK } from '../desktop/profiles/screenMark';

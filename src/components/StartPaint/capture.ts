@@ -5,7 +5,7 @@
 import { getMyPersonId } from '../../api/person';
 import { getChatRuntime } from '../../platform/runtime/chatRuntime';
 import { afterFirstFrame } from '../../lib/screenMarks';
-import { writeStartPaint } from './paintRecord';
+import { writeStartPaint } from '../../store/startPaintRecord';
 import { allowedAttribute, allowedTag, PAINT_LIMITS, styleDeclarations, type PaintNode } from './paintTree';
 
 const ROOT_ID = 'DeZavuRoot';

@@ -1,8 +1,9 @@
 // The stored rendition of the signed-in shell as data: elements as [tag, attributes, children], texts as strings.
 // It is built back with createElement, allow-listed attributes and text nodes only: no markup is ever parsed, no
 // script, event handler, link or image can come from the storage.
+import type { PaintNode } from '../../store/startPaintRecord';
 
-export type PaintNode = string | [string, Record<string, string>, PaintNode[]];
+export type { PaintNode };
 
 const HTML_TAGS = new Set(
   'div span aside nav main section header footer h1 h2 h3 h4 p button ul ol li strong em b i small kbd br'.split(' '),

@@ -11,7 +11,7 @@ import {
   START_PAINT_LIMIT_MS,
   startPaintShown,
 } from './handOver';
-import { START_PAINT_KEY, START_PAINT_MAX_CHARS, startPaintFor, writeStartPaint } from './paintRecord';
+import { START_PAINT_KEY, START_PAINT_MAX_CHARS, startPaintFor, writeStartPaint } from '../../store/startPaintRecord';
 import { buildPaintTree, type PaintNode } from './paintTree';
 
 const NOW = 1_750_000_000_000;

@@ -1,5 +1,5 @@
 // Who is signed in, and the session the page and the shell keep for the active profile.
-import { dropStartPaint } from '../../components/StartPaint/paintRecord';
+import { dropStartPaint } from '../../store/startPaintRecord';
 import { answerUserOf, lastUserOf, meAnswerOf } from '../../api/decoders/account';
 import { answerCodeOf, answerErrorTextOf } from '../../api/decoders/envelope';
 import { desktopApiUrl } from '../../api/desktopGuard';

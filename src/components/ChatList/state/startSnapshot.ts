@@ -4,7 +4,7 @@
 // as. A profile without a saved session drops its snapshots at start, and the app root drops them when the check
 // finds the session invalid, so a signed-out session's list never shows.
 import { idbKvDelete, idbKvGet } from '../../../platform/storage/cacheDatabase';
-import { dropStartPaint } from '../../StartPaint/paintRecord';
+import { dropStartPaint } from '../../../store/startPaintRecord';
 import { snapshotKey, usableSnapshot, type ChatRow, type ChatScope, type ListSnapshot } from './listSnapshot';
 
 /** The scopes a list starts in: the staff's dialogs, everyone else's whole list. */

@@ -2,10 +2,12 @@
 // the first-paint script reads it before the page's script runs), capped in size, and carries the profile, the
 // namespace and the person it was drawn for: it is shown only to a start of that profile with a saved session of
 // that same person, and dropped with the list's snapshots when a session turns out invalid or is signed out.
-import { PERSON_ID_KEY } from '../../api/person';
-import { localStore } from '../../lib/storage';
-import { profileStorageKey, removeProfileStorage, writeProfileStorage } from '../../platform/storage/profileStorage';
-import type { PaintNode } from './paintTree';
+import { PERSON_ID_KEY } from '../api/person';
+import { localStore } from '../lib/storage';
+import { profileStorageKey, removeProfileStorage, writeProfileStorage } from '../platform/storage/profileStorage';
+
+/** The stored rendition: `[tag, attributes, children]` elements and texts as strings. */
+export type PaintNode = string | [string, Record<string, string>, PaintNode[]];
 
 export const START_PAINT_KEY = 'chatList.startPaint';
 /** The stored record's size cap, in characters of its JSON text. */
