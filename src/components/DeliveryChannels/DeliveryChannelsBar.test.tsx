@@ -3,7 +3,7 @@ import { Provider } from 'react-redux';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAppStore } from '../../store';
 import { DeliveryChannelsBar } from './DeliveryChannelsBar';
-import { requestEndpointsRefresh } from './endpoints';
+import { requestEndpointsRefresh } from '../../store/endpointsRefresh';
 
 const posts = vi.hoisted(() => [] as { url: string; body: Record<string, unknown> }[]);
 

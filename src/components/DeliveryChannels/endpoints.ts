@@ -15,7 +15,6 @@ import {
 } from '../../api/decoders/endpoint';
 import { asRecord, type AnyRecord } from '../../api/records';
 import { positiveNumber, scalarText } from '../../lib/values';
-import { ValueChannel } from '../../lib/valueChannel';
 
 export const CHANNEL_TEXTS = {
   refreshNoSession: 'Не удалось обновить список каналов: отсутствует session_id',
@@ -105,20 +104,6 @@ export function matchesSearch(option: EndpointOption, query: string): boolean {
   return [option.channel, option.account, option.title, option.provider, option.kind].some((value) =>
     value.toLowerCase().includes(needle),
   );
-}
-
-// ---- refresh requests --------------------------------------------------------------------------------------------
-
-export interface RefreshDetail {
-  session_id?: string;
-  person_id?: number | string;
-}
-
-export const endpointsRefreshObserver = new ValueChannel<RefreshDetail | null>(null);
-
-/** Asks every mounted bar of that session (and person) to reload its endpoint list. */
-export function requestEndpointsRefresh(detail: RefreshDetail = {}): void {
-  endpointsRefreshObserver.setValue({ ...detail });
 }
 
 // ---- backend ---------------------------------------------------------------------------------------------------

@@ -1,3 +1,3 @@
-// Delivery channels of a conversation: the bar above the composer and the refresh request other screens send.
+// Delivery channels of a conversation: the bar above the composer (other screens ask it to reload its endpoints
+// with `requestEndpointsRefresh` of store/endpointsRefresh).
 export { DeliveryChannelsBar, type DeliveryChannelsBarProps } from './DeliveryChannelsBar';
-export { endpointsRefreshObserver, requestEndpointsRefresh, type RefreshDetail } from './endpoints';

@@ -3,12 +3,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { EVENTS } from '../../platform/texts';
 import { getChat, setChatId } from '../../store/chatSlice';
+import { endpointsRefreshObserver } from '../../store/endpointsRefresh';
 import { useAppDispatch } from '../../store/hooks';
 import { toast } from '../../tolvane/ui';
 import {
   CHANNEL_TEXTS,
   chatEndpointsOf,
-  endpointsRefreshObserver,
   participantOf,
   postEndpointMethod,
   refreshEndpoints,

@@ -13,7 +13,7 @@ vi.mock('../../api/customerApi', async (original) => ({
   customerPost: mocks.post,
   customerGet: mocks.get,
 }));
-vi.mock('../../components/DeliveryChannels', () => ({ requestEndpointsRefresh: mocks.refresh }));
+vi.mock('../../store/endpointsRefresh', () => ({ requestEndpointsRefresh: mocks.refresh }));
 
 const contact = (id: number | null, value: string) => ({
   id,

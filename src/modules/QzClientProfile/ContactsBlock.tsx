@@ -4,22 +4,12 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { CONTACT_PATHS, customerGet, customerPost } from '../../api/customerApi';
 import { customerContactsOf, type CustomerContact } from '../../api/decoders/customer';
+import { requestEndpointsRefresh } from '../../store/endpointsRefresh';
 import { Button, PlainButton, QzInput, toast } from '../../tolvane/ui';
 import { CONTACT_KINDS, contactKindCode, contactKindLabel, detectContactKind } from './contactKind';
 import { ContactRow, KindIcon, type RowActions } from './ContactRow';
 import { CONTACT_TEXTS as T } from './contactTexts';
 import { VatsCallPanel } from './VatsCallPanel';
-
-let endpointsRefresh: Promise<((detail: { person_id?: number }) => void) | null> | null = null;
-
-/** Asks the delivery channels bar to reload the person's endpoints (its code loaded once, on first use). */
-function refreshEndpoints(personId: number) {
-  endpointsRefresh ??= import('../../components/DeliveryChannels').then(
-    (module) => module.requestEndpointsRefresh,
-    () => null,
-  );
-  void endpointsRefresh.then((request) => request?.({ person_id: personId }));
-}
 
 const ACTION_PATHS = {
   setPreferred: CONTACT_PATHS.setPreferred,
@@ -103,7 +93,7 @@ function useContactList(personId: number | null, initial: CustomerContact[]) {
   const refresh = async () => {
     const id = person.current;
     if (id === null) return;
-    refreshEndpoints(id);
+    requestEndpointsRefresh({ person_id: id });
     const answer = await customerGet(CONTACT_PATHS.list, { person_id: id }).catch(() => null);
     if (answer && person.current === id) setContacts(customerContactsOf(answer));
   };
