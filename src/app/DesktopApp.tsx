@@ -4,13 +4,14 @@ import { lazy, Suspense, useEffect, useLayoutEffect, useState } from 'react';
 import { Provider } from 'react-redux';
 import type { AppStore } from '../store';
 import { AppNotices } from '../desktop/shell/AppNotices';
-import { DesktopShell, type ShellSlotContext } from '../desktop/shell/DesktopShell';
+import { DesktopShell, type ShellSlotContext, type ShellTelephony } from '../desktop/shell/DesktopShell';
 import { useCurrentUserCheck, type AuthCheckStatus } from '../desktop/shell/useCurrentUserCheck';
 import { dropListSnapshots, forgetStartSnapshot, hasStartSnapshot } from '../components/ChatList/state/startSnapshot';
 import { getChatRuntime, whenSessionMirrorSettled } from '../platform/runtime/chatRuntime';
 import { installScriptPolicy } from '../desktop/shell/scriptPolicy';
 import { CHAT_LIST_VIEWS, ChatList } from '../components/ChatList/view';
 import { ChatWindow } from '../components/ChatWindow';
+import { TelephonyFrame, TelephonyPanel } from '../components/Telephony';
 import { MessageMenuHost } from '../components/ChatMessages/menu/MessageMenuHost';
 import { GroupInviteDialog, PublicGroupDialog } from '../components/GroupInvites';
 import { installNotificationRoads } from './notificationRoads';
@@ -23,6 +24,8 @@ import { widgetScopeOf } from '../components/FeaturedEntries/featuredModel';
 // The signed-out page (sign-in, registration, recovery) is a chunk of its own: a start with a saved session never
 // loads it, and the signed-in shell's chunk stays the smaller for it.
 const AuthRoot = lazy(() => import('../desktop/shell/AuthRoot').then((code) => ({ default: code.AuthRoot })));
+
+const TELEPHONY: ShellTelephony = { Panel: TelephonyPanel, Frame: TelephonyFrame };
 
 const listSlot = ({ viewMode, onViewModeChange, listCollapsed, onExpandList }: ShellSlotContext) => (
   <ChatList
@@ -98,7 +101,13 @@ export default function DesktopApp() {
     <div className="qz-desktop-app" data-qzchat-target="desktop-app">
       {status === 'authenticated' || startList ? (
         // The chat window's side panel shows no profile yet, so the rail's card does not offer one.
-        <DesktopShell list={listSlot} chat={chatSlot} listViews={CHAT_LIST_VIEWS} provisional={startList} />
+        <DesktopShell
+          list={listSlot}
+          chat={chatSlot}
+          listViews={CHAT_LIST_VIEWS}
+          provisional={startList}
+          telephony={TELEPHONY}
+        />
       ) : (
         <Suspense fallback={null}>
           <AuthRoot

@@ -1,6 +1,6 @@
 // The signed-in page: starts the page-wide background work and lays out the workspace (rail, list, chat). Its
 // toasts and API alerts are shown by the app root's notices (`AppNotices`), which serve the sign-in page as well.
-import { useCallback, useState, type ReactNode } from 'react';
+import { useCallback, useState, type ComponentType, type ReactNode } from 'react';
 import { FileDragSelectionBar } from '../filedrag';
 import { useAppSelector } from '../../store/hooks';
 import { requestProfileManager } from '../profiles/flag';
@@ -11,7 +11,6 @@ import {
   emitSelectUnread,
   emitToggleChatSidebar,
 } from '../../platform/events/desktopEvents';
-import { TelephonyFrame, TelephonyPanel } from '../../components/Telephony';
 import { useChatInit } from './chatInit';
 import { useCallsSection } from './useCallsSection';
 import { ShellPlaceholder } from './ShellPlaceholder';
@@ -35,6 +34,12 @@ export interface ShellSlotContext {
 
 export type ShellSlot = ReactNode | ((context: ShellSlotContext) => ReactNode);
 
+/** The telephony screens: the calls pane that takes the list column's place and the frame around the chat. */
+export interface ShellTelephony {
+  Panel: ComponentType<{ compact?: boolean; onExpand?: () => void; onLeave?: () => void }>;
+  Frame: ComponentType<{ children?: ReactNode }>;
+}
+
 export interface ShellSlots {
   /** The chat list and the chat page; without them the shell shows placeholders. */
   list?: ShellSlot;
@@ -48,6 +53,8 @@ export interface ShellSlots {
    * the LAN presence wait until the session is known to be valid.
    */
   provisional?: boolean;
+  /** Without it the rail offers no calls entry. */
+  telephony?: ShellTelephony;
 }
 
 const ONLY_DIALOGS: readonly DesktopViewMode[] = ['chats'];
@@ -70,6 +77,7 @@ export function DesktopShell({
   listViews = ONLY_DIALOGS,
   profilePanel = false,
   provisional = false,
+  telephony,
 }: ShellSlots = {}) {
   useChatInit(!provisional);
   useLanPresenceCycle(!provisional);
@@ -85,7 +93,7 @@ export function DesktopShell({
   const showList = useCallback(() => setListCollapsed(false), [setListCollapsed]);
   const calls = useCallsSection(showList, toggleListCollapsed);
   const hideCalls = calls.hide;
-  const callsShown = calls.shown;
+  const callsShown = calls.shown && Boolean(telephony);
   const selectView = useCallback(
     (view: DesktopViewMode) => {
       if (!listViews.includes(view) || ((view === 'groups' || view === 'bots') && !staff)) return;
@@ -136,12 +144,18 @@ export function DesktopShell({
     onListAutoRestore: layout.autoRestoreList,
   };
   const render = (slot: ShellSlot | undefined) => (typeof slot === 'function' ? slot(slotContext) : slot);
-  const listNode = calls.shown ? (
-    <TelephonyPanel compact={layout.listCollapsedEffective} onExpand={showList} onLeave={() => selectView('chats')} />
-  ) : (
-    render(list)
-  );
-  const chatNode = <TelephonyFrame>{render(chat) ?? <ShellPlaceholder />}</TelephonyFrame>;
+  const listNode =
+    callsShown && telephony ? (
+      <telephony.Panel
+        compact={layout.listCollapsedEffective}
+        onExpand={showList}
+        onLeave={() => selectView('chats')}
+      />
+    ) : (
+      render(list)
+    );
+  const chatContent = render(chat) ?? <ShellPlaceholder />;
+  const chatNode = telephony ? <telephony.Frame>{chatContent}</telephony.Frame> : chatContent;
 
   return (
     <div className="qz-desktop-shell" data-qzchat-target="desktop-shell" data-chat-init-status={initStatus}>
@@ -162,7 +176,7 @@ export function DesktopShell({
         showProfileHint={profilePanel}
         onOpenProfileManager={requestProfileManager}
         onLogout={() => void signOutAndReload()}
-        telephony={calls.rail}
+        telephony={telephony ? calls.rail : null}
         list={listNode ?? <div className="qz-desktop-shell__list" />}
         chat={chatNode}
       />
