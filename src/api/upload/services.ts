@@ -1,10 +1,10 @@
 // What the upload needs from the rest of the page, behind one small interface: the backend clients, the file
 // capabilities cache, the Direct LAN sender, toasts and a clock. The defaults are the page's own clients and
-// toasts; the native file services plug in the capabilities cache and the Direct LAN sender with
+// toasts (raised on the alert bus for the page's toaster); the native file services plug in the capabilities cache and the Direct LAN sender with
 // `setUploadServices` (until they do, capabilities are unknown: no limits, no chunking, no offers). Tests and
 // the bench put their own in the same way.
 import { uploadLanFilesSettings } from '../../platform/bridge/lanRecords';
-import { toast } from '../../tolvane/ui/toast';
+import { showApiNotice } from '../alertBus';
 import { apiClient, apiFiles } from '../client';
 import { getApiErrorMessage } from '../errors';
 import type { FileCapabilities, UploadFile } from './capabilities';
@@ -63,8 +63,8 @@ const defaults: UploadServices = {
   offerFilesOverLan: async () => undefined,
   lanFilesSettings: uploadLanFilesSettings,
   errorMessage: (error, fallback) => getApiErrorMessage(error, fallback),
-  toastError: (text) => void toast.error(text),
-  toastWarning: (text) => void toast.warning(text),
+  toastError: (text) => showApiNotice(text, 'error'),
+  toastWarning: (text) => showApiNotice(text, 'warning'),
   wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
 };
 

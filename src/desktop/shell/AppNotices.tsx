@@ -1,7 +1,8 @@
 // The page's notices: the toast container and the API alert, fed by the API client's alert bus.
-import { apiAlertBus, type ApiAlertPayload } from '../../api/alertBus';
+import { useEffect } from 'react';
+import { apiAlertBus, onApiNotice, type ApiAlertPayload } from '../../api/alertBus';
 import { ApiAlert, type ApiAlertObserver } from '../../tolvane/ui/apiAlert';
-import { Toaster } from '../../tolvane/ui/toast';
+import { toast, Toaster } from '../../tolvane/ui/toast';
 
 /** Hands the kit's alert the API client's alerts (the bus has one observer). */
 export function subscribeApiAlerts(observer: ApiAlertObserver): () => void {
@@ -10,6 +11,14 @@ export function subscribeApiAlerts(observer: ApiAlertObserver): () => void {
 }
 
 export function AppNotices() {
+  useEffect(
+    () =>
+      onApiNotice(({ message, type }) => {
+        if (type === 'warning') toast.warning(message);
+        else toast.error(message);
+      }),
+    [],
+  );
   return (
     <>
       <Toaster richColors closeButton />
