@@ -13,6 +13,7 @@ import { setInitRole } from '../../src/store/chatInitSlice';
 import { getChat, setChatId } from '../../src/store/chatSlice';
 import { loadedMessages, loadInitial } from '../../src/store/chatMessagesSlice';
 import { useAppSelector } from '../../src/store/hooks';
+import { toastApiNotices } from '../../src/desktop/shell/AppNotices';
 import { Toaster } from '../../src/tolvane/ui';
 import { applyThemeMode } from '../../src/tolvane/ui/theme/appearance';
 
@@ -42,6 +43,8 @@ const started = init({ suppressErrorAlert: true })
   .then((answer) => appStore.dispatch(setInitRole(answer?.data?.role ?? null)))
   .catch(() => undefined);
 createRoot(host).render(h(Provider, { store: appStore }, h(Slot), h(Toaster, { position: 'top-center' })));
+// The upload's notices, which the page's own notices cannot hear from this bundle's modules.
+toastApiNotices();
 
 window.__composerHarness = {
   store: appStore,

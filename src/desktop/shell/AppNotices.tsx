@@ -10,15 +10,16 @@ export function subscribeApiAlerts(observer: ApiAlertObserver): () => void {
   return () => apiAlertBus.unsubscribe();
 }
 
+/** Shows the API layer's notices as toasts of their kind; answers how to stop. */
+export function toastApiNotices(): () => void {
+  return onApiNotice(({ message, type }) => {
+    if (type === 'warning') toast.warning(message);
+    else toast.error(message);
+  });
+}
+
 export function AppNotices() {
-  useEffect(
-    () =>
-      onApiNotice(({ message, type }) => {
-        if (type === 'warning') toast.warning(message);
-        else toast.error(message);
-      }),
-    [],
-  );
+  useEffect(toastApiNotices, []);
   return (
     <>
       <Toaster richColors closeButton />
