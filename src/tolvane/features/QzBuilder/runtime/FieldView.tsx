@@ -4,7 +4,7 @@ import { fieldKindOf, nodeName, type FormNode } from '../form/document';
 import { FORM_TEXTS } from '../form/texts';
 import { getAt, type ValuePath } from '../form/values';
 import { useRuntime } from './context';
-import { defaultBind, type FieldProps } from './fieldKinds';
+import { defaultBind, type FieldProps } from '../fields/fieldKinds';
 import { fieldElementId, pathKey } from './pathKey';
 import { PlainField } from './PlainField';
 

@@ -16,7 +16,7 @@ import type { FormContext } from '../form/kinds';
 import { hydrateValues, setAt, type FieldError, type FormValues, type ValuePath } from '../form/values';
 import { RuntimeContext, type FormBlocks, type RuntimeState } from './context';
 import { DraftRegistryContext, createDraftStore } from './drafts';
-import { registeredFieldKinds, rulesFromTable, type FieldKindTable } from './fieldKinds';
+import { registeredFieldKinds, rulesFromTable, type FieldKindTable } from '../fields/fieldKinds';
 import { buildTreeIndex, withoutHiddenAsides } from './indexes';
 import { isRequiredError, nonRequiredByKey } from './missing';
 import { NodeChildren, NodeView } from './NodeView';

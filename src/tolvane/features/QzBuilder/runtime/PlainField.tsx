@@ -8,7 +8,7 @@ import { autofillWrites } from '../form/autofill';
 import { isReadOnly, readBool, type FieldKind } from '../form/document';
 import { isMultipleSelect, readMultipleSelect, readRadio, readSingleSelect, withSecondsOf } from '../form/kinds';
 import { inputSettings, radioOptions, selectSource } from '../form/options';
-import type { FieldBindArgs } from './fieldKinds';
+import type { FieldBindArgs } from '../fields/fieldKinds';
 
 interface PlainFieldProps extends FieldBindArgs {
   kind: FieldKind;

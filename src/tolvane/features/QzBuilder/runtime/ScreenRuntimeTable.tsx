@@ -4,7 +4,8 @@ import { useMemo } from 'react';
 import { TableScreen } from './tableScreen';
 import type { ScreenIdentity, ScreenRuntimeTableProps } from './tableScreenTypes';
 import { bindingsOf } from './tableSettings';
-import { canonicalJson, fnv1a36, recordOf, textOf } from './tableValues';
+import { canonicalJson } from '../table/tableQuery';
+import { fnv1a36, recordOf, textOf } from './tableValues';
 import './tableScreen.css';
 
 export type { ScreenIdentity, ScreenRuntimeTableProps, TableReference } from './tableScreenTypes';

@@ -3,7 +3,7 @@ import { createContext, useContext, type ReactNode } from 'react';
 import type { FormNode } from '../form/document';
 import type { FormContext } from '../form/kinds';
 import type { FieldError, FormValues, ValuePath } from '../form/values';
-import type { FieldKindTable } from './fieldKinds';
+import type { FieldKindTable } from '../fields/fieldKinds';
 import type { TreeIndex } from './indexes';
 import type { MissingEntry, MissingIndex } from './missing';
 

@@ -7,7 +7,7 @@ import type { DraftRegistry as FieldDraftRegistry, FileUploaderHandle, FileUploa
 import { autofillWrites } from '../form/autofill';
 import { fieldKindOf, type FieldKind, type FormNode } from '../form/document';
 import { useDraftRegistry } from './drafts';
-import { registerFieldKinds, type FieldKindEntry, type FieldKindTable } from './fieldKinds';
+import { registerFieldKinds, type FieldKindEntry, type FieldKindTable } from '../fields/fieldKinds';
 import { pathKey } from './pathKey';
 import { editorJsFieldKind } from '../fields/richtext';
 

@@ -3,7 +3,7 @@ import { createRef, useEffect } from 'react';
 import { describe, expect, it } from 'vitest';
 import { FORM_TEXTS } from '../form/texts';
 import { useDraftRegistry } from './drafts';
-import type { FieldKindEntry, FieldProps } from './fieldKinds';
+import type { FieldKindEntry, FieldProps } from '../fields/fieldKinds';
 import { FormRuntime, type FormRuntimeHandle } from './FormRuntime';
 import { pathKey } from './pathKey';
 

@@ -1,16 +1,8 @@
 // The table document's chrome settings and the embedding bindings: row selection, facet panel, row count, the
 // address state key and the locked parameter keys.
 import { isPlainObject, type AnyRecord } from '../../../../lib/object';
-import {
-  canonicalJson,
-  firstKey,
-  fnv1a36,
-  isFalsySetting,
-  isTruthySetting,
-  listOf,
-  recordOf,
-  textOf,
-} from './tableValues';
+import { canonicalJson } from '../table/tableQuery';
+import { firstKey, fnv1a36, isFalsySetting, isTruthySetting, listOf, recordOf, textOf } from './tableValues';
 
 export interface TableBindings {
   keyField: string;

@@ -57,22 +57,6 @@ export function valueAtPath(root: unknown, path: string): unknown {
   return current;
 }
 
-/** JSON with object keys sorted at every level. */
-export function canonicalJson(value: unknown): string {
-  const walk = (item: unknown): unknown => {
-    if (Array.isArray(item)) return item.map(walk);
-    if (isPlainObject(item)) {
-      const out: AnyRecord = {};
-      for (const key of Object.keys(item).sort()) {
-        if (item[key] !== undefined) out[key] = walk(item[key]);
-      }
-      return out;
-    }
-    return item;
-  };
-  return JSON.stringify(walk(value)) ?? 'null';
-}
-
 /** 32-bit FNV-1a over the UTF-16 code units, in base 36. */
 export function fnv1a36(text: string): string {
   let hash = 2166136261;

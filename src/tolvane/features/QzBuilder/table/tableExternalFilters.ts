@@ -1,6 +1,6 @@
 // Filters given from outside the table: shorthand values, their signature and how they are merged into the query.
 import { isPlainObject } from '../../../../lib/object';
-import { canonicalJson } from '../runtime/tableValues';
+import { canonicalJson } from './tableQuery';
 import type { TableFilter } from './tableTypes';
 
 /** The filter an entry gives, or null when the entry removes its filter. */

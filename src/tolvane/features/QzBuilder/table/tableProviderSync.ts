@@ -2,7 +2,7 @@
 import { useEffect, useRef } from 'react';
 import { applyExternalFilters, externalFiltersSignature, sameFilters } from './tableExternalFilters';
 import type { QzTableInstance } from './tableInstance';
-import { canonicalJson } from '../runtime/tableValues';
+import { canonicalJson } from './tableQuery';
 import {
   encodeUrlState,
   paramNameOf,

@@ -108,3 +108,19 @@ export function pinOffsets(
   }
   return out;
 }
+
+/** JSON with object keys sorted at every level. */
+export function canonicalJson(value: unknown): string {
+  const walk = (item: unknown): unknown => {
+    if (Array.isArray(item)) return item.map(walk);
+    if (isPlainObject(item)) {
+      const out: AnyRecord = {};
+      for (const key of Object.keys(item).sort()) {
+        if (item[key] !== undefined) out[key] = walk(item[key]);
+      }
+      return out;
+    }
+    return item;
+  };
+  return JSON.stringify(walk(value)) ?? 'null';
+}

@@ -1,7 +1,7 @@
 // The table query mirrored into the page address: one "qzq."-prefixed parameter holding the parts of the query
 // that differ from the base, as base64url JSON {"v":1, ...}.
 import { isPlainObject, type AnyRecord } from '../../../../lib/object';
-import { canonicalJson } from '../runtime/tableValues';
+import { canonicalJson } from './tableQuery';
 import { normalizeQuery, normalizeSort } from './tableQuery';
 import type { TableFilter, TableQuery } from './tableTypes';
 

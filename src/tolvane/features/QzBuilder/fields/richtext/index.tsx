@@ -1,6 +1,6 @@
 // The rich-text field kind for the form runtime's table.
 import type { FormNode } from '../../form/document';
-import type { FieldBindArgs, FieldKindEntry, FieldProps } from '../../runtime/fieldKinds';
+import type { FieldBindArgs, FieldKindEntry, FieldProps } from '../fieldKinds';
 import { captionOf, settingsOf } from '../kindSettings';
 import type { FileGroupComponent } from './EditorFilesTool';
 import { EditorJsField } from './EditorJsField';
