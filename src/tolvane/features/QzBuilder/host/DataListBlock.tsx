@@ -8,8 +8,8 @@ import type { FormNode } from '../form/document';
 import { resolveTemplate } from '../form/templates';
 import { getAt, type ValuePath } from '../form/values';
 import type { RuntimeAccessSession } from '../runtime/tableApi';
-import { builderBody, getJson, postJson } from './formApi';
-import { HOST_TEXTS } from './texts';
+import { builderBody, getJson, postJson } from '../backend/formApi';
+import { HOST_TEXTS } from '../backend/texts';
 
 const asText = (value: unknown) =>
   value === null || value === undefined

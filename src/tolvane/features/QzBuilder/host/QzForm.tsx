@@ -9,8 +9,8 @@ import type { RuntimeAccessSession } from '../runtime/tableApi';
 import { FormCrudRuntime, NOT_READY, type FormCrudHandle, type FormCrudRuntimeProps } from '../record/FormCrudRuntime';
 import type { CrudAction, CrudEvent, CrudResult } from '../record/useRecordCrud';
 import { hostBlocks } from './blocks';
-import { loadFormSchema } from './formApi';
-import { HOST_TEXTS } from './texts';
+import { loadFormSchema } from '../backend/formApi';
+import { HOST_TEXTS } from '../backend/texts';
 import '../record/record.css';
 
 // Host forms draw the real field controls.

@@ -6,9 +6,9 @@ import type { FormNode } from '../form/document';
 import type { FormValues, ValuePath } from '../form/values';
 import { pathKey } from '../runtime/pathKey';
 import type { RecordFormRenderer } from '../runtime/tableScreen';
-import { loadTableConfig } from './formApi';
+import { loadTableConfig } from '../backend/formApi';
 import { relationParams } from './tableRelation';
-import { HOST_TEXTS } from './texts';
+import { HOST_TEXTS } from '../backend/texts';
 
 const ScreenRuntimeTable = lazy(() => import('../runtime/ScreenRuntimeTable'));
 

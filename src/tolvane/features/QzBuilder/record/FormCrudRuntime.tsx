@@ -8,7 +8,7 @@ import { FormRuntime, type FormRuntimeHandle } from '../runtime/FormRuntime';
 import type { FormBlocks } from '../runtime/context';
 import type { SaveResult } from '../runtime/prepareSave';
 import type { RuntimeAccessSession } from '../runtime/tableApi';
-import { HOST_TEXTS } from '../host/texts';
+import { HOST_TEXTS } from '../backend/texts';
 import { ButtonRow, WorkbenchToolbar, recordButtons } from './RecordButtons';
 import { effectiveRoot, nodeIndexOf, preservedKeysOf, validationNotice } from './recordLogic';
 import { useRecordCrud, type CrudCallbacks, type CrudResult } from './useRecordCrud';

@@ -3,7 +3,7 @@ import { ChevronLeft, Copy, PanelBottomOpen, Plus, Save, Trash2 } from 'lucide-r
 import { Fragment, useState, type ReactNode } from 'react';
 import { Button } from '../../../ui';
 import type { RecordAction } from '../form/recordBlock';
-import { RECORD_TEXTS } from '../host/texts';
+import { RECORD_TEXTS } from '../backend/texts';
 
 export interface RecordButton {
   id: string;

@@ -3,7 +3,7 @@ import type { MutableRefObject, RefObject } from 'react';
 import type { AnyRecord } from '../../../../lib/object';
 import type { RecordBlock } from '../form/recordBlock';
 import type { FieldError } from '../form/values';
-import type { RequestOptions, JsonResult } from '../host/formApi';
+import type { RequestOptions, JsonResult } from '../backend/formApi';
 import type { FormRuntimeHandle } from '../runtime/FormRuntime';
 import type { RuntimeAccessSession } from '../runtime/tableApi';
 import { valueAtKey } from './recordLogic';

@@ -4,7 +4,7 @@ import { asRecord, isPlainObject, type AnyRecord } from '../../../../lib/object'
 import type { FormNode } from '../form/document';
 import type { FieldError } from '../form/values';
 import { isRequiredError } from '../runtime/missing';
-import { RECORD_TEXTS } from '../host/texts';
+import { RECORD_TEXTS } from '../backend/texts';
 
 /** JSON text with keys sorted at every level, dates as ISO text and repeated objects on the path as "[Circular]". */
 export function stableJson(value: unknown): string {

@@ -2,8 +2,8 @@
 import { useEffect, type Dispatch, type SetStateAction } from 'react';
 import { asRecord, type AnyRecord } from '../../../../lib/object';
 import { toast } from '../../../ui';
-import { builderBody, getJson, postJson } from '../host/formApi';
-import { RECORD_TEXTS } from '../host/texts';
+import { builderBody, getJson, postJson } from '../backend/formApi';
+import { RECORD_TEXTS } from '../backend/texts';
 import { keyQuery, type CrudCore } from './crudTypes';
 import { missingKeys, stableJson, valueAtKey, withValueAt } from './recordLogic';
 

@@ -3,8 +3,8 @@
 import { useCallback, useRef, type Dispatch, type SetStateAction } from 'react';
 import { asRecord } from '../../../../lib/object';
 import { qzLiteModal, toast } from '../../../ui';
-import { builderBody, postJson } from '../host/formApi';
-import { RECORD_TEXTS } from '../host/texts';
+import { builderBody, postJson } from '../backend/formApi';
+import { RECORD_TEXTS } from '../backend/texts';
 import { BUSY, type CrudAction, type CrudCore, type CrudResult } from './crudTypes';
 import { missingKeys, valueAtKey, withValueAt } from './recordLogic';
 

@@ -3,8 +3,8 @@ import { useCallback, useState } from 'react';
 import { asRecord, isPlainObject } from '../../../../lib/object';
 import { qzLiteModal, toast } from '../../../ui';
 import type { RecordAction } from '../form/recordBlock';
-import { builderBody, getJson, postJson } from '../host/formApi';
-import { RECORD_TEXTS } from '../host/texts';
+import { builderBody, getJson, postJson } from '../backend/formApi';
+import { RECORD_TEXTS } from '../backend/texts';
 import { keyQuery, type CrudCore } from './crudTypes';
 import { copySeedUrl, valueAtKey, withValueAt, withoutKey } from './recordLogic';
 

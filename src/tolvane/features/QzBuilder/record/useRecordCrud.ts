@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { asRecord, type AnyRecord } from '../../../../lib/object';
 import { toast } from '../../../ui';
-import type { JsonResult } from '../host/formApi';
+import type { JsonResult } from '../backend/formApi';
 import type { CrudAction, CrudCore, CrudEvent, CrudResult, RecordCrudInput } from './crudTypes';
 import { hasKeys, stableJson } from './recordLogic';
 import { useAutoFetch } from './useAutoFetch';
