@@ -16,7 +16,6 @@ import { fileMimeOf } from '../../../api/decoders/file';
 import { saysOwn, saysOwnAsOne } from '../../../api/decoders/message';
 import { asRecord, type AnyRecord } from '../../../api/records';
 import { parseListDate, pluralRu, scalarText } from '../../../lib/values';
-import type { TypingEntry } from '../state/typing';
 import { LIST_VIEW_TEXTS as T } from './texts';
 
 // ---- keys ----------------------------------------------------------------------------------------------------
@@ -158,7 +157,7 @@ export function typingSuppressed(message: AnyRecord | null | undefined, now = Da
 }
 
 /** The typing text a row shows: the first of its ids someone types in, unless its last message hides typing. */
-export function typingTextOf(row: AnyRecord, typingBySession: Readonly<Record<string, TypingEntry>>): string {
+export function typingTextOf(row: AnyRecord, typingBySession: Readonly<Record<string, { text: string }>>): string {
   if (typingSuppressed(asRecord(row.lastMessage))) return '';
   for (const id of rowIds(row, true)) {
     const found = typingBySession[id];
