@@ -1,7 +1,7 @@
 // The one open mini app of the page: the launch puts its host record here, the layer in the chat window draws it.
 import { useSyncExternalStore } from 'react';
 import type { AnyRecord } from '../../lib/object';
-import type { QuickFormSchema } from './quickForm/quickFormConfig';
+import type { QuickFormSchema } from './quickFormSchema';
 
 export interface MiniAppHost {
   sessionUuid: string;

@@ -5,7 +5,7 @@ import { chatApi } from '../../../api/chatApi';
 import { backendErrorText } from '../../../api/errors';
 import type { MiniAppHost } from '../hostStore';
 import { eventBody } from '../useMiniAppBridge';
-import type { QuickFormSchema } from './quickFormConfig';
+import type { QuickFormSchema } from '../quickFormSchema';
 import type { QuickFormSubmitEvent } from './QzFormQuickMiniApp';
 import { QUICK_FORM_TEXTS as T } from './texts';
 

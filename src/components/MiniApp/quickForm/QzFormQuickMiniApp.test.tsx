@@ -1,7 +1,8 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { quickFormConfig, type QuickFormSchema } from './quickFormConfig';
+import type { QuickFormSchema } from '../quickFormSchema';
+import { quickFormConfig } from './quickFormConfig';
 import { QzFormQuickMiniApp, type QuickFormSubmitEvent } from './QzFormQuickMiniApp';
 
 const host = { sessionUuid: 'mas-1', launchKey: 'k', originMessageId: 4, buttonText: 'Заявка' };

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { quickFormConfig, type QuickFormSchema } from './quickFormConfig';
+import type { QuickFormSchema } from '../quickFormSchema';
+import { quickFormConfig } from './quickFormConfig';
 import { quickFieldKind, quickFormDefaults, quickFormDocument, quickFormValues } from './quickFormDocument';
 
 const launch = (payload: unknown, code = 'qzform.quick') => ({

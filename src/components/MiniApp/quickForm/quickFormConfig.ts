@@ -1,51 +1,11 @@
 // Whether a launch is a quick form, and its description read from the launch payload: title, buttons, fields.
 import { isReservedKey } from '../../../lib/dict';
 import { asRecord, type AnyRecord } from '../../../lib/object';
+import type { QuickFormField, QuickFormOption, QuickFormSchema } from '../quickFormSchema';
 import { QUICK_FORM_TEXTS as T } from './texts';
 
 export const QUICK_FORM_CODE = 'qzform.quick';
 const RENDERERS = new Set([QUICK_FORM_CODE, 'qzform_quick', 'quick_form']);
-
-export interface QuickFormOption {
-  value: unknown;
-  label: unknown;
-  disabled?: unknown;
-}
-
-export interface QuickFormField {
-  name: string;
-  type: string;
-  label: string;
-  placeholder: string;
-  description: string;
-  required: boolean;
-  disabled: boolean;
-  readOnly: boolean;
-  hidden: boolean;
-  multiple: boolean;
-  options: QuickFormOption[];
-  defaultValue: unknown;
-  min?: number;
-  max?: number;
-  minLength?: number;
-  maxLength?: number;
-  pattern: string;
-  raw: AnyRecord;
-}
-
-export interface QuickFormSchema {
-  title: string;
-  description: string;
-  submitText: string;
-  cancelText: string;
-  closeAfterSubmit: boolean;
-  formCode: string;
-  formId: string;
-  allowExtraFields: boolean;
-  fields: QuickFormField[];
-  qzSchema: AnyRecord | null;
-  rawPayload: AnyRecord;
-}
 
 /** What the launch answered, as far as a quick form reads it. */
 export interface QuickFormLaunch {

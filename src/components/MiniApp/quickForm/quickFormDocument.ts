@@ -1,6 +1,6 @@
 // A quick form's builder document, its default values and the typed values it submits.
 import { asRecord, type AnyRecord } from '../../../lib/object';
-import type { QuickFormField, QuickFormOption, QuickFormSchema } from './quickFormConfig';
+import type { QuickFormField, QuickFormOption, QuickFormSchema } from '../quickFormSchema';
 import { QUICK_FORM_TEXTS as T } from './texts';
 
 export type QuickFieldKind =
