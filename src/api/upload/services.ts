@@ -1,8 +1,8 @@
 // What the upload needs from the rest of the page, behind one small interface: the backend clients, the file
 // capabilities cache, the Direct LAN sender, toasts and a clock. The defaults are the page's own clients and
-// toasts (raised on the alert bus for the page's toaster); the native file services plug in the capabilities cache and the Direct LAN sender with
-// `setUploadServices` (until they do, capabilities are unknown: no limits, no chunking, no offers). Tests and
-// the bench put their own in the same way.
+// toasts (raised on the alert bus for the page's toaster); the native file services plug in the capabilities
+// cache and the Direct LAN sender with `setUploadServices` (until they do, capabilities are unknown: no limits,
+// no chunking, no offers). Tests and the bench put their own in the same way.
 import { uploadLanFilesSettings } from '../../platform/bridge/lanRecords';
 import { showApiNotice } from '../alertBus';
 import { apiClient, apiFiles } from '../client';
